@@ -1,0 +1,74 @@
+// Known folders on Linux: the XDG base and user directories stand in for the
+// roaming application-data and Downloads folders.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform.h"
+
+namespace zunda::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+// An absolute path from the environment, else none: XDG says relative ones are ignored.
+std::optional<fs::path> absolute_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0' || v[0] != '/') return std::nullopt;
+  return fs::path(v);
+}
+
+std::optional<fs::path> home() { return absolute_env("HOME"); }
+
+// XDG_DOWNLOAD_DIR from user-dirs.dirs, with "$HOME/" expanded.
+std::optional<fs::path> xdg_user_download_dir(const fs::path& config, const fs::path& home_dir) {
+  std::ifstream in(config / "user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOWNLOAD_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string v = line.substr(key.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) return home_dir / fs::path(v.substr(5)).relative_path();
+    if (!v.empty() && v[0] == '/') return fs::path(v);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<fs::path> roaming_app_data_dir() {
+  if (auto c = absolute_env("XDG_CONFIG_HOME")) return *c;
+  if (auto h = home()) return *h / ".config";
+  return fail("unknown path");
+}
+
+Result<fs::path> downloads_dir() {
+  auto h = home();
+  if (!h) return fail("unknown path");
+  auto config = roaming_app_data_dir();
+  if (config) {
+    if (auto d = xdg_user_download_dir(*config, *h)) return *d;
+  }
+  return *h / "Downloads";
+}
+
+Result<fs::path> web_storage_dir(const std::string& identifier) {
+  fs::path base;
+  if (auto d = absolute_env("XDG_DATA_HOME")) base = *d;
+  else if (auto h = home()) base = *h / ".local" / "share";
+  else return fail("unknown path");
+  const fs::path dir = base / identifier / "webview";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return fail(ec.message());
+  // Local storage holds the collection keys: only the user may read it.
+  ::chmod((base / identifier).c_str(), 0700);
+  if (::chmod(dir.c_str(), 0700) != 0) return fail("no se pudo proteger " + dir.string());
+  return dir;
+}
+
+}  // namespace zunda::platform

@@ -1,0 +1,29 @@
+// The desktop web-view shell: one window from the context, the page served from
+// the fixed local origin, and page requests carried to the dispatcher.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app_context.h"
+#include "base/result.h"
+
+namespace zunda::platform {
+
+// The page's fixed local origin, answered inside the process.
+inline constexpr std::string_view kPageScheme = "zunda";
+inline constexpr std::string_view kPageOrigin = "zunda://localhost";
+
+struct ShellHooks {
+  // Run once on the main thread after window "main" exists; a failure ends the program.
+  std::function<Status(const AppContext&)> setup;
+  // A page command with its arguments as JSON text; the value is JSON text.
+  std::function<Result<std::string>(const AppContext&, std::string_view cmd, std::string_view args_json)> invoke;
+};
+
+// Runs the event loop until the last window closes, then returns the exit code.
+// An error means the shell could not start.
+Result<int> run_shell(AppContext context, ShellHooks hooks);
+
+}  // namespace zunda::platform

@@ -1,0 +1,37 @@
+#include "lib.h"
+
+
+#include "platform.h"
+
+namespace zunda {
+
+Result<std::filesystem::path> database_path(const AppContext& context) {
+  auto roaming = platform::roaming_app_data_dir();
+  if (!roaming) return std::move(roaming).take_error();
+  return *roaming / context.identity.identifier / "zunda-redirazora.db";
+}
+
+Status setup_sync_server(const AppContext& context, SyncState& sync) {
+  auto path = database_path(context);
+  if (!path) return ok_status();  // the program runs without a reconnect server
+  // The reconnect server starts here once the phone link exists.
+  (void)sync;
+  return ok_status();
+}
+
+Result<AppContext> build_context_on_thread() {
+  std::optional<AppContext> context;
+  bool failed = false;
+  auto started = platform::run_on_thread_and_join("app-context", 8 * 1024 * 1024, [&] {
+    try {
+      context.emplace(generate_app_context(AssetProvider()));
+    } catch (...) {
+      failed = true;
+    }
+  });
+  if (!started) return fail("unable to create thread with 8MiB stack: " + started.error());
+  if (failed || !context) return fail("la creación del contexto de la aplicación generado falló");
+  return std::move(*context);
+}
+
+}  // namespace zunda
