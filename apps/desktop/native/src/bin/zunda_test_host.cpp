@@ -1,1 +1,84 @@
-int main() { return 0; }
+// Test-only host for the browser tests: serves the built page at
+// http://127.0.0.1:P/ with the program's own asset code, and answers
+// POST /invoke {"cmd", "args"} through the same dispatcher, command bodies and
+// setup step as the window. Binds loopback only; never part of `make run`.
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "dispatch.h"
+#include "http_server.h"
+#include "lib.h"
+
+namespace {
+
+std::string quote(const std::string& text) { return nlohmann::json(text).dump(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long port = 0;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--port") port = std::strtol(argv[i + 1], nullptr, 10);
+  if (port <= 0 || port > 65535) {
+    std::cerr << "uso: zunda-test-host --port P\n";
+    return 2;
+  }
+  auto context = zunda::build_context_on_thread();
+  if (!context) {
+    std::cerr << context.error() << "\n";
+    return 101;
+  }
+  const zunda::AppContext& ctx = context.value();
+  zunda::AppState state;
+  zunda::SyncState sync;
+  if (auto setup = zunda::setup_sync_server(ctx, sync); !setup) {
+    std::cerr << setup.error() << "\n";
+    return 101;
+  }
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  std::mutex commands;  // the window runs commands one at a time on its main thread
+
+  auto handler = [&](const zunda::platform::HttpRequest& req) {
+    zunda::platform::HttpResponse res;
+    if (req.method == "POST" && req.target == "/invoke") {
+      res.content_type = "application/json";
+      nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+      if (body.is_discarded() || !body.is_object() || !body.contains("cmd") || !body["cmd"].is_string()) {
+        res.status = 400;
+        res.body = R"({"ok":false,"error":"petición inválida"})";
+        return res;
+      }
+      const std::string args = body.contains("args") ? body["args"].dump() : "{}";
+      std::lock_guard<std::mutex> lock(commands);
+      zunda::AppHandle app{state, sync, ctx};
+      zunda::Result<std::string> reply = [&]() -> zunda::Result<std::string> {
+        try {
+          return zunda::dispatch_command(app, body["cmd"].get<std::string>(), args);
+        } catch (const std::exception& e) {
+          return zunda::fail(e.what());
+        }
+      }();
+      res.body = reply ? R"({"ok":true,"value":)" + *reply + "}" : R"({"ok":false,"error":)" + quote(reply.error()) + "}";
+      return res;
+    }
+    if (req.method != "GET" && req.method != "HEAD") {
+      res.status = 405;
+      return res;
+    }
+    zunda::AssetAnswer a = zunda::answer_asset_request(*ctx.assets, origin + req.target, origin);
+    res.status = a.status;
+    res.content_type = a.content_type;
+    res.body = std::move(a.body);
+    res.headers = std::move(a.headers);
+    return res;
+  };
+  std::cout << "zunda-test-host en " << origin << "/" << std::endl;
+  auto served = zunda::platform::serve_http_on_loopback(static_cast<std::uint16_t>(port), handler);
+  std::cerr << served.error() << "\n";
+  return 1;
+}

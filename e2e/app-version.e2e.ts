@@ -1,0 +1,29 @@
+// The built page loads from the test host and reaches the real dispatcher.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchBrowser, openPage } from "./support/browser";
+import { startTestHost, type TestHost } from "./support/host";
+
+let host: TestHost;
+let browser: Browser;
+
+beforeAll(async () => {
+  host = await startTestHost();
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+describe("the page on the test host", () => {
+  it("loads and shows the version the program answers", async () => {
+    const page = await openPage(browser, host.url);
+    await expect.poll(() => page.textContent("#version")).toBe("0.1.2");
+    expect(await page.title()).toBe("ZADAZ Ovoderuziv");
+  });
+
+  it("answers an unknown command with the bridge's text", async () => {
+    expect(await host.invoke("no_such_command")).toEqual({ ok: false, error: "Command no_such_command not found" });
+  });
+});

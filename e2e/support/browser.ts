@@ -1,0 +1,38 @@
+// Debian's Chromium, headless, driven by playwright-core (never a downloaded browser).
+import { chromium, type Browser, type Page } from "playwright-core";
+
+export async function launchBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}
+
+// A page of the test host, with the clock fixed when asked (local time of Bogotá).
+export async function openPage(browser: Browser, url: string, opts: { now?: string } = {}): Promise<Page> {
+  const context = await browser.newContext({ locale: "es-CO", timezoneId: "America/Bogota", viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  if (opts.now) await page.clock.setFixedTime(new Date(opts.now));
+  await page.goto(url);
+  return page;
+}
+
+// Calls a command through the page's own transport and returns {ok, value|error}.
+export async function invokeFromPage(page: Page, cmd: string, args: Record<string, unknown> = {}) {
+  return page.evaluate(
+    async ([c, a]) => {
+      const r = await fetch("/invoke", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ cmd: c, args: a }) });
+      return r.json();
+    },
+    [cmd, args] as const,
+  );
+}

@@ -1,0 +1,72 @@
+// Starts the test-only host (the built page and the real dispatcher on loopback).
+import { spawn, type ChildProcess } from "node:child_process";
+import { createServer } from "node:net";
+import { join } from "node:path";
+import { binDir, freshHome, type UserHome } from "./paths";
+
+export interface TestHost {
+  url: string;
+  port: number;
+  user: UserHome;
+  process: ChildProcess;
+  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<{ ok: boolean; value?: T; error?: string }>;
+  stop(): Promise<void>;
+}
+
+export function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const srv = createServer();
+    srv.once("error", reject);
+    srv.listen(0, "127.0.0.1", () => {
+      const addr = srv.address();
+      const port = typeof addr === "object" && addr ? addr.port : 0;
+      srv.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function waitUntilServing(url: string, child: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 20_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`zunda-test-host terminó con código ${child.exitCode}`);
+    try {
+      const r = await fetch(url);
+      if (r.ok) return;
+    } catch {
+      /* not yet listening */
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error("zunda-test-host no respondió a tiempo");
+}
+
+export async function startTestHost(user: UserHome = freshHome()): Promise<TestHost> {
+  const port = await freePort();
+  const child = spawn(join(binDir, "zunda-test-host"), ["--port", String(port)], {
+    env: user.env,
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const url = `http://127.0.0.1:${port}/`;
+  await waitUntilServing(url, child);
+  return {
+    url,
+    port,
+    user,
+    process: child,
+    async invoke(cmd, args = {}) {
+      const r = await fetch(`${url}invoke`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ cmd, args }),
+      });
+      return r.json();
+    },
+    stop() {
+      return new Promise<void>((done) => {
+        if (child.exitCode !== null) return done();
+        child.once("exit", () => done());
+        child.kill("SIGTERM");
+      });
+    },
+  };
+}
