@@ -1,0 +1,144 @@
+// The page's only way to the desktop side: one call helper and one wrapper per
+// command. The wrappers that change stored data raise "zunda:datos" or
+// "zunda:tributario" after the command succeeded and before their promise
+// resolves, so listeners reload before the caller goes on. A failed command
+// rejects with the desktop side's text unchanged and raises nothing.
+import { invoke, type InvokeArgs } from "./transport";
+import type {
+  LanInterface, PairingStatus, ReceivedItem, SyncStatus, TaxHistoryRow,
+} from "./replies";
+
+export const EVENTO_DATOS = "zunda:datos";
+export const EVENTO_TRIBUTARIO = "zunda:tributario";
+export const EVENTO_AVISO = "zunda:aviso";
+
+// The detail of "zunda:aviso". ruta is given only for a file saved successfully.
+export interface Aviso {
+  texto: string;
+  error?: boolean;
+  ruta?: string;
+}
+
+declare global {
+  interface WindowEventMap {
+    "zunda:datos": Event;
+    "zunda:tributario": Event;
+    "zunda:aviso": CustomEvent<Aviso>;
+  }
+}
+
+export type InvocarOpciones = Record<string, unknown>;
+
+// `opciones` is accepted for the callers' sake; no wrapper gives any and the
+// transport has nothing to pass them to.
+export function invocar<T>(cmd: string, args: InvokeArgs = {}, opciones?: InvocarOpciones): Promise<T> {
+  void opciones;
+  return invoke<T>(cmd, args);
+}
+
+function raise(name: typeof EVENTO_DATOS | typeof EVENTO_TRIBUTARIO): void {
+  if (typeof window !== "undefined") window.dispatchEvent(new Event(name));
+}
+
+// Shows a notice through the shell's notice area.
+export function avisar(aviso: Aviso): void {
+  if (typeof window !== "undefined") window.dispatchEvent(new CustomEvent<Aviso>(EVENTO_AVISO, { detail: aviso }));
+}
+
+async function thenRaise<T>(name: typeof EVENTO_DATOS | typeof EVENTO_TRIBUTARIO, call: Promise<T>): Promise<T> {
+  const reply = await call;
+  raise(name);
+  return reply;
+}
+
+// A record that cannot become JSON text (a cycle, a bigint) fails here, before
+// any command is sent; the text is the one callers put after "No se pudo guardar: ".
+function jsonText(value: unknown, what: string): string {
+  let text: string | undefined;
+  try {
+    text = JSON.stringify(value);
+  } catch {
+    text = undefined;
+  }
+  if (typeof text !== "string") throw `${what} no se puede escribir como JSON`;
+  return text;
+}
+
+// Base64 of the bytes; the binary text is built 32,768 bytes at a time so that
+// no single fromCharCode call gets an argument list too long for the engine.
+export const BASE64_SLICE = 32_768;
+
+export function bytes_to_base64(bytes: Uint8Array): string {
+  let binary = "";
+  for (let start = 0; start < bytes.length; start += BASE64_SLICE) {
+    const slice = bytes.subarray(start, start + BASE64_SLICE);
+    binary += String.fromCharCode.apply(null, slice as unknown as number[]);
+  }
+  return btoa(binary);
+}
+
+export function app_version(): Promise<string> {
+  return invocar<string>("app_version");
+}
+
+export function sync_status(): Promise<SyncStatus> {
+  return invocar<SyncStatus>("sync_status");
+}
+
+// Always forgets every paired phone; the argument is ignored.
+export function forget_phone(_deviceId?: unknown): Promise<number> {
+  return thenRaise(EVENTO_DATOS, invocar<number>("forget_phone", { deviceId: null }));
+}
+
+export function stop_pairing(): Promise<null> {
+  return invocar<null>("stop_pairing");
+}
+
+export function start_pairing(host: string): Promise<string> {
+  return invocar<string>("start_pairing", { host });
+}
+
+export function list_received(limit = 100): Promise<ReceivedItem[]> {
+  return invocar<ReceivedItem[]>("list_received", { limit });
+}
+
+export async function save_download(name: string, bytes: Uint8Array): Promise<string> {
+  return invocar<string>("save_download", { name, dataB64: bytes_to_base64(bytes) });
+}
+
+export function pairing_status(): Promise<PairingStatus | null> {
+  return invocar<PairingStatus | null>("pairing_status");
+}
+
+export async function save_local_item(payloadType: string, payload: object, push: boolean): Promise<string> {
+  const payloadJson = jsonText(payload, "el registro");
+  return thenRaise(EVENTO_DATOS, invocar<string>("save_local_item", { payloadType, payloadJson, push }));
+}
+
+export function pending_to_phone(): Promise<number> {
+  return invocar<number>("pending_to_phone");
+}
+
+export function reveal_in_folder(path: string): Promise<null> {
+  return invocar<null>("reveal_in_folder", { path });
+}
+
+export const TAX_HISTORY_LIMIT = 20_000;
+
+export function list_tax_history(): Promise<TaxHistoryRow[]> {
+  return invocar<TaxHistoryRow[]>("list_tax_history", { limit: TAX_HISTORY_LIMIT });
+}
+
+// Resolves false when the id was already stored; "zunda:tributario" is raised either way.
+export async function save_tax_snapshot(row: TaxHistoryRow): Promise<boolean> {
+  const rowJson = jsonText(row, "la fila");
+  return thenRaise(EVENTO_TRIBUTARIO, invocar<boolean>("save_tax_snapshot", { rowJson }));
+}
+
+export function list_lan_interfaces(): Promise<LanInterface[]> {
+  return invocar<LanInterface[]>("list_lan_interfaces");
+}
+
+export function delete_tax_snapshot(id: string): Promise<boolean> {
+  return thenRaise(EVENTO_TRIBUTARIO, invocar<boolean>("delete_tax_snapshot", { id }));
+}
