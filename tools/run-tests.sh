@@ -41,7 +41,7 @@ vitest_suite() {
 }
 
 vitest_suite page vite.config.ts
-vitest_suite e2e "$root/e2e/vitest.config.ts"
+vitest_suite e2e "$root/e2e/vitest.config.mts"
 
 [ "$failed" = 0 ] || status=1
 echo "$passed passed, $failed failed"

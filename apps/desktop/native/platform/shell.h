@@ -22,8 +22,14 @@ struct ShellHooks {
   std::function<Result<std::string>(const AppContext&, std::string_view cmd, std::string_view args_json)> invoke;
 };
 
+// Test-only: a folder through which the window tests drive the page (scripts in,
+// results out). Empty in normal use.
+struct ShellOptions {
+  std::string probe_dir;
+};
+
 // Runs the event loop until the last window closes, then returns the exit code.
-// An error means the shell could not start.
-Result<int> run_shell(AppContext context, ShellHooks hooks);
+// An error means the shell could not start (or the setup step failed).
+Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& options);
 
 }  // namespace zunda::platform

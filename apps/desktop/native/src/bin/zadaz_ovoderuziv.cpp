@@ -1,6 +1,7 @@
 // The process entry: assembles the states, the setup step and the dispatcher,
 // builds the context on its own thread and hands everything to the shell.
 #include <iostream>
+#include <string_view>
 
 #include "dispatch.h"
 #include "lib.h"
@@ -8,7 +9,7 @@
 
 namespace zunda {
 
-int run() {
+int run(const platform::ShellOptions& options) {
   AppState state;
   SyncState sync;
   auto context = build_context_on_thread();
@@ -22,7 +23,7 @@ int run() {
     AppHandle app{state, sync, ctx};
     return dispatch_command(app, cmd, args);
   };
-  auto code = platform::run_shell(std::move(context.value()), std::move(hooks));
+  auto code = platform::run_shell(std::move(context.value()), std::move(hooks), options);
   if (!code) {
     std::cerr << "error al ejecutar ZADAZ Ovoderuziv: " << code.error() << "\n";
     return 101;
@@ -32,9 +33,12 @@ int run() {
 
 }  // namespace zunda
 
-int main() {
+int main(int argc, char** argv) {
+  zunda::platform::ShellOptions options;
+  // The only argument: the window tests' driver folder.
+  if (argc == 3 && std::string_view(argv[1]) == "--probe") options.probe_dir = argv[2];
   try {
-    return zunda::run();
+    return zunda::run(options);
   } catch (...) {
     return 101;
   }

@@ -1,4 +1,314 @@
+// The desktop web-view shell on Linux: a GTK window with a WebKitGTK view, the
+// page served in-process from the zunda:// origin, and commands carried over a
+// script message handler with replies. A request without this start's invoke
+// key, or from a document outside the page's origin, runs nothing.
+#include <gtk/gtk.h>
+#include <sodium.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform.h"
 #include "shell.h"
+#include "probe.h"
+
 namespace zunda::platform {
-Result<int> run_shell(AppContext, ShellHooks) { return fail("sin implementar"); }
+namespace {
+
+struct Shell {
+  AppContext context;
+  ShellHooks hooks;
+  std::string invoke_key;   // hex of 32 random bytes; only in the injected script
+  std::string page_origin;  // zunda://localhost, or the development server
+  std::string start_url;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::unique_ptr<Probe> probe;
+  bool setup_failed = false;
+  std::string setup_error;
+};
+
+std::string random_key_hex() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[65];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  sodium_memzero(bytes, sizeof bytes);
+  return hex;
 }
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Same origin: the URL is the origin itself or continues with a path, query or fragment.
+bool on_origin(std::string_view url, std::string_view origin) {
+  if (!starts_with(url, origin)) return false;
+  if (url.size() == origin.size()) return true;
+  const char next = url[origin.size()];
+  return next == '/' || next == '?' || next == '#';
+}
+
+std::string reply_text(const Result<std::string>& r) {
+  if (r) return "{\"ok\":true,\"value\":" + r.value() + "}";
+  return "{\"ok\":false,\"error\":" + nlohmann::json(r.error()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
+}
+
+// --- the page's local origin -------------------------------------------------
+
+struct PendingAsset {
+  WebKitURISchemeRequest* request;
+  AssetAnswer answer;
+};
+
+gboolean finish_asset(gpointer data) {
+  std::unique_ptr<PendingAsset> p(static_cast<PendingAsset*>(data));
+  GBytes* bytes = g_bytes_new(p->answer.body.data(), p->answer.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(p->answer.body.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(p->answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, p->answer.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [k, v] : p->answer.headers) soup_message_headers_append(headers, k.c_str(), v.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(p->request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+  g_object_unref(p->request);
+  return G_SOURCE_REMOVE;
+}
+
+// Lookup and Brotli decoding run on a worker thread; the answer goes back on the main loop.
+void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  g_object_ref(request);
+  std::string url = webkit_uri_scheme_request_get_uri(request);
+  const AssetProvider* provider = shell->context.assets.get();
+  std::string origin(kPageOrigin);
+  std::thread([request, url = std::move(url), provider, origin = std::move(origin)] {
+    auto* pending = new PendingAsset{request, {}};
+    try {
+      pending->answer = answer_asset_request(*provider, url, origin);
+    } catch (...) {
+      pending->answer.status = 500;
+      pending->answer.content_type = "text/plain";
+    }
+    g_idle_add(finish_asset, pending);
+  }).detach();
+}
+
+// --- the command bridge --------------------------------------------------------
+
+std::string property_string(JSCValue* object, const char* name) {
+  JSCValue* v = jsc_value_object_get_property(object, name);
+  std::string out;
+  if (v != nullptr && jsc_value_is_string(v)) {
+    char* s = jsc_value_to_string(v);
+    out = s;
+    g_free(s);
+  }
+  if (v != nullptr) g_object_unref(v);
+  return out;
+}
+
+Result<std::string> handle_message(Shell& shell, JSCValue* message) {
+  if (!jsc_value_is_object(message)) return fail("llamada rechazada");
+  const std::string key = property_string(message, "key");
+  if (key.size() != shell.invoke_key.size() ||
+      sodium_memcmp(key.data(), shell.invoke_key.data(), key.size()) != 0)
+    return fail("llamada rechazada");
+  const char* uri = webkit_web_view_get_uri(shell.view);
+  if (uri == nullptr || !on_origin(uri, shell.page_origin)) return fail("llamada rechazada");
+  const std::string cmd = property_string(message, "cmd");
+  std::string args = property_string(message, "args");
+  if (args.empty()) args = "{}";
+  // Built-in shell operations are named "plugin:<area>|<command>" and always checked
+  // against the grants; this host offers none of them beyond the check itself.
+  if (starts_with(cmd, "plugin:")) {
+    if (!operation_allowed(shell.context.permissions, cmd, shell.context.windows.front().label))
+      return fail(cmd + " not allowed");
+    return fail("Command " + cmd + " not found");
+  }
+  return shell.hooks.invoke(shell.context, cmd, args);
+}
+
+gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                               gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  Result<std::string> r = fail("error interno");
+  try {
+    r = handle_message(*shell, message);
+  } catch (const std::exception& e) {
+    r = fail(e.what());
+  } catch (...) {
+    r = fail("error interno");
+  }
+  JSCValue* text = jsc_value_new_string(jsc_value_get_context(message), reply_text(r).c_str());
+  webkit_script_message_reply_return_value(reply, text);
+  g_object_unref(text);
+  return TRUE;
+}
+
+std::string bridge_script(const Shell& shell) {
+  nlohmann::json origin = shell.page_origin;
+  nlohmann::json key = shell.invoke_key;
+  std::ostringstream js;
+  js << "(() => {\n"
+     << "  if (window.top !== window || location.origin !== " << origin.dump() << ") return;\n"
+     << "  const key = " << key.dump() << ";\n"
+     << "  const handler = window.webkit.messageHandlers.zunda;\n"
+     << "  const invoke = (cmd, args) => handler.postMessage({ key, cmd: String(cmd), args: JSON.stringify(args ?? {}) })\n"
+     << "    .then((text) => JSON.parse(text));\n"
+     << "  Object.defineProperty(window, '__zundaInvoke', { value: invoke, writable: false, configurable: false });\n"
+     << "})();\n";
+  return js.str();
+}
+
+// --- navigation ----------------------------------------------------------------
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri != nullptr &&
+      (on_origin(uri, shell->page_origin) || std::string_view(uri) == "about:blank")) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);  // no navigation off the page, no new windows
+  }
+  return TRUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (event == WEBKIT_LOAD_FINISHED && shell->probe) shell->probe->page_loaded();
+}
+
+// --- the window ------------------------------------------------------------------
+
+void set_window_icon(GtkWindow* window, const std::optional<RgbaImage>& icon) {
+  if (!icon || icon->width <= 0 || icon->height <= 0 ||
+      icon->pixels.size() != static_cast<std::size_t>(icon->width) * icon->height * 4)
+    return;
+  auto* copy = new std::vector<std::uint8_t>(icon->pixels);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+      copy->data(), GDK_COLORSPACE_RGB, TRUE, 8, icon->width, icon->height, icon->width * 4,
+      [](guchar*, gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, copy);
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+}
+
+Status create_main_window(Shell& shell) {
+  const WindowSettings& w = shell.context.windows.front();
+  auto storage = web_storage_dir(shell.context.identity.identifier);
+  if (!storage) return std::move(storage).take_error();
+  const std::string data_dir = storage->string();
+  const std::string cache_dir = (storage->parent_path() / "webview-cache").string();
+
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+  WebKitWebContext* web_context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager, nullptr));
+  g_object_unref(data_manager);
+  webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  const std::string scheme(kPageScheme);
+  webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), on_page_request, &shell, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const std::string script = bridge_script(shell);
+  WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, user_script);
+  webkit_user_script_unref(user_script);
+  g_signal_connect(content, "script-message-with-reply-received::zunda", G_CALLBACK(on_message_with_reply), &shell);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "zunda", nullptr);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+
+  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
+                                            content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  g_object_unref(web_context);
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+
+  shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(shell.window);
+  gtk_window_set_title(window, w.title.c_str());
+  gtk_window_set_default_size(window, w.width, w.height);
+  GdkGeometry limits{};
+  limits.min_width = w.min_width;
+  limits.min_height = w.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window, w.resizable ? TRUE : FALSE);
+  gtk_window_set_decorated(window, w.decorations ? TRUE : FALSE);
+  gtk_window_set_position(window, w.center ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  gtk_window_set_role(window, w.label.c_str());
+  set_window_icon(window, shell.context.default_window_icon);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+  webkit_web_view_load_uri(shell.view, shell.start_url.c_str());
+  if (w.visible) {
+    gtk_widget_show_all(shell.window);
+    if (w.focus) gtk_window_present(window);
+  }
+  return ok_status();
+}
+
+gboolean run_setup(gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  Status s = shell->hooks.setup(shell->context);
+  if (!s) {
+    shell->setup_failed = true;
+    shell->setup_error = s.error();
+    gtk_main_quit();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& options) {
+  if (sodium_init() < 0) return fail("no se pudo iniciar la fuente aleatoria");
+  if (!gtk_init_check(nullptr, nullptr)) return fail("no se pudo abrir la pantalla");
+  if (context.windows.empty()) return fail("no hay ventana configurada");
+
+  auto shell = std::make_unique<Shell>();
+  shell->context = std::move(context);
+  shell->hooks = std::move(hooks);
+  shell->invoke_key = random_key_hex();
+#ifdef ZUNDA_DEV_SERVER
+  shell->start_url = shell->context.dev_url;
+  shell->page_origin = shell->context.dev_url.substr(0, shell->context.dev_url.find('/', 8));
+#else
+  shell->page_origin = std::string(kPageOrigin);
+  shell->start_url = shell->page_origin + "/" + shell->context.windows.front().url;
+#endif
+  if (!options.probe_dir.empty()) shell->probe = std::make_unique<Probe>(options.probe_dir);
+
+  if (Status s = create_main_window(*shell); !s) return std::move(s).take_error();
+  if (shell->probe) shell->probe->attach(shell->view, shell->window);
+  // The setup step runs once the loop is up and the window exists.
+  g_idle_add(run_setup, shell.get());
+  gtk_main();
+  if (shell->setup_failed) return fail(shell->setup_error);
+  return 0;
+}
+
+}  // namespace zunda::platform

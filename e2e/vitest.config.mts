@@ -2,7 +2,7 @@ import { defineConfig } from "vitest/config";
 
 // Browser and window tests of the whole program: real page, real host, real window.
 export default defineConfig({
-  root: __dirname,
+  root: import.meta.dirname,
   test: {
     include: ["**/*.e2e.ts"],
     exclude: ["node_modules/**"],

@@ -1,0 +1,33 @@
+// Test-only driver of the window: the window tests drop numbered scripts into a
+// folder ("1.js", "2.js", ...); each runs in the page as an async function body
+// and its result lands beside it ("1.json"). A file "quit" closes the window.
+// Active only when the program is started with --probe <folder>.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace zunda::platform {
+
+class Probe {
+ public:
+  explicit Probe(std::string dir) : dir_(std::move(dir)) {}
+  void attach(WebKitWebView* view, GtkWidget* window);
+  void page_loaded();
+
+ private:
+  static gboolean tick(gpointer self);
+  void run_next();
+  void write_result(int step, const std::string& json);
+
+  std::string dir_;
+  WebKitWebView* view_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  int loads_ = 0;
+  int next_step_ = 1;
+  bool running_ = false;
+};
+
+}  // namespace zunda::platform

@@ -1,0 +1,105 @@
+// The real program in a real window under Xvfb, driven through its test-only
+// probe folder: numbered scripts go in, their results come out.
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { binDir, freshHome, repoRoot, type UserHome } from "./paths";
+
+export interface VirtualDisplay {
+  display: string;
+  stop(): void;
+}
+
+// Xvfb picks a free display number itself and writes it to the given descriptor.
+export async function startDisplay(width = 1600, height = 1000): Promise<VirtualDisplay> {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const number = await new Promise<string>((resolve, reject) => {
+    let text = "";
+    const pipe = xvfb.stdio[3] as NodeJS.ReadableStream;
+    pipe.on("data", (d: Buffer) => {
+      text += d.toString();
+      if (text.includes("\n")) resolve(text.trim());
+    });
+    xvfb.once("exit", (code) => reject(new Error(`Xvfb terminó (${code})`)));
+    setTimeout(() => reject(new Error("Xvfb no arrancó")), 15_000);
+  });
+  return { display: `:${number}`, stop: () => xvfb.kill("SIGTERM") };
+}
+
+export interface ProgramWindow {
+  user: UserHome;
+  process: ChildProcess;
+  probeDir: string;
+  exited: Promise<number | null>;
+  step<T = unknown>(body: string, timeoutMs?: number): Promise<T>;
+  screenshot(name: string): string;
+  windowGeometry(): { title: string; width: number; height: number; x: number; y: number } | null;
+  quit(): Promise<number | null>;
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+export async function startProgram(display: VirtualDisplay, user: UserHome = freshHome()): Promise<ProgramWindow> {
+  const probeDir = mkdtempSync(join(tmpdir(), "zunda-probe-"));
+  const child = spawn(join(binDir, "zadaz-ovoderuziv"), ["--probe", probeDir], {
+    env: { ...user.env, DISPLAY: display.display, NO_AT_BRIDGE: "1" },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let stderr = "";
+  child.stderr?.on("data", (d: Buffer) => (stderr += d.toString()));
+  const exited = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
+  const deadline = Date.now() + 30_000;
+  while (!existsSync(join(probeDir, "loaded"))) {
+    if (child.exitCode !== null) throw new Error(`el programa terminó (${child.exitCode}): ${stderr}`);
+    if (Date.now() > deadline) throw new Error(`la página no cargó: ${stderr}`);
+    await sleep(100);
+  }
+  let next = 1;
+  const win: ProgramWindow = {
+    user,
+    process: child,
+    probeDir,
+    exited,
+    async step<T>(body: string, timeoutMs = 30_000): Promise<T> {
+      const n = next++;
+      writeFileSync(join(probeDir, `${n}.js.tmp`), body);
+      spawnSync("mv", [join(probeDir, `${n}.js.tmp`), join(probeDir, `${n}.js`)]);
+      const out = join(probeDir, `${n}.json`);
+      const until = Date.now() + timeoutMs;
+      while (!existsSync(out)) {
+        if (child.exitCode !== null) throw new Error(`el programa terminó (${child.exitCode}): ${stderr}`);
+        if (Date.now() > until) throw new Error(`el paso ${n} no terminó`);
+        await sleep(50);
+      }
+      const r = JSON.parse(readFileSync(out, "utf8")) as { ok: boolean; value?: T; error?: string };
+      if (!r.ok) throw new Error(r.error);
+      return r.value as T;
+    },
+    screenshot(name: string): string {
+      const dir = join(repoRoot, "build", "e2e-shots");
+      mkdirSync(dir, { recursive: true });
+      const file = join(dir, `${name}.png`);
+      const r = spawnSync("import", ["-display", display.display, "-window", "root", file]);
+      if (r.status !== 0) throw new Error(`no se pudo tomar la captura: ${r.stderr}`);
+      return file;
+    },
+    windowGeometry() {
+      const r = spawnSync("xwininfo", ["-display", display.display, "-root", "-tree"], { encoding: "utf8" });
+      const line = r.stdout.split("\n").find((l) => l.includes('"ZADAZ Ovoderuziv"'));
+      const m = line?.match(/"([^"]+)":.*?\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
+      if (!m) return null;
+      return { title: m[1], width: Number(m[2]), height: Number(m[3]), x: Number(m[4]), y: Number(m[5]) };
+    },
+    async quit() {
+      writeFileSync(join(probeDir, "quit"), "");
+      const t = setTimeout(() => child.kill("SIGKILL"), 10_000);
+      const code = await exited;
+      clearTimeout(t);
+      return code;
+    },
+  };
+  return win;
+}

@@ -1,0 +1,66 @@
+// The real program under Xvfb: the window, the embedded page, the bridge and the
+// page's storage across a restart.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { freshHome } from "./support/paths";
+import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
+
+let display: VirtualDisplay;
+
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(() => display?.stop());
+
+describe("the program's window", () => {
+  it("opens centred at 1280 by 800 with the page and a working bridge", async () => {
+    const win = await startProgram(display);
+    try {
+      const page = await win.step<{ title: string; origin: string; version: unknown; shown: string | null }>(`
+        const version = await window.__zundaInvoke("app_version", {});
+        for (let i = 0; i < 50 && !document.querySelector("#version")?.textContent; i++) await new Promise(r => setTimeout(r, 100));
+        return { title: document.title, origin: location.origin, version, shown: document.querySelector("#version")?.textContent ?? null };
+      `);
+      expect(page).toEqual({ title: "ZADAZ Ovoderuziv", origin: "zunda://localhost", version: { ok: true, value: "0.1.2" }, shown: "0.1.2" });
+      const g = win.windowGeometry();
+      expect(g).toMatchObject({ title: "ZADAZ Ovoderuziv", width: 1280, height: 800, x: 160, y: 100 });
+      win.screenshot("window-start");
+    } finally {
+      expect(await win.quit()).toBe(0);
+    }
+  });
+
+  it("refuses a request without the start's key and ungranted shell operations", async () => {
+    const win = await startProgram(display);
+    try {
+      const r = await win.step<unknown[]>(`
+        const h = window.webkit.messageHandlers.zunda;
+        const noKey = JSON.parse(await h.postMessage({ cmd: "app_version", args: "{}" }));
+        const badKey = JSON.parse(await h.postMessage({ key: "00", cmd: "app_version", args: "{}" }));
+        const setTitle = await window.__zundaInvoke("plugin:window|set_title", { title: "x" });
+        const unknown = await window.__zundaInvoke("no_such_command", {});
+        return [noKey, badKey, setTitle, unknown];
+      `);
+      expect(r).toEqual([
+        { ok: false, error: "llamada rechazada" },
+        { ok: false, error: "llamada rechazada" },
+        { ok: false, error: "plugin:window|set_title not allowed" },
+        { ok: false, error: "Command no_such_command not found" },
+      ]);
+    } finally {
+      await win.quit();
+    }
+  });
+
+  it("keeps the page's local storage across a restart", async () => {
+    const user = freshHome();
+    const first = await startProgram(display, user);
+    await first.step(`localStorage.setItem("zunda.prueba.v1", "guardado"); return true;`);
+    await first.quit();
+    const second = await startProgram(display, user);
+    try {
+      expect(await second.step(`return localStorage.getItem("zunda.prueba.v1");`)).toBe("guardado");
+    } finally {
+      await second.quit();
+    }
+  });
+});
