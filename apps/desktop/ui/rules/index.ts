@@ -1,0 +1,6 @@
+// The tax rule core as one import for the engines and screens.
+export * from "./money";
+export * from "./result";
+export * from "./parameters";
+export * from "./sources";
+export * from "./snapshot";
