@@ -33,7 +33,7 @@ struct TaxHistoryRow {
   std::string tributo;
   std::optional<std::string> operation_date;
   std::string calculated_at;
-  std::string concept;
+  std::string concept_;  // "concept" is a keyword of the language
   std::optional<std::int64_t> base_minor;
   std::optional<double> rate;
   std::optional<std::int64_t> amount_minor;
