@@ -4,3 +4,5 @@ export * from "./result";
 export * from "./parameters";
 export * from "./sources";
 export * from "./snapshot";
+export * from "./amount";
+export * from "./dates";
