@@ -1,0 +1,92 @@
+// What the user is paying for: the seven concepts of income-tax withholding and
+// the subtypes of the three concepts whose rate depends on them.
+
+export type ConceptoCode = "bienes" | "servicios" | "honorarios" | "comision" | "arrendamiento" | "software" | "otro_no_se";
+
+export interface Opcion {
+  codigo: string;
+  label: string;
+}
+
+export interface ConceptoRetefuente {
+  codigo: ConceptoCode;
+  label: string;
+  /** Present only for the concepts that have subtypes. */
+  preguntaSubtipo?: string;
+  subtipos?: readonly Opcion[];
+}
+
+/** {concepto, subtipo} for the three concepts with subtypes, {concepto} alone for the others. */
+export interface ConceptSelection {
+  concepto: ConceptoCode;
+  subtipo?: string;
+}
+
+export const conceptosRetefuente: readonly ConceptoRetefuente[] = [
+  {
+    codigo: "bienes", label: "Bienes", preguntaSubtipo: "¿Qué tipo de bien es?",
+    subtipos: [
+      { codigo: "ordinario", label: "Bien ordinario" },
+      { codigo: "raiz", label: "Bien raíz" },
+      { codigo: "vehiculo", label: "Vehículo" },
+      { codigo: "agricola_pecuario_cafe", label: "Agrícola / pecuario / café" },
+      { codigo: "oro", label: "Oro" },
+      { codigo: "otro_especial", label: "Otro especial" },
+      { codigo: "no_se", label: "No sé" },
+    ],
+  },
+  {
+    codigo: "servicios", label: "Servicios", preguntaSubtipo: "¿Qué tipo de servicio es?",
+    subtipos: [
+      { codigo: "general", label: "General no calificado" },
+      { codigo: "aseo_vigilancia", label: "Aseo / vigilancia" },
+      { codigo: "temporal", label: "Empresa de servicios temporales" },
+      { codigo: "restaurante_hotel", label: "Restaurante / hotel / hospedaje" },
+      { codigo: "otro_especial", label: "Otro servicio especial" },
+      { codigo: "no_se", label: "No sé" },
+    ],
+  },
+  { codigo: "honorarios", label: "Honorarios / servicio calificado" },
+  { codigo: "comision", label: "Comisión" },
+  {
+    codigo: "arrendamiento", label: "Arrendamiento", preguntaSubtipo: "¿Qué se está arrendando?",
+    subtipos: [
+      { codigo: "inmueble", label: "Inmueble" },
+      { codigo: "mueble", label: "Bien mueble" },
+      { codigo: "no_se", label: "No sé" },
+    ],
+  },
+  { codigo: "software", label: "Software / licencia" },
+  { codigo: "otro_no_se", label: "Otro / no sé" },
+];
+
+export function buscarConcepto(codigo: string): ConceptoRetefuente | undefined {
+  return conceptosRetefuente.find((c) => c.codigo === codigo);
+}
+
+export function tieneSubtipo(codigo: string): boolean {
+  return buscarConcepto(codigo)?.subtipos !== undefined;
+}
+
+export function preguntaSubtipo(codigo: string): string | undefined {
+  return buscarConcepto(codigo)?.preguntaSubtipo;
+}
+
+export function crearSeleccion(concepto: ConceptoCode, subtipo: string): ConceptSelection {
+  const subtipos = buscarConcepto(concepto)?.subtipos;
+  if (!subtipos) return { concepto };
+  return { concepto, subtipo: subtipos.some((s) => s.codigo === subtipo) ? subtipo : "no_se" };
+}
+
+export function etiquetaSeleccion(seleccion: ConceptSelection): string {
+  const concepto = buscarConcepto(seleccion.concepto);
+  if (!concepto) return seleccion.concepto;
+  if (!concepto.subtipos) return concepto.label;
+  const subtipo = concepto.subtipos.find((s) => s.codigo === seleccion.subtipo);
+  return `${concepto.label} · ${subtipo?.label ?? seleccion.subtipo ?? ""}`;
+}
+
+export function etiquetaSubtipo(seleccion: ConceptSelection): string {
+  const subtipo = buscarConcepto(seleccion.concepto)?.subtipos?.find((s) => s.codigo === seleccion.subtipo);
+  return subtipo?.label ?? seleccion.subtipo ?? "";
+}
