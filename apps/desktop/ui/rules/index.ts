@@ -6,3 +6,5 @@ export * from "./sources";
 export * from "./snapshot";
 export * from "./amount";
 export * from "./dates";
+export * from "./national-values";
+export * from "./declarations";
