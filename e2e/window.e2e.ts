@@ -1,7 +1,9 @@
 // The real program under Xvfb: the window, the embedded page, the bridge and the
 // page's storage across a restart.
+import { spawnSync } from "node:child_process";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { freshHome } from "./support/paths";
+import { binDir, freshHome } from "./support/paths";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
 
 let display: VirtualDisplay;
@@ -62,5 +64,13 @@ describe("the program's window", () => {
     } finally {
       await second.quit();
     }
+  });
+});
+
+describe("start-up failures", () => {
+  it("ends with code 101 and the shell's text when there is no display", () => {
+    const r = spawnSync(join(binDir, "zadaz-ovoderuziv"), [], { env: { ...freshHome().env, DISPLAY: "" }, encoding: "utf8", timeout: 30_000 });
+    expect(r.status).toBe(101);
+    expect(r.stderr).toContain("error al ejecutar ZADAZ Ovoderuziv: ");
   });
 });
