@@ -1,0 +1,156 @@
+// Small readers and formatters shared by every screen and export. Payload
+// records are loosely typed, so each reader gives an empty value instead of
+// failing. Numbers are grouped by hand rather than through Intl: the es-CO
+// locale data groups four-digit numbers differently between engines, and the
+// display must be "1.234" everywhere.
+
+export type Loose = Record<string, unknown>;
+
+// A non-null object (arrays included) unchanged; anything else an empty object.
+export function object_or_empty(value: unknown): Loose {
+  return value !== null && typeof value === "object" ? (value as Loose) : {};
+}
+
+// The empty text for null, absent and any object; otherwise the value as text.
+export function text_of(value: unknown): string {
+  if (value === null || value === undefined || typeof value === "object") return "";
+  return String(value);
+}
+
+// Entries of a record's fields hold their datum under value.
+export function field_value(value: unknown): unknown {
+  if (value !== null && typeof value === "object" && "value" in value) return (value as { value: unknown }).value;
+  return value;
+}
+
+export function date_part(value: unknown): string {
+  return text_of(value).slice(0, 10);
+}
+
+const PLAIN_DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/;
+
+// A decimal number written with a point; hexadecimal, "Infinity" and the like are not numbers here.
+function plainNumber(text: string): number | null {
+  const t = text.trim();
+  if (!PLAIN_DECIMAL.test(t)) return null;
+  const n = Number(t);
+  return Number.isFinite(n) ? n : null;
+}
+
+function groupThousands(digits: string): string {
+  return digits.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
+}
+
+// Whole units in es-CO form: halves away from zero, "." between thousands, never "-0".
+export function format_integer(value: unknown): string {
+  let n: number | null;
+  if (typeof value === "number") n = Number.isFinite(value) ? value : null;
+  else if (typeof value === "string") n = plainNumber(value);
+  else n = null;
+  if (n === null) return "";
+  const whole = Math.round(Math.abs(n));
+  if (whole === 0) return "0";
+  return (n < 0 ? "-" : "") + groupThousands(BigInt(whole).toString());
+}
+
+// A typed amount: every "." groups thousands, the first "," is the decimal point.
+export function read_number(value: unknown): number | null {
+  if (typeof value === "number") return Number.isFinite(value) ? value : null;
+  if (typeof value !== "string" || value.trim() === "") return null;
+  const text = value.replace(/\./g, "").replace(",", ".");
+  return plainNumber(text);
+}
+
+function pad2(n: number): string {
+  return String(n).padStart(2, "0");
+}
+
+function pad4(n: number): string {
+  return String(n).padStart(4, "0");
+}
+
+// Today's local calendar date; never the UTC date, which is a day ahead in a Colombian evening.
+export function today_local(now: Date = new Date()): string {
+  return `${pad4(now.getFullYear())}-${pad2(now.getMonth() + 1)}-${pad2(now.getDate())}`;
+}
+
+const DAY_MS = 86_400_000;
+const DATE_HEAD = /^(\d{4})-(\d{2})-(\d{2})/;
+
+// Milliseconds of the UTC midnight of year, month and day; month and day roll over.
+function utcMidnight(y: number, m: number, d: number): number {
+  const date = new Date(0);
+  date.setUTCFullYear(y, m - 1, d);
+  return date.getTime();
+}
+
+function dayMs(date: string): number {
+  const m = DATE_HEAD.exec(date);
+  return m ? utcMidnight(Number(m[1]), Number(m[2]), Number(m[3])) : NaN;
+}
+
+// Days from a to b (YYYY-MM-DD), counted between UTC midnights so that no
+// daylight-saving change makes a fraction; NaN when either is not a date.
+export function days_between(a: string, b: string): number {
+  return Math.round((dayMs(b) - dayMs(a)) / DAY_MS);
+}
+
+// The spreadsheet day number of a text that begins like YYYY-MM-DD (1970-01-01 is 25569).
+export function excel_serial_date(text: string): number | null {
+  if (!DATE_HEAD.test(text)) return null;
+  return Math.round(dayMs(text) / DAY_MS) + 25569;
+}
+
+const XML_SPECIAL: Record<string, string> = { "<": "&lt;", ">": "&gt;", "&": "&amp;", '"': "&quot;" };
+// Control characters XML 1.0 cannot hold; tab, line feed and carriage return stay.
+// eslint-disable-next-line no-control-regex
+const XML_FORBIDDEN = /[\u0000-\u0008\u000B\u000C\u000E-\u001F]/g;
+
+export function escape_xml(text: string): string {
+  return text.replace(/[<>&"]/g, (c) => XML_SPECIAL[c]).replace(XML_FORBIDDEN, "");
+}
+
+// Bijective base 26: 0 is A, 25 is Z, 26 is AA.
+export function column_letters(index: number): string {
+  let k = Math.floor(index) + 1;
+  let out = "";
+  while (k > 0) {
+    const r = (k - 1) % 26;
+    out = String.fromCharCode(65 + r) + out;
+    k = Math.floor((k - 1) / 26);
+  }
+  return out;
+}
+
+// ISO 8601 date or date-time: a date alone is UTC midnight, a date-time without
+// an offset is local time. Read by hand so that every engine agrees on what is
+// readable (Date.parse also takes engine-specific forms).
+const ISO = /^(\d{4})-(\d{2})-(\d{2})(?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?(?:([Zz])|([+-])(\d{2}):?(\d{2}))?)?$/;
+
+function daysInMonth(y: number, m: number): number {
+  return new Date(utcMidnight(y, m + 1, 0)).getUTCDate();
+}
+
+export function iso_time_ms(value: unknown): number | null {
+  if (typeof value !== "string") return null;
+  const m = ISO.exec(value.trim());
+  if (!m) return null;
+  const [y, mo, d] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo)) return null;
+  if (m[4] === undefined) return utcMidnight(y, mo, d);
+  const h = Number(m[4]), mi = Number(m[5]), s = m[6] === undefined ? 0 : Number(m[6]);
+  const ms = m[7] === undefined ? 0 : Number(m[7].slice(0, 3).padEnd(3, "0"));
+  if (h > 24 || mi > 59 || s > 59 || (h === 24 && (mi > 0 || s > 0 || ms > 0))) return null;
+  const clock = ((h * 60 + mi) * 60 + s) * 1000 + ms;
+  if (m[8] !== undefined) return utcMidnight(y, mo, d) + clock;
+  if (m[9] !== undefined) {
+    const oh = Number(m[10]), om = Number(m[11]);
+    if (oh > 23 || om > 59) return null;
+    const offset = (oh * 60 + om) * 60_000 * (m[9] === "-" ? -1 : 1);
+    return utcMidnight(y, mo, d) + clock - offset;
+  }
+  const local = new Date(0);
+  local.setFullYear(y, mo - 1, d);
+  local.setHours(h, mi, s, ms);
+  return local.getTime();
+}
