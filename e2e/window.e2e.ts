@@ -53,6 +53,17 @@ describe("the program's window", () => {
     }
   });
 
+  it("refuses to navigate off the page's origin", async () => {
+    const win = await startProgram(display);
+    try {
+      await win.step(`location.href = "http://127.0.0.1:9/fuera"; return true;`);
+      await new Promise((r) => setTimeout(r, 1000));
+      expect(await win.step(`return location.href;`)).toBe("zunda://localhost/index.html");
+    } finally {
+      await win.quit();
+    }
+  });
+
   it("keeps the page's local storage across a restart", async () => {
     const user = freshHome();
     const first = await startProgram(display, user);
