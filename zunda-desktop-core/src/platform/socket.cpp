@@ -1,0 +1,206 @@
+// POSIX sockets: every descriptor is made close-on-exec, and sends never raise
+// SIGPIPE, so a phone that hangs up cannot end the process.
+#include "platform/socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace zunda::platform {
+
+namespace {
+
+Error last_error() { return fail(os_error_text(errno)); }
+
+Status set_nonblocking_flag(int fd, bool nonblocking) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return last_error();
+  const int wanted = nonblocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+  if (wanted != flags && ::fcntl(fd, F_SETFL, wanted) < 0) return last_error();
+  return ok_status();
+}
+
+struct AddrInfoFree {
+  void operator()(addrinfo* info) const { ::freeaddrinfo(info); }
+};
+using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoFree>;
+
+Result<AddrInfoList> resolve(std::string_view host, std::uint16_t port, bool passive) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
+  const std::string host_text(host);
+  const std::string port_text = std::to_string(port);
+  addrinfo* found = nullptr;
+  const int rc = ::getaddrinfo(host_text.c_str(), port_text.c_str(), &hints, &found);
+  if (rc != 0) {
+    if (rc == EAI_SYSTEM) return last_error();
+    return fail(std::string("failed to lookup address information: ") + ::gai_strerror(rc));
+  }
+  return AddrInfoList(found);
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+std::string os_error_text(int code) {
+  char buf[256];
+  // The GNU variant returns the message, in buf or a static text.
+  const char* message = ::strerror_r(code, buf, sizeof buf);
+  return std::string(message) + " (os error " + std::to_string(code) + ")";
+}
+
+// ---------------------------------------------------------------- Stream
+
+Stream& Stream::operator=(Stream&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void Stream::close() { close_fd(fd_); }
+
+Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) {
+  auto list = resolve(host, port, false);
+  if (!list) return std::move(list).take_error();
+  Error last = fail("could not resolve to any addresses");
+  for (addrinfo* a = list->get(); a != nullptr; a = a->ai_next) {
+    Stream stream(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (!stream.valid()) {
+      last = last_error();
+      continue;
+    }
+    int rc;
+    do rc = ::connect(stream.fd_, a->ai_addr, a->ai_addrlen);
+    while (rc < 0 && errno == EINTR);
+    if (rc == 0) return stream;
+    last = last_error();
+  }
+  return last;
+}
+
+Result<std::pair<Stream, Stream>> Stream::pair() {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) < 0) return last_error();
+  return std::pair<Stream, Stream>(Stream(fds[0]), Stream(fds[1]));
+}
+
+Status Stream::set_blocking(bool blocking) { return set_nonblocking_flag(fd_, !blocking); }
+
+Status Stream::set_receive_timeout(std::chrono::milliseconds timeout) {
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+  tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) < 0) return last_error();
+  return ok_status();
+}
+
+Result<Stream> Stream::try_clone() const {
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return last_error();
+  return Stream(fd);
+}
+
+Result<Received> Stream::receive(char* buf, std::size_t capacity) {
+  for (;;) {
+    const ssize_t n = ::recv(fd_, buf, capacity, 0);
+    if (n > 0) return Received{Received::Kind::data, static_cast<std::size_t>(n)};
+    if (n == 0) return Received{Received::Kind::end, 0};
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return Received{Received::Kind::timed_out, 0};
+    return last_error();
+  }
+}
+
+Status Stream::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_error();
+    }
+    if (n == 0) return fail("failed to write whole buffer");
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return ok_status();
+}
+
+Status Stream::shutdown(ShutdownHow how) {
+  const int mode = how == ShutdownHow::read ? SHUT_RD : how == ShutdownHow::write ? SHUT_WR : SHUT_RDWR;
+  if (::shutdown(fd_, mode) < 0) return last_error();
+  return ok_status();
+}
+
+// ---------------------------------------------------------------- Listener
+
+Listener& Listener::operator=(Listener&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void Listener::close() { close_fd(fd_); }
+
+Result<Listener> Listener::bind(std::string_view host, std::uint16_t port) {
+  auto list = resolve(host, port, true);
+  if (!list) return std::move(list).take_error();
+  Error last = fail("could not resolve to any addresses");
+  for (addrinfo* a = list->get(); a != nullptr; a = a->ai_next) {
+    Listener listener(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (listener.fd_ < 0) {
+      last = last_error();
+      continue;
+    }
+    // Lets a restarted program take its port back from connections still in
+    // TIME_WAIT; on Linux it never lets two listeners share a port.
+    const int on = 1;
+    if (::setsockopt(listener.fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0 ||
+        ::bind(listener.fd_, a->ai_addr, a->ai_addrlen) < 0 || ::listen(listener.fd_, 128) < 0) {
+      last = last_error();
+      continue;
+    }
+    return listener;
+  }
+  return last;
+}
+
+Status Listener::set_nonblocking(bool nonblocking) { return set_nonblocking_flag(fd_, nonblocking); }
+
+Result<std::uint16_t> Listener::local_port() const {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) < 0) return last_error();
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+Result<std::optional<Stream>> Listener::accept() {
+  for (;;) {
+    const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) return std::optional<Stream>(Stream(fd));
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return std::optional<Stream>();
+    return last_error();
+  }
+}
+
+}  // namespace zunda::platform

@@ -1,0 +1,95 @@
+// TCP sockets for the phone link, behind small owners that close on drop. This
+// is the only place that makes socket calls. A failure reads as the system's
+// message followed by " (os error N)".
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/result.h"
+
+namespace zunda::platform {
+
+// "<the system's message> (os error <code>)"
+std::string os_error_text(int code);
+
+// What one receive gave: bytes, the end of the stream, or no data within the
+// receive time-out (or none ready on a non-blocking stream).
+struct Received {
+  enum class Kind { data, end, timed_out };
+  Kind kind;
+  std::size_t size = 0;
+};
+
+enum class ShutdownHow { read, write, both };
+
+// One connected stream. Moving hands the descriptor on; the moved-from owner
+// holds nothing.
+class Stream {
+ public:
+  Stream() = default;
+  explicit Stream(int fd) : fd_(fd) {}
+  Stream(Stream&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Stream& operator=(Stream&& other) noexcept;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  ~Stream() { close(); }
+
+  // A TCP connection to host and port (the client side: tests and tools).
+  static Result<Stream> connect(std::string_view host, std::uint16_t port);
+  // Two connected ends of a local stream socket.
+  static Result<std::pair<Stream, Stream>> pair();
+
+  bool valid() const { return fd_ >= 0; }
+
+  Status set_blocking(bool blocking);
+  // Zero means no time-out.
+  Status set_receive_timeout(std::chrono::milliseconds timeout);
+  // A second handle on the same connection, so reading and writing have an owner each.
+  Result<Stream> try_clone() const;
+
+  // One receive into buf; an interrupted receive is repeated.
+  Result<Received> receive(char* buf, std::size_t capacity);
+  // Sends until every byte is taken; "failed to write whole buffer" when the
+  // system takes none. Never raises SIGPIPE.
+  Status write_all(std::string_view bytes);
+  Status shutdown(ShutdownHow how);
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A listening TCP socket.
+class Listener {
+ public:
+  Listener() = default;
+  Listener(Listener&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Listener& operator=(Listener&& other) noexcept;
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() { close(); }
+
+  // Resolves host ("0.0.0.0", "127.0.0.1" or a name) and binds the first
+  // address that takes it; port 0 lets the system choose. Fails with the last
+  // error's text. The port is not shared with other listeners (no SO_REUSEPORT).
+  static Result<Listener> bind(std::string_view host, std::uint16_t port);
+
+  Status set_nonblocking(bool nonblocking);
+  // The port actually bound.
+  Result<std::uint16_t> local_port() const;
+  // A connection, or none when nothing is pending on a non-blocking listener.
+  Result<std::optional<Stream>> accept();
+  void close();
+
+ private:
+  explicit Listener(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace zunda::platform

@@ -1,0 +1,127 @@
+// Opening the database file and its schema. Every open runs the whole script:
+// it only creates what is missing, so a file at version 1 or 2 grows to
+// version 3 by addition and nothing that exists is ever altered.
+#include <sqlite3.h>
+
+#include "platform/files.h"
+#include "store/store.h"
+#include "store/utf8.h"
+
+namespace zunda {
+namespace {
+
+constexpr std::string_view kSchemaScript = R"sql(
+CREATE TABLE IF NOT EXISTS received_items (
+  transfer_id TEXT PRIMARY KEY,
+  payload_type TEXT NOT NULL,
+  source_device_id TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  received_at TEXT NOT NULL,
+  payload_json TEXT NOT NULL,
+  content_hash TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_items_type ON received_items(payload_type);
+CREATE TABLE IF NOT EXISTS outbox (
+  transfer_id TEXT PRIMARY KEY,
+  envelope_json TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  delivered_at TEXT
+);
+-- Esquema 2: historial tributario. Migración ADITIVA: no toca received_items ni outbox.
+CREATE TABLE IF NOT EXISTS tax_history (
+  id TEXT PRIMARY KEY,
+  tributo TEXT NOT NULL,
+  operation_date TEXT,
+  calculated_at TEXT NOT NULL,
+  concept TEXT NOT NULL,
+  base_minor INTEGER,
+  rate REAL,
+  amount_minor INTEGER,
+  state TEXT NOT NULL,
+  blocked INTEGER NOT NULL,
+  ruleset TEXT,
+  ruleset_version TEXT,
+  profile_id TEXT,
+  profile_name TEXT,
+  supplier_name TEXT,
+  supplier_document TEXT,
+  note TEXT,
+  snapshot_json TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_tax_history_date ON tax_history(operation_date);
+CREATE INDEX IF NOT EXISTS idx_tax_history_tributo ON tax_history(tributo);
+CREATE INDEX IF NOT EXISTS idx_tax_history_supplier ON tax_history(supplier_document);
+-- Esquema 3: teléfonos vinculados para la reconexión automática. Migración ADITIVA.
+CREATE TABLE IF NOT EXISTS trusted_devices (
+  device_id TEXT PRIMARY KEY,
+  resume_key_b64 TEXT NOT NULL,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  last_sync_at TEXT
+);
+)sql";
+
+// Runs a fixed script statement by statement, each committed on its own, and
+// stops at the first that fails.
+Status run_script(const Connection& connection, std::string_view script) {
+  const char* rest = script.data();
+  const char* end = script.data() + script.size();
+  while (rest < end) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(connection.get(), rest, static_cast<int>(end - rest), &raw, &tail);
+    if (rc != SQLITE_OK) {
+      std::string text = db_error_text(connection.get(), rc);
+      sqlite3_finalize(raw);
+      return fail(std::move(text));
+    }
+    rest = tail;
+    if (raw == nullptr) continue;  // only white space or a comment was left
+    rc = sqlite3_step(raw);
+    std::string text = rc == SQLITE_DONE || rc == SQLITE_ROW ? std::string() : db_error_text(connection.get(), rc);
+    sqlite3_finalize(raw);
+    if (!text.empty()) return fail(std::move(text));
+  }
+  return ok_status();
+}
+
+}  // namespace
+
+Result<Store> Store::open(const std::filesystem::path& path) {
+  if (Status made = platform::create_parent_folders(path); !made) return std::move(made).take_error();
+  const std::string name = path.string();
+  if (utf8_error(name)) return fail("Invalid path: " + name);
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
+                    SQLITE_OPEN_EXRESCODE;
+  const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+  Connection connection(raw);  // closes on every way out below
+  if (rc != SQLITE_OK) {
+    std::string text = db_error_text(raw, rc);
+    if ((rc & 0xFF) == SQLITE_CANTOPEN) text += ": " + name;
+    return fail(std::move(text));
+  }
+  if (int busy = sqlite3_busy_timeout(raw, 5000); busy != SQLITE_OK) return fail(db_error_text(raw, busy));
+  // Debian's SQLite leaves foreign keys off by default; the program's build has them on.
+  if (Status keys = run_script(connection, "PRAGMA foreign_keys=ON;"); !keys) return std::move(keys).take_error();
+  return migrate(std::move(connection));
+}
+
+Result<Store> Store::migrate(Connection connection) {
+  if (int busy = sqlite3_busy_timeout(connection.get(), 5000); busy != SQLITE_OK)
+    return fail(db_error_text(connection.get(), busy));
+  if (Status script = run_script(connection, kSchemaScript); !script) return std::move(script).take_error();
+  Result<std::int64_t> version = query_integer(connection, "PRAGMA user_version");
+  if (!version) return std::move(version).take_error();
+  if (*version < kSchemaVersion) {
+    if (Status mark = run_script(connection, "PRAGMA user_version = 3;"); !mark) return std::move(mark).take_error();
+  }
+  return Store(std::move(connection));
+}
+
+std::filesystem::path Store::folder() const {
+  const char* file = sqlite3_db_filename(connection_.get(), "main");
+  return std::filesystem::path(file != nullptr ? file : "").parent_path();
+}
+
+}  // namespace zunda
