@@ -79,7 +79,8 @@ const DATE_HEAD = /^(\d{4})-(\d{2})-(\d{2})/;
 
 // Milliseconds of the UTC midnight of year, month and day; month and day roll over.
 function utcMidnight(y: number, m: number, d: number): number {
-  const date = new Date(0);
+  if (y >= 100) return Date.UTC(y, m - 1, d);
+  const date = new Date(0); // Date.UTC would read years 0 to 99 as 1900 to 1999
   date.setUTCFullYear(y, m - 1, d);
   return date.getTime();
 }
@@ -127,8 +128,11 @@ export function column_letters(index: number): string {
 // readable (Date.parse also takes engine-specific forms).
 const ISO = /^(\d{4})-(\d{2})-(\d{2})(?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?(?:([Zz])|([+-])(\d{2}):?(\d{2}))?)?$/;
 
+const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
 function daysInMonth(y: number, m: number): number {
-  return new Date(utcMidnight(y, m + 1, 0)).getUTCDate();
+  const leap = (y % 4 === 0 && y % 100 !== 0) || y % 400 === 0;
+  return m === 2 && leap ? 29 : MONTH_DAYS[m - 1];
 }
 
 export function iso_time_ms(value: unknown): number | null {
