@@ -1,0 +1,413 @@
+// The income-tax withholding engine: one payment, its date, concept, facts and
+// base in; an amount, a verified zero or the reason why no amount is given out.
+// It never guesses a fact and never uses today's date.
+import {
+  parseDate, compareMoney, findParameter, moneyFromMinor, multiplyByRate, parameterAsMoney, roundToPesos, ZERO_COP,
+  type Blocker, type BreakdownLine, type DatedParameter, type Money, type ProvenanceEntry, type SnapshotRule, type ThresholdInfo,
+} from "../rules";
+import { etiquetaSeleccion, etiquetaSubtipo, type ConceptSelection } from "./retefuente-conceptos";
+import { conjuntoRetefuente } from "./retefuente-fuentes";
+import { buscarHecho, etiquetaDeValor, preguntaFaltante, type FactId, type Hechos, type MissingFact } from "./retefuente-hechos";
+import { referenciaRegla, seleccionarRegla, type WithholdingRule } from "./retefuente-reglas";
+import { buscarVentana, type ValidityWindow } from "./retefuente-ventanas";
+
+export interface BaseInput {
+  valor: Money;
+  origen: string;
+  comoSeObtuvo: string;
+}
+
+export interface RetefuenteInput {
+  fechaOperacion?: string;
+  concepto: ConceptSelection;
+  hechos: Hechos;
+  base?: BaseInput;
+  parametros: readonly DatedParameter[];
+}
+
+export type MotivoRetefuente =
+  | "RETENCION_CALCULADA"
+  | "NO_RETIENE_PAGADOR_SIMPLE"
+  | "NO_RETIENE_PAGADOR_NO_AGENTE"
+  | "NO_RETIENE_PROVEEDOR_SIMPLE"
+  | "NO_RETIENE_BASE_INFERIOR_AL_MINIMO";
+
+export type EstadoRetefuente = "PRODUCTIVE_VERIFIED" | "PENDING_REVIEW" | "NOT_SUPPORTED";
+
+/** A rule applied, with the validity window it was applied under. */
+export interface ReglaAplicada extends SnapshotRule {
+  ventanaId: string;
+}
+
+/** What the engine read: a `ProvenanceEntry` before the snapshot adds its fuente. */
+export type HechoLeido = Omit<ProvenanceEntry, "fuente">;
+
+export interface RetefuenteResult {
+  estado: EstadoRetefuente;
+  fechaOperacion?: string;
+  valor?: Money;
+  motivo?: MotivoRetefuente;
+  concepto: string;
+  base?: Money;
+  baseOrigen?: string;
+  baseComoSeObtuvo?: string;
+  umbral?: ThresholdInfo;
+  tarifa?: number;
+  tratamientoPersonaNatural?: "ordinary_with_costs";
+  regla?: ReglaAplicada;
+  desglose: BreakdownLine[];
+  fundamentos: string[];
+  bloqueo?: Blocker;
+  faltantes: MissingFact[];
+  advertencias: string[];
+  procedencia: HechoLeido[];
+}
+
+/** Wraps the facts of one run and remembers, in order, every fact it handed out. */
+export class LectorDeHechos {
+  readonly vistos = new Map<string, string>();
+  constructor(readonly hechos: Hechos) {}
+
+  leer<K extends FactId>(id: K): Hechos[K] {
+    const valor = this.hechos[id];
+    if (!this.vistos.has(id)) this.vistos.set(id, String(valor));
+    return valor;
+  }
+
+  procedencia(): HechoLeido[] {
+    return [...this.vistos].map(([id, valor]) => {
+      const hecho = buscarHecho(id);
+      return { id, etiqueta: hecho?.etiqueta ?? id, valor: etiquetaDeValor(valor), origen: hecho?.origen ?? "usuario" };
+    });
+  }
+}
+
+export function reglaAplicada(regla: WithholdingRule, ventana: ValidityWindow): ReglaAplicada {
+  return {
+    ruleId: regla.id,
+    ruleRef: referenciaRegla(regla),
+    ruleLabel: regla.label,
+    ruleSet: conjuntoRetefuente.id,
+    ruleSetVersion: conjuntoRetefuente.version,
+    vigenteDesde: ventana.desde,
+    ventanaId: ventana.id,
+    revisadoPor: conjuntoRetefuente.revisadoPor,
+    revisadoEl: conjuntoRetefuente.revisadoEl,
+  };
+}
+
+export function umbralEnPesos(uvt: Money, cantidad: number): Money {
+  return moneyFromMinor(uvt.minor * cantidad);
+}
+
+const FUENTES_PERSONA_NATURAL = ["decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025"] as const;
+
+export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
+  const lector = new LectorDeHechos(entrada.hechos);
+  const concepto = etiquetaSeleccion(entrada.concepto);
+  const advertencias: string[] = [];
+  let fechaOperacion: string | undefined;
+
+  const resultadoBloqueado = (
+    estado: EstadoRetefuente, bloqueo: Blocker, fundamentos: readonly string[],
+    faltantes: MissingFact[] = [], desglose: BreakdownLine[] = [],
+  ): RetefuenteResult => ({
+    estado,
+    ...(fechaOperacion !== undefined ? { fechaOperacion } : {}),
+    concepto,
+    desglose,
+    fundamentos: [...fundamentos],
+    bloqueo,
+    faltantes,
+    advertencias: [...advertencias],
+    procedencia: lector.procedencia(),
+  });
+
+  const resultadoSinRetencion = (motivo: MotivoRetefuente, linea: BreakdownLine, fundamentos: readonly string[]): RetefuenteResult => ({
+    estado: "PRODUCTIVE_VERIFIED",
+    ...(fechaOperacion !== undefined ? { fechaOperacion } : {}),
+    valor: ZERO_COP,
+    motivo,
+    concepto,
+    desglose: [linea],
+    fundamentos: [...fundamentos],
+    faltantes: [],
+    advertencias: [...advertencias],
+    procedencia: lector.procedencia(),
+  });
+
+  // 1-2. The date decides the rules and the UVT; it is never taken from the clock.
+  if (entrada.fechaOperacion === undefined || entrada.fechaOperacion.trim() === "") {
+    return resultadoBloqueado("PENDING_REVIEW", {
+      kind: "MISSING_USER_FACT", codigo: "MISSING_OPERATION_DATE",
+      titulo: "Falta la fecha del pago o abono en cuenta",
+      explicacion: "La fecha decide qué normativa y qué UVT aplican. ZUNDA no usa la de hoy por defecto: una factura de otro período se calcularía con parámetros que no le corresponden.",
+    }, []);
+  }
+  const fecha = parseDate(entrada.fechaOperacion);
+  if (!fecha.ok) {
+    return resultadoBloqueado("PENDING_REVIEW", {
+      kind: "INVALID_INPUT", codigo: "INVALID_OPERATION_DATE",
+      titulo: "La fecha del pago no es válida", explicacion: fecha.error.message,
+    }, []);
+  }
+  const iso = fecha.value.iso;
+  fechaOperacion = iso;
+
+  // 3. Validity window of Decreto 572 de 2025.
+  const { ventana } = buscarVentana(iso);
+  if (!ventana) {
+    return resultadoBloqueado("NOT_SUPPORTED", {
+      kind: "NOT_SUPPORTED", codigo: "HISTORICAL_RULESET_NOT_LOADED",
+      titulo: "ZUNDA no tiene cargada la matriz de esa fecha",
+      explicacion: `Las bases y tarifas de esta matriz rigen desde el ${conjuntoRetefuente.efectivoDesde} (Decreto 572 de 2025). Para una operación anterior habría que aplicar la matriz que estaba vigente entonces, y ZUNDA todavía no la tiene cargada.`,
+      alternativa: "ZUNDA prefiere no calcular antes que aplicar hacia atrás unas bases que no regían.",
+    }, ["decreto-572-2025"]);
+  }
+  if (ventana.estado === "suspendida") {
+    return resultadoBloqueado("NOT_SUPPORTED", {
+      kind: "NOT_SUPPORTED", codigo: "RULESET_SUSPENDED",
+      titulo: ventana.titulo, explicacion: ventana.explicacion,
+      alternativa: "Si tienes que resolver una operación de ese período, aplica las bases del Decreto 1625 de 2016 anteriores al Decreto 572 y déjalo documentado. ZUNDA no las tiene cargadas y prefiere no darte una cifra a que sea la equivocada.",
+    }, ventana.fuentes);
+  }
+
+  // 4. Only a verified UVT in force on the date; never another year's.
+  const busquedaUvt = findParameter(entrada.parametros, "UVT", iso);
+  if (!busquedaUvt.ok) {
+    return resultadoBloqueado("PENDING_REVIEW", {
+      kind: "PARAMETER_PENDING", codigo: "PARAMETER_PENDING_UVT",
+      titulo: "Falta la UVT verificada de ese período", explicacion: busquedaUvt.message,
+    }, []);
+  }
+  const parametroUvt = busquedaUvt.parameter;
+  const uvt = parameterAsMoney(parametroUvt);
+
+  // 5-11. Payer and supplier qualities that end the run before any rule.
+  if (lector.leer("payerIsSimple") === "yes") {
+    return resultadoSinRetencion("NO_RETIENE_PAGADOR_SIMPLE", {
+      concepto: "El pagador está en el régimen SIMPLE",
+      detalle: "El contribuyente del SIMPLE no practica retención en la fuente a título de renta sobre compras y servicios (art. 911 E.T.). Es una regla del PAGADOR, no una exención del proveedor. No confundir con ReteIVA, que tiene reglas propias.",
+    }, ["et-art-911", "dian-oficio-4198-2026"]);
+  }
+  if (lector.leer("payerIsIncomeWithholdingAgent") === "no") {
+    return resultadoSinRetencion("NO_RETIENE_PAGADOR_NO_AGENTE", {
+      concepto: "El pagador no es agente de retención",
+      detalle: "Sin la calidad de agente de retención para este concepto no hay obligación de practicarla (arts. 368 y 368-2 E.T.).",
+    }, ["et-art-368", "et-art-368-2"]);
+  }
+  if (lector.leer("supplierResidence") === "foreign") {
+    return resultadoBloqueado("NOT_SUPPORTED", {
+      kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_PAYMENTS_ABROAD", titulo: "Pago al exterior",
+      explicacion: "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA no la tiene cargada todavía y no va a aplicarle la matriz doméstica.",
+      alternativa: "Está previsto como módulo posterior a la V0.3.0.",
+    }, []);
+  }
+  if (lector.leer("supplierIsSimple") === "yes") {
+    return resultadoSinRetencion("NO_RETIENE_PROVEEDOR_SIMPLE", {
+      concepto: "El proveedor está en el régimen SIMPLE",
+      detalle: "El contribuyente del SIMPLE no está sujeto a retención en la fuente a título de renta (art. 911 E.T.), así que el pagador no la practica. En las compras a un contribuyente del SIMPLE puede haber reglas de autorretención en cabeza del receptor ordinario: eso NO es una retención practicada por ti.",
+    }, ["et-art-911", "dian-oficio-4198-2026"]);
+  }
+  if (lector.leer("supplierIsRTE") === "yes") {
+    return resultadoBloqueado("PENDING_REVIEW", {
+      kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_RTE", titulo: "Proveedor del Régimen Tributario Especial",
+      explicacion: "La no sujeción de una entidad del RTE depende de su actividad meritoria y de su calificación vigente. ZUNDA todavía no lo tiene parametrizado y no va a decidirlo por ti a partir del NIT.",
+    }, []);
+  }
+  if (lector.leer("supplierAuthorizedGeneralSelfWithholder") === "yes") {
+    return resultadoBloqueado("PENDING_REVIEW", {
+      kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_SELF_WITHHOLDING_SCOPE", titulo: "Autorretenedor general autorizado",
+      explicacion: "Que el beneficiario practique su propia retención depende del ALCANCE de la autorización, y ese alcance no está parametrizado en la V0.3.0. ZUNDA no da un $0 que podría dejar sin practicar una retención que sí correspondía.",
+      alternativa: "Si tienes la resolución de autorización a la vista, verifica que cubre este concepto.",
+    }, []);
+  }
+  if (lector.leer("supplierSubjectToSpecialSelfWithholding365") === "yes") {
+    advertencias.push("El proveedor está sujeto a la autorretención especial del art. 365 E.T. Esa autorretención es complementaria y NO elimina la retención que te corresponde practicar como pagador (Concepto DIAN 8536 de 2025).");
+  }
+
+  // 12. The rule of the concept.
+  const seleccion = seleccionarRegla(entrada.concepto);
+  if ("causa" in seleccion) {
+    switch (seleccion.causa) {
+      case "subtipo_pendiente":
+        return resultadoBloqueado("PENDING_REVIEW", {
+          kind: "MISSING_USER_FACT", codigo: "MISSING_CONCEPT_SUBTYPE", titulo: "Falta precisar el concepto",
+          explicacion: entrada.concepto.concepto === "bienes"
+            ? "Hay bienes con régimen propio (raíz, vehículos, agrícolas, oro). ZUNDA necesita saber de cuál se trata antes de aplicar la regla general."
+            : entrada.concepto.concepto === "servicios"
+              ? "Aseo y vigilancia, temporales y restaurante/hotel tienen tarifas propias. Sin saber cuál es, ZUNDA no aplica la del servicio general."
+              : "El arrendamiento de inmuebles y el de muebles tienen tarifa y base mínima distintas.",
+        }, []);
+      case "bien_especial":
+        return resultadoBloqueado("NOT_SUPPORTED", {
+          kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_SPECIAL_GOOD", titulo: "Bien con tratamiento especial",
+          explicacion: `«${etiquetaSubtipo(entrada.concepto)}» tiene régimen propio de retención. Aplicarle la regla general de compras daría una cifra plausible y equivocada, que es peor que no dar ninguna.`,
+          alternativa: "La regla general de compras solo cubre el bien ordinario.",
+        }, ["et-art-401", "decreto-572-2025"]);
+      case "servicio_especial":
+        return resultadoBloqueado("NOT_SUPPORTED", {
+          kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_SPECIAL_SERVICE", titulo: "Servicio fuera de la matriz de la V0.3.0",
+          explicacion: "Transporte, salud IPS, construcción, mandato, servicios financieros, seguros y publicidad con particularidades tienen reglas propias que ZUNDA todavía no tiene cargadas. No se extrapola la tarifa del servicio general.",
+        }, ["et-art-392"]);
+      case "concepto_fuera_de_alcance":
+        return resultadoBloqueado("NOT_SUPPORTED", {
+          kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_CONCEPT_OUT_OF_SCOPE", titulo: "ZUNDA no puede clasificar esta operación",
+          explicacion: "Sin saber qué se está pagando no hay tarifa que aplicar. ZUNDA no supone «servicios» cuando el concepto es desconocido: sería inventar el resultado.",
+          alternativa: "Si sabes de qué se trata, vuelve atrás y elige el concepto que corresponda.",
+        }, []);
+    }
+  }
+  const regla = seleccion.regla;
+  const fundamentos: string[] = [...regla.fuentes, ...parametroUvt.sourceIds];
+
+  // 13. Every fact that changes this rule's outcome must be answered; none is defaulted.
+  const faltantes: MissingFact[] = [];
+  if (lector.leer("payerIsSimple") === "unknown")
+    faltantes.push(preguntaFaltante("payerIsSimple", "Si el pagador está en el SIMPLE no practica esta retención (art. 911 E.T.)."));
+  if (lector.leer("payerIsIncomeWithholdingAgent") === "unknown")
+    faltantes.push(preguntaFaltante("payerIsIncomeWithholdingAgent", "Sin la calidad de agente de retención no hay obligación de practicarla."));
+  if (lector.leer("supplierResidence") === "unknown")
+    faltantes.push(preguntaFaltante("supplierResidence", "Los pagos al exterior tienen otra matriz; ZUNDA no aplica la doméstica a ciegas."));
+  if (lector.leer("supplierIsSimple") === "unknown")
+    faltantes.push(preguntaFaltante("supplierIsSimple", "El proveedor del SIMPLE no está sujeto a retención de renta (art. 911 E.T.)."));
+  if (lector.leer("supplierIsRTE") === "unknown")
+    faltantes.push(preguntaFaltante("supplierIsRTE", "El Régimen Tributario Especial tiene un tratamiento propio que aún no está cargado."));
+  if (lector.leer("supplierAuthorizedGeneralSelfWithholder") === "unknown")
+    faltantes.push(preguntaFaltante("supplierAuthorizedGeneralSelfWithholder", "Un autorretenedor general autorizado practica su propia retención. No es lo mismo que estar sujeto a la autorretención especial del art. 365."));
+  const tipoPersona = regla.personaNaturalVaAlArt383 ? lector.leer("supplierPersonType") : "unknown";
+  if (regla.personaNaturalVaAlArt383 && tipoPersona === "unknown")
+    faltantes.push(preguntaFaltante("supplierPersonType", "En persona natural este concepto puede ser renta de trabajo del art. 383 E.T., que tiene su propia metodología."));
+  const ramaPersonaNatural = regla.personaNaturalVaAlArt383 && tipoPersona === "natural";
+  const tratamiento = ramaPersonaNatural ? lector.leer("naturalPersonWithholdingTreatment") : "unknown";
+  if (ramaPersonaNatural && regla.personaNaturalOrdinariaParametrizada === true && tratamiento === "unknown")
+    faltantes.push(preguntaFaltante("naturalPersonWithholdingTreatment", "Si el proveedor aplica costos y deducciones, la retención va por el art. 392; si no los solicita, va a la tabla del art. 383 (Decreto 2231 de 2023, art. 9; Concepto DIAN 10656 de 2025)."));
+  const segunDeclarante = regla.tarifa.tipo === "segun_declarante";
+  const declarante = segunDeclarante || regla.exigeDeclarante === true ? lector.leer("supplierIncomeTaxDeclarant") : "unknown";
+  if ((segunDeclarante || regla.exigeDeclarante === true) && declarante === "unknown")
+    faltantes.push(preguntaFaltante("supplierIncomeTaxDeclarant", segunDeclarante
+      ? "La tarifa cambia según si el proveedor está obligado a declarar renta."
+      : "La matriz solo cubre este concepto cuando el beneficiario es declarante."));
+  if (faltantes.length > 0) {
+    return resultadoBloqueado("PENDING_REVIEW", {
+      kind: "MISSING_USER_FACT", codigo: "MISSING_FACTS",
+      titulo: faltantes.length === 1 ? "Falta un dato que cambia el resultado" : `Faltan ${faltantes.length} datos que cambian el resultado`,
+      explicacion: "ZUNDA no aplica una tarifa por defecto cuando falta una calidad del pagador o del proveedor. Responde lo que falta y el cálculo se completa.",
+    }, fundamentos, faltantes);
+  }
+
+  // 14. Natural persons: only the general service with costs and deductions is parametrised.
+  let tratamientoPersonaNatural: "ordinary_with_costs" | undefined;
+  if (ramaPersonaNatural) {
+    if (tratamiento === "article383_no_costs") {
+      return resultadoBloqueado("PENDING_REVIEW", {
+        kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_ART383",
+        titulo: "Este caso requiere el módulo de rentas de trabajo del art. 383 E.T.",
+        explicacion: "El tratamiento Art. 383 requiere el módulo de pagos mensualizados. ZUNDA todavía no calcula esta alternativa. El parágrafo 2 vigente del art. 383, modificado por la Ley 2277 de 2022, lleva a la tabla de rentas de trabajo los pagos que no provienen de relación laboral, y la DIAN exige metodología de pagos mensualizados (Concepto 7654 de 2025). Mostrar aquí un 10 % u 11 % sería aplicar un criterio que ya no rige.",
+        alternativa: "Ver docs/ART383_NEXT_MODULE.md. Está previsto como módulo V0.3.1.",
+      }, ["et-art-383", "dian-oficio-7654-2025"]);
+    }
+    if (regla.personaNaturalOrdinariaParametrizada !== true) {
+      const label = regla.label.toLowerCase();
+      const alternativa = "Si el pago encaja como servicio general no calificado, vuelve atrás y elígelo.";
+      const fundamentosPn = [...fundamentos, ...FUENTES_PERSONA_NATURAL];
+      if (tratamiento === "unknown") {
+        return resultadoBloqueado("PENDING_REVIEW", {
+          kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_PN_TREATMENT_UNRESOLVED",
+          titulo: `Persona natural: ZUNDA no calcula «${label}» en esta versión`,
+          explicacion: "ZUNDA todavía no calcula este concepto para persona natural. El tratamiento depende de si el beneficiario solicita la aplicación de costos y deducciones (Decreto 2231 de 2023, art. 9; Concepto DIAN 10656 de 2025). Esta versión no presume Art. 383 ni una tarifa ordinaria.",
+          alternativa,
+        }, fundamentosPn);
+      }
+      return resultadoBloqueado("PENDING_REVIEW", {
+        kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_PN_ORDINARY_UNMAPPED",
+        titulo: `Persona natural con costos y deducciones: ${label} sin tarifa parametrizada`,
+        explicacion: "Este caso NO va a la tabla del art. 383: el beneficiario aplica el tratamiento con costos y deducciones. Pero la matriz verificada de la V0.3.0 dejó pendiente la persona natural en este concepto, y ZUNDA no le extrapola la tarifa de otro. La única rama de persona natural que esta versión calcula es la del servicio general del art. 392.",
+        alternativa,
+      }, fundamentosPn);
+    }
+    fundamentos.push(...FUENTES_PERSONA_NATURAL);
+    tratamientoPersonaNatural = "ordinary_with_costs";
+  }
+
+  // 15. Software is parametrised only for a beneficiary who files a return.
+  if (regla.exigeDeclarante === true && declarante === "no") {
+    return resultadoBloqueado("PENDING_REVIEW", {
+      kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_SOFTWARE_NON_DECLARANT", titulo: "Software de un beneficiario no declarante",
+      explicacion: "La matriz verificada cubre el software prestado por un residente obligado a declarar. Para el no declarante no hay tarifa parametrizada y ZUNDA no la deduce por analogía con otro concepto.",
+    }, fundamentos);
+  }
+
+  // 16. The base comes last, so that every missing fact is asked first.
+  const base = entrada.base;
+  if (!base) {
+    return resultadoBloqueado("PENDING_REVIEW", {
+      kind: "MISSING_USER_FACT", codigo: "MISSING_BASE", titulo: "Falta la base sobre la que se calcula",
+      explicacion: "ZUNDA nunca inventa un IVA ni otro impuesto para formar la base. Si el documento no trae el subtotal y no se pueden confirmar los impuestos, hay que escribir la base.",
+    }, fundamentos);
+  }
+
+  // 17. Breakdown.
+  const desglose: BreakdownLine[] = [
+    { concepto: "Concepto", detalle: concepto },
+    { concepto: "Base usada", detalle: base.comoSeObtuvo, valor: base.valor },
+  ];
+  if (regla.notaBase !== undefined) desglose.push({ concepto: "Sobre la base", detalle: regla.notaBase });
+  if (tratamientoPersonaNatural) {
+    desglose.push({
+      concepto: "Tratamiento persona natural",
+      detalle: "Art. 392 E.T. — el proveedor aplica el tratamiento con costos y deducciones (Decreto 2231 de 2023, art. 9; Concepto DIAN 10656 de 2025).",
+    });
+  }
+  const aplicada = reglaAplicada(regla, ventana);
+  const datosBase = { base: base.valor, baseOrigen: base.origen, baseComoSeObtuvo: base.comoSeObtuvo };
+
+  // 18. Minimum base in UVT of the operation's year.
+  let umbral: ThresholdInfo | undefined;
+  if (regla.umbral) {
+    const { uvt: cantidad, modo } = regla.umbral;
+    const minimo = umbralEnPesos(uvt, cantidad);
+    umbral = { uvt: cantidad, valor: minimo, modo, etiqueta: `${modo === "desde_inclusive" ? "≥" : ">"} ${cantidad} UVT` };
+    desglose.push({
+      concepto: `Base mínima (${cantidad} UVT)`,
+      detalle: `${cantidad} × UVT ${parametroUvt.effectiveFrom.slice(0, 4)}`,
+      valor: minimo,
+    });
+    const comparacion = compareMoney(base.valor, minimo);
+    if (comparacion < 0) {
+      desglose.push({ concepto: "No se practica retención", detalle: "La base no alcanza la base mínima del concepto.", valor: ZERO_COP });
+      return {
+        estado: "PRODUCTIVE_VERIFIED", fechaOperacion: iso, valor: ZERO_COP, motivo: "NO_RETIENE_BASE_INFERIOR_AL_MINIMO", concepto,
+        ...datosBase, umbral, ...(tratamientoPersonaNatural ? { tratamientoPersonaNatural } : {}), regla: aplicada,
+        desglose, fundamentos, faltantes: [], advertencias: [...advertencias], procedencia: lector.procedencia(),
+      };
+    }
+    if (comparacion === 0 && modo === "frontera_pendiente") {
+      return resultadoBloqueado("PENDING_REVIEW", {
+        kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_BOUNDARY_2UVT", titulo: `La base es exactamente ${cantidad} UVT`,
+        explicacion: "Las fuentes no coinciden en este punto exacto: el Decreto 572 de 2025 excluye la cuantía INFERIOR a 2 UVT, el Concepto 12329 de 2025 habla de practicar A PARTIR de 2 UVT y el Concepto 5224 de 2026 señala que no hay retención cuando el pago NO SUPERA las 2 UVT. Por debajo y por encima el resultado es claro; justo en la frontera, ZUNDA no elige una lectura por ti.",
+        alternativa: "Si necesitas resolverlo hoy, la decisión es tuya y conviene dejarla documentada.",
+      }, [...fundamentos, "dian-oficio-12329-2025", "dian-oficio-5224-2026"], [], desglose);
+    }
+  }
+
+  // 19-21. Rate, then two roundings: to the centavo, then to the whole peso.
+  const tarifa = regla.tarifa.tipo === "fija"
+    ? regla.tarifa.rate
+    : declarante === "yes" ? regla.tarifa.declarante : regla.tarifa.noDeclarante;
+  const valor = moneyFromMinor(roundToPesos(multiplyByRate(base.valor, tarifa, "half_up"), "half_up") * 100);
+  desglose.push({
+    concepto: "Tarifa",
+    detalle: regla.tarifa.tipo === "fija"
+      ? regla.label
+      : declarante === "yes" ? "Beneficiario obligado a declarar renta" : "Beneficiario no obligado a declarar renta",
+  });
+  desglose.push({ concepto: "Retención", detalle: regla.label, valor });
+
+  // 22.
+  return {
+    estado: "PRODUCTIVE_VERIFIED", fechaOperacion: iso, valor, motivo: "RETENCION_CALCULADA", concepto,
+    ...datosBase, ...(umbral ? { umbral } : {}), tarifa, ...(tratamientoPersonaNatural ? { tratamientoPersonaNatural } : {}),
+    regla: aplicada, desglose, fundamentos, faltantes: [], advertencias: [...advertencias], procedencia: lector.procedencia(),
+  };
+}
