@@ -1,6 +1,7 @@
 // Serving the embedded page: the Brotli decode of one entry, and the way a request
 // of the page's origin becomes a key, an answer and its Content-Type.
 #include "assets.h"
+#include "utf8_text.h"
 
 #include <brotli/decode.h>
 
@@ -15,45 +16,6 @@ constexpr std::size_t kChunk = 4096;
 
 bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-// Invalid sequences become U+FFFD, one for each maximal ill-formed part.
-std::string utf8_lossy(std::string_view in) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(in.size());
-  std::size_t i = 0;
-  while (i < in.size()) {
-    const auto b = static_cast<unsigned char>(in[i]);
-    if (b < 0x80) {
-      out += in[i++];
-      continue;
-    }
-    std::size_t need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) need = 1;
-    else if (b == 0xE0) need = 2, lo = 0xA0;
-    else if (b >= 0xE1 && b <= 0xEC) need = 2;
-    else if (b == 0xED) need = 2, hi = 0x9F;
-    else if (b >= 0xEE && b <= 0xEF) need = 2;
-    else if (b == 0xF0) need = 3, lo = 0x90;
-    else if (b >= 0xF1 && b <= 0xF3) need = 3;
-    else if (b == 0xF4) need = 3, hi = 0x8F;
-    if (need == 0) {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    std::size_t j = 1;
-    for (; j <= need && i + j < in.size(); ++j) {
-      const auto c = static_cast<unsigned char>(in[i + j]);
-      if (j == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) break;
-    }
-    if (j == need + 1) out.append(in.substr(i, j));
-    else out += kReplacement;
-    i += j;
-  }
-  return out;
 }
 
 int hex_value(char c) {

@@ -1,0 +1,131 @@
+// A process killed while it writes: every write it answered as done is in the
+// file, and the write it was in the middle of either happened whole or not at all.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../support/temp_dir.h"
+#include "child_process.h"
+#include "raw_db.h"
+#include "store/store.h"
+
+namespace zunda {
+namespace {
+
+using testing::Pipe;
+using testing::RawDb;
+using testing::TempDir;
+
+// The writer: one store per operation, as the commands do, and one line on
+// the pipe after each answer. Kinds alternate: an agenda item queued for the
+// phone (two statements), a tax history row, a phone's envelope.
+int write_until_killed(const std::filesystem::path& path, int round, int fd) {
+  for (int n = 0;; ++n) {
+    Result<Store> store = Store::open(path);
+    if (!store) return 2;
+    const std::string id = std::to_string(round) + "-" + std::to_string(n);
+    bool done = false;
+    switch (n % 3) {
+      case 0: {
+        auto payload = json::parse(R"({"id":")" + id + R"(","texto":")" + std::string(2000, 'x') + R"("})");
+        done = store->save_item("organizer_item", *payload, true).ok();
+        break;
+      }
+      case 1: {
+        TaxHistoryRow row;
+        row.id = id;
+        row.tributo = "reteiva";
+        row.calculated_at = "2026-01-01T00:00:00Z";
+        row.concept_ = "servicios";
+        row.state = "ok";
+        row.snapshot_json = R"({"n":)" + std::to_string(n) + "}";
+        done = store->save_tax_snapshot(row).ok();
+        break;
+      }
+      default:
+        done = store->receive_envelope(R"({"protocolVersion":1,"transferId":"phone-)" + id +
+                                       R"(","sourceDeviceId":"0123456789abcdef","createdAt":"c",)"
+                                       R"("payloadType":"supplier","payload":{"id":")" + id + R"("}})")
+                   .ok();
+    }
+    if (!done) return 3;
+    const std::string line = std::to_string(n) + "\n";
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 4;
+  }
+}
+
+// Reads answered writes off the pipe: at least `wanted` of them, or all that are
+// left when wanted is 0 (the writer is gone).
+void read_acknowledged(int fd, std::size_t wanted, std::vector<int>& acks, std::string& buffer) {
+  char chunk[256];
+  while (wanted == 0 || acks.size() < wanted) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got <= 0) return;
+    buffer.append(chunk, static_cast<std::size_t>(got));
+    for (std::size_t nl; (nl = buffer.find('\n')) != std::string::npos; buffer.erase(0, nl + 1))
+      acks.push_back(std::stoi(buffer.substr(0, nl)));
+  }
+}
+
+TEST(CrashSafety, AKilledWriterLosesNothingItAnsweredAndLeavesNoHalfWrite) {
+  TempDir dir;
+  const auto path = dir / "zunda-redirazora.db";
+  ASSERT_TRUE(Store::open(path));
+  std::set<std::string> answered_items, answered_rows, answered_envelopes;
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    Pipe acks;
+    const pid_t child = testing::start_child([&] {
+      acks.close_read();
+      return write_until_killed(path, round, acks.write_end);
+    });
+    acks.close_write();
+    // Kill right after an answer, at a point that moves from round to round.
+    std::vector<int> seen;
+    std::string buffer;
+    read_acknowledged(acks.read_end, 1 + (round * 7) % 13, seen, buffer);
+    if (round % 2 == 1) ::usleep(static_cast<useconds_t>(300 * round));
+    ::kill(child, SIGKILL);
+    const int status = testing::wait_child(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with code " << WEXITSTATUS(status);
+    read_acknowledged(acks.read_end, 0, seen, buffer);  // answers given before the kill count too
+    for (int n : seen) {
+      const std::string id = std::to_string(round) + "-" + std::to_string(n);
+      if (n % 3 == 0) answered_items.insert("local:organizer_item:" + id + ":");
+      else if (n % 3 == 1) answered_rows.insert(id);
+      else answered_envelopes.insert("phone-" + id);
+    }
+
+    RawDb db(path);  // the first connection after the kill rolls a hot journal back
+    ASSERT_EQ(db.one("PRAGMA integrity_check"), "ok") << "round " << round;
+  }
+
+  Result<Store> store = Store::open(path);
+  ASSERT_TRUE(store) << store.error();
+  RawDb db(path);
+  // Every row that is there is whole.
+  for (const std::string& payload : db.rows("SELECT payload_json FROM received_items"))
+    EXPECT_TRUE(json::parse(payload)) << payload;
+  for (const std::string& envelope : db.rows("SELECT envelope_json FROM outbox"))
+    EXPECT_TRUE(json::parse(envelope)) << envelope;
+
+  auto as_set = [](std::vector<std::string> v) { return std::set<std::string>(v.begin(), v.end()); };
+  const auto items = as_set(db.rows("SELECT transfer_id FROM received_items WHERE source_device_id='desktop'"));
+  const auto queued = as_set(db.rows("SELECT transfer_id FROM outbox WHERE delivered_at IS NULL"));
+  const auto rows = as_set(db.rows("SELECT id FROM tax_history"));
+  const auto envelopes = as_set(db.rows("SELECT transfer_id FROM received_items WHERE source_device_id<>'desktop'"));
+  for (const auto& id : answered_items) {
+    EXPECT_TRUE(items.count(id)) << id;
+    EXPECT_TRUE(queued.count(id)) << id;
+  }
+  for (const auto& id : answered_rows) EXPECT_TRUE(rows.count(id)) << id;
+  for (const auto& id : answered_envelopes) EXPECT_TRUE(envelopes.count(id)) << id;
+  // Beyond what was answered, at most the one write in flight per round.
+  const std::size_t answered = answered_items.size() + answered_rows.size() + answered_envelopes.size();
+  EXPECT_LE(items.size() + rows.size() + envelopes.size(), answered + kRounds);
+  EXPECT_LE(queued.size(), items.size());
+  EXPECT_GT(answered, static_cast<std::size_t>(kRounds));
+}
+
+}  // namespace
+}  // namespace zunda

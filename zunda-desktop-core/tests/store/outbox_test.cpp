@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "../support/temp_dir.h"
+#include "raw_db.h"
+#include "store/store.h"
+
+namespace zunda {
+namespace {
+
+using testing::RawDb;
+using testing::TempDir;
+
+class Outbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Result<Store> opened = Store::open(path_);
+    ASSERT_TRUE(opened) << opened.error();
+    store_.emplace(std::move(opened).value());
+  }
+  Store& store() { return *store_; }
+  static json::Value payload(const std::string& text) { return json::parse(text).value(); }
+  TempDir dir_;
+  std::filesystem::path path_ = dir_ / "zunda-redirazora.db";
+  std::optional<Store> store_;
+};
+
+TEST_F(Outbox, ChecksRunInTheirOrder) {
+  const struct {
+    const char* type;
+    const char* payload;
+    bool push;
+    const char* error;
+  } cases[] = {
+      {"proveedor", R"({"id":"a"})", false, "payloadType no soportado"},
+      {"proveedor", "[]", true, "payloadType no soportado"},
+      {"supplier", R"({"id":"a"})", true, "solo la agenda y los perfiles se envían al teléfono"},
+      {"invoice_capture", "7", true, "solo la agenda y los perfiles se envían al teléfono"},
+      {"supplier", "[]", false, "payload inválido"},
+      {"organizer_item", "null", true, "payload inválido"},
+      {"supplier", R"({"name":"x"})", false, "falta id"},
+      {"supplier", R"({"id":7})", false, "falta id"},
+      {"tax_profile", R"({"id":""})", true, "falta id"},
+  };
+  for (const auto& c : cases) {
+    Result<std::string> r = store().save_item(c.type, payload(c.payload), c.push);
+    ASSERT_FALSE(r) << c.type << " " << c.payload;
+    EXPECT_EQ(r.error(), c.error) << c.type << " " << c.payload;
+  }
+  RawDb db(path_);
+  EXPECT_EQ(db.one("SELECT (SELECT count(*) FROM received_items) + (SELECT count(*) FROM outbox)"), "0");
+}
+
+TEST_F(Outbox, ASavedItemIsAnEnvelopeOfTheDesktop) {
+  Result<std::string> id = store().save_item("supplier", payload(R"({"id":"abc","z":1,"a":{"y":2,"b":3}})"), false);
+  ASSERT_TRUE(id) << id.error();
+  EXPECT_EQ(*id, "local:supplier:abc:");
+  EXPECT_EQ(*store().count_pending(), 0);
+  auto items = store().list_received(10);
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ((*items)[0].source_device_id, "desktop");
+  EXPECT_EQ((*items)[0].payload_json, R"({"a":{"b":3,"y":2},"id":"abc","z":1})");
+  EXPECT_EQ((*items)[0].transfer_id, *id);
+
+  const struct {
+    const char* payload;
+    const char* transfer_id;
+  } ids[] = {{R"({"id":"a:b","updatedAt":"2026-01-01T00:00:00.000Z"})", "local:calculation:a:b:2026-01-01T00:00:00.000Z"},
+             {R"({"id":"q","updatedAt":""})", "local:calculation:q:"},
+             {R"({"id":"r","updatedAt":5})", "local:calculation:r:"}};
+  for (const auto& c : ids) EXPECT_EQ(store().save_item("calculation", payload(c.payload), false).value(), c.transfer_id);
+}
+
+TEST_F(Outbox, PushQueuesTheSameEnvelopeThatIsKept) {
+  Result<std::string> id = store().save_item("organizer_item", payload(R"({"id":"n1","updatedAt":"u1"})"), true);
+  ASSERT_TRUE(id) << id.error();
+  EXPECT_EQ(*store().count_pending(), 1);
+  auto pending = store().pending_envelopes();
+  ASSERT_TRUE(pending);
+  ASSERT_EQ(pending->size(), 1u);
+  const json::Object& envelope = (*pending)[0].object();
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : envelope) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"createdAt", "payload", "payloadType", "protocolVersion",
+                                             "sourceDeviceId", "transferId"}));
+  EXPECT_EQ(envelope.find("transferId")->string(), "local:organizer_item:n1:u1");
+  EXPECT_EQ(envelope.find("sourceDeviceId")->string(), "desktop");
+  EXPECT_EQ(envelope.find("protocolVersion")->as_i64(), 1);
+  RawDb db(path_);
+  EXPECT_EQ(db.one("SELECT transfer_id FROM received_items"), "local:organizer_item:n1:u1");
+  EXPECT_EQ(db.one("SELECT delivered_at IS NULL FROM outbox"), "1");
+}
+
+TEST_F(Outbox, SavingAgainUnderTheSameTransferIdKeepsTheFirstItemButQueuesTheNewEnvelope) {
+  ASSERT_TRUE(store().save_item("tax_profile", payload(R"({"id":"p","updatedAt":"u","v":1})"), true));
+  ASSERT_EQ(store().mark_delivered(std::vector<std::string>{"local:tax_profile:p:u"}).value(), 1u);
+  Result<std::string> again = store().save_item("tax_profile", payload(R"({"id":"p","updatedAt":"u","v":2})"), true);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(*again, "local:tax_profile:p:u");
+  RawDb db(path_);
+  EXPECT_EQ(db.one("SELECT payload_json FROM received_items"), R"({"id":"p","updatedAt":"u","v":1})");
+  EXPECT_EQ(*store().count_pending(), 1);
+  auto pending = store().pending_envelopes();
+  ASSERT_EQ(pending->size(), 1u);
+  EXPECT_EQ((*pending)[0].object().find("payload")->object().find("v")->as_i64(), 2);
+
+  // Without push an earlier queued envelope stays as it was.
+  ASSERT_TRUE(store().save_item("tax_profile", payload(R"({"id":"p","updatedAt":"u","v":3})"), false));
+  EXPECT_EQ(store().pending_envelopes()->at(0).object().find("payload")->object().find("v")->as_i64(), 2);
+}
+
+TEST_F(Outbox, EveryVersionIsFetchedOldestFirstUntilConfirmed) {
+  ASSERT_TRUE(store().save_item("workspace_profile", payload(R"({"id":"w","updatedAt":"1"})"), true));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(store().save_item("workspace_profile", payload(R"({"id":"w","updatedAt":"2"})"), true));
+  EXPECT_EQ(*store().count_received(), 2);
+  auto fetch = [&] {
+    std::string ids;
+    const std::vector<json::Value> pending = store().pending_envelopes().value();
+    for (const auto& e : pending) ids += e.object().find("transferId")->string() + " ";
+    return ids;
+  };
+  EXPECT_EQ(fetch(), "local:workspace_profile:w:1 local:workspace_profile:w:2 ");
+  EXPECT_EQ(fetch(), "local:workspace_profile:w:1 local:workspace_profile:w:2 ");  // fetching marks nothing
+
+  const std::vector<std::string> twice = {"local:workspace_profile:w:1", "local:workspace_profile:w:1", "nada"};
+  EXPECT_EQ(store().mark_delivered(twice).value(), 1u);
+  EXPECT_EQ(store().mark_delivered(twice).value(), 0u);
+  EXPECT_EQ(store().mark_delivered(std::vector<std::string>{}).value(), 0u);
+  EXPECT_EQ(fetch(), "local:workspace_profile:w:2 ");
+  EXPECT_EQ(*store().count_pending(), 1);
+
+  ASSERT_TRUE(store().save_item("workspace_profile", payload(R"({"id":"w","updatedAt":"1"})"), true));
+  EXPECT_EQ(fetch(), "local:workspace_profile:w:2 local:workspace_profile:w:1 ");
+}
+
+TEST_F(Outbox, ARowThatNoLongerReadsIsLeftOutButStillCounted) {
+  EXPECT_TRUE(store().pending_envelopes()->empty());
+  ASSERT_TRUE(store().save_item("organizer_item", payload(R"({"id":"a"})"), true));
+  RawDb db(path_);
+  db.exec("INSERT INTO outbox VALUES('broken','{no es json','2026-01-01T00:00:00+00:00',NULL)");
+  auto pending = store().pending_envelopes();
+  ASSERT_TRUE(pending);
+  ASSERT_EQ(pending->size(), 1u);
+  EXPECT_EQ(*store().count_pending(), 2);
+}
+
+TEST_F(Outbox, APayloadAtTheReadersDepthLimitCannotBeWrapped) {
+  // The envelope adds one level to the payload's own nesting.
+  auto nested = [](int depth) {
+    std::string text = R"({"id":"d","x":)";
+    for (int i = 1; i < depth; ++i) text += "[";
+    text += "0";
+    for (int i = 1; i < depth; ++i) text += "]";
+    return text + "}";
+  };
+  Result<json::Value> deepest = json::parse(nested(127));
+  ASSERT_TRUE(deepest) << deepest.error();
+  Result<std::string> refused = store().save_item("supplier", *deepest, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "sobre inválido");
+  EXPECT_TRUE(store().save_item("supplier", json::parse(nested(126)).value(), false));
+}
+
+}  // namespace
+}  // namespace zunda
