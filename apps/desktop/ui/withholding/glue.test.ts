@@ -1,0 +1,171 @@
+import { describe, expect, it } from "vitest";
+import { moneyFromPesos, nationalParameters, nationalSources } from "../rules";
+import type { TaxHistoryRow } from "../shell/replies";
+import { ejecutarRetefuente } from "./ejecutar";
+import { calcularPagoExterior, snapshotPagoExterior } from "./exterior";
+import { filaHistorial, leerSnapshotDeFila } from "./historial";
+import { memoriaProveedor } from "./memoria-proveedor";
+import { perfilesTributarios } from "./perfiles";
+import { buscarFuente, directorioFuentes, referenciaFuente, registrarFuentes } from "./fuentes";
+import { crearSeleccion } from "./retefuente-conceptos";
+import { reglasRetefuente } from "./retefuente-reglas";
+import { ventanasRetefuente } from "./retefuente-ventanas";
+import { categorias408 } from "./exterior-reglas";
+import { supuestosReteIva } from "./reteiva-reglas";
+
+const ahora = new Date("2026-08-20T15:04:05.123Z");
+
+function calculo(fecha: string, respuestas: Record<string, string> = {}) {
+  return ejecutarRetefuente(
+    { fecha, fechaProcedencia: "user", baseTexto: "1.000.000", respuestas, seleccion: crearSeleccion("servicios", "general") },
+    { ahora },
+  ).snapshot;
+}
+
+describe("history rows", () => {
+  it("keeps a zero as a value: the payer in SIMPLE is not blocked", () => {
+    const fila = filaHistorial(calculo("2026-08-20", { payerIsSimple: "yes" }), {}, "fila-1");
+    expect(fila).toMatchObject({
+      id: "fila-1", tributo: "retefuente", operationDate: "2026-08-20", calculatedAt: "2026-08-20T15:04:05.123Z",
+      concept: "Servicios · General no calificado", baseMinor: null, rate: null, amountMinor: 0, state: "PRODUCTIVE_VERIFIED",
+      blocked: false, ruleset: null, rulesetVersion: null,
+    });
+  });
+
+  it("marks a result without a value as blocked", () => {
+    const fila = filaHistorial(calculo("2026-06-15"));
+    expect(fila).toMatchObject({ amountMinor: null, blocked: true, state: "NOT_SUPPORTED", operationDate: "2026-06-15" });
+    expect(fila.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(filaHistorial(calculo("2026-06-15")).id).not.toBe(fila.id);
+  });
+
+  it("fills the metadata, trimmed, and leaves empty ones null", () => {
+    const respuestas = { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes" };
+    const fila = filaHistorial(calculo("2026-08-20", respuestas), {
+      perfilId: "p1", perfilNombre: "", proveedor: "  Aseo S.A.S. ", documento: "   ", nota: " pagada ",
+    });
+    expect(fila).toMatchObject({
+      baseMinor: 100_000_000, rate: 0.04, amountMinor: 4_000_000, ruleset: "RETEFUENTE_NACIONAL_DOMESTICA", rulesetVersion: "2026.08.1",
+      profileId: "p1", profileName: null, supplierName: "Aseo S.A.S.", supplierDocument: null, note: "pagada",
+    });
+    expect(Object.keys(fila)).toHaveLength(18);
+    expect(leerSnapshotDeFila(fila)).toEqual(calculo("2026-08-20", respuestas));
+    expect(fila.snapshotJson.startsWith('{"snapshotVersion":2,"tributo":"retefuente","estado":"PRODUCTIVE_VERIFIED","valor":')).toBe(true);
+  });
+
+  it("builds a row from a snapshot of another tax", () => {
+    const entrada = { fechaOperacion: "2026-08-20", tratamiento: "sin_convenio", concepto: "general_408", beneficiarioEnJurisdiccionNoCooperante: "no", base: moneyFromPesos(10) };
+    const fila = filaHistorial(snapshotPagoExterior(entrada, calcularPagoExterior(entrada), "2026-08-20T15:04:05.123Z", "user"));
+    expect(fila).toMatchObject({ tributo: "pago_exterior", rate: 0.2, amountMinor: 200, ruleset: "RETENCION_PAGOS_EXTERIOR" });
+  });
+
+  it("reads no snapshot from text that does not parse or that the reader refuses", () => {
+    expect(leerSnapshotDeFila({ snapshotJson: "{no" })).toBeUndefined();
+    expect(leerSnapshotDeFila({ snapshotJson: '{"snapshotVersion":3,"tributo":"retefuente","estado":"PENDING_REVIEW","concepto":""}' })).toBeUndefined();
+  });
+});
+
+describe("supplier memory", () => {
+  const confirmado = { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes", supplierIsSimple: "no", supplierPersonType: "natural", supplierResidence: "colombia", naturalPersonWithholdingTreatment: "ordinary_with_costs" };
+
+  const fila = (id: string, calculatedAt: string, documento: string | null, snapshotJson?: string, tributo = "retefuente"): TaxHistoryRow => ({
+    ...filaHistorial(calculo("2026-08-20", confirmado), { documento: documento ?? undefined }, id),
+    calculatedAt, tributo, ...(snapshotJson !== undefined ? { snapshotJson } : {}),
+  });
+
+  it("remembers the confirmed supplier answers of the newest matching row, whatever the punctuation", () => {
+    const filas = [fila("a", "2026-08-01T00:00:00.000Z", "900123456-7"), fila("b", "2026-08-19T00:00:00.000Z", "9001234567")];
+    const memoria = memoriaProveedor(filas, "900.123.456-7");
+    expect(memoria).toEqual({ supplierPersonType: "natural", supplierIsSimple: "no", naturalPersonWithholdingTreatment: "ordinary_with_costs" });
+    expect(memoria.supplierResidence).toBeUndefined();
+  });
+
+  it("gives nothing for a document without digits, another tax, or another supplier", () => {
+    expect(memoriaProveedor([fila("a", "2026-08-01T00:00:00.000Z", "--")], "-.-")).toEqual({});
+    expect(memoriaProveedor([fila("a", "2026-08-01T00:00:00.000Z", "123", undefined, "reteiva")], "123")).toEqual({});
+    expect(memoriaProveedor([fila("a", "2026-08-01T00:00:00.000Z", "123")], "1234")).toEqual({});
+    expect(memoriaProveedor([fila("a", "2026-08-01T00:00:00.000Z", null)], "1")).toEqual({});
+  });
+
+  it("tries no older row when the newest one does not read", () => {
+    const filas = [fila("a", "2026-08-01T00:00:00.000Z", "123"), fila("b", "2026-08-19T00:00:00.000Z", "123", "no es json")];
+    expect(memoriaProveedor(filas, "123")).toEqual({});
+  });
+
+  it("takes the first of rows with the same time", () => {
+    const otro = calculo("2026-08-20", { ...confirmado, supplierPersonType: "legal_or_entity" });
+    const filas = [fila("a", "2026-08-19T00:00:00.000Z", "123", JSON.stringify(otro)), fila("b", "2026-08-19T00:00:00.000Z", "123")];
+    expect(memoriaProveedor(filas, "123").supplierPersonType).toBe("legal_or_entity");
+  });
+
+  it("keeps a remembered answer remembered when it is saved again", () => {
+    const segundo = ejecutarRetefuente(
+      { fecha: "2026-08-20", fechaProcedencia: "user", baseTexto: "1", respuestas: {}, seleccion: crearSeleccion("servicios", "general") },
+      { memoria: memoriaProveedor([fila("a", "2026-08-01T00:00:00.000Z", "123")], "123"), ahora },
+    ).snapshot;
+    const de = (id: string) => segundo.respuestas.find((r) => r.id === id)?.fuente;
+    expect(de("supplierPersonType")).toBe("supplier_memory");
+    expect(de("supplierIsRTE")).toBe("suggested_default");
+    const filaNueva = { ...filaHistorial(segundo, { documento: "123" }), calculatedAt: "2026-08-21T00:00:00.000Z" };
+    expect(memoriaProveedor([filaNueva], "123")).toEqual({
+      supplierPersonType: "natural", supplierIsSimple: "no", naturalPersonWithholdingTreatment: "ordinary_with_costs",
+    });
+  });
+});
+
+describe("tax profiles", () => {
+  it("reads the fields the withholding screens use", () => {
+    const vistas = perfilesTributarios([
+      {
+        id: "tax_profile:t1", tipo: "tax_profile",
+        d: {
+          id: "t1", legalName: "", displayName: "Tienda", documentNumber: 900123456,
+          withholdingRoles: { incomeTaxAgent: "yes", vatWithholdingAgent: "no", icaWithholdingAgent: "sí" },
+          taxRegime: { simpleTaxpayer: "no" }, primaryActivity: { ciiuCode: "4711", name: null },
+          municipalities: [{ name: "Cali", department: "Valle del Cauca" }, { name: "Yumbo" }, {}, "x"],
+        },
+      },
+      { id: "tax_profile:k", tipo: "tax_profile", d: { municipality: { name: "Medellín", department: "Antioquia" } } },
+      { id: "workspace_profile:w", tipo: "workspace_profile", d: { id: "w", displayName: "Trabajo" } },
+    ]);
+    expect(vistas).toEqual([
+      {
+        id: "t1", nombre: "Tienda", documento: "900123456", agenteRenta: "yes", simple: "no", agenteIva: "no", agenteIca: "unknown",
+        municipios: ["Cali, Valle del Cauca", "Yumbo"], actividad: "4711",
+      },
+      {
+        id: "tax_profile:k", nombre: "Perfil tributario", documento: "", agenteRenta: "unknown", simple: "unknown", agenteIva: "unknown",
+        agenteIca: "unknown", municipios: ["Medellín, Antioquia"], actividad: "",
+      },
+    ]);
+  });
+});
+
+describe("source register", () => {
+  it("shows a known id as citation and title, an unknown one as it is", () => {
+    expect(referenciaFuente("et-art-392")).toBe("Art. 392 E.T. — Se efectúa sobre honorarios, comisiones, servicios y arrendamientos");
+    expect(referenciaFuente("res-dian-000238-2025")).toBe("res-dian-000238-2025");
+    expect(buscarFuente("can-decision-578-2004")?.vigenciaDesde).toBe("2005-01-01");
+  });
+
+  it("holds every source the rules, windows, concepts and cases cite", () => {
+    const citados = [
+      ...reglasRetefuente.flatMap((r) => r.fuentes), ...ventanasRetefuente.flatMap((v) => v.fuentes),
+      ...categorias408.flatMap((c) => c.fuentes), ...supuestosReteIva.flatMap((s) => s.fuentes),
+      "et-art-368", "et-art-368-2", "et-art-383", "et-art-911", "dian-oficio-4198-2026", "dian-oficio-7654-2025",
+      "decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025", "et-art-240", "dian-convenios-internacionales",
+    ];
+    expect(citados.filter((id) => !directorioFuentes.has(id))).toEqual([]);
+    expect(directorioFuentes.size).toBe(23 + 4 + 6);
+    // The national sanction and UVT sources are not part of it.
+    expect(nationalSources.filter((f) => directorioFuentes.has(f.id))).toEqual([]);
+    expect(nationalParameters.flatMap((p) => p.sourceIds).filter((id) => directorioFuentes.has(id))).toEqual([]);
+  });
+
+  it("takes sources added later without replacing one already held", () => {
+    const municipal = { ...buscarFuente("et-art-392")!, id: "ica-prueba-1", referencia: "Acuerdo de prueba", titulo: "" };
+    registrarFuentes([municipal, { ...municipal, id: "et-art-392", titulo: "otro" }]);
+    expect(referenciaFuente("ica-prueba-1")).toBe("Acuerdo de prueba");
+    expect(buscarFuente("et-art-392")?.titulo).toBe("Se efectúa sobre honorarios, comisiones, servicios y arrendamientos");
+  });
+});
