@@ -5,6 +5,8 @@
 // phone knows survive a desktop edit because every change starts from the whole
 // current record.
 
+import { object_or_empty, text_of } from "./format";
+
 export const PAYLOAD_TYPES = [
   "invoice_capture", "supplier", "organizer_item", "tax_profile",
   "workspace_profile", "calculation", "finance_record",
@@ -204,8 +206,7 @@ export function collected_id(paquete: string, index: number): string {
 }
 
 function idText(record: unknown): string {
-  const id = record !== null && typeof record === "object" ? (record as { id?: unknown }).id : undefined;
-  return typeof id === "string" ? id : id === undefined || id === null || typeof id === "object" ? "" : String(id);
+  return text_of(object_or_empty(record).id);
 }
 
 export function is_desk_record(record: unknown): boolean {
@@ -240,6 +241,5 @@ export function push_for(tipo: string, change: Change, record: unknown = {}): bo
   if (!is_pushable(tipo)) return false;
   if (change !== "delete") return true;
   if (tipo !== "organizer_item") return false;
-  const source = record !== null && typeof record === "object" ? (record as { source?: unknown }).source : undefined;
-  return source === "manual";
+  return object_or_empty(record).source === "manual";
 }
