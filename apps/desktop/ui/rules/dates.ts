@@ -80,7 +80,8 @@ function dayNumber(year: number, month: number, day: number): number {
 }
 
 function isoParts(iso: string): [number, number, number] {
-  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(iso);
+  // Five-digit years only arise from adding months past 9999-12.
+  const match = /^(\d{4,5})-(\d{2})-(\d{2})$/.exec(iso);
   if (!match) throw new RangeError("Fecha ISO no válida: " + iso);
   return [Number(match[1]), Number(match[2]), Number(match[3])];
 }
