@@ -104,6 +104,35 @@ bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
 
 namespace {
 
+// The shortest round-trip digits of a finite double: |d| = 0.digits * 10^point.
+struct Digits {
+  bool negative = false;
+  std::string digits;
+  int point = 0;
+};
+
+Digits shortest_digits(double d) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+  Digits out;
+  if (!s.empty() && s[0] == '-') {
+    out.negative = true;
+    s.remove_prefix(1);
+  }
+  const std::size_t e = s.find('e');
+  for (char c : s.substr(0, e))
+    if (c != '.') out.digits += c;
+  int exp10 = 0;
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp10);
+  out.point = exp10 + 1;
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
 std::string integer_text(const Value& v) {
   if (auto i = v.as_i64()) return std::to_string(*i);
   return std::to_string(*v.as_u64());
@@ -158,11 +187,24 @@ std::string describe_string(std::string_view text) {
 std::string describe_double(double d) {
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-  std::string s(buf, r.ptr);
-  if (s.find('.') == std::string::npos) s += ".0";
-  return s;
+  // Plain decimal, never an exponent: the shortest digits padded with zeros.
+  const Digits v = shortest_digits(d);
+  const int n = static_cast<int>(v.digits.size());
+  std::string out = v.negative ? "-" : "";
+  if (v.point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-v.point), '0');
+    out += v.digits;
+  } else if (v.point >= n) {
+    out += v.digits;
+    out.append(static_cast<std::size_t>(v.point - n), '0');
+    out += ".0";
+  } else {
+    out += v.digits.substr(0, static_cast<std::size_t>(v.point));
+    out += '.';
+    out += v.digits.substr(static_cast<std::size_t>(v.point));
+  }
+  return out;
 }
 
 std::string describe(const Value& value) {
@@ -557,23 +599,11 @@ Result<Value> parse(std::string_view text) {
 // ---------------------------------------------------------------- Writer
 
 std::string format_double(double d) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-  std::string out;
-  if (!s.empty() && s[0] == '-') {
-    out += '-';
-    s.remove_prefix(1);
-  }
-  const std::size_t e = s.find('e');
-  std::string digits;
-  for (char c : s.substr(0, e))
-    if (c != '.') digits += c;
-  int exp10 = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp10);
-  // The value is 0.digits times ten to the power kk.
+  const Digits v = shortest_digits(d);
+  const std::string& digits = v.digits;
+  std::string out = v.negative ? "-" : "";
   const int n = static_cast<int>(digits.size());
-  const int kk = exp10 + 1;
+  const int kk = v.point;
   if (n <= kk && kk <= 16) {
     out += digits;
     out.append(static_cast<std::size_t>(kk - n), '0');

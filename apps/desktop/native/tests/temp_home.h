@@ -1,0 +1,50 @@
+// A user of its own for one test: HOME and the XDG folders point into a fresh
+// temporary folder, and the environment is put back afterwards.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zunda::testing {
+
+class TempHome {
+ public:
+  TempHome() {
+    char pattern[] = "/tmp/zunda-home-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    set("HOME", root_.string());
+    set("XDG_CONFIG_HOME", (root_ / "config").string());
+    set("XDG_DATA_HOME", (root_ / "data").string());
+  }
+  ~TempHome() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else ::unsetenv(it->first.c_str());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path downloads() const { return root_ / "Downloads"; }
+
+  void set(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace zunda::testing
