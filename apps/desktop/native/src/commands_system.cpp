@@ -26,7 +26,9 @@ Result<std::string> save_download(std::string_view name, std::string_view data_b
   // The name is taken and the file created in one step, so a name that turns
   // up between a look and the write is skipped, never overwritten.
   for (std::uint64_t counter = 0;; ++counter) {
-    const std::filesystem::path candidate = *folder / candidate_name(parts, counter);
+    const std::string file_name = candidate_name(parts, counter);
+    if (file_name.empty()) continue;  // that name is the folder itself
+    const std::filesystem::path candidate = *folder / file_name;
     auto written = platform::write_new_file(candidate, data);
     if (!written) return std::move(written).take_error();
     if (*written == platform::NewFile::written) return lossy_utf8(candidate.string());

@@ -12,18 +12,12 @@
 #include "app_state.h"
 #include "lib.h"
 #include "temp_home.h"
+#include "test_context.h"
 
 namespace zunda {
 namespace {
 
-const AppContext& context() {
-  static const AppContext* ctx = [] {
-    auto built = build_context_on_thread();
-    if (!built) throw std::runtime_error(built.error());
-    return new AppContext(std::move(*built));
-  }();
-  return *ctx;
-}
+const AppContext& context() { return testing::test_context(); }
 
 class Dispatch : public ::testing::Test {
  protected:

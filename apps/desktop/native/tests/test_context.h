@@ -1,0 +1,14 @@
+// The application context, built once per test program as the program builds it.
+#pragma once
+
+#include "app_context.h"
+#include "lib.h"
+
+namespace zunda::testing {
+
+inline const AppContext& test_context() {
+  static const AppContext* ctx = new AppContext(build_context_on_thread().value());
+  return *ctx;
+}
+
+}  // namespace zunda::testing
