@@ -1,0 +1,269 @@
+// The encrypted session against our own phone, over a socket pair and over
+// 127.0.0.1: a whole synchronisation, and the attacks a phone on the network
+// could try, each of which ends the session with its text and stores nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+
+#include "../support/temp_dir.h"
+#include "lib/base64.h"
+#include "lib/pairing_server.h"
+#include "lib/session.h"
+#include "phone.h"
+#include "transports.h"
+
+namespace zunda {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PhoneLink;
+using testing::PhonePairing;
+using testing::Transport;
+
+constexpr const char* kPairingId = "Qr7mZt2LkP9xWv4NcB6hJd3F";
+constexpr const char* kContext = "NwFZ5H7VGMWrlNRzJ2co1W3xNGf4ZQPHEC5o0CvPYZo=";
+
+std::string envelope(const std::string& transfer_id) {
+  return R"({"protocolVersion":1,"transferId":")" + transfer_id +
+         R"(","sourceDeviceId":"phone-1","createdAt":"2026-01-05T10:00:00Z","payloadType":"supplier","payload":{"id":")" +
+         transfer_id + R"(","nombre":"Ferretería"}})";
+}
+
+class Session : public ::testing::TestWithParam<Transport> {
+ protected:
+  Store open_store() { return std::move(Store::open(dir_ / db_name_)).value(); }
+
+  // Both ends agree on keys as a pairing does, then the desktop runs its session.
+  void start() {
+    auto ends = testing::connect_ends(GetParam());
+    const X25519Secret desktop_secret = generate_secret();
+    const std::string desktop_b64 = encode_public_key(public_key_of(desktop_secret));
+    const PhonePairing phone;
+    auto shared = x25519_agree(desktop_secret, parse_public_key(phone.public_key_b64).value()).value();
+    inbound_ = derive_session_keys(shared, kPairingId, kContext, desktop_b64, phone.public_key_b64,
+                                   Direction::Inbound).value();
+    outbound_ = derive_session_keys(shared, kPairingId, kContext, desktop_b64, phone.public_key_b64,
+                                    Direction::Outbound).value();
+
+    auto connection = std::move(open_connection(std::move(ends.desktop), 50ms)).value();
+    result_ = std::async(std::launch::async, [this, connection = std::move(connection)]() mutable {
+      Store store = open_store();
+      return run_session(std::move(connection),
+                         SessionSetup{*inbound_, *outbound_, kPairingId, store, shared_.cancel,
+                                      json::parse(R"({"stage":"resume","ok":true})").value(),
+                                      [this](const CounterEvent& e) { bump_counter(shared_, e); }});
+    });
+    phone_.emplace(std::move(ends.phone));
+    phone_->start_session(phone.session_keys(desktop_b64, kPairingId, kContext).value(), kPairingId);
+
+    auto opening = phone_->receive();
+    ASSERT_TRUE(opening.ok()) << opening.error();
+    ASSERT_TRUE(opening->has_value());
+    EXPECT_EQ((*opening)->type, "ACK");
+    EXPECT_EQ(json::write((*opening)->payload), R"({"ok":true,"stage":"resume"})");
+  }
+
+  Status finish() {
+    if (result_.wait_for(20s) != std::future_status::ready) {
+      shared_.cancel = true;
+      ADD_FAILURE() << "the session did not end";
+    }
+    return result_.get();
+  }
+
+  // The phone's frame and the desktop's reply, as compact JSON.
+  std::string exchange(std::string_view type, std::string_view plaintext, std::string_view reply_type) {
+    EXPECT_TRUE(phone_->send(type, plaintext).ok());
+    auto reply = phone_->receive();
+    if (!reply.ok() || !reply->has_value()) {
+      ADD_FAILURE() << "no reply to " << type << (reply.ok() ? "" : ": " + reply.error());
+      return "";
+    }
+    EXPECT_EQ((*reply)->type, reply_type);
+    return json::write((*reply)->payload);
+  }
+
+  std::int64_t stored() { return open_store().count_received().value(); }
+
+  testing::TempDir dir_;
+  std::string db_name_ = "zunda-redirazora.db";
+  std::optional<SessionKeys> inbound_, outbound_;
+  PairingShared shared_;
+  std::future<Status> result_;
+  std::optional<PhoneLink> phone_;
+};
+
+TEST_P(Session, WholeSynchronisation) {
+  std::string queued[2];
+  {
+    Store store = open_store();
+    queued[0] = store.save_item("organizer_item", json::parse(R"({"id":"a1","updatedAt":"1"})").value(), true).value();
+    queued[1] = store.save_item("tax_profile", json::parse(R"({"id":"p1","updatedAt":"1"})").value(), true).value();
+  }
+  const std::int64_t before = stored();
+  start();
+
+  for (const char* id : {"t1", "t2", "t3"})
+    EXPECT_EQ(exchange("DATA", envelope(id), "ACK"), std::string(R"({"duplicate":false,"ok":true,"transferId":")") + id + "\"}");
+  EXPECT_EQ(exchange("DATA", envelope("t2"), "ACK"), R"({"duplicate":true,"ok":true,"transferId":"t2"})");
+  // A refused envelope is answered and the session goes on.
+  EXPECT_EQ(exchange("DATA", "{}", "ERROR"), R"({"message":"protocolVersion no soportado","ok":false})");
+
+  // Two frames in one segment: the second stays buffered for the next read.
+  ASSERT_TRUE(phone_->send_together({{"DATA", envelope("t4")}, {"PULL", ""}}).ok());
+  auto data_reply = phone_->receive();
+  ASSERT_TRUE(data_reply.ok() && data_reply->has_value());
+  EXPECT_EQ(json::write((*data_reply)->payload), R"({"duplicate":false,"ok":true,"transferId":"t4"})");
+  auto pull_reply = phone_->receive();
+  ASSERT_TRUE(pull_reply.ok() && pull_reply->has_value());
+  EXPECT_EQ((*pull_reply)->type, "PULL_RESULT");
+  const std::string items = json::write((*pull_reply)->payload);
+
+  // The outbox comes oldest first, the same again until it is marked delivered.
+  const json::Value pulled = json::parse(items).value();
+  ASSERT_EQ(pulled.object().find("items")->array().size(), 2u);
+  EXPECT_EQ(pulled.object().find("items")->array()[0].object().find("transferId")->string(), queued[0]);
+  EXPECT_EQ(pulled.object().find("items")->array()[1].object().find("transferId")->string(), queued[1]);
+  EXPECT_EQ(exchange("PULL", "", "PULL_RESULT"), items);
+
+  const std::string delivered = R"({"transferIds":[")" + queued[0] + R"(",1,")" + queued[1] + R"(","otro"]})";
+  EXPECT_EQ(exchange("DELIVERED", delivered, "ACK"), R"({"delivered":2,"ok":true})");
+  EXPECT_EQ(exchange("DELIVERED", "{}", "ACK"), R"({"delivered":0,"ok":true})");
+  EXPECT_EQ(exchange("DELIVERED", "no es JSON", "ACK"), R"({"delivered":0,"ok":true})");
+  EXPECT_EQ(exchange("PULL", "", "PULL_RESULT"), R"({"items":[],"ok":true})");
+
+  ASSERT_TRUE(phone_->send("CLOSE", "").ok());
+  auto after_close = phone_->receive();
+  ASSERT_TRUE(after_close.ok()) << after_close.error();
+  EXPECT_FALSE(after_close->has_value());  // CLOSE gets no reply
+  const Status result = finish();
+  EXPECT_TRUE(result.ok()) << result.error();
+
+  EXPECT_EQ(stored(), before + 4);
+  EXPECT_EQ(shared_.status.received, 4u);
+  EXPECT_EQ(shared_.status.sent, 2u);
+}
+
+TEST_P(Session, PhoneThatJustClosesEndsItWell) {
+  start();
+  EXPECT_EQ(exchange("DATA", envelope("t1"), "ACK"), R"({"duplicate":false,"ok":true,"transferId":"t1"})");
+  phone_->close();
+  const Status result = finish();
+  EXPECT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(stored(), 1);
+}
+
+TEST_P(Session, StopFlagEndsAWaitingSession) {
+  start();
+  shared_.cancel = true;
+  const Status result = finish();
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "cancelado");
+}
+
+// What an attacker sends once the session is open.
+struct Attack {
+  const char* name;
+  std::function<void(PhoneLink&)> send;
+  const char* error;
+};
+
+EncryptedFrame changed(PhoneLink& phone, const char* type, const std::string& plaintext, std::uint64_t seq,
+                       const std::function<void(EncryptedFrame&)>& change) {
+  EncryptedFrame frame = phone.seal(type, plaintext, seq);
+  change(frame);
+  return frame;
+}
+
+const Attack kAttacks[] = {
+    {"wrong sequence",
+     [](PhoneLink& p) { (void)p.send_frame(p.seal("DATA", envelope("t1"), 1)); },
+     "secuencia inválida: se esperaba 0 y llegó 1"},
+    {"wrong sequence before a bad seal",
+     [](PhoneLink& p) {
+       (void)p.send_frame(changed(p, "DATA", envelope("t1"), 3, [](EncryptedFrame& f) { f.type = "PULL"; }));
+     },
+     "secuencia inválida: se esperaba 0 y llegó 3"},
+    {"replayed frame",
+     [](PhoneLink& p) {
+       const EncryptedFrame pull = p.seal("PULL", "", 0);
+       (void)p.send_frame(pull);
+       (void)p.receive();
+       (void)p.send_frame(pull);
+     },
+     "secuencia inválida: se esperaba 1 y llegó 0"},
+    {"tampered ciphertext",
+     [](PhoneLink& p) {
+       (void)p.send_frame(changed(p, "DATA", envelope("t1"), 0, [](EncryptedFrame& f) {
+         std::string sealed = decode_b64(f.ciphertext_b64).value();
+         sealed[10] ^= 0x01;
+         f.ciphertext_b64 = encode_b64(sealed);
+       }));
+     },
+     "mensaje no auténtico"},
+    {"type changed after sealing",
+     [](PhoneLink& p) {
+       (void)p.send_frame(changed(p, "DATA", envelope("t1"), 0, [](EncryptedFrame& f) { f.type = "PULL"; }));
+     },
+     "mensaje no auténtico"},
+    {"another pairing id",
+     [](PhoneLink& p) {
+       (void)p.send_frame(changed(p, "DATA", envelope("t1"), 7, [](EncryptedFrame& f) { f.pairing_id = "otro"; }));
+     },
+     "pairingId distinto"},
+    {"unknown type",
+     [](PhoneLink& p) { (void)p.send("PING", ""); },
+     "tipo de mensaje no soportado"},
+    {"wrong version",
+     [](PhoneLink& p) {
+       (void)p.send_frame(changed(p, "DATA", envelope("t1"), 0, [](EncryptedFrame& f) { f.v = "2.0.1"; }));
+     },
+     "versión de protocolo no soportada"},
+    {"bad Base64",
+     [](PhoneLink& p) {
+       (void)p.send_frame(changed(p, "DATA", envelope("t1"), 0, [](EncryptedFrame& f) { f.ciphertext_b64[0] = '*'; }));
+     },
+     "Invalid symbol 42, offset 0."},
+    {"not a frame",
+     [](PhoneLink& p) { (void)p.send_line(R"({"v":"2.0.0","pairingId":"Qr7mZt2LkP9xWv4NcB6hJd3F","type":"DATA","seq":0})"); },
+     "marco inválido"},
+    {"empty line", [](PhoneLink& p) { (void)p.send_line(""); }, "marco inválido"},
+    {"oversized line",
+     [](PhoneLink& p) { (void)p.send_line(std::string(MAX_LINE_BYTES, ' ')); },
+     "mensaje demasiado grande"},
+    {"invalid UTF-8",
+     [](PhoneLink& p) {
+       (void)p.send_frame(changed(p, "DATA", envelope("t1"), 0, [](EncryptedFrame& f) { f.pairing_id += "\xC3"; }));
+     },
+     "UTF-8 inválido"},
+};
+
+TEST_P(Session, AttacksEndTheSessionAndStoreNothing) {
+  for (const Attack& attack : kAttacks) {
+    SCOPED_TRACE(attack.name);
+    db_name_ = std::string(attack.name) + ".db";
+    shared_.status = {};
+    start();
+    std::thread attacker([&] { attack.send(*phone_); });
+    const Status result = finish();
+    attacker.join();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), attack.error);
+    // No frame answers the attack; the phone only sees the connection close.
+    auto after = phone_->receive();
+    EXPECT_TRUE(!after.ok() || !after->has_value());
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(shared_.status.received, 0u);
+    phone_.reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, Session, ::testing::Values(Transport::socket_pair, Transport::loopback),
+                         [](const auto& info) { return std::string(testing::transport_name(info.param)); });
+
+}  // namespace
+}  // namespace zunda
