@@ -3,7 +3,7 @@
 // income tax, with the kind of agreement and the day it entered into force
 // (DIAN's list of international tax agreements).
 import { statuteArticleSource, type LegalSource } from "../rules";
-import type { RuleSetHeader } from "./conjunto";
+import type { BloqueoDeDatos, RuleSetHeader } from "./conjunto";
 import { enlaces } from "./enlaces";
 
 export const conjuntoExterior: RuleSetHeader = {
@@ -86,13 +86,6 @@ export function buscarPais(code: string): TreatyCountry | undefined {
 
 export function convenioInvocable(pais: TreatyCountry): boolean {
   return pais.tipo === "cdi_vigente" || pais.tipo === "can_decision_578";
-}
-
-export interface BloqueoDeDatos {
-  codigo: string;
-  titulo: string;
-  explicacion: string;
-  alternativa?: string;
 }
 
 export interface Art408Category {

@@ -3,12 +3,13 @@
 // never proposes a treaty rate; it checks that the treaty can be invoked and was
 // in force on the payment date, and records the declared rate as unverified.
 import {
-  parseDate, moneyFromMinor, multiplyByRate, roundToPesos, SNAPSHOT_VERSION,
+  parseDate, SNAPSHOT_VERSION,
   type AnswerEntry, type Blocker, type BreakdownLine, type ExteriorInfo, type Money, type OperationDateSource,
   type ProvenanceEntry, type SnapshotRule, type TaxSnapshot, type TriState,
 } from "../rules";
+import { bloqueoDeCaso, etiquetaTri, montoRetenido } from "./conjunto";
 import {
-  buscarCategoria408, buscarPais, conjuntoExterior, convenioInvocable, etiquetasConvenio, formatoPorcentaje,
+  buscarCategoria408, buscarPais, conjuntoExterior, etiquetasConvenio, formatoPorcentaje,
   type TreatyCountry,
 } from "./exterior-reglas";
 
@@ -68,7 +69,7 @@ interface Calculo {
 }
 
 export function retencionExterior(fechaOperacion: string, base: Money, c: Calculo): ExteriorResult {
-  const valor = moneyFromMinor(roundToPesos(multiplyByRate(base, c.tarifa, "half_up"), "half_up") * 100);
+  const valor = montoRetenido(base, c.tarifa);
   const porcentaje = formatoPorcentaje(c.tarifa);
   return {
     estado: "PRODUCTIVE_VERIFIED",
@@ -111,16 +112,11 @@ function calcularSinConvenio(entrada: ExteriorInput, fecha: string): ExteriorRes
     }, ["et-art-408"]);
   }
   if (categoria.tarifa === undefined) {
-    const datos = categoria.bloqueo ?? {
+    const { estado, bloqueo } = bloqueoDeCaso(categoria.bloqueo ?? {
       codigo: "NOT_SUPPORTED_CONCEPTO_EXTERIOR", titulo: "Concepto desconocido",
       explicacion: "ZUNDA no reconoce ese concepto y no le aplica una tarifa por defecto.",
-    };
-    const noSoportado = datos.codigo.startsWith("NOT_SUPPORTED");
-    return bloqueado(noSoportado ? "NOT_SUPPORTED" : "PENDING_REVIEW", fecha, categoria.label, {
-      kind: noSoportado ? "NOT_SUPPORTED" : "NORMATIVE_PENDING",
-      codigo: datos.codigo, titulo: datos.titulo, explicacion: datos.explicacion,
-      ...(datos.alternativa !== undefined ? { alternativa: datos.alternativa } : {}),
-    }, categoria.fuentes);
+    });
+    return bloqueado(estado, fecha, categoria.label, bloqueo, categoria.fuentes);
   }
   const noCooperante = entrada.beneficiarioEnJurisdiccionNoCooperante ?? "unknown";
   if (noCooperante === "unknown") {
@@ -268,8 +264,6 @@ function reglaExterior(entrada: ExteriorInput, conConvenio: boolean, pais: Treat
     ...comunes, vigenteDesde: "", ...revision,
   };
 }
-
-const etiquetaTri = (v: string): string => (v === "yes" ? "Sí" : v === "no" ? "No" : v === "unknown" ? "No sé" : v);
 
 export function snapshotPagoExterior(
   entrada: ExteriorInput, resultado: ExteriorResult, calculadoEl: string, operationDateSource: OperationDateSource,

@@ -2,9 +2,10 @@
 // base in; an amount, a verified zero or the reason why no amount is given out.
 // It never guesses a fact and never uses today's date.
 import {
-  parseDate, compareMoney, findParameter, moneyFromMinor, multiplyByRate, parameterAsMoney, roundToPesos, ZERO_COP,
+  parseDate, compareMoney, findParameter, moneyFromMinor, parameterAsMoney, ZERO_COP,
   type Blocker, type BreakdownLine, type DatedParameter, type Money, type ProvenanceEntry, type SnapshotRule, type ThresholdInfo,
 } from "../rules";
+import { montoRetenido } from "./conjunto";
 import { etiquetaSeleccion, etiquetaSubtipo, type ConceptSelection } from "./retefuente-conceptos";
 import { conjuntoRetefuente } from "./retefuente-fuentes";
 import { buscarHecho, etiquetaDeValor, preguntaFaltante, type FactId, type Hechos, type MissingFact } from "./retefuente-hechos";
@@ -395,7 +396,7 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
   const tarifa = regla.tarifa.tipo === "fija"
     ? regla.tarifa.rate
     : declarante === "yes" ? regla.tarifa.declarante : regla.tarifa.noDeclarante;
-  const valor = moneyFromMinor(roundToPesos(multiplyByRate(base.valor, tarifa, "half_up"), "half_up") * 100);
+  const valor = montoRetenido(base.valor, tarifa);
   desglose.push({
     concepto: "Tarifa",
     detalle: regla.tarifa.tipo === "fija"

@@ -2,8 +2,7 @@
 // statute, each with the share of the VAT that is withheld, and the two cases
 // that cannot be calculated without facts ZUNDA does not hold.
 import { statuteArticleSource, type LegalSource } from "../rules";
-import type { RuleSetHeader } from "./conjunto";
-import type { BloqueoDeDatos } from "./exterior-reglas";
+import type { BloqueoDeDatos, RuleSetHeader } from "./conjunto";
 
 export const conjuntoReteIva: RuleSetHeader = {
   id: "RETEIVA_NACIONAL",

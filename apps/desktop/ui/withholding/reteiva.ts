@@ -2,10 +2,11 @@
 // the case and the VAT amount, checked in that order. The base is the VAT
 // itself, never the taxable base, and is never worked out from a total.
 import {
-  parseDate, moneyFromMinor, multiplyByRate, roundToPesos, SNAPSHOT_VERSION,
+  parseDate, SNAPSHOT_VERSION,
   type AnswerEntry, type Blocker, type BreakdownLine, type Money, type OperationDateSource,
   type ProvenanceEntry, type FactSource, type TaxSnapshot, type TriState,
 } from "../rules";
+import { bloqueoDeCaso, etiquetaTri, montoRetenido } from "./conjunto";
 import { buscarSupuesto, conjuntoReteIva } from "./reteiva-reglas";
 
 export interface ReteivaInput {
@@ -98,13 +99,10 @@ export function calcularReteIva(entrada: ReteivaInput): ReteivaResult {
     }, []);
   }
   if (caso.tarifa === undefined) {
-    const datos = caso.bloqueo ?? { codigo: "NOT_SUPPORTED_SUPUESTO_RETEIVA", titulo: "ZUNDA no calcula este supuesto", explicacion: "No hay tarifa parametrizada para este supuesto." };
-    const noSoportado = datos.codigo.startsWith("NOT_SUPPORTED");
-    return bloqueado(noSoportado ? "NOT_SUPPORTED" : "PENDING_REVIEW", fecha, caso.label, {
-      kind: noSoportado ? "NOT_SUPPORTED" : "NORMATIVE_PENDING",
-      codigo: datos.codigo, titulo: datos.titulo, explicacion: datos.explicacion,
-      ...(datos.alternativa !== undefined ? { alternativa: datos.alternativa } : {}),
-    }, caso.fuentes, caso.referencia);
+    const { estado, bloqueo } = bloqueoDeCaso(caso.bloqueo ?? {
+      codigo: "NOT_SUPPORTED_SUPUESTO_RETEIVA", titulo: "ZUNDA no calcula este supuesto", explicacion: "No hay tarifa parametrizada para este supuesto.",
+    });
+    return bloqueado(estado, fecha, caso.label, bloqueo, caso.fuentes, caso.referencia);
   }
   if (!entrada.iva) {
     return bloqueado("PENDING_REVIEW", fecha, caso.label, {
@@ -112,7 +110,7 @@ export function calcularReteIva(entrada: ReteivaInput): ReteivaResult {
       explicacion: "La ReteIVA se calcula sobre el IMPUESTO, no sobre la base gravable. Escribe el IVA que figura en la factura; ZUNDA no lo deduce del total.",
     }, caso.fuentes, caso.referencia);
   }
-  const valor = moneyFromMinor(roundToPesos(multiplyByRate(entrada.iva, caso.tarifa, "half_up"), "half_up") * 100);
+  const valor = montoRetenido(entrada.iva, caso.tarifa);
   return {
     estado: "PRODUCTIVE_VERIFIED",
     fechaOperacion: fecha,
@@ -130,8 +128,6 @@ export function calcularReteIva(entrada: ReteivaInput): ReteivaResult {
     fundamentos: [...caso.fuentes],
   };
 }
-
-const etiquetaTri = (v: string): string => (v === "yes" ? "Sí" : v === "no" ? "No" : v === "unknown" ? "No sé" : v);
 
 export function snapshotReteIva(
   entrada: ReteivaInput, resultado: ReteivaResult, calculadoEl: string,
