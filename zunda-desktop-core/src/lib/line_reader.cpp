@@ -47,7 +47,7 @@ std::string_view trim_white_space(std::string_view text) {
   return text;
 }
 
-Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop) {
+Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop, std::size_t budget) {
   std::string line;
   for (;;) {
     if (stop.load()) return fail("cancelado");
@@ -71,7 +71,7 @@ Result<std::optional<std::string>> read_line(LineReader& reader, const std::atom
         reader.end_ = got->size;
       }
       const char* held = reader.buffer_.get() + reader.start_;
-      const std::size_t room = MAX_LINE_BYTES - line.size();
+      const std::size_t room = budget - line.size();
       const std::size_t span = std::min(reader.end_ - reader.start_, room);
       const void* lf = std::memchr(held, '\n', span);
       const std::size_t take = lf ? static_cast<const char*>(lf) - held + 1 : span;
@@ -82,7 +82,7 @@ Result<std::optional<std::string>> read_line(LineReader& reader, const std::atom
         why = Stop::lf;
         break;
       }
-      if (line.size() == MAX_LINE_BYTES) {
+      if (line.size() == budget) {
         why = Stop::budget;
         break;
       }
@@ -94,7 +94,7 @@ Result<std::optional<std::string>> read_line(LineReader& reader, const std::atom
       if (utf8_error(line)) return fail("UTF-8 inválido");
       return std::optional<std::string>(std::string(trim_white_space(line)));
     }
-    if (line.size() == MAX_LINE_BYTES) return fail("mensaje demasiado grande");
+    if (line.size() == budget) return fail("mensaje demasiado grande");
   }
 }
 

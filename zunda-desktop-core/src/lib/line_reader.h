@@ -32,7 +32,8 @@ class LineReader {
   platform::Stream& stream() { return stream_; }
 
  private:
-  friend Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop);
+  friend Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop,
+                                                      std::size_t budget);
   platform::Stream stream_;
   std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0, end_ = 0;  // the bytes held: buffer_[start_, end_)
@@ -41,7 +42,9 @@ class LineReader {
 // One trimmed line (possibly empty), none at the end of the stream, or a
 // failure: "cancelado" when the stop flag is up before a read, "mensaje
 // demasiado grande", "UTF-8 inválido" or the system's text.
-Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop);
+// The budget (its LF counted) is smaller only for a handshake line.
+Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop,
+                                             std::size_t budget = MAX_LINE_BYTES);
 
 // The Unicode White_Space characters at both ends removed; text is valid UTF-8.
 std::string_view trim_white_space(std::string_view text);

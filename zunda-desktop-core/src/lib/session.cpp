@@ -94,6 +94,7 @@ Status run_session(PhoneConnection connection, SessionSetup setup) {
     if (auto in_order = check_sequence(expected_in, frame->seq); !in_order) return in_order;
     auto plaintext = decrypt_frame(setup.inbound, *frame);
     if (!plaintext) return std::move(plaintext).take_error();
+    if (setup.on_opened) setup.on_opened();
 
     auto reply = answer(*frame, *plaintext, setup);
     if (!reply) return std::move(reply).take_error();

@@ -52,6 +52,8 @@ struct SessionSetup {
   const std::atomic<bool>& stop;
   json::Value first_payload;  // the opening ACK's body
   CounterCallback on_counter;
+  // Runs for every frame of the phone that opened under the session keys.
+  std::function<void()> on_opened = {};
 };
 
 // Success when the phone sent CLOSE or closed its end; otherwise the text that
