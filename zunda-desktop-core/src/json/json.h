@@ -46,10 +46,11 @@ class Object {
   Value* find(std::string_view key);
   bool contains(std::string_view key) const { return find(key) != nullptr; }
 
-  std::size_t size() const { return members_.size(); }
-  bool empty() const { return members_.empty(); }
-  std::vector<Member>::const_iterator begin() const { return members_.begin(); }
-  std::vector<Member>::const_iterator end() const { return members_.end(); }
+  // Defined below, where Value is complete.
+  std::size_t size() const;
+  bool empty() const;
+  std::vector<Member>::const_iterator begin() const;
+  std::vector<Member>::const_iterator end() const;
   const std::vector<Member>& members() const { return members_; }
 
   friend bool operator==(const Object& a, const Object& b);
@@ -120,6 +121,11 @@ class Value {
   };
   std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object> v_{nullptr};
 };
+
+inline std::size_t Object::size() const { return members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
+inline std::vector<Object::Member>::const_iterator Object::begin() const { return members_.begin(); }
+inline std::vector<Object::Member>::const_iterator Object::end() const { return members_.end(); }
 
 // How an error message describes a value that was found: "null", "boolean `true`",
 // "integer `-1`", "floating point `20000.0`", "string \"5\"", "sequence", "map".
