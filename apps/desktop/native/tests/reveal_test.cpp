@@ -1,0 +1,165 @@
+// reveal_in_folder on a private session bus of the test's own, with a stand-in
+// file manager that records what ShowItems received: the path arrives as one
+// file URI, whatever quotes, blanks or option-like text it holds.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commands.h"
+#include "temp_home.h"
+
+namespace zunda {
+namespace {
+
+constexpr const char* kIntrospection =
+    "<node><interface name='org.freedesktop.FileManager1'>"
+    "<method name='ShowItems'><arg type='as' name='uris' direction='in'/>"
+    "<arg type='s' name='startup' direction='in'/></method></interface></node>";
+
+// A dbus-daemon of its own, ended when the test ends.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+               ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) {
+      address_.append(buf, static_cast<std::size_t>(n));
+      if (address_.find('\n') != std::string::npos) break;
+    }
+    ::close(fds[0]);
+    if (auto nl = address_.find('\n'); nl != std::string::npos) address_.resize(nl);
+  }
+  ~PrivateBus() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& address() const { return address_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string address_;
+};
+
+// Owns org.freedesktop.FileManager1 on the bus and records each ShowItems call.
+class StandInFileManager {
+ public:
+  explicit StandInFileManager(const std::string& address) {
+    thread_ = std::thread([this, address] { run(address); });
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_cv_.wait(lock, [&] { return ready_; });
+  }
+  ~StandInFileManager() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool owns_name() const { return owns_; }
+  std::vector<std::string> calls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  void run(const std::string& address) {
+    GMainContext* ctx = g_main_context_new();
+    g_main_context_push_thread_default(ctx);
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    if (bus && node) {
+      static const GDBusInterfaceVTable vtable = {
+          [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
+             GDBusMethodInvocation* invocation, gpointer self) {
+            auto* me = static_cast<StandInFileManager*>(self);
+            GVariantIter* uris = nullptr;
+            const gchar* startup = nullptr;
+            g_variant_get(params, "(as&s)", &uris, &startup);
+            std::string record;
+            const gchar* uri = nullptr;
+            while (g_variant_iter_next(uris, "&s", &uri)) record += std::string(uri) + "|";
+            g_variant_iter_free(uris);
+            record += std::string("startup=") + startup;
+            {
+              std::lock_guard<std::mutex> lock(me->mutex_);
+              me->calls_.push_back(record);
+            }
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+          },
+          nullptr, nullptr, {}};
+      g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[0], &vtable, this,
+                                        nullptr, nullptr);
+      GVariant* reply = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+          g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), G_VARIANT_TYPE("(u)"),
+          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+      if (reply) {
+        guint32 code = 0;
+        g_variant_get(reply, "(u)", &code);
+        owns_ = code == 1;
+        g_variant_unref(reply);
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ready_ = true;
+    }
+    ready_cv_.notify_all();
+    while (!stop_) g_main_context_iteration(ctx, FALSE), std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (node) g_dbus_node_info_unref(node);
+    if (bus) {
+      g_dbus_connection_close_sync(bus, nullptr, nullptr);
+      g_object_unref(bus);
+    }
+    g_main_context_pop_thread_default(ctx);
+    g_main_context_unref(ctx);
+  }
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable ready_cv_;
+  bool ready_ = false;
+  std::atomic<bool> stop_{false};
+  bool owns_ = false;
+  std::vector<std::string> calls_;
+};
+
+TEST(RevealInFolder, SendsThePathAsOneFileUriToTheFileManager) {
+  testing::TempHome home;
+  PrivateBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
+  home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  StandInFileManager manager(bus.address());
+  ASSERT_TRUE(manager.owns_name());
+
+  const std::string path = "/tmp/no existe/\"a\" /select,x --new-window;$(true)ñ.csv";
+  auto r = commands::reveal_in_folder(path);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(manager.calls(),
+            std::vector<std::string>{"file:///tmp/no%20existe/%22a%22%20/select,x%20--new-window%3B$(true)%C3%B1.csv|startup="});
+}
+
+}  // namespace
+}  // namespace zunda
