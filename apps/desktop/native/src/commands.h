@@ -23,8 +23,9 @@ namespace zunda::commands {
 inline constexpr std::uint32_t kListReceivedCap = 5000;
 inline constexpr std::uint32_t kListTaxHistoryCap = 20000;
 
-// True when the file system gives the path's metadata; any failure counts as false.
-bool database_exists(const std::filesystem::path& path);
+// Whether the database file exists. Only "no such file" counts as missing; any
+// other failure to read the path's metadata is that failure's text.
+Result<bool> database_exists(const std::filesystem::path& path);
 
 // Data commands (commands_data.cpp).
 Result<std::string> save_local_item(std::string_view payload_type, std::string_view payload_json, bool push,

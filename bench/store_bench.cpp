@@ -1,0 +1,166 @@
+// Store throughput beside plain SQLite on the same file system: saving local
+// items and receiving envelopes, 10,000 each, against plain inserts with the
+// same durability (one transaction per insert, default synchronous mode), and
+// the listing of 5,000 received items. It prints its figures; it never fails on
+// time. Targets: at least 0.7 of the plain-insert rate; the listing under 50 ms.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "store/store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kItems = 10000;
+constexpr std::uint32_t kListed = 5000;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// About the size of an agenda item as the page saves it.
+std::string payload_text(int n) {
+  return R"({"id":"desk-)" + std::to_string(n) +
+         R"(","kind":"deadline","title":"Declaración de retención en la fuente","date":"2026-02-10",)"
+         R"("notes":"Presentar y pagar el formulario 350 del periodo de enero","done":false,)"
+         R"("updatedAt":"2026-01-15T10:00:00.000Z"})";
+}
+
+std::string envelope_text(int n) {
+  return R"({"protocolVersion":1,"transferId":"phone-)" + std::to_string(n) +
+         R"(","sourceDeviceId":"0123456789abcdef","createdAt":"2026-01-15T10:00:00.000Z",)"
+         R"("payloadType":"invoice_capture","payload":)" + payload_text(n) + "}";
+}
+
+// Plain inserts of rows of the same size into a table of the same shape.
+struct PlainInserts {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* insert = nullptr;
+
+  explicit PlainInserts(const std::filesystem::path& path) {
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE received_items (transfer_id TEXT PRIMARY KEY, payload_type TEXT NOT NULL, "
+                 "source_device_id TEXT NOT NULL, created_at TEXT NOT NULL, received_at TEXT NOT NULL, payload_json "
+                 "TEXT NOT NULL, content_hash TEXT)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO received_items VALUES(?1,?2,?3,?4,?5,?6,NULL)", -1, &insert, nullptr);
+  }
+  ~PlainInserts() {
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+  }
+  void run(int n) {
+    const std::string id = "phone-" + std::to_string(n), payload = payload_text(n);
+    sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, "invoice_capture", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, "0123456789abcdef", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, "2026-01-15T10:00:00.000Z", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 5, "2026-01-15T10:00:01.123456789+00:00", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 6, payload.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(insert) != SQLITE_DONE) std::fprintf(stderr, "plain insert: %s\n", sqlite3_errmsg(db));
+    sqlite3_reset(insert);
+  }
+};
+
+// The listing query alone, read column by column, without the store.
+double plain_listing_seconds(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  const auto start = Clock::now();
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT transfer_id,payload_type,source_device_id,created_at,received_at,payload_json FROM "
+                     "received_items ORDER BY received_at DESC LIMIT ?1",
+                     -1, &query, nullptr);
+  sqlite3_bind_int64(query, 1, kListed);
+  std::size_t bytes = 0;
+  while (sqlite3_step(query) == SQLITE_ROW)
+    for (int i = 0; i < 6; ++i) bytes += static_cast<std::size_t>(sqlite3_column_bytes(query, i));
+  sqlite3_finalize(query);
+  const double taken = seconds_since(start);
+  sqlite3_close(db);
+  return bytes > 0 ? taken : 0;
+}
+
+// Best of five listings, each on a store of its own as the command opens it.
+void report_listing(const char* label, const std::filesystem::path& path) {
+  double best = 1e9, best_open = 1e9, best_plain = 1e9;
+  std::size_t listed = 0;
+  for (int round = 0; round < 5; ++round) {
+    auto opened_at = Clock::now();
+    auto store = zunda::Store::open(path);
+    const auto start = Clock::now();
+    auto items = store->list_received(kListed);
+    best = std::min(best, seconds_since(start));
+    best_open = std::min(best_open, seconds_since(opened_at));
+    listed = items ? items->size() : 0;
+    best_plain = std::min(best_plain, plain_listing_seconds(path));
+  }
+  std::printf("list_received(%u), %s: %zu items  %7.2f ms (with its own open %.2f ms; the bare query %.2f ms)"
+              "   target < 50 ms\n",
+              kListed, label, listed, best * 1e3, best_open * 1e3, best_plain * 1e3);
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zunda-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::filesystem::path dir = pattern;
+
+  PlainInserts plain(dir / "plain.db");
+  auto opened = zunda::Store::open(dir / "zunda-redirazora.db");
+  if (!opened) {
+    std::fprintf(stderr, "%s\n", opened.error().c_str());
+    return 1;
+  }
+  zunda::Store store = std::move(opened).value();
+
+  // In interleaved blocks, so that the disk's ups and downs fall on all three alike.
+  constexpr int kBlock = 500;
+  double plain_s = 0, receive_s = 0, save_s = 0;
+  for (int first = 0; first < kItems; first += kBlock) {
+    auto start = Clock::now();
+    for (int n = first; n < first + kBlock; ++n) plain.run(n);
+    plain_s += seconds_since(start);
+    start = Clock::now();
+    for (int n = first; n < first + kBlock; ++n)
+      if (auto r = store.receive_envelope(envelope_text(n)); !r) std::fprintf(stderr, "%s\n", r.error().c_str());
+    receive_s += seconds_since(start);
+    start = Clock::now();
+    for (int n = first; n < first + kBlock; ++n) {
+      auto payload = zunda::json::parse(payload_text(kItems + n));
+      if (auto r = store.save_item("organizer_item", *payload, false); !r)
+        std::fprintf(stderr, "%s\n", r.error().c_str());
+    }
+    save_s += seconds_since(start);
+  }
+  const double plain_rate = kItems / plain_s, receive = kItems / receive_s, save = kItems / save_s;
+
+  // A table of exactly 5,000 items, filled in one transaction.
+  {
+    auto small = zunda::Store::open(dir / "five-thousand.db");
+    sqlite3_exec(small->connection().get(), "BEGIN", nullptr, nullptr, nullptr);
+    for (int n = 0; n < static_cast<int>(kListed); ++n) (void)small->receive_envelope(envelope_text(n));
+    sqlite3_exec(small->connection().get(), "COMMIT", nullptr, nullptr, nullptr);
+  }
+
+  std::printf("SQLite %s, %d items each, in %s\n", sqlite3_libversion(), kItems, dir.c_str());
+  std::printf("plain inserts (one transaction each)  %8.0f /s\n", plain_rate);
+  std::printf("receive_envelope                      %8.0f /s   ratio %.2f   target >= 0.70\n", receive,
+              receive / plain_rate);
+  std::printf("save_item (save_local_item's store op) %7.0f /s   ratio %.2f   target >= 0.70\n", save,
+              save / plain_rate);
+  report_listing("table of 5,000", dir / "five-thousand.db");
+  report_listing("table of 20,000", dir / "zunda-redirazora.db");
+
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return 0;
+}
