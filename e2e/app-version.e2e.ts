@@ -19,7 +19,7 @@ afterAll(async () => {
 describe("the page on the test host", () => {
   it("loads and shows the version the program answers", async () => {
     const page = await openPage(browser, host.url);
-    await expect.poll(() => page.textContent("#version")).toBe("0.1.2");
+    await expect.poll(() => page.textContent(".riel .version")).toBe("ZADAZ Ovoderuziv v0.1.2");
     expect(await page.title()).toBe("ZADAZ Ovoderuziv");
   });
 

@@ -19,12 +19,15 @@ describe("the program's window", () => {
     try {
       const page = await win.step<{ title: string; origin: string; version: unknown; shown: string | null }>(`
         const version = await window.__zundaInvoke("app_version", {});
-        for (let i = 0; i < 50 && !document.querySelector("#version")?.textContent; i++) await new Promise(r => setTimeout(r, 100));
-        return { title: document.title, origin: location.origin, version, shown: document.querySelector("#version")?.textContent ?? null };
+        const shown = () => document.querySelector(".riel .version")?.textContent;
+        for (let i = 0; i < 50 && !shown(); i++) await new Promise(r => setTimeout(r, 100));
+        return { title: document.title, origin: location.origin, version, shown: shown() ?? null };
       `);
-      expect(page).toEqual({ title: "ZADAZ Ovoderuziv", origin: "zunda://localhost", version: { ok: true, value: "0.1.2" }, shown: "0.1.2" });
+      expect(page).toEqual({ title: "ZADAZ Ovoderuziv", origin: "zunda://localhost", version: { ok: true, value: "0.1.2" }, shown: "ZADAZ Ovoderuziv v0.1.2" });
       const g = win.windowGeometry();
       expect(g).toMatchObject({ title: "ZADAZ Ovoderuziv", width: 1280, height: 800, x: 160, y: 100 });
+      // The home screen as the user first sees it, once painted.
+      await win.step(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
       win.screenshot("window-start");
     } finally {
       expect(await win.quit()).toBe(0);

@@ -18,10 +18,17 @@ export async function launchBrowser(): Promise<Browser> {
 }
 
 // A page of the test host, with the clock fixed when asked (local time of Bogotá).
-export async function openPage(browser: Browser, url: string, opts: { now?: string } = {}): Promise<Page> {
-  const context = await browser.newContext({ locale: "es-CO", timezoneId: "America/Bogota", viewport: { width: 1280, height: 800 } });
+// With `installClock` the page's timers run only when the test moves the clock on
+// (page.clock.runFor), starting from `now`.
+export async function openPage(
+  browser: Browser,
+  url: string,
+  opts: { now?: string; installClock?: boolean; viewport?: { width: number; height: number } } = {},
+): Promise<Page> {
+  const context = await browser.newContext({ locale: "es-CO", timezoneId: "America/Bogota", viewport: opts.viewport ?? { width: 1280, height: 800 } });
   const page = await context.newPage();
-  if (opts.now) await page.clock.setFixedTime(new Date(opts.now));
+  if (opts.installClock) await page.clock.install(opts.now ? { time: new Date(opts.now) } : {});
+  else if (opts.now) await page.clock.setFixedTime(new Date(opts.now));
   await page.goto(url);
   return page;
 }

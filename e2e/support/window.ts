@@ -45,7 +45,9 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 export async function startProgram(display: VirtualDisplay, user: UserHome = freshHome()): Promise<ProgramWindow> {
   const probeDir = mkdtempSync(join(tmpdir(), "zunda-probe-"));
   const child = spawn(join(binDir, "zadaz-ovoderuziv"), ["--probe", probeDir], {
-    env: { ...user.env, DISPLAY: display.display, NO_AT_BRIDGE: "1" },
+    // WebKitGTK's DMA-BUF renderer draws nothing that Xvfb shows, so screenshots
+    // of the virtual display would be blank without the plain renderer.
+    env: { ...user.env, DISPLAY: display.display, NO_AT_BRIDGE: "1", WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
     stdio: ["ignore", "ignore", "pipe"],
   });
   let stderr = "";

@@ -1,0 +1,57 @@
+// The rail's footer: the phone-link status lines, "Actualizar", the link
+// button, "Olvidar teléfono" (armed by a first click) and the version.
+import type { VNode } from "preact";
+import { footer_lines, type FooterInput } from "./link_status";
+
+export interface RailFooterProps extends FooterInput {
+  host: string;
+  refreshed: boolean;
+  forgetArmed: boolean;
+  version: string;
+  onRefresh: () => void;
+  onLink: () => void; // starts a pairing
+  onShowCode: () => void;
+  onForget: () => void; // the click on "Olvidar teléfono", armed or not
+  onDisarm: () => void;
+}
+
+function Dot({ lit }: { lit: boolean }): VNode {
+  return <span class={lit ? "punto encendido pulso" : "punto"} aria-hidden="true" />;
+}
+
+const REFRESH_TIP = "Vuelve a leer lo recibido y el estado de la sincronización. Para traer lo del teléfono, ábrelo en la app y toca Sincronizar ahora.";
+
+export function RailFooter(p: RailFooterProps): VNode {
+  const lines = footer_lines(p);
+  const showForget = lines.phoneLinked && !lines.pairingInProgress;
+  let linkLabel = lines.phoneLinked ? "Vincular otro teléfono" : "Vincular teléfono";
+  if (lines.pairingInProgress) linkLabel = "Ver código";
+  return (
+    <div class="riel-pie">
+      {lines.pendingLine !== null && <div class="estado-linea"><Dot lit />{lines.pendingLine}</div>}
+      <div class="estado-linea enlace"><Dot lit={lines.linkLit} />{lines.linkLine}</div>
+      {lines.lastSyncLine !== null && <div class="pie-sec">{lines.lastSyncLine}</div>}
+      {lines.lastErrorLine !== null && <div class="pie-sec">{lines.lastErrorLine}</div>}
+      <div class="pie-botones">
+        <button type="button" class="btn sec claro peq" title={REFRESH_TIP} onClick={p.onRefresh}>
+          {p.refreshed ? "Actualizado ✓" : "Actualizar"}
+        </button>
+        <button type="button" class="btn sec claro peq" disabled={p.host === "" && p.qr === ""}
+          onClick={lines.pairingInProgress ? p.onShowCode : p.onLink}>
+          {linkLabel}
+        </button>
+        {showForget && (
+          <button type="button" class="btn sec claro peq" onBlur={p.onDisarm}
+            onClick={(e) => {
+              // Some engines do not focus a clicked button; without focus there is no blur to disarm.
+              e.currentTarget.focus();
+              p.onForget();
+            }}>
+            {p.forgetArmed ? "Confirmar: olvidar teléfono" : "Olvidar teléfono"}
+          </button>
+        )}
+      </div>
+      {p.version !== "" && <div class="pie-sec version">ZADAZ Ovoderuziv v{p.version}</div>}
+    </div>
+  );
+}

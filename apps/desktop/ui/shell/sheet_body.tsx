@@ -1,0 +1,27 @@
+// The body of the sheet for each screen id, with what the shell hands to it.
+// The sheet rebuilds the body on every change of screen, so a screen's own
+// inputs are lost when the user leaves it.
+import type { VNode } from "preact";
+import { Home, type HomeProps } from "./home";
+import { PantallaPorVenir } from "./placeholder";
+import type { TaxHistoryRow } from "./replies";
+import { screen_title, type Pantalla, type PestanaRetenciones } from "./screens";
+
+// Everything a hosted screen may be given, beyond the home screen's own props.
+export interface SheetContext {
+  home: HomeProps;
+  duenio: string | null; // records browser
+  onVincular: () => void; // records browser: opens the home screen
+  inicial: PestanaRetenciones; // withholding screens
+  historial: TaxHistoryRow[]; // withholding screens
+  recargar: () => void; // withholding screens: reloads the tax history
+  recibidas: number; // collection screen
+}
+
+// Until they land, the records browser (the five sections), the withholding
+// screens ("historial-trib", "retenciones"), the collection screen ("recibir")
+// and the tool screens show the placeholder with their title.
+export function SheetBody({ screen, ctx }: { screen: Pantalla; ctx: SheetContext }): VNode {
+  if (screen === "inicio") return <Home {...ctx.home} />;
+  return <PantallaPorVenir titulo={screen_title(screen)} />;
+}
