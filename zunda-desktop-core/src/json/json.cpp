@@ -252,9 +252,14 @@ void append_utf8(std::string& out, unsigned cp) {
   }
 }
 
-// Length of a well-formed UTF-8 sequence at s[i] (non-ASCII lead), or 0.
-std::size_t utf8_valid_length(std::string_view s, std::size_t i) {
+}  // namespace
+
+std::size_t utf8_sequence(std::string_view s, std::size_t i, unsigned& cp) {
   const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
   std::size_t len;
   unsigned min;
   if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; min = 0x80; }
@@ -262,7 +267,7 @@ std::size_t utf8_valid_length(std::string_view s, std::size_t i) {
   else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; min = 0x10000; }
   else return 0;
   if (i + len > s.size()) return 0;
-  unsigned cp = b0 & (0xFF >> (len + 1));
+  cp = b0 & (0xFFu >> (len + 1));
   for (std::size_t k = 1; k < len; ++k) {
     const auto b = static_cast<unsigned char>(s[i + k]);
     if ((b & 0xC0) != 0x80) return 0;
@@ -271,8 +276,6 @@ std::size_t utf8_valid_length(std::string_view s, std::size_t i) {
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
 }
-
-}  // namespace
 
 void Reader::skip_whitespace() {
   while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
@@ -336,7 +339,8 @@ Result<std::string> Reader::string() {
     }
     if (b < 0x20) return fail_at_next("control character (\\u0000-\\u001F) found while parsing a string");
     if (b >= 0x80) {
-      const std::size_t len = utf8_valid_length(text_, pos_);
+      unsigned cp = 0;
+      const std::size_t len = utf8_sequence(text_, pos_, cp);
       if (len == 0) return fail_at_next("invalid unicode code point");
       out.append(text_.substr(pos_, len));
       pos_ += len;

@@ -6,6 +6,7 @@
 #include "base64.h"
 #include "commands.h"
 #include "file_names.h"
+#include "utf8_text.h"
 
 namespace zunda::commands {
 
@@ -31,7 +32,7 @@ Result<std::string> save_download(std::string_view name, std::string_view data_b
     const std::filesystem::path candidate = *folder / file_name;
     auto written = platform::write_new_file(candidate, data);
     if (!written) return std::move(written).take_error();
-    if (*written == platform::NewFile::written) return lossy_utf8(candidate.string());
+    if (*written == platform::NewFile::written) return utf8_lossy(candidate.string());
   }
 }
 
@@ -46,7 +47,7 @@ std::vector<LanInterface> private_lan_interfaces(const std::vector<platform::Ipv
     const bool private_range = o[0] == 10 || (o[0] == 172 && o[1] >= 16 && o[1] <= 31) || (o[0] == 192 && o[1] == 168);
     if (!private_range) continue;
     LanInterface lan;
-    lan.name = lossy_utf8(a.interface_name);
+    lan.name = utf8_lossy(a.interface_name);
     lan.host = std::to_string(o[0]) + "." + std::to_string(o[1]) + "." + std::to_string(o[2]) + "." + std::to_string(o[3]);
     out.push_back(std::move(lan));
   }

@@ -22,7 +22,4 @@ NameParts split_file_name(std::string_view name);
 // The candidate for a counter: 0 is the name itself, n is "stem (n)extension".
 std::string candidate_name(const NameParts& parts, std::uint64_t counter);
 
-// Text made valid UTF-8: each byte that starts no valid sequence becomes U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
-
 }  // namespace zunda
