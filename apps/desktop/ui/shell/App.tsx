@@ -65,7 +65,10 @@ export function App(): VNode {
 
   // Start-up, in this order and without waiting for the answers.
   useEffect(() => {
-    const onAviso = (e: CustomEvent) => notice.show(e.detail);
+    // A notice without a detail object has nothing to show.
+    const onAviso = (e: CustomEvent) => {
+      if (e.detail !== null && typeof e.detail === "object") notice.show(e.detail);
+    };
     window.addEventListener(EVENTO_AVISO, onAviso);
     app_version().then((v) => alive.current && setVersion(v), () => {});
     reloadHistory();
