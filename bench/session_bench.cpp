@@ -20,6 +20,7 @@
 #include "lib/session.h"
 #include "lib/wire_records.h"
 #include "platform/socket.h"
+#include "plain_sqlite.h"
 #include "store/store.h"
 
 namespace {
@@ -44,36 +45,6 @@ std::string envelope_text(int n) {
          R"(","sourceDeviceId":"0123456789abcdef","createdAt":"2026-01-15T10:00:00.000Z",)"
          R"("payloadType":"invoice_capture","payload":)" + payload_text(n) + "}";
 }
-
-struct PlainInserts {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* insert = nullptr;
-
-  explicit PlainInserts(const std::filesystem::path& path) {
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE received_items (transfer_id TEXT PRIMARY KEY, payload_type TEXT NOT NULL, "
-                 "source_device_id TEXT NOT NULL, created_at TEXT NOT NULL, received_at TEXT NOT NULL, payload_json "
-                 "TEXT NOT NULL, content_hash TEXT)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO received_items VALUES(?1,?2,?3,?4,?5,?6,NULL)", -1, &insert, nullptr);
-  }
-  ~PlainInserts() {
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-  }
-  void run(int n) {
-    const std::string id = "phone-" + std::to_string(n), payload = payload_text(n);
-    sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, "invoice_capture", -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, "0123456789abcdef", -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 4, "2026-01-15T10:00:00.000Z", -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 5, "2026-01-15T10:00:01.123456789+00:00", -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 6, payload.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(insert) != SQLITE_DONE) std::fprintf(stderr, "plain insert: %s\n", sqlite3_errmsg(db));
-    sqlite3_reset(insert);
-  }
-};
 
 }  // namespace
 
@@ -125,7 +96,7 @@ int main() {
   double plain_s = 0, session_s = 0;
   for (int first = 0; first < kEnvelopes; first += kBlock) {
     auto start = Clock::now();
-    for (int n = first; n < first + kBlock; ++n) plain.run(n);
+    for (int n = first; n < first + kBlock; ++n) plain.run("phone-" + std::to_string(n), payload_text(n));
     plain_s += seconds_since(start);
     start = Clock::now();
     for (int n = first; n < first + kBlock; ++n) {
