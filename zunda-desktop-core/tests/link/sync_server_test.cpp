@@ -1,0 +1,523 @@
+// The reconnect server over 127.0.0.1 with our test phone: the port search, the
+// status record, whole synchronisations after a pairing, every refusal of the
+// resume handshake, replays, and the bounds that keep idle connections from
+// locking a real phone out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../support/temp_dir.h"
+#include "lib/base64.h"
+#include "lib/live_status.h"
+#include "lib/pairing_server.h"
+#include "lib/resume_handshake.h"
+#include "lib/sync_server.h"
+#include "phone_flows.h"
+#include "store/store.h"
+
+namespace zunda {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PairedPhone;
+using testing::PhoneLink;
+using testing::PhoneResume;
+using Clock = std::chrono::steady_clock;
+
+SyncServerLimits quick_limits() {
+  SyncServerLimits l;
+  l.idle_poll = 5ms;
+  l.error_backoff = 20ms;
+  l.read_timeout = 100ms;
+  l.reject_pause = 20ms;
+  return l;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds within = 10s) {
+  const auto until = Clock::now() + within;
+  while (!condition()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+std::string reject_line(const char* reason) {
+  return std::string(R"({"reason":")") + reason + R"(","type":"RESUME_REJECT","v":"2.0.0"})";
+}
+
+// Ten consecutive ports of 127.0.0.1 held by this test, below the ephemeral range.
+std::vector<platform::Listener> hold_ten_ports(std::uint16_t& base) {
+  std::mt19937 pick(std::random_device{}());
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    base = static_cast<std::uint16_t>(20000 + pick() % 10000);
+    std::vector<platform::Listener> held;
+    for (std::uint16_t p = base; p < base + 10; ++p) {
+      auto l = platform::Listener::bind("127.0.0.1", p);
+      if (!l) break;
+      held.push_back(std::move(*l));
+    }
+    if (held.size() == 10) return held;
+  }
+  return {};
+}
+
+class Reconnect : public ::testing::Test {
+ protected:
+  void SetUp() override { restart(quick_limits()); }
+
+  void restart(SyncServerLimits limits) {
+    server_.reset();
+    auto started = SyncServer::start(db(), "127.0.0.1", 0, limits);
+    ASSERT_TRUE(started.ok()) << started.error();
+    server_.emplace(std::move(*started));
+    port_ = SyncServer::port(*server_);
+  }
+
+  std::filesystem::path db() const { return dir_ / "zunda-redirazora.db"; }
+  Store store() { return std::move(Store::open(db())).value(); }
+  SyncServerStatus status() const { return SyncServer::status(*server_); }
+
+  // A phone paired through the pairing listener, which told it this server's port.
+  PairedPhone pair() {
+    auto handle = PairingServer::start("127.0.0.1", 0, db(), port_, PairingTimings{600s, 5ms, 100ms}).value();
+    auto paired = testing::pair_phone(handle.qr());
+    EXPECT_TRUE(paired.ok()) << paired.error();
+    EXPECT_TRUE(paired->session.link->send("CLOSE", "{}").ok());
+    EXPECT_TRUE(eventually([&] { return PairingServer::status(handle).phase == "done"; }));
+    EXPECT_EQ(paired->phone.resume_port, port_);
+    return std::move(paired->phone);
+  }
+
+  testing::Resumed resume(const PairedPhone& phone, std::string nonce = testing::random_nonce_b64()) {
+    auto r = testing::resume_phone("127.0.0.1", port_, phone, std::move(nonce));
+    EXPECT_TRUE(r.ok()) << r.error();
+    return r.ok() ? std::move(*r) : testing::Resumed{};
+  }
+
+  // A raw first line and the one line the server answers (none when it just closes).
+  std::optional<std::string> send_raw(std::string_view line) {
+    PhoneLink link(platform::Stream::connect("127.0.0.1", port_).value());
+    EXPECT_TRUE(link.send_line(line).ok());
+    auto answer = link.read_plain_line();
+    if (!answer.ok() || !answer->has_value()) return std::nullopt;
+    auto end = link.read_plain_line();  // the server closes after its one line
+    EXPECT_TRUE(!end.ok() || !end->has_value());
+    return **answer;
+  }
+
+  bool idle() const { return !status().connected; }
+
+  testing::TempDir dir_;
+  std::optional<SyncServerHandle> server_;
+  std::uint16_t port_ = 0;
+};
+
+// The hello line of this phone with a fresh nonce, changed by the test.
+std::string hello(const PairedPhone& phone, const std::function<void(PhoneResume&)>& before = {},
+                  const std::function<void(json::Object&)>& after = {}) {
+  PhoneResume r;
+  r.device_id = phone.device_id;
+  r.nonce_b64 = testing::random_nonce_b64();
+  if (before) before(r);
+  std::string line = r.hello_line(phone.resume_key);
+  if (!after) return line;
+  json::Value v = json::parse(line).value();
+  after(v.object());
+  return json::write(v);
+}
+
+TEST(SyncServerStart, SearchesItsPortsInOrder) {
+  testing::TempDir dir;
+  auto any = SyncServer::start(dir / "db", "127.0.0.1", 0);
+  ASSERT_TRUE(any.ok()) << any.error();
+  EXPECT_NE(SyncServer::port(*any), 0);
+  EXPECT_EQ(SyncServer::status(*any).port, SyncServer::port(*any));
+
+  std::uint16_t base = 0;
+  auto held = hold_ten_ports(base);
+  ASSERT_EQ(held.size(), 10u);
+  held.erase(held.begin() + 1);  // base + 1 is free again
+  auto next = SyncServer::start(dir / "db", "127.0.0.1", base);
+  ASSERT_TRUE(next.ok()) << next.error();
+  EXPECT_EQ(SyncServer::port(*next), base + 1);
+  next.value().shared()->stop = true;
+
+  held = hold_ten_ports(base);
+  ASSERT_EQ(held.size(), 10u);
+  const std::string busy = platform::Listener::bind("127.0.0.1", base + 9).error();
+  auto none = SyncServer::start(dir / "db", "127.0.0.1", base);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error(), "No se pudo abrir un puerto para la sincronización: " + busy);
+
+  auto last = SyncServer::start(dir / "db", "127.0.0.1", 65535);
+  ASSERT_FALSE(last.ok());
+  EXPECT_EQ(last.error(), "No se pudo abrir un puerto para la sincronización: ");
+}
+
+TEST(SyncServerStart, TriesOnlyBelowTheLastPort) {
+  std::vector<platform::Listener> held;
+  for (std::uint16_t p = 65530; p < 65535; ++p) {
+    auto l = platform::Listener::bind("127.0.0.1", p);
+    if (!l) GTEST_SKIP() << "port " << p << " is in use here";
+    held.push_back(std::move(*l));
+  }
+  testing::TempDir dir;
+  auto none = SyncServer::start(dir / "db", "127.0.0.1", 65530);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error(), "No se pudo abrir un puerto para la sincronización: " +
+                              platform::Listener::bind("127.0.0.1", 65534).error());
+}
+
+TEST(SyncServerStart, AStoreThatCannotOpenFreesThePort) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir / "carpeta.db");
+  std::uint16_t base = 0;
+  auto held = hold_ten_ports(base);
+  held.clear();
+  auto failed = SyncServer::start(dir / "carpeta.db", "127.0.0.1", base);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().find("No se pudo abrir un puerto"), std::string::npos);
+  EXPECT_TRUE(platform::Listener::bind("127.0.0.1", base).ok());
+}
+
+TEST(SyncServerStart, AStoppedServerLetsItsPortGo) {
+  testing::TempDir dir;
+  std::uint16_t port = 0;
+  {
+    SyncServerLimits limits;
+    limits.idle_poll = 10ms;
+    auto server = SyncServer::start(dir / "db", "127.0.0.1", 0, limits).value();
+    port = SyncServer::port(server);
+    EXPECT_EQ(SyncServer::status(server).last_sync_at, std::nullopt);
+  }  // the drop is the stop
+  EXPECT_TRUE(eventually([&] { return platform::Listener::bind("127.0.0.1", port).ok(); }, 2s));
+}
+
+TEST(SyncServerStart, APoisonedStatusReadsAsAFixedRecord) {
+  testing::TempDir dir;
+  auto server = SyncServer::start(dir / "db", "127.0.0.1", 0).value();
+  {
+    std::lock_guard lock(server.shared()->mutex);
+    server.shared()->poisoned = true;
+  }
+  SyncServerStatus s = SyncServer::status(server);
+  EXPECT_EQ(s.port, 0);
+  EXPECT_FALSE(s.connected);
+  EXPECT_EQ(s.last_sync_at, std::nullopt);
+  EXPECT_EQ(s.last_error, "estado bloqueado");
+  EXPECT_EQ(s.received, 0u);
+  EXPECT_EQ(s.sent, 0u);
+  EXPECT_EQ(SyncServer::port(server), 0);
+}
+
+TEST_F(Reconnect, SynchronisesAgainAndAgainAfterPairing) {
+  const PairedPhone phone = pair();
+  json::Object agenda;
+  agenda.set("id", "desk-agenda-1");
+  agenda.set("titulo", "Pagar ICA");
+  const std::string queued = store().save_item("organizer_item", json::Value(agenda), true).value();
+
+  auto first = resume(phone);
+  ASSERT_TRUE(first.session.has_value()) << first.reject_reason;
+  EXPECT_EQ(json::write(first.session->opening), R"({"ok":true,"stage":"resume"})");
+  PhoneLink& link = *first.session->link;
+  auto pulled = testing::request(link, "PULL", "{}");
+  ASSERT_TRUE(pulled.ok()) << pulled.error();
+  EXPECT_EQ(testing::pulled_transfer_ids(pulled->payload), std::vector<std::string>{queued});
+  ASSERT_TRUE(testing::request(link, "DELIVERED", testing::delivered_json({queued})).ok());
+  for (const char* id : {"f-1", "f-2"})
+    ASSERT_TRUE(testing::request(link, "DATA", testing::envelope_json(id, "invoice_capture", R"({"id":"x"})")).ok());
+  ASSERT_TRUE(link.send("CLOSE", "{}").ok());
+
+  ASSERT_TRUE(eventually([&] { return status().last_sync_at.has_value() && idle(); }));
+  SyncServerStatus after_first = status();
+  EXPECT_EQ(after_first.received, 2u);
+  EXPECT_EQ(after_first.sent, 1u);
+  EXPECT_EQ(after_first.last_error, std::nullopt);
+  EXPECT_EQ(store().trusted_devices().value()[0].last_sync_at.has_value(), true);
+
+  // A second visit: the outbox is empty now, and a phone that just hangs up
+  // after its frames still counts as synchronised.
+  auto second = resume(phone);
+  ASSERT_TRUE(second.session.has_value()) << second.reject_reason;
+  auto empty = testing::request(*second.session->link, "PULL", "{}");
+  ASSERT_TRUE(empty.ok());
+  EXPECT_TRUE(testing::pulled_transfer_ids(empty->payload).empty());
+  ASSERT_TRUE(
+      testing::request(*second.session->link, "DATA", testing::envelope_json("f-3", "supplier", R"({"id":"s"})")).ok());
+  second.session->link->close();
+  ASSERT_TRUE(eventually([&] { return status().last_sync_at != after_first.last_sync_at && idle(); }));
+  EXPECT_EQ(status().received, 3u);
+  EXPECT_EQ(status().sent, 1u);
+}
+
+TEST_F(Reconnect, RefusesEachHelloWithItsReason) {
+  const PairedPhone phone = pair();
+  const std::string other_key = testing::PhonePairing().public_key_b64;
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not a record", "hola", "formato"},
+      {"array of five", R"(["2.0.0","HELLO_RESUME","a","b","c"])", "formato"},
+      {"another version", hello(phone, {}, [](json::Object& o) { o.set("v", "2.0.1"); }), "formato"},
+      {"another type", hello(phone, {}, [](json::Object& o) { o.set("type", "HELLO"); }), "formato"},
+      {"device id of 65 bytes", hello(phone, [](PhoneResume& r) { r.device_id = std::string(65, 'a'); }), "formato"},
+      {"nonce of 65 bytes", hello(phone, [](PhoneResume& r) { r.nonce_b64 = std::string(65, 'n'); }), "formato"},
+      {"nonce of 64 characters and 65 bytes",
+       hello(phone, [](PhoneResume& r) { r.nonce_b64 = std::string(63, 'n') + "é"; }), "formato"},
+      {"device id of 64 bytes", hello(phone, [](PhoneResume& r) { r.device_id = std::string(64, 'a'); }),
+       "desconocido"},
+      {"empty device id", hello(phone, [](PhoneResume& r) { r.device_id.clear(); }), "desconocido"},
+      {"proof over another key",
+       hello(phone, {}, [&](json::Object& o) { o.set("mobilePublicKeyB64", other_key); }), "prueba"},
+      {"proof of another text", hello(phone, {}, [](json::Object& o) { o.set("proofB64", "AAAA"); }), "prueba"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(send_raw(c.line), reject_line(c.reason)) << c.name;
+    ASSERT_TRUE(eventually([&] { return idle(); })) << c.name;
+  }
+  // A refusal is no error: nothing of the status moved.
+  SyncServerStatus s = status();
+  EXPECT_EQ(s.last_error, std::nullopt);
+  EXPECT_EQ(s.last_sync_at, std::nullopt);
+
+  // A nonce of exactly 64 bytes passes.
+  auto at_limit = resume(phone, std::string(64, 'n'));
+  EXPECT_TRUE(at_limit.session.has_value()) << at_limit.reject_reason;
+}
+
+TEST_F(Reconnect, PausesBeforeClosingARefusedConnection) {
+  SyncServerLimits limits = quick_limits();
+  limits.reject_pause = 400ms;
+  restart(limits);
+  PhoneLink link(platform::Stream::connect("127.0.0.1", port_).value());
+  ASSERT_TRUE(link.send_line(R"({"v":"2.0.1"})").ok());
+  EXPECT_EQ(link.read_plain_line().value(), reject_line("formato"));
+  const auto refused_at = Clock::now();
+  auto end = link.read_plain_line();
+  EXPECT_TRUE(end.ok() && !end->has_value());
+  EXPECT_GE(Clock::now() - refused_at, 350ms);
+}
+
+TEST_F(Reconnect, AWrongProofLeavesTheNonceForTheRealPhone) {
+  const PairedPhone phone = pair();
+  const std::string nonce = testing::random_nonce_b64();
+  EXPECT_EQ(send_raw(hello(phone, [&](PhoneResume& r) { r.nonce_b64 = nonce; },
+                           [](json::Object& o) { o.set("proofB64", "bm8gZXMgbGEgcHJ1ZWJh"); })),
+            reject_line("prueba"));
+  auto real = resume(phone, nonce);
+  EXPECT_TRUE(real.session.has_value()) << real.reject_reason;
+}
+
+TEST_F(Reconnect, ARepeatedHelloIsRefusedAndAReplayAfterARestartStampsNothing) {
+  const PairedPhone phone = pair();
+  const std::string line = hello(phone);
+  {
+    // The first use is accepted; this peer then leaves without a frame.
+    PhoneLink first(platform::Stream::connect("127.0.0.1", port_).value());
+    ASSERT_TRUE(first.send_line(line).ok());
+    auto accept = first.read_plain_line();
+    ASSERT_TRUE(accept.ok() && accept->has_value());
+    EXPECT_NE(accept->value().find(R"("type":"RESUME_ACCEPT")"), std::string::npos);
+  }
+  EXPECT_EQ(send_raw(line), reject_line("repetido"));
+
+  // A new server run has forgotten the nonce. Whoever replays the line gets
+  // RESUME_ACCEPT but cannot open a single frame, and so synchronises nothing.
+  restart(quick_limits());
+  {
+    PhoneLink replay(platform::Stream::connect("127.0.0.1", port_).value());
+    ASSERT_TRUE(replay.send_line(line).ok());
+    auto accept = replay.read_plain_line();
+    ASSERT_TRUE(accept.ok() && accept->has_value());
+    EXPECT_NE(accept->value().find(R"("type":"RESUME_ACCEPT")"), std::string::npos);
+  }
+  ASSERT_TRUE(eventually([&] { return idle(); }));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(status().last_sync_at, std::nullopt);
+  EXPECT_EQ(status().last_error, std::nullopt);
+  EXPECT_EQ(store().trusted_devices().value()[0].last_sync_at, std::nullopt);
+}
+
+TEST_F(Reconnect, AForgottenPhoneIsUnknown) {
+  const PairedPhone phone = pair();
+  EXPECT_EQ(store().forget_devices(phone.device_id).value(), 1u);
+  auto r = resume(phone);
+  EXPECT_FALSE(r.session.has_value());
+  EXPECT_EQ(r.reject_reason, "desconocido");
+}
+
+TEST_F(Reconnect, RecordsFailuresThatAreNotRefusals) {
+  const std::string short_key = encode_b64(std::string(16, 'k'));
+  ASSERT_TRUE(store().add_trusted_device("0123456789abcdef", short_key, "Teléfono").ok());
+  PairedPhone odd;
+  odd.device_id = "0123456789abcdef";
+  EXPECT_EQ(send_raw(hello(odd)), std::nullopt);  // no line, just the close
+  ASSERT_TRUE(eventually([&] { return status().last_error == "clave guardada inválida"; }));
+
+  EXPECT_EQ(send_raw(std::string(70 * 1024, 'x')), std::nullopt);
+  ASSERT_TRUE(eventually([&] { return status().last_error == "mensaje demasiado grande"; }));
+
+  // A peer that leaves before its hello changes nothing.
+  platform::Stream::connect("127.0.0.1", port_).value().close();
+  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(eventually([&] { return idle(); }));
+  EXPECT_EQ(status().last_error, "mensaje demasiado grande");
+
+  // A successful session clears the error.
+  const PairedPhone phone = pair();
+  auto ok = resume(phone);
+  ASSERT_TRUE(ok.session.has_value());
+  ASSERT_TRUE(ok.session->link->send("CLOSE", "{}").ok());
+  ASSERT_TRUE(eventually([&] { return status().last_sync_at.has_value(); }));
+  EXPECT_EQ(status().last_error, std::nullopt);
+}
+
+TEST_F(Reconnect, AStopReachesAConnectionWaitingForItsHello) {
+  platform::Stream waiting = platform::Stream::connect("127.0.0.1", port_).value();
+  ASSERT_TRUE(eventually([&] { return status().connected; }));
+  auto shared = server_->shared();
+  server_.reset();
+  EXPECT_TRUE(eventually([&] { return copy_status(*shared, SyncServerStatus{}).last_error == "cancelado"; }, 3s));
+}
+
+TEST_F(Reconnect, TheFirstOfTwoOverlappingConnectionsClearsConnected) {
+  platform::Stream a = platform::Stream::connect("127.0.0.1", port_).value();
+  ASSERT_TRUE(eventually([&] { return status().connected; }));
+  platform::Stream::connect("127.0.0.1", port_).value().close();
+  EXPECT_TRUE(eventually([&] { return idle(); }));
+}
+
+TEST_F(Reconnect, FortyIdleConnectionsDoNotKeepARealPhoneOut) {
+  const PairedPhone phone = pair();
+  std::vector<platform::Stream> idle_ones;
+  for (int i = 0; i < 40; ++i) idle_ones.push_back(platform::Stream::connect("127.0.0.1", port_).value());
+  std::this_thread::sleep_for(100ms);
+
+  auto r = resume(phone);
+  ASSERT_TRUE(r.session.has_value()) << r.reject_reason;
+  ASSERT_TRUE(
+      testing::request(*r.session->link, "DATA", testing::envelope_json("entre-40", "supplier", R"({"id":"s"})")).ok());
+  ASSERT_TRUE(r.session->link->send("CLOSE", "{}").ok());
+  EXPECT_TRUE(eventually([&] { return status().last_sync_at.has_value(); }));
+  EXPECT_EQ(store().count_received().value(), 1);
+
+  // The ones that waited longest were closed to make room.
+  std::size_t closed = 0;
+  for (auto& s : idle_ones) {
+    ASSERT_TRUE(s.set_receive_timeout(20ms).ok());
+    char byte;
+    auto got = s.receive(&byte, 1);
+    if (got.ok() && got->kind == platform::Received::Kind::end) ++closed;
+  }
+  EXPECT_GE(closed, 9u);
+}
+
+TEST_F(Reconnect, ClosesAConnectionThatKeepsItsHelloBack) {
+  SyncServerLimits limits = quick_limits();
+  limits.hello_deadline = 200ms;
+  restart(limits);
+  for (std::string_view sent : {std::string_view(), std::string_view(R"({"v":"2.0.0","type")")}) {
+    PhoneLink slow(platform::Stream::connect("127.0.0.1", port_).value());
+    if (!sent.empty()) ASSERT_TRUE(slow.writer().write_all(sent).ok());
+    const auto since = Clock::now();
+    auto end = slow.read_plain_line();
+    EXPECT_TRUE(end.ok() && !end->has_value());
+    EXPECT_LT(Clock::now() - since, 5s);
+  }
+  ASSERT_TRUE(eventually([&] { return idle(); }));
+  EXPECT_EQ(status().last_error, std::nullopt);
+}
+
+TEST_F(Reconnect, ClosesConnectionsBeyondItsBoundAtOnce) {
+  SyncServerLimits limits = quick_limits();
+  limits.max_connections = 2;
+  restart(limits);
+  const PairedPhone phone = pair();
+  std::optional<platform::Stream> a = platform::Stream::connect("127.0.0.1", port_).value();
+  platform::Stream b = platform::Stream::connect("127.0.0.1", port_).value();
+  ASSERT_TRUE(eventually([&] { return status().connected; }));
+  std::this_thread::sleep_for(50ms);
+
+  PhoneLink third(platform::Stream::connect("127.0.0.1", port_).value());
+  auto end = third.read_plain_line();
+  EXPECT_TRUE(!end.ok() || !end->has_value());
+
+  a.reset();  // room again
+  std::this_thread::sleep_for(50ms);
+  auto r = resume(phone);
+  EXPECT_TRUE(r.session.has_value()) << r.reject_reason;
+}
+
+TEST_F(Reconnect, APhoneKilledMidSessionLosesNothingItWasAnsweredFor) {
+  const PairedPhone phone = pair();
+  auto r = resume(phone);
+  ASSERT_TRUE(r.session.has_value());
+  PhoneLink& link = *r.session->link;
+  for (const char* id : {"k-1", "k-2", "k-3"}) {
+    auto ack = testing::request(link, "DATA", testing::envelope_json(id, "supplier", R"({"id":"s"})"));
+    ASSERT_TRUE(ack.ok()) << ack.error();
+    ASSERT_EQ(ack->type, "ACK");
+  }
+  // Half of a fourth frame, then the process is gone: the system closes its socket.
+  const std::string frame = testing::envelope_json("k-4", "supplier", R"({"id":"s"})");
+  ASSERT_TRUE(link.writer().write_all(frame.substr(0, frame.size() / 2)).ok());
+  link.close();
+
+  ASSERT_TRUE(eventually([&] { return idle() && status().last_sync_at.has_value(); }));
+  Store s = store();
+  std::vector<std::string> kept;
+  const std::vector<ReceivedItem> items = s.list_received(100).value();
+  for (const ReceivedItem& item : items) kept.push_back(item.transfer_id);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"k-1", "k-2", "k-3"}));
+}
+
+TEST(ResumeHandler, APoisonedReplaySetFailsTheConnection) {
+  testing::TempDir dir;
+  const std::filesystem::path db = dir / "db";
+  auto server = SyncServer::start(db, "127.0.0.1", 0).value();
+  // A device of our own, so the hello passes its proof.
+  testing::PairedPhone phone;
+  phone.device_id = "00112233445566aa";
+  std::string key(32, '\x07');
+  phone.resume_key = ResumeKey(reinterpret_cast<const unsigned char*>(key.data()));
+  ASSERT_TRUE(Store::open(db).value().add_trusted_device(phone.device_id, encode_b64(key), "Teléfono").ok());
+
+  SeenNonces seen;
+  seen.poison_for_test();
+  std::atomic<bool> stop{false};
+  auto ends = std::move(platform::Stream::pair()).value();
+  PhoneLink link(std::move(ends.second));
+  ASSERT_TRUE(link.send_line(hello(phone)).ok());
+  const ResumeContext context{db, stop, *server.shared(), seen, 100ms, 10ms};
+  auto outcome = handle_resume(std::move(ends.first), context);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(), "estado bloqueado");
+}
+
+TEST(SeenNoncesSet, ForgetsEverythingOnlyPastItsLimit) {
+  SeenNonces seen;
+  for (std::size_t i = 0; i <= SEEN_NONCE_LIMIT; ++i) ASSERT_TRUE(seen.remember("d", std::to_string(i)).value());
+  EXPECT_EQ(seen.size(), SEEN_NONCE_LIMIT + 1);
+  EXPECT_FALSE(seen.remember("d", "0").value());  // still refused at 2,049
+  EXPECT_FALSE(seen.remember("d", std::to_string(SEEN_NONCE_LIMIT)).value());
+  EXPECT_TRUE(seen.remember("d", "nuevo").value());  // empties the set, then records itself
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen.remember("d", "0").value());
+  EXPECT_FALSE(seen.remember("d", "0").value());
+  EXPECT_TRUE(seen.remember("e", "0").value());  // the device is part of the key
+}
+
+}  // namespace
+}  // namespace zunda
