@@ -56,6 +56,22 @@ void close_fd(int& fd) {
   }
 }
 
+// A socket on the first resolved address that `use` takes (it returns false
+// with errno set to refuse one); else the last error.
+template <class Use>
+Result<int> first_address(std::string_view host, std::uint16_t port, bool passive, Use use) {
+  auto list = resolve(host, port, passive);
+  if (!list) return std::move(list).take_error();
+  Error last = fail("could not resolve to any addresses");
+  for (addrinfo* a = list->get(); a != nullptr; a = a->ai_next) {
+    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd >= 0 && use(fd, *a)) return fd;
+    last = last_error();
+    close_fd(fd);
+  }
+  return last;
+}
+
 }  // namespace
 
 std::string os_error_text(int code) {
@@ -78,22 +94,14 @@ Stream& Stream::operator=(Stream&& other) noexcept {
 void Stream::close() { close_fd(fd_); }
 
 Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) {
-  auto list = resolve(host, port, false);
-  if (!list) return std::move(list).take_error();
-  Error last = fail("could not resolve to any addresses");
-  for (addrinfo* a = list->get(); a != nullptr; a = a->ai_next) {
-    Stream stream(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
-    if (!stream.valid()) {
-      last = last_error();
-      continue;
-    }
+  auto fd = first_address(host, port, false, [](int fd, const addrinfo& a) {
     int rc;
-    do rc = ::connect(stream.fd_, a->ai_addr, a->ai_addrlen);
+    do rc = ::connect(fd, a.ai_addr, a.ai_addrlen);
     while (rc < 0 && errno == EINTR);
-    if (rc == 0) return stream;
-    last = last_error();
-  }
-  return last;
+    return rc == 0;
+  });
+  if (!fd) return std::move(fd).take_error();
+  return Stream(*fd);
 }
 
 Result<std::pair<Stream, Stream>> Stream::pair() {
@@ -161,26 +169,15 @@ Listener& Listener::operator=(Listener&& other) noexcept {
 void Listener::close() { close_fd(fd_); }
 
 Result<Listener> Listener::bind(std::string_view host, std::uint16_t port) {
-  auto list = resolve(host, port, true);
-  if (!list) return std::move(list).take_error();
-  Error last = fail("could not resolve to any addresses");
-  for (addrinfo* a = list->get(); a != nullptr; a = a->ai_next) {
-    Listener listener(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
-    if (listener.fd_ < 0) {
-      last = last_error();
-      continue;
-    }
+  auto fd = first_address(host, port, true, [](int fd, const addrinfo& a) {
     // Lets a restarted program take its port back from connections still in
     // TIME_WAIT; on Linux it never lets two listeners share a port.
     const int on = 1;
-    if (::setsockopt(listener.fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0 ||
-        ::bind(listener.fd_, a->ai_addr, a->ai_addrlen) < 0 || ::listen(listener.fd_, 128) < 0) {
-      last = last_error();
-      continue;
-    }
-    return listener;
-  }
-  return last;
+    return ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+           ::bind(fd, a.ai_addr, a.ai_addrlen) == 0 && ::listen(fd, 128) == 0;
+  });
+  if (!fd) return std::move(fd).take_error();
+  return Listener(*fd);
 }
 
 Status Listener::set_nonblocking(bool nonblocking) { return set_nonblocking_flag(fd_, nonblocking); }
