@@ -1,34 +1,13 @@
 // Records saved from the real page through save_local_item, listed back from
 // the test host's store and merged by the page's own records model.
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { build } from "vite";
 import { launchBrowser, openPage } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
-import { repoRoot } from "./support/paths";
-
-const shellDir = join(repoRoot, "apps", "desktop", "ui", "shell");
+import { bundleModules } from "./support/bundle";
 
 // The shell modules as one script that puts their exports on window.zundaShell.
-async function shellBundle(): Promise<string> {
-  const dir = mkdtempSync(join(tmpdir(), "zunda-shell-"));
-  const entry = join(dir, "entry.ts");
-  writeFileSync(entry, [
-    `export * from ${JSON.stringify(join(shellDir, "commands.ts"))};`,
-    `export * from ${JSON.stringify(join(shellDir, "records_model.ts"))};`,
-    `export * from ${JSON.stringify(join(shellDir, "payloads.ts"))};`,
-  ].join("\n"));
-  const out = await build({
-    configFile: false, logLevel: "silent", root: dir,
-    build: { write: false, minify: false, lib: { entry, formats: ["iife"], name: "zundaShell", fileName: "shell" } },
-  });
-  const result = Array.isArray(out) ? out[0] : out;
-  if (!("output" in result)) throw new Error("sin salida del empaquetado");
-  return result.output[0].type === "chunk" ? result.output[0].code : "";
-}
+const shellBundle = () => bundleModules(["shell/commands.ts", "shell/records_model.ts", "shell/payloads.ts"], "zundaShell");
 
 let host: TestHost;
 let browser: Browser;

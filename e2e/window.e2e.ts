@@ -3,6 +3,8 @@
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { formatCases } from "../apps/desktop/ui/shell/format.cases";
+import { bundleModules } from "./support/bundle";
 import { binDir, freshHome } from "./support/paths";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
 
@@ -62,6 +64,18 @@ describe("the program's window", () => {
       await win.step(`location.href = "http://127.0.0.1:9/fuera"; return true;`);
       await new Promise((r) => setTimeout(r, 1000));
       expect(await win.step(`return location.href;`)).toBe("zunda://localhost/index.html");
+    } finally {
+      await win.quit();
+    }
+  });
+
+  it("formats amounts, dates and day counts in WebKitGTK as in Node", async () => {
+    const code = await bundleModules(["shell/format.cases.ts"], "zundaFormat");
+    const win = await startProgram(display);
+    try {
+      const got = await win.step<unknown[]>(`${code}
+        return zundaFormat.formatCases.map((c) => zundaFormat.runFormatCase(c));`);
+      expect(got).toEqual(JSON.parse(JSON.stringify(formatCases.map((c) => c.expected))));
     } finally {
       await win.quit();
     }
