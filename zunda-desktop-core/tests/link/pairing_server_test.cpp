@@ -10,6 +10,7 @@
 
 #include "../support/temp_dir.h"
 #include "lib/base64.h"
+#include "lib/handshake_limits.h"
 #include "lib/live_status.h"
 #include "lib/pairing_qr.h"
 #include "lib/pairing_server.h"
@@ -173,7 +174,8 @@ TEST_F(Pairing, RefusesWhatIsNotAHelloOfThisQr) {
       {"low-order key",
        [&](auto& qr) { return hello("2.0.0", qr.pairing_id, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="); },
        "clave pública inválida"},
-      {"oversized hello", [](auto&) { return std::string(70 * 1024, ' ') + "{}"; }, "mensaje demasiado grande"},
+      {"hello over 64 KiB", [](auto&) { return std::string(HELLO_LINE_LIMIT - 2, ' ') + "{}"; },
+       "mensaje demasiado grande"},
       {"closed at once", nullptr, "el teléfono cerró la conexión"},
   };
   for (const Refusal& c : cases) {

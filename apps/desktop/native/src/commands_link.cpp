@@ -1,57 +1,58 @@
 // Phone-link commands: the handles live in AppState and SyncState; these bodies
 // read their status records and hold, replace or drop the pairing handle. A body
 // takes one state lock at a time and lets it go before it touches the database.
-#include <mutex>
-
 #include "commands.h"
 #include "lib.h"
+#include "lib/pairing_server.h"
+#include "lib/sync_server.h"
+#include "store/store.h"
 
 namespace zunda::commands {
-
-namespace {
-
-constexpr const char* kPairingMissing = "el emparejamiento con el teléfono todavía no está disponible en esta versión";
-
-SyncServerStatus copy_status(const SyncServerHandle& handle) {
-  std::lock_guard<std::mutex> guard(handle.shared()->mutex);
-  return handle.shared()->status;
-}
-
-PairingStatus copy_status(const PairingHandle& handle) {
-  std::lock_guard<std::mutex> guard(handle.shared()->mutex);
-  return handle.shared()->status;
-}
-
-}  // namespace
 
 Result<SyncStatus> sync_status(AppHandle& app, SyncState& sync) {
   auto estado = sync.server.with([](std::optional<SyncServerHandle>& handle) -> std::optional<SyncServerStatus> {
     if (!handle) return std::nullopt;
-    return copy_status(*handle);
+    return SyncServer::status(*handle);
   });
   if (!estado) return std::move(estado).take_error();
+
   auto path = database_path(app.context);
   if (!path) return std::move(path).take_error();
-  // The paired phones come from the store; without it there are none to list.
-  return SyncStatus{std::move(*estado), {}};
+  auto exists = database_exists(*path);
+  if (!exists) return std::move(exists).take_error();
+  std::vector<TrustedDevice> telefonos;
+  if (*exists) {
+    auto store = Store::open(*path);
+    if (!store) return std::move(store).take_error();
+    auto listed = store->trusted_devices();
+    if (!listed) return std::move(listed).take_error();
+    telefonos = std::move(*listed);
+  }
+  return SyncStatus{std::move(*estado), std::move(telefonos)};
 }
 
 Result<std::string> start_pairing(std::string_view host, AppHandle& app, AppState& state, SyncState& sync) {
-  (void)host;
-  (void)state;
   auto resume_port = sync.server.with([](std::optional<SyncServerHandle>& handle) -> std::uint16_t {
-    return handle ? copy_status(*handle).port : 0;
+    return handle ? SyncServer::port(*handle) : 0;
   });
   if (!resume_port) return std::move(resume_port).take_error();
+
   auto path = database_path(app.context);
   if (!path) return std::move(path).take_error();
-  return fail(kPairingMissing);
+  auto started = PairingServer::start(std::string(host), 0, std::move(*path), *resume_port);
+  if (!started) return std::move(started).take_error();
+  std::string payload = started->qr();
+
+  // On a poisoned state the new handle is dropped here, which closes its session.
+  auto held = state.pairing.with([&](std::optional<PairingHandle>& handle) { handle = std::move(*started); });
+  if (!held) return std::move(held).take_error();
+  return payload;
 }
 
 Result<std::optional<PairingStatus>> pairing_status(AppState& state) {
   return state.pairing.with([](std::optional<PairingHandle>& handle) -> std::optional<PairingStatus> {
     if (!handle) return std::nullopt;
-    return copy_status(*handle);
+    return PairingServer::status(*handle);
   });
 }
 

@@ -1,6 +1,6 @@
 #include "lib.h"
 
-
+#include "lib/sync_server.h"
 #include "platform.h"
 
 namespace zunda {
@@ -12,10 +12,14 @@ Result<std::filesystem::path> database_path(const AppContext& context) {
 }
 
 Status setup_sync_server(const AppContext& context, SyncState& sync) {
+  // Without a path or a free port the program runs without a reconnect server.
   auto path = database_path(context);
-  if (!path) return ok_status();  // the program runs without a reconnect server
-  // The reconnect server starts here once the phone link exists.
-  (void)sync;
+  if (!path) return ok_status();
+  auto server = SyncServer::start(std::move(*path), "0.0.0.0", SYNC_BASE_PORT);
+  if (!server) return ok_status();
+  // On a poisoned state the new handle is dropped unheld, which stops its server.
+  auto held = sync.server.with([&](std::optional<SyncServerHandle>& handle) { handle = std::move(*server); });
+  if (!held) return std::move(held).take_error();
   return ok_status();
 }
 
