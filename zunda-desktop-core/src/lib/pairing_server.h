@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "lib/line_reader.h"
 
 namespace zunda {
 
@@ -66,7 +67,7 @@ class PairingHandle {
 struct PairingTimings {
   std::chrono::milliseconds ttl = PAIRING_TTL_SECS;  // expiresAt and the wait for a phone
   std::chrono::milliseconds accept_poll{100};
-  std::chrono::milliseconds read_timeout{30000};  // only re-checks the cancel flag
+  std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;  // only re-checks the cancel flag
 };
 
 class PairingServer {

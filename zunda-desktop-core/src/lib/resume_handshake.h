@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "base/result.h"
+#include "lib/line_reader.h"
 #include "lib/sync_server.h"
 #include "platform/socket.h"
 
@@ -45,7 +46,7 @@ struct ResumeContext {
   const std::atomic<bool>& stop;
   SyncServerShared& server;
   SeenNonces& seen;
-  std::chrono::milliseconds read_timeout{30000};
+  std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;
   std::chrono::milliseconds reject_pause{400};
   // Called once the hello line has been read (or the read gave up); false when
   // the server has meanwhile closed this connection, which then ends quietly.

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "lib/line_reader.h"
 
 namespace zunda {
 
@@ -66,7 +67,7 @@ class SyncServerHandle {
 struct SyncServerLimits {
   std::chrono::milliseconds idle_poll{100};
   std::chrono::milliseconds error_backoff{500};
-  std::chrono::milliseconds read_timeout{30000};  // only re-checks the stop flag
+  std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;  // only re-checks the stop flag
   std::chrono::milliseconds reject_pause{400};
   // A connection that has not sent its whole hello by then is closed.
   std::chrono::milliseconds hello_deadline{10000};

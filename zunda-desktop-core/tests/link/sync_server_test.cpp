@@ -144,11 +144,16 @@ TEST(SyncServerStart, SearchesItsPortsInOrder) {
   std::uint16_t base = 0;
   auto held = hold_ten_ports(base);
   ASSERT_EQ(held.size(), 10u);
-  held.erase(held.begin() + 1);  // base + 1 is free again
+  held.erase(held.begin() + 1, held.begin() + 3);  // base + 1 and base + 2 are free again
   auto next = SyncServer::start(dir / "db", "127.0.0.1", base);
   ASSERT_TRUE(next.ok()) << next.error();
   EXPECT_EQ(SyncServer::port(*next), base + 1);
+  // A second server on the same first port, as a second instance of the program would start.
+  auto second = SyncServer::start(dir / "db", "127.0.0.1", base);
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(SyncServer::port(*second), base + 2);
   next.value().shared()->stop = true;
+  second.value().shared()->stop = true;
 
   held = hold_ten_ports(base);
   ASSERT_EQ(held.size(), 10u);
