@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -334,7 +335,10 @@ TEST_F(Reconnect, ARepeatedHelloIsRefusedAndAReplayAfterARestartStampsNothing) {
     ASSERT_TRUE(first.send_line(line).ok());
     auto accept = first.read_plain_line();
     ASSERT_TRUE(accept.ok() && accept->has_value());
-    EXPECT_NE(accept->value().find(R"("type":"RESUME_ACCEPT")"), std::string::npos);
+    EXPECT_TRUE(std::regex_match(accept->value(),
+                                 std::regex(R"(\{"acceptB64":"[A-Za-z0-9+/]{43}=","desktopPublicKeyB64":)"
+                                            R"("[A-Za-z0-9+/]{43}=","type":"RESUME_ACCEPT","v":"2\.0\.0"\})")))
+        << accept->value();
   }
   EXPECT_EQ(send_raw(line), reject_line("repetido"));
 
