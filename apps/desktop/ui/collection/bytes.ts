@@ -1,0 +1,81 @@
+// Byte texts of the collection formats: strict Base64 (RFC 4648, standard
+// alphabet), base64url without padding, lower-case hex and lossy UTF-8.
+import { bytes_to_base64 } from "../shell/commands";
+
+export { bytes_to_base64 };
+
+const BASE64_BODY = /^[A-Za-z0-9+/]*$/;
+
+// Padding is optional; any other character outside the alphabet, white space
+// included, makes the text unreadable (null).
+export function base64_to_bytes(text: string): Uint8Array | null {
+  let body = text;
+  let padding = 0;
+  while (padding < 2 && body.endsWith("=")) {
+    body = body.slice(0, -1);
+    padding += 1;
+  }
+  if (!BASE64_BODY.test(body) || body.length % 4 === 1) return null;
+  if (padding > 0 && (body.length + padding) % 4 !== 0) return null;
+  const padded = body + "=".repeat((4 - (body.length % 4)) % 4);
+  let binary: string;
+  try {
+    binary = atob(padded);
+  } catch {
+    return null;
+  }
+  const out = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) out[i] = binary.charCodeAt(i);
+  return out;
+}
+
+export function bytes_to_base64url(bytes: Uint8Array): string {
+  return bytes_to_base64(bytes).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+}
+
+// A lone trailing character carries fewer than 8 bits and is dropped.
+export function base64url_to_bytes(text: string): Uint8Array | null {
+  const body = text.length % 4 === 1 ? text.slice(0, -1) : text;
+  return base64_to_bytes(body.replace(/-/g, "+").replace(/_/g, "/"));
+}
+
+export function to_hex(bytes: Uint8Array): string {
+  let out = "";
+  for (const b of bytes) out += b.toString(16).padStart(2, "0");
+  return out;
+}
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder("utf-8", { fatal: false, ignoreBOM: true });
+
+export function utf8(text: string): Uint8Array {
+  return encoder.encode(text);
+}
+
+// Invalid sequences become U+FFFD, so this never fails.
+export function from_utf8(bytes: Uint8Array): string {
+  return decoder.decode(bytes);
+}
+
+export function concat(...parts: Uint8Array[]): Uint8Array {
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of parts) {
+    out.set(p, at);
+    at += p.length;
+  }
+  return out;
+}
+
+export function is_object(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+// JSON text parsed, or undefined when it is not JSON.
+export function parse_json(text: string): unknown {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return undefined;
+  }
+}

@@ -1,0 +1,159 @@
+// Opens an invoice package addressed to one collection key: size and recipient
+// first, then the sender's signature, and only then the decryption.
+import { ed25519, x25519 } from "@noble/curves/ed25519.js";
+import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
+import { hkdf } from "@noble/hashes/hkdf.js";
+import { sha256 } from "@noble/hashes/sha2.js";
+import { base64_to_bytes, bytes_to_base64, concat, from_utf8, is_object, parse_json, to_hex, utf8 } from "./bytes";
+import { decode_code_text } from "./code_text";
+import { fingerprint, key_bytes } from "./collection_code";
+import {
+  PACKAGE1_INFO_LABEL, PACKAGE1_SALT_LABEL, PACKAGE1_SIG_LABEL,
+  PACKAGE2_INFO_LABEL, PACKAGE2_SALT_LABEL, PACKAGE2_SIG_LABEL,
+} from "./labels";
+import { CLAVE_PRIVADA_INVALIDA, ErrorPaquete, MENSAJES_PAQUETE } from "./package_error";
+
+export const PACKAGE_PREFIX = "VEZODEVE2";
+export const LEGACY_PACKAGE_PREFIX = "ZUNDAPKG1:";
+export const PACKAGE_VERSION = 2;
+export const MAX_TEXT_CHARS = 800_000;
+export const MAX_CIPHERTEXT = 400_000;
+export const MAX_FACTURAS = 50;
+export const HEADER_BYTES = 165;
+
+// The sender's fields other than facturas are passed on unchecked.
+export interface PackageContent {
+  facturas: unknown[];
+  remitente?: unknown;
+  enviadoEn?: unknown;
+  [field: string]: unknown;
+}
+
+export interface OpenedPackage extends PackageContent {
+  huellaRemitente: string;
+  idPaquete: string;
+}
+
+export function open_package(text: string, privB64: string): OpenedPackage {
+  if (text.length > MAX_TEXT_CHARS) throw new ErrorPaquete("tamano", MENSAJES_PAQUETE.textoGrande);
+  const at = text.indexOf(PACKAGE_PREFIX);
+  if (at >= 0) return open_current(decode_code_text(text, at + PACKAGE_PREFIX.length), privB64);
+  if (text.includes(LEGACY_PACKAGE_PREFIX)) return open_legacy(text, privB64);
+  throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaquete);
+}
+
+interface Recipient {
+  priv: Uint8Array;
+  pub: Uint8Array;
+  pubB64: string;
+}
+
+function recipient(privB64: string): Recipient {
+  const priv = key_bytes(privB64);
+  if (priv === null) throw new Error(CLAVE_PRIVADA_INVALIDA);
+  const pub = x25519.getPublicKey(priv);
+  return { priv, pub, pubB64: bytes_to_base64(pub) };
+}
+
+// Strict RFC 8032 verification; a key or signature that does not decode is a bad signature.
+function signature_holds(sig: Uint8Array | null, digest: Uint8Array, senderKey: Uint8Array | null): boolean {
+  if (sig === null || senderKey === null || sig.length !== 64 || senderKey.length !== 32) return false;
+  try {
+    return ed25519.verify(sig, digest, senderKey, { zip215: false });
+  } catch {
+    return false;
+  }
+}
+
+// The shared secret is wiped as soon as the package key is drawn from it.
+function package_key(priv: Uint8Array, ephemeral: Uint8Array, salt: string, info: Uint8Array): Uint8Array | null {
+  let shared: Uint8Array;
+  try {
+    shared = x25519.getSharedSecret(priv, ephemeral);
+  } catch {
+    return null;
+  }
+  if (shared.every((b) => b === 0)) return null;
+  const key = hkdf(sha256, shared, sha256(utf8(salt)), info, 32);
+  shared.fill(0);
+  return key;
+}
+
+function decrypt_content(key: Uint8Array | null, nonce: Uint8Array | null, ciphertext: Uint8Array | null): unknown {
+  if (key === null || nonce === null || ciphertext === null || nonce.length !== 24) return undefined;
+  try {
+    return parse_json(from_utf8(xchacha20poly1305(key, nonce).decrypt(ciphertext)));
+  } catch {
+    return undefined;
+  } finally {
+    key.fill(0);
+  }
+}
+
+function checked_content(parsed: unknown): PackageContent {
+  if (parsed === undefined) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.descifrar);
+  if (!is_object(parsed) || !Array.isArray(parsed.facturas) || parsed.facturas.length > MAX_FACTURAS) {
+    throw new ErrorPaquete("formato", MENSAJES_PAQUETE.contenido);
+  }
+  return parsed as PackageContent;
+}
+
+function package_id(signature: Uint8Array): string {
+  return to_hex(sha256(signature).subarray(0, 12));
+}
+
+function open_current(bytes: Uint8Array, privB64: string): OpenedPackage {
+  if (bytes.length < HEADER_BYTES) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.incompleto);
+  if (bytes[0] !== PACKAGE_VERSION) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
+  const to = bytes.subarray(1, 9);
+  const ephemeral = bytes.subarray(9, 41);
+  const nonce = bytes.subarray(41, 65);
+  const senderKey = bytes.subarray(65, 97);
+  const signature = bytes.subarray(97, 161);
+  const length = new DataView(bytes.buffer, bytes.byteOffset + 161, 4).getUint32(0, false);
+  if (length > MAX_CIPHERTEXT) throw new ErrorPaquete("tamano", MENSAJES_PAQUETE.paqueteGrande);
+  if (bytes.length < HEADER_BYTES + length) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.incompleto);
+  const ciphertext = bytes.subarray(HEADER_BYTES, HEADER_BYTES + length);
+
+  const me = recipient(privB64);
+  if (to_hex(to) !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
+  const digest = sha256(concat(utf8(PACKAGE2_SIG_LABEL), to, ephemeral, nonce, ciphertext));
+  if (!signature_holds(signature, digest, senderKey)) throw new ErrorPaquete("firma", MENSAJES_PAQUETE.firma);
+
+  const key = package_key(me.priv, ephemeral, PACKAGE2_SALT_LABEL, concat(utf8(PACKAGE2_INFO_LABEL), ephemeral, me.pub));
+  me.priv.fill(0);
+  const content = checked_content(decrypt_content(key, nonce, ciphertext));
+  return { ...content, huellaRemitente: fingerprint(bytes_to_base64(senderKey)), idPaquete: package_id(signature) };
+}
+
+const LEGACY_FIELDS = ["to", "epk", "n", "spk", "sig", "ct"] as const;
+
+function open_legacy(text: string, privB64: string): OpenedPackage {
+  const found = /ZUNDAPKG1:([A-Za-z0-9+/=\s]*?):END/.exec(text);
+  if (found === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaqueteAntiguo);
+  const raw = base64_to_bytes(found[1].replace(/\s+/g, ""));
+  const record = raw === null ? undefined : parse_json(from_utf8(raw));
+  if (!is_object(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
+  if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
+  const f: Record<string, string> = {};
+  for (const name of LEGACY_FIELDS) {
+    const value = record[name];
+    if (typeof value !== "string") throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
+    f[name] = value;
+  }
+
+  const me = recipient(privB64);
+  if (f.to !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
+  const digest = sha256(utf8([PACKAGE1_SIG_LABEL + f.to, f.epk, f.n, f.ct].join("|")));
+  if (!signature_holds(base64_to_bytes(f.sig), digest, base64_to_bytes(f.spk))) {
+    throw new ErrorPaquete("firma", MENSAJES_PAQUETE.firma);
+  }
+
+  const ephemeral = key_bytes(f.epk);
+  const key = ephemeral === null
+    ? null
+    : package_key(me.priv, ephemeral, PACKAGE1_SALT_LABEL, utf8(PACKAGE1_INFO_LABEL + f.epk + "|" + me.pubB64));
+  me.priv.fill(0);
+  const content = checked_content(decrypt_content(key, base64_to_bytes(f.n), base64_to_bytes(f.ct)));
+  return { ...content, huellaRemitente: fingerprint(f.spk), idPaquete: package_id(utf8(f.sig)) };
+}
