@@ -1,0 +1,179 @@
+// The user's collection keys in the web view's local storage: one active key,
+// every earlier key (so packages sent to an old code still open), and the
+// record of the last backup. No cache: each operation reads afresh.
+import { is_object, parse_json } from "./bytes";
+import {
+  CODE_PREFIX, build_collection_code, new_collection_key, read_collection_code, type CollectionKey,
+} from "./collection_code";
+import { ErrorPaquete, MENSAJES_PAQUETE } from "./package_error";
+import { open_package, type OpenedPackage } from "./package_reader";
+import { SIN_SELLADO, seal_private_key, unseal_private_key, type Sellador } from "./sealing";
+
+export const KEY_ACTIVE = "zunda.recopilar.duenio.v1";
+export const KEY_EARLIER = "zunda.recopilar.duenio.anteriores.v1";
+export const KEY_BACKUP = "zunda.recopilar.duenio.respaldo.v1";
+export const DEFAULT_KEY_NAME = "ZUNDA";
+export const NOTHING_TO_ROTATE = "No hay claves que rotar.";
+
+export type Almacen = Pick<Storage, "getItem" | "setItem">;
+
+export interface BackupStatus {
+  fecha: string;
+  huellas: string[];
+}
+
+export interface BackupState {
+  total: number;
+  activaRespaldada: boolean;
+  ultimo: string | null;
+}
+
+export interface MergeResult {
+  agregadas: number;
+  activaCambio: boolean;
+}
+
+function read_entry(almacen: Almacen, key: string): unknown {
+  const text = almacen.getItem(key);
+  return text === null ? undefined : parse_json(text);
+}
+
+// Fields beside the four are kept as they were stored.
+function sealed(record: CollectionKey, sellador: Sellador): Record<string, unknown> {
+  return { ...record, privB64: seal_private_key(record.privB64, sellador) };
+}
+
+function write_active(almacen: Almacen, record: CollectionKey, sellador: Sellador): void {
+  almacen.setItem(KEY_ACTIVE, JSON.stringify(sealed(record, sellador)));
+}
+
+export function load_active_key(almacen: Almacen, sellador: Sellador = SIN_SELLADO): CollectionKey | null {
+  const stored = read_entry(almacen, KEY_ACTIVE);
+  if (!is_object(stored) || typeof stored.privB64 !== "string" || typeof stored.codigo !== "string") return null;
+  const privB64 = unseal_private_key(stored.privB64, sellador);
+  if (privB64 === null) return null;
+  const record = { ...stored, privB64 } as unknown as CollectionKey;
+  if (record.codigo.startsWith(CODE_PREFIX)) return record;
+  try {
+    const rewritten = { ...record, codigo: build_collection_code(read_collection_code(record.codigo).nombre, record.pubB64) };
+    write_active(almacen, rewritten, sellador);
+    return rewritten;
+  } catch {
+    // Left as stored; the next load tries again.
+    return record;
+  }
+}
+
+export function list_earlier_keys(almacen: Almacen, sellador: Sellador = SIN_SELLADO): CollectionKey[] {
+  const stored = read_entry(almacen, KEY_EARLIER);
+  if (!Array.isArray(stored)) return [];
+  const keys: CollectionKey[] = [];
+  for (const entry of stored) {
+    if (!is_object(entry)) continue;
+    const { privB64, pubB64, huella, codigo } = entry;
+    if (typeof privB64 !== "string" || typeof pubB64 !== "string" || typeof huella !== "string" || typeof codigo !== "string") continue;
+    const plain = unseal_private_key(privB64, sellador);
+    if (plain !== null) keys.push({ privB64: plain, pubB64, huella, codigo });
+  }
+  return keys;
+}
+
+export function all_keys(almacen: Almacen, sellador: Sellador = SIN_SELLADO): CollectionKey[] {
+  const active = load_active_key(almacen, sellador);
+  const keys: CollectionKey[] = [];
+  const seen = new Set<string>();
+  for (const key of [...(active === null ? [] : [active]), ...list_earlier_keys(almacen, sellador)]) {
+    if (seen.has(key.huella)) continue;
+    seen.add(key.huella);
+    keys.push(key);
+  }
+  return keys;
+}
+
+export function keep_earlier_key(almacen: Almacen, key: CollectionKey, sellador: Sellador = SIN_SELLADO): void {
+  const earlier = list_earlier_keys(almacen, sellador);
+  if (earlier.some((k) => k.huella === key.huella)) return;
+  const record = (k: CollectionKey) => sealed({ privB64: k.privB64, pubB64: k.pubB64, huella: k.huella, codigo: k.codigo }, sellador);
+  almacen.setItem(KEY_EARLIER, JSON.stringify([key, ...earlier].map(record)));
+}
+
+function make_active(almacen: Almacen, name: string, sellador: Sellador): CollectionKey {
+  const key = new_collection_key(name);
+  write_active(almacen, key, sellador);
+  return key;
+}
+
+export function create_collection_key(almacen: Almacen, nombre: string, sellador: Sellador = SIN_SELLADO): CollectionKey {
+  const active = load_active_key(almacen, sellador);
+  if (active !== null) keep_earlier_key(almacen, active, sellador);
+  return make_active(almacen, nombre.trim() || DEFAULT_KEY_NAME, sellador);
+}
+
+// The new code carries the old code's name; rotation takes no name of its own.
+export function rotate_collection_key(almacen: Almacen, sellador: Sellador = SIN_SELLADO): CollectionKey {
+  const active = load_active_key(almacen, sellador);
+  if (active === null) throw new Error(NOTHING_TO_ROTATE);
+  const { nombre } = read_collection_code(active.codigo);
+  keep_earlier_key(almacen, active, sellador);
+  return make_active(almacen, nombre, sellador);
+}
+
+// Only the key a package is addressed to gets past the recipient check, so a
+// destinatario failure means "try the next key"; anything else is final.
+export function open_with_any_key(almacen: Almacen, text: string, sellador: Sellador = SIN_SELLADO): OpenedPackage {
+  let notForThisKey: ErrorPaquete | null = null;
+  for (const key of all_keys(almacen, sellador)) {
+    try {
+      return open_package(text, key.privB64);
+    } catch (e) {
+      if (!(e instanceof ErrorPaquete) || e.motivo !== "destinatario") throw e;
+      notForThisKey ??= e;
+    }
+  }
+  throw notForThisKey ?? new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
+}
+
+function stored_backup(almacen: Almacen): { fecha: unknown; huellas: string[] | null } {
+  const stored = read_entry(almacen, KEY_BACKUP);
+  if (!is_object(stored)) return { fecha: undefined, huellas: null };
+  const huellas = Array.isArray(stored.huellas) ? stored.huellas.filter((h): h is string => typeof h === "string") : null;
+  return { fecha: stored.fecha, huellas };
+}
+
+export function backup_status(almacen: Almacen, sellador: Sellador = SIN_SELLADO): BackupState {
+  const keys = all_keys(almacen, sellador);
+  const active = load_active_key(almacen, sellador);
+  const { fecha, huellas } = stored_backup(almacen);
+  return {
+    total: keys.length,
+    activaRespaldada: active !== null && (huellas ?? []).includes(active.huella),
+    ultimo: typeof fecha === "string" ? fecha : null,
+  };
+}
+
+export function mark_backed_up(almacen: Almacen, fecha: string, sellador: Sellador = SIN_SELLADO): void {
+  const status: BackupStatus = { fecha, huellas: all_keys(almacen, sellador).map((k) => k.huella) };
+  almacen.setItem(KEY_BACKUP, JSON.stringify(status));
+}
+
+// Adds the keys read from a backup; never removes a key and never replaces an
+// active key that is already there.
+export function merge_restored_keys(
+  almacen: Almacen, claves: CollectionKey[], activaHuella: string, creado: string, sellador: Sellador = SIN_SELLADO,
+): MergeResult {
+  const known = new Set(all_keys(almacen, sellador).map((k) => k.huella));
+  const nuevas = claves.filter((k) => !known.has(k.huella));
+  const restoredActive = claves.find((k) => k.huella === activaHuella);
+  const takesActive = load_active_key(almacen, sellador) === null && restoredActive !== undefined;
+  if (takesActive) write_active(almacen, restoredActive, sellador);
+  const toKeep = takesActive ? claves.filter((k) => k !== restoredActive) : nuevas;
+  for (const key of [...toKeep].reverse()) keep_earlier_key(almacen, key, sellador);
+
+  const before = stored_backup(almacen);
+  const status: BackupStatus = {
+    fecha: creado !== "" ? creado : typeof before.fecha === "string" ? before.fecha : "",
+    huellas: [...new Set([...(before.huellas ?? []), ...claves.map((k) => k.huella)])],
+  };
+  almacen.setItem(KEY_BACKUP, JSON.stringify(status));
+  return { agregadas: nuevas.length, activaCambio: takesActive };
+}
