@@ -1,0 +1,177 @@
+// The agenda's sheets: the list with each item's state colour and the days
+// left (a formula, so it follows the date the file is opened on), the legend
+// of the colours, and one Monday-first calendar grid per month.
+import { days_between, text_of } from "../shell/format";
+import {
+  AGENDA_STATES, agenda_date, agenda_state, agenda_state_colours, agenda_state_labels, agenda_status_labels,
+  agenda_type_labels, label_or_code, priority_labels, type AgendaState,
+} from "../shell/labels";
+import type { Registro } from "../shell/records_model";
+import {
+  body_style, date_cell, header_row, HEADER_HEIGHT, MONTH_NAMES, state_style, WEEKDAY_NAMES, weekday_index, weekday_name,
+} from "./report_styles";
+import type { CellSpec, SheetSpec } from "./xlsx";
+
+const AGENDA_TITLES = [
+  "Fecha", "Día", "Tipo", "Título", "Perfil", "Estado", "Prioridad", "Días restantes", "Lugar", "Notas", "Origen",
+];
+const DAYS_LEFT = AGENDA_TITLES.indexOf("Días restantes");
+const PENDING_LABEL = agenda_status_labels.pending;
+
+function byDate(records: readonly Registro[]): Registro[] {
+  return records
+    .map((r) => ({ r, fecha: agenda_date(r.d) }))
+    .sort((a, b) => (a.fecha < b.fecha ? -1 : a.fecha > b.fecha ? 1 : 0))
+    .map((x) => x.r);
+}
+
+export function agenda_sheet(records: readonly Registro[], today: string): SheetSpec {
+  const filas: CellSpec[][] = [header_row(AGENDA_TITLES, (i) => i === DAYS_LEFT)];
+  for (const r of byDate(records)) {
+    const d = r.d;
+    const row = filas.length + 1;
+    const fecha = agenda_date(d);
+    const e = state_style(agenda_state(d, today));
+    const estado = label_or_code(agenda_status_labels, d.status);
+    const priority = text_of(d.priority);
+    filas.push([
+      date_cell(fecha, e),
+      { v: fecha === "" ? "" : weekday_name(fecha), e },
+      { v: label_or_code(agenda_type_labels, d.type), e },
+      { v: text_of(d.title), e: { ...e, bold: true } },
+      { v: r.perfil ?? "", e },
+      { v: estado, e },
+      { v: Object.hasOwn(priority_labels, priority) ? priority_labels[priority] : "", e: priority === "high" ? { ...e, bold: true } : e },
+      {
+        f: `IF(F${row}="${PENDING_LABEL}",A${row}-TODAY(),"")`,
+        v: estado === PENDING_LABEL && fecha !== "" ? days_between(today, fecha) : "",
+        e: { ...e, fmt: "entero", h: "right" },
+      },
+      { v: text_of(d.location), e },
+      { v: text_of(d.description), e },
+      { v: d.source === "tax_calendar" ? "Calendario oficial" : "Manual", e },
+    ]);
+  }
+  return {
+    nombre: "Agenda", filas, anchos: [12, 12, 14, 42, 26, 13, 11, 15, 20, 36, 18],
+    altos: { 0: HEADER_HEIGHT }, congelarFilas: 1, filtroEnFila: 0,
+  };
+}
+
+const STATE_MEANINGS: Readonly<Record<AgendaState, string>> = {
+  vencido: "Pendiente con fecha anterior a hoy",
+  pronto: "Pendiente que vence en los próximos 7 días",
+  pendiente: "Pendiente con fecha posterior a 7 días",
+  hecho: "Marcado como completado",
+  cancelado: "Cancelado",
+};
+
+export function legend_sheet(): SheetSpec {
+  const filas: CellSpec[][] = [header_row(["Color", "Significado"])];
+  for (const s of AGENDA_STATES) {
+    filas.push([{ v: agenda_state_labels[s], e: state_style(s, { bold: true }) }, { v: STATE_MEANINGS[s], e: body_style }]);
+  }
+  filas.push([]);
+  filas.push([{
+    v: "Los colores se calculan al momento de descargar. La columna «Días restantes» de la hoja Agenda se recalcula sola cada vez que abres el archivo.",
+    e: { italic: true, color: "566472" },
+  }]);
+  return { nombre: "Leyenda", filas, anchos: [26, 52], sinCuadricula: true };
+}
+
+const DAY_RECORDS_SHOWN = 6;
+const TITLE_CHARS = 38;
+const PROFILE_CHARS = 16;
+const MAX_ROW_HEIGHT = 409; // the largest row height a spreadsheet accepts
+
+const chars = (text: string, n: number): string => Array.from(text).slice(0, n).join("");
+const pad2 = (n: number): string => String(n).padStart(2, "0");
+
+function mark(state: AgendaState): string {
+  return state === "hecho" ? "✓" : state === "vencido" ? "!" : "•";
+}
+
+function dayCell(day: number, date: string, weekday: number, items: readonly Registro[], today: string): { cell: CellSpec; lines: number } {
+  const isToday = date === today;
+  const sorted = [...items].sort((a, b) => text_of(a.d.title).localeCompare(text_of(b.d.title), "es"));
+  const lines = [isToday ? `${day}  ← HOY` : String(day)];
+  for (const r of sorted.slice(0, DAY_RECORDS_SHOWN)) {
+    const perfil = r.perfil ?? "";
+    lines.push(`${mark(agenda_state(r.d, today))} ${chars(text_of(r.d.title), TITLE_CHARS)}`
+      + (perfil !== "" ? ` [${chars(perfil, PROFILE_CHARS)}]` : ""));
+  }
+  if (sorted.length > DAY_RECORDS_SHOWN) lines.push(`+${sorted.length - DAY_RECORDS_SHOWN} más`);
+
+  let urgent: AgendaState | null = null;
+  for (const r of items) {
+    const s = agenda_state(r.d, today);
+    if (urgent === null || AGENDA_STATES.indexOf(s) < AGENDA_STATES.indexOf(urgent)) urgent = s;
+  }
+  const colours = urgent === null
+    ? { fill: weekday >= 5 ? "F7F8F8" : "FFFFFF" }
+    : { fill: agenda_state_colours[urgent].fill, color: agenda_state_colours[urgent].text };
+  return {
+    cell: { v: lines.join("\n"), e: { ...colours, borde: true, wrap: true, v: "top", h: "left", ...(isToday ? { bold: true } : {}) } },
+    lines: lines.length,
+  };
+}
+
+// month0 is 0 for January.
+export function month_sheet(records: readonly Registro[], year: number, month0: number, today: string): SheetSpec {
+  const byDay = new Map<string, Registro[]>();
+  for (const r of records) {
+    const fecha = agenda_date(r.d);
+    if (fecha === "") continue;
+    const list = byDay.get(fecha);
+    if (list) list.push(r);
+    else byDay.set(fecha, [r]);
+  }
+  const lead = weekday_index(year, month0, 1);
+  const days = days_in_month(year, month0);
+  const weeks = Math.ceil((lead + days) / 7);
+  const banner = { fill: "0B1B2B" };
+  const filas: CellSpec[][] = [
+    [{ v: `${MONTH_NAMES[month0]} ${year}`, e: { ...banner, color: "FFFFFF", bold: true, size: 18, h: "left", v: "center" } },
+      ...Array.from({ length: 6 }, () => ({ e: banner }))],
+    WEEKDAY_NAMES.map((n) => ({ v: n, e: { fill: "1B3A54", color: "FFFFFF", bold: true, h: "center", borde: true } })),
+  ];
+  const altos: Record<number, number> = { 0: 32, 1: 20 };
+  const prefix = `${String(year).padStart(4, "0")}-${pad2(month0 + 1)}-`;
+  for (let w = 0; w < weeks; w++) {
+    const row: CellSpec[] = [];
+    let tallest = 1;
+    for (let x = 0; x < 7; x++) {
+      const day = w * 7 + x - lead + 1;
+      if (day < 1 || day > days) {
+        row.push({ e: { fill: "F0F2F1", borde: true } });
+        continue;
+      }
+      const date = prefix + pad2(day);
+      const { cell, lines } = dayCell(day, date, x, byDay.get(date) ?? [], today);
+      row.push(cell);
+      tallest = Math.max(tallest, lines);
+    }
+    altos[filas.length] = Math.min(MAX_ROW_HEIGHT, Math.max(70, 15 * tallest + 8));
+    filas.push(row);
+  }
+  return {
+    nombre: `${MONTH_NAMES[month0].slice(0, 3)} ${year}`, filas, anchos: Array(7).fill(30), altos,
+    combinar: ["A1:G1"], sinCuadricula: true,
+  };
+}
+
+const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
+function days_in_month(year: number, month0: number): number {
+  const leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
+  return month0 === 1 && leap ? 29 : MONTH_DAYS[month0];
+}
+
+export function month_sheets(records: readonly Registro[], year: number, month0: number, n: number, today: string): SheetSpec[] {
+  const out: SheetSpec[] = [];
+  for (let i = 0; i < n; i++) {
+    const k = month0 + i;
+    out.push(month_sheet(records, year + Math.floor(k / 12), ((k % 12) + 12) % 12, today));
+  }
+  return out;
+}
