@@ -1,0 +1,51 @@
+// The shapes of the municipal calendar: a due date with its source and how firm
+// it is, and the four states a date can be in against today.
+
+export type NivelFuente = "documento_oficial" | "resumen_por_contrastar" | "fuente_secundaria";
+
+export const obligacionesCalendario = [
+  "ReteICA", "Autorretención ICA", "ICA anual", "ICA bimestral", "ICA semestral", "Avisos y tableros",
+] as const;
+export type ObligacionCalendario = (typeof obligacionesCalendario)[number];
+
+/** One row as the calendar workbook takes it. */
+export interface CalendarRow {
+  municipio: string;
+  obligacion: string;
+  periodo: string;
+  vence?: string;
+  venceHasta?: string;
+  regla?: string;
+  nivel: NivelFuente;
+  fuente: { titulo: string; url: string };
+  nota?: string;
+}
+
+export interface CalendarEntry extends CalendarRow {
+  id: string;
+  daneCode: string;
+  obligacion: ObligacionCalendario;
+}
+
+export type EstadoFecha = "sin_fecha" | "vencido" | "proximo" | "vigente";
+
+export const etiquetasNivel: Readonly<Record<NivelFuente, string>> = {
+  documento_oficial: "Documento oficial",
+  resumen_por_contrastar: "Resumen por contrastar",
+  fuente_secundaria: "Fuente secundaria",
+};
+
+/** The badge style of each level. */
+export const clasesNivel: Readonly<Record<NivelFuente, string>> = {
+  documento_oficial: "nivel doc",
+  resumen_por_contrastar: "nivel res",
+  fuente_secundaria: "nivel sec",
+};
+
+/** The mark and the row style of each state; plain states have neither. */
+export const marcasEstado: Readonly<Record<EstadoFecha, { marca?: string; clase?: string }>> = {
+  sin_fecha: {},
+  vencido: { marca: "Vencida", clase: "ev-vencido" },
+  proximo: { marca: "Próxima", clase: "ev-pronto" },
+  vigente: {},
+};
