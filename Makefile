@@ -47,7 +47,7 @@ run: build
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo "No hay pantalla (DISPLAY vacío): se inicia una pantalla virtual Xvfb en :77."; \
 	  Xvfb :77 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 & \
-	  sleep 1; export DISPLAY=:77; \
+	  sleep 1; export DISPLAY=:77 WEBKIT_DISABLE_DMABUF_RENDERER=1; \
 	  exec $(BUILD)/bin/zadaz-ovoderuziv; \
 	else exec $(BUILD)/bin/zadaz-ovoderuziv; fi
 
