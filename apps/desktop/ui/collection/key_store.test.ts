@@ -94,6 +94,20 @@ describe("keys at rest", () => {
     expect(list_earlier_keys(store, other)).toEqual([]);
   });
 
+  it("keeps records that do not unseal through later writes, so they open again for their own user", () => {
+    const a = create_collection_key(store, "A", sealer);
+    const b = create_collection_key(store, "B", sealer);
+    const other = test_sealer(new Uint8Array(32).fill(4));
+    const c = create_collection_key(store, "C", other);
+    expect(list_earlier_keys(store, other)).toEqual([]);
+    expect(list_earlier_keys(store, sealer)).toEqual([b, a]);
+    keep_earlier_key(store, a, other);
+    expect(list_earlier_keys(store, other)).toEqual([a]);
+    expect(store.json(KEY_EARLIER)).toHaveLength(2);
+    expect(list_earlier_keys(store, sealer)).toEqual([b]);
+    expect(all_keys(store, other).map((k) => k.huella)).toEqual([c.huella, a.huella]);
+  });
+
   it("the stand-in keeps the plain key, which every reader accepts", () => {
     const key = create_collection_key(store, "Uno", SIN_SELLADO);
     expect(stored_priv(store.json(KEY_ACTIVE))).toBe(key.privB64);

@@ -64,18 +64,30 @@ export function load_active_key(almacen: Almacen, sellador: Sellador = SIN_SELLA
   }
 }
 
-export function list_earlier_keys(almacen: Almacen, sellador: Sellador = SIN_SELLADO): CollectionKey[] {
+// A well-formed record, opened when its private key unseals for this user.
+// One that does not unseal is kept as stored: it may open again under the
+// user it was sealed for, and it holds the only copy of that key.
+interface StoredRecord {
+  stored: CollectionKey;
+  opened: CollectionKey | null;
+}
+
+function stored_record(entry: unknown, sellador: Sellador): StoredRecord | null {
+  if (!is_object(entry)) return null;
+  const { privB64, pubB64, huella, codigo } = entry;
+  if (typeof privB64 !== "string" || typeof pubB64 !== "string" || typeof huella !== "string" || typeof codigo !== "string") return null;
+  const plain = unseal_private_key(privB64, sellador);
+  return { stored: { privB64, pubB64, huella, codigo }, opened: plain === null ? null : { privB64: plain, pubB64, huella, codigo } };
+}
+
+function stored_earlier(almacen: Almacen, sellador: Sellador): StoredRecord[] {
   const stored = read_entry(almacen, KEY_EARLIER);
   if (!Array.isArray(stored)) return [];
-  const keys: CollectionKey[] = [];
-  for (const entry of stored) {
-    if (!is_object(entry)) continue;
-    const { privB64, pubB64, huella, codigo } = entry;
-    if (typeof privB64 !== "string" || typeof pubB64 !== "string" || typeof huella !== "string" || typeof codigo !== "string") continue;
-    const plain = unseal_private_key(privB64, sellador);
-    if (plain !== null) keys.push({ privB64: plain, pubB64, huella, codigo });
-  }
-  return keys;
+  return stored.map((entry) => stored_record(entry, sellador)).filter((r): r is StoredRecord => r !== null);
+}
+
+export function list_earlier_keys(almacen: Almacen, sellador: Sellador = SIN_SELLADO): CollectionKey[] {
+  return stored_earlier(almacen, sellador).flatMap((r) => (r.opened === null ? [] : [r.opened]));
 }
 
 export function all_keys(almacen: Almacen, sellador: Sellador = SIN_SELLADO): CollectionKey[] {
@@ -90,11 +102,24 @@ export function all_keys(almacen: Almacen, sellador: Sellador = SIN_SELLADO): Co
   return keys;
 }
 
+function write_earlier(almacen: Almacen, front: StoredRecord, sellador: Sellador): void {
+  const records = stored_earlier(almacen, sellador);
+  if (records.some((r) => r.stored.huella === front.stored.huella && (r.opened !== null || front.opened === null))) return;
+  const rest = records.filter((r) => r.stored.huella !== front.stored.huella);
+  const written = (r: StoredRecord) => (r.opened === null ? r.stored : sealed(r.opened, sellador));
+  almacen.setItem(KEY_EARLIER, JSON.stringify([front, ...rest].map(written)));
+}
+
 export function keep_earlier_key(almacen: Almacen, key: CollectionKey, sellador: Sellador = SIN_SELLADO): void {
-  const earlier = list_earlier_keys(almacen, sellador);
-  if (earlier.some((k) => k.huella === key.huella)) return;
-  const record = (k: CollectionKey) => sealed({ privB64: k.privB64, pubB64: k.pubB64, huella: k.huella, codigo: k.codigo }, sellador);
-  almacen.setItem(KEY_EARLIER, JSON.stringify([key, ...earlier].map(record)));
+  const { privB64, pubB64, huella, codigo } = key;
+  write_earlier(almacen, { stored: key, opened: { privB64, pubB64, huella, codigo } }, sellador);
+}
+
+// Before a new active key is written over an active record that does not
+// unseal, that record moves to the earlier list as it was stored.
+function set_aside_unopened_active(almacen: Almacen, sellador: Sellador): void {
+  const record = stored_record(read_entry(almacen, KEY_ACTIVE), sellador);
+  if (record !== null && record.opened === null) write_earlier(almacen, record, sellador);
 }
 
 function make_active(almacen: Almacen, name: string, sellador: Sellador): CollectionKey {
@@ -106,6 +131,7 @@ function make_active(almacen: Almacen, name: string, sellador: Sellador): Collec
 export function create_collection_key(almacen: Almacen, nombre: string, sellador: Sellador = SIN_SELLADO): CollectionKey {
   const active = load_active_key(almacen, sellador);
   if (active !== null) keep_earlier_key(almacen, active, sellador);
+  else set_aside_unopened_active(almacen, sellador);
   return make_active(almacen, nombre.trim() || DEFAULT_KEY_NAME, sellador);
 }
 
@@ -165,7 +191,10 @@ export function merge_restored_keys(
   const nuevas = claves.filter((k) => !known.has(k.huella));
   const restoredActive = claves.find((k) => k.huella === activaHuella);
   const takesActive = load_active_key(almacen, sellador) === null && restoredActive !== undefined;
-  if (takesActive) write_active(almacen, restoredActive, sellador);
+  if (takesActive) {
+    set_aside_unopened_active(almacen, sellador);
+    write_active(almacen, restoredActive, sellador);
+  }
   const toKeep = takesActive ? claves.filter((k) => k !== restoredActive) : nuevas;
   for (const key of [...toKeep].reverse()) keep_earlier_key(almacen, key, sellador);
 
