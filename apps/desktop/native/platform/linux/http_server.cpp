@@ -79,7 +79,8 @@ void serve_connection(int fd, const HttpHandler& handler) {
     head_end = data.find("\r\n\r\n");
     if (head_end == std::string::npos && data.size() > kMaxHeader) return answer(fd, {400, "text/plain", "", {}});
   }
-  const std::string_view head(data.data(), head_end);
+  // A copy: reading the body below may move data's buffer.
+  const std::string head = data.substr(0, head_end);
   const std::size_t length = content_length(head);
   if (length > kMaxBody) return answer(fd, {413, "text/plain", "", {}});
   while (data.size() < head_end + 4 + length) {
