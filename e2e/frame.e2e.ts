@@ -2,10 +2,11 @@
 // counts, the status line, the notices, and the home screen with the pairing
 // panel and its QR code.
 import { spawnSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
+import { strFromU8, unzipSync } from "fflate";
 import { launchBrowser, openPage } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
@@ -210,11 +211,18 @@ describe("notices", () => {
     expect(await notice.count()).toBe(0);
   });
 
-  it("'Descargar todo en Excel' ends in an error notice while the workbook is missing", async () => {
+  it("'Descargar todo en Excel' saves the whole workbook to Downloads and says where", async () => {
     const page = await openFrame();
     await page.getByRole("button", { name: "Descargar todo en Excel" }).click();
-    expect(await page.locator(".aviso").innerText()).toBe("No se pudo guardar: el libro de Excel todavía no está disponible en esta versión");
-    expect(await page.locator(".aviso").getAttribute("class")).toBe("aviso error");
+    const notice = page.locator(".aviso");
+    const text = await notice.innerText();
+    const name = /^Excel guardado en Descargas: (ZUNDA_Todo_2026-03-10(?: \(\d+\))?\.xlsx)/.exec(text)?.[1];
+    expect(name, text).toBeDefined();
+    expect(await notice.getAttribute("class")).toBe("aviso");
+    expect(await notice.getByRole("button", { name: "Mostrar en carpeta" }).count()).toBe(1);
+    const files = unzipSync(new Uint8Array(readFileSync(join(host.user.downloads, name!))));
+    const names = [...strFromU8(files["xl/workbook.xml"]).matchAll(/<sheet name="([^"]*)"/g)].map((m) => m[1]);
+    expect(names).toEqual(["Agenda", "Mar 2026", "Abr 2026", "May 2026", "Leyenda"]);
   });
 });
 

@@ -4,7 +4,7 @@
 // get what they need from here.
 import type { VNode } from "preact";
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { descargarTodoPendiente } from "./all_records_pending";
+import { download_full_workbook } from "../records/full_workbook";
 import {
   app_version, EVENTO_AVISO, EVENTO_DATOS, EVENTO_TRIBUTARIO, forget_phone, list_lan_interfaces, list_received,
   list_tax_history, pending_to_phone, start_pairing, stop_pairing, sync_status,
@@ -145,7 +145,7 @@ export function App(): VNode {
   const ctx: SheetContext = {
     home: {
       interfaces, host, setHost, qr, status, terminado, err, iniciar, cancelar, datos, ultima, ir,
-      descargarTodo: (d) => void descargarTodoPendiente(d),
+      descargarTodo: (d) => void download_full_workbook(d),
     },
     duenio: owner,
     onVincular: () => ir("inicio"),
