@@ -8,6 +8,7 @@ import {
 import { create_collection_key, keep_earlier_key, list_earlier_keys, load_active_key } from "./key_store";
 import { MemoryStorage, test_sealer } from "./key_store.fixture";
 import { filled } from "./sender.fixture";
+import { caught, caught_as } from "./failure.fixture";
 
 // Tests derive at the smallest cost the reader accepts; the written cost runs in a few cases only.
 const FAST = 10;
@@ -15,18 +16,10 @@ const PASSWORD = "caballo-bateria-grapa";
 const WHEN = "2026-04-01T12:00:00.000Z";
 const KEYS = [new_collection_key("Uno"), new_collection_key("Dos"), new_collection_key("")];
 
-function failure(run: () => unknown): Error {
-  try {
-    run();
-  } catch (e) {
-    if (e instanceof Error) return e;
-  }
-  throw new Error("did not fail");
-}
+const failure = caught;
 
 const reason = (run: () => unknown): [MotivoRespaldo, string] => {
-  const e = failure(run);
-  if (!(e instanceof ErrorRespaldo)) throw e;
+  const e = caught_as(run, ErrorRespaldo);
   return [e.motivo, e.message];
 };
 

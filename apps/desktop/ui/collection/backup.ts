@@ -11,6 +11,7 @@ import {
 } from "./collection_code";
 import { all_keys, load_active_key, merge_restored_keys, type Almacen, type MergeResult } from "./key_store";
 import { BACKUP_AD_LABEL } from "./labels";
+import { ErrorConMotivo } from "./package_error";
 import { SIN_SELLADO, type Sellador } from "./sealing";
 
 export const BACKUP_PREFIX = "DEDIZORO1.";
@@ -28,14 +29,8 @@ const NONCE = 24;
 
 export type MotivoRespaldo = "sin-claves" | "contenido" | "contrasena-corta" | "formato" | "version" | "contrasena";
 
-export class ErrorRespaldo extends Error {
+export class ErrorRespaldo extends ErrorConMotivo<MotivoRespaldo> {
   override readonly name = "ErrorRespaldo";
-  readonly motivo: MotivoRespaldo;
-
-  constructor(motivo: MotivoRespaldo, message: string) {
-    super(message);
-    this.motivo = motivo;
-  }
 }
 
 export const MENSAJES_RESPALDO = {

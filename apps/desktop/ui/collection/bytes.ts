@@ -71,6 +71,16 @@ export function is_object(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
+// The legacy forms: prefix, Base64 of a UTF-8 JSON text (white space allowed
+// inside), ":END". null when no such block stands in the text; undefined when
+// the block does not decode to JSON.
+export function legacy_block(text: string, prefix: string): unknown {
+  const found = new RegExp(prefix + "([A-Za-z0-9+/=\\s]*?):END").exec(text);
+  if (found === null) return null;
+  const raw = base64_to_bytes(found[1].replace(/\s+/g, ""));
+  return raw === null ? undefined : parse_json(from_utf8(raw));
+}
+
 // JSON text parsed, or undefined when it is not JSON.
 export function parse_json(text: string): unknown {
   try {

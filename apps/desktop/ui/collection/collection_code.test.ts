@@ -7,18 +7,11 @@ import {
 } from "./collection_code";
 import { ErrorPaquete } from "./package_error";
 import { filled } from "./sender.fixture";
+import { caught_as } from "./failure.fixture";
 
 const PUB = bytes_to_base64(x25519.getPublicKey(filled(1)));
 
-function failure(run: () => unknown): ErrorPaquete {
-  try {
-    run();
-  } catch (e) {
-    if (e instanceof ErrorPaquete) return e;
-    throw e;
-  }
-  throw new Error("did not fail");
-}
+const failure = (run: () => unknown) => caught_as(run, ErrorPaquete);
 
 describe("fingerprint and keys", () => {
   it("pins the fingerprint and the code of a fixed key", () => {

@@ -2,7 +2,7 @@
 // encrypted for, its fingerprint, and the one-line code a sender pastes.
 import { x25519 } from "@noble/curves/ed25519.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { base64_to_bytes, bytes_to_base64, concat, from_utf8, is_object, parse_json, to_hex, utf8 } from "./bytes";
+import { base64_to_bytes, bytes_to_base64, concat, from_utf8, is_object, legacy_block, to_hex, utf8 } from "./bytes";
 import { clean_name, decode_code_text, encode_code_text } from "./code_text";
 import { FINGERPRINT_LABEL } from "./labels";
 import { ErrorPaquete, MENSAJES_PAQUETE } from "./package_error";
@@ -76,10 +76,8 @@ export function read_collection_code(text: string): CollectionCode {
     const pubB64 = bytes_to_base64(bytes.subarray(1 + n, 1 + n + KEY_BYTES));
     return { nombre: named(from_utf8(bytes.subarray(1, 1 + n))), pubB64, huella: fingerprint(pubB64) };
   }
-  const legacy = /ZUNDAREC1:([A-Za-z0-9+/=\s]*?):END/.exec(text);
-  if (legacy === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsCodigo);
-  const raw = base64_to_bytes(legacy[1].replace(/\s+/g, ""));
-  const record = raw === null ? undefined : parse_json(from_utf8(raw));
+  const record = legacy_block(text, LEGACY_CODE_PREFIX);
+  if (record === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsCodigo);
   if (!is_object(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
   if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionCodigo);
   const k = record.k;

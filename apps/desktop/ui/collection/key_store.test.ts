@@ -9,6 +9,7 @@ import {
 import { ErrorPaquete } from "./package_error";
 import { build_package, package_record, package_text } from "./sender.fixture";
 import { SIN_SELLADO } from "./sealing";
+import { caught } from "./failure.fixture";
 
 const sealer = test_sealer();
 const CONTENT = { facturas: [{ numero: "FE-9" }], remitente: { nombre: "Ana" }, enviadoEn: "2026-02-01T00:00:00.000Z" };
@@ -21,14 +22,7 @@ beforeEach(() => {
 const name_of = (key: CollectionKey) => read_collection_code(key.codigo).nombre;
 const stored_priv = (entry: unknown) => (entry as { privB64: string }).privB64;
 
-function failure(run: () => unknown): Error {
-  try {
-    run();
-  } catch (e) {
-    if (e instanceof Error) return e;
-  }
-  throw new Error("did not fail");
-}
+const failure = caught;
 
 describe("creating and rotating", () => {
   it.each([["  Tienda   Sur ", "Tienda Sur"], ["   ", "ZUNDA"], ["", "ZUNDA"]])("names %j as %j", (typed, name) => {

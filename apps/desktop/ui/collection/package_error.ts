@@ -2,14 +2,18 @@
 // turns into its own texts.
 export type MotivoPaquete = "formato" | "version" | "destinatario" | "firma" | "tamano";
 
-export class ErrorPaquete extends Error {
-  override readonly name = "ErrorPaquete";
-  readonly motivo: MotivoPaquete;
+// A failure value with the reason code callers branch on.
+export class ErrorConMotivo<M extends string> extends Error {
+  readonly motivo: M;
 
-  constructor(motivo: MotivoPaquete, message: string) {
+  constructor(motivo: M, message: string) {
     super(message);
     this.motivo = motivo;
   }
+}
+
+export class ErrorPaquete extends ErrorConMotivo<MotivoPaquete> {
+  override readonly name = "ErrorPaquete";
 }
 
 export const MENSAJES_PAQUETE = {

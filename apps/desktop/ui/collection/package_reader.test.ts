@@ -9,6 +9,7 @@ import {
   build_package, content_bytes, filled, legacy_fields, legacy_signature, legacy_text, package_record,
   package_text, sender_fingerprint, signed_record,
 } from "./sender.fixture";
+import { caught_as } from "./failure.fixture";
 
 const PRIV = bytes_to_base64(filled(1));
 const PUB = bytes_to_base64(x25519.getPublicKey(filled(1)));
@@ -20,15 +21,7 @@ const CONTENT = {
   extra: { kept: true },
 };
 
-function failure(run: () => unknown): ErrorPaquete {
-  try {
-    run();
-  } catch (e) {
-    if (e instanceof ErrorPaquete) return e;
-    throw e;
-  }
-  throw new Error("did not fail");
-}
+const failure = (run: () => unknown) => caught_as(run, ErrorPaquete);
 
 const reason = (text: string, priv = PRIV): [MotivoPaquete, string] => {
   const e = failure(() => open_package(text, priv));

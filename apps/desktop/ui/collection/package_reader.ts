@@ -4,7 +4,7 @@ import { ed25519, x25519 } from "@noble/curves/ed25519.js";
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { hkdf } from "@noble/hashes/hkdf.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { base64_to_bytes, bytes_to_base64, concat, from_utf8, is_object, parse_json, to_hex, utf8 } from "./bytes";
+import { base64_to_bytes, bytes_to_base64, concat, from_utf8, is_object, legacy_block, parse_json, to_hex, utf8 } from "./bytes";
 import { decode_code_text } from "./code_text";
 import { fingerprint, key_bytes } from "./collection_code";
 import {
@@ -129,10 +129,8 @@ function open_current(bytes: Uint8Array, privB64: string): OpenedPackage {
 const LEGACY_FIELDS = ["to", "epk", "n", "spk", "sig", "ct"] as const;
 
 function open_legacy(text: string, privB64: string): OpenedPackage {
-  const found = /ZUNDAPKG1:([A-Za-z0-9+/=\s]*?):END/.exec(text);
-  if (found === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaqueteAntiguo);
-  const raw = base64_to_bytes(found[1].replace(/\s+/g, ""));
-  const record = raw === null ? undefined : parse_json(from_utf8(raw));
+  const record = legacy_block(text, LEGACY_PACKAGE_PREFIX);
+  if (record === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaqueteAntiguo);
   if (!is_object(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
   if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
   const f: Record<string, string> = {};
