@@ -31,6 +31,7 @@ describe("clean_name", () => {
   it.each([
     ["  Tienda \t la\n\r esquina  ", "Tienda la esquina"],
     ["\u3000\u2003", ""],
+    ["\u2028a\u0085\u00a0b\ufeff", "a b\ufeff"],
     ["a".repeat(90), "a".repeat(80)],
   ])("cleans %j", (raw, clean) => expect(clean_name(raw)).toBe(clean));
 });

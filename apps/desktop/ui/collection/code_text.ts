@@ -45,5 +45,5 @@ export function decode_code_text(text: string, start: number): Uint8Array {
 export const CLEAN_NAME_MAX = 80;
 
 export function clean_name(name: string): string {
-  return name.replace(/\s+/gu, " ").trim().slice(0, CLEAN_NAME_MAX);
+  return name.replace(/\p{White_Space}+/gu, " ").replace(/^ | $/g, "").slice(0, CLEAN_NAME_MAX);
 }

@@ -43,6 +43,8 @@ describe("current packages", () => {
     expect(opened).toEqual({ ...CONTENT, huellaRemitente: sender_fingerprint(), idPaquete: "14c3638d9576d60b0b62ca3d" });
   });
 
+  // Pinned once; the package and its id were opened again with an independent
+  // X25519, Ed25519, HKDF and XChaCha20-Poly1305.
   it("pins the package text of fixed secrets", () => {
     expect(text.slice(0, 40)).toBe("VEZODEVE2Alb3DwehmcumV9tLNZ8jrl4Ubk4lEgV");
     expect(to_hex(sha256(utf8(text)))).toBe("df1ab8f9db0bb618eb5e8bf82eaf2193338f8d9bc14bb5e3f9a5458f85f7967e");
