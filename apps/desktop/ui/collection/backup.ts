@@ -7,7 +7,7 @@ import { scrypt } from "@noble/hashes/scrypt.js";
 import { randomBytes } from "@noble/hashes/utils.js";
 import { base64url_to_bytes, bytes_to_base64url, concat, from_utf8, is_object, parse_json, utf8 } from "./bytes";
 import {
-  build_collection_code, fingerprint, key_bytes, public_key_b64, read_collection_code, type CollectionKey,
+  build_collection_code, fingerprint, public_key_b64, read_collection_code, type CollectionKey,
 } from "./collection_code";
 import { all_keys, load_active_key, merge_restored_keys, type Almacen, type MergeResult } from "./key_store";
 import { BACKUP_AD_LABEL } from "./labels";
@@ -153,7 +153,7 @@ export function read_backup(text: string, password: string): RestoredBackup {
   const claves: CollectionKey[] = [];
   for (const entry of entries) {
     if (!is_object(entry) || typeof entry.privB64 !== "string" || typeof entry.nombre !== "string") throw invalid();
-    const pubB64 = key_bytes(entry.privB64) === null ? null : public_key_b64(entry.privB64);
+    const pubB64 = public_key_b64(entry.privB64);
     if (pubB64 === null) throw new ErrorRespaldo("contenido", MENSAJES_RESPALDO.claveInvalida);
     const huella = fingerprint(pubB64);
     if (claves.some((k) => k.huella === huella)) continue;

@@ -112,7 +112,8 @@ function write_earlier(almacen: Almacen, front: StoredRecord, sellador: Sellador
 
 export function keep_earlier_key(almacen: Almacen, key: CollectionKey, sellador: Sellador = SIN_SELLADO): void {
   const { privB64, pubB64, huella, codigo } = key;
-  write_earlier(almacen, { stored: key, opened: { privB64, pubB64, huella, codigo } }, sellador);
+  const record = { privB64, pubB64, huella, codigo };
+  write_earlier(almacen, { stored: record, opened: record }, sellador);
 }
 
 // Before a new active key is written over an active record that does not
