@@ -1,25 +1,19 @@
 import { describe, expect, it } from "vitest";
-import { calendar_level_label, calendar_workbook_sheets, type CalendarSheetRow, type CalendarStatus } from "./calendar_workbook";
+import type { CalendarRow, NivelFuente } from "../municipal/calendario-tipos";
+import { calendar_level_label, calendar_workbook_sheets } from "./calendar_workbook";
 import type { CellObject } from "./xlsx";
 
-const base: CalendarSheetRow = {
+const base: CalendarRow = {
   municipio: "Bogotá", obligacion: "ICA", periodo: "Bimestre 1", nivel: "documento_oficial",
   fuente: { titulo: "Resolución 1", url: "https://example.invalid/r1" },
-};
-
-// Stands in for the calendar screen's date state.
-const estado = (r: CalendarSheetRow, today: string): CalendarStatus => {
-  const d = r.venceHasta ?? r.vence;
-  if (!d) return "sin_fecha";
-  return d < today ? "vencido" : d <= "2026-05-25" ? "proximo" : "vigente";
 };
 
 describe("calendar_workbook_sheets", () => {
   const [cal, leeme] = calendar_workbook_sheets([
     { ...base, vence: "2026-05-01", nota: "ojo" },
     { ...base, vence: "2026-05-20", venceHasta: "2026-05-22", nivel: "fuente_secundaria" },
-    { ...base, regla: "Según último dígito", nivel: "otro" },
-  ], "2026-05-10", estado);
+    { ...base, regla: "Según último dígito", nivel: "otro" as NivelFuente },
+  ], "2026-05-10");
 
   it("writes each row with its state, level and colour", () => {
     const first = cal.filas[1] as CellObject[];

@@ -1,25 +1,13 @@
 // The municipal tax-calendar workbook: the rows the calendar screen shows,
 // coloured by how near their date is, and a sheet that says what the dates
-// are worth. The date state is the calendar screen's rule, handed in.
+// are worth.
+import { calendar_row_status } from "../municipal/calendario";
+import { etiquetasNivel, type CalendarRow, type EstadoFecha } from "../municipal/calendario-tipos";
+import { label_or_code } from "../shell/labels";
 import { body_style, date_cell, header_row, HEADER_HEIGHT } from "./report_styles";
 import type { CellSpec, CellStyle, SheetSpec } from "./xlsx";
 
-export type CalendarStatus = "vencido" | "proximo" | "vigente" | "sin_fecha";
-
-// The fields of a calendar row that the workbook writes.
-export interface CalendarSheetRow {
-  municipio: string;
-  obligacion: string;
-  periodo: string;
-  vence?: string | null;
-  venceHasta?: string | null;
-  regla?: string | null;
-  nivel: string;
-  fuente: { titulo: string; url: string };
-  nota?: string | null;
-}
-
-export const calendar_status_labels: Readonly<Record<CalendarStatus, string>> = {
+export const calendar_status_labels: Readonly<Record<EstadoFecha, string>> = {
   vencido: "Vencida", proximo: "Próxima (15 días)", vigente: "Vigente", sin_fecha: "Sin fecha única",
 };
 
@@ -29,37 +17,28 @@ const LEVEL_LABELS: Readonly<Record<string, string>> = {
   fuente_secundaria: "Fuente secundaria (no es del municipio)",
 };
 
-const SHORT_LEVEL_LABELS: Readonly<Record<string, string>> = {
-  documento_oficial: "Documento oficial",
-  resumen_por_contrastar: "Resumen por contrastar",
-  fuente_secundaria: "Fuente secundaria",
-};
-
-const labelOf = (table: Readonly<Record<string, string>>, code: string) => (Object.hasOwn(table, code) ? table[code] : code);
-
+// The short labels the calendar screen shows.
 export function calendar_level_label(nivel: string): string {
-  return labelOf(SHORT_LEVEL_LABELS, nivel);
+  return label_or_code(etiquetasNivel, nivel);
 }
 
-const STATUS_FILL: Partial<Record<CalendarStatus, string>> = { vencido: "F8D7D3", proximo: "FCE9B8" };
+const STATUS_FILL: Partial<Record<EstadoFecha, string>> = { vencido: "F8D7D3", proximo: "FCE9B8" };
 
 const TITLES = [
   "Municipio", "Obligación", "Periodo", "Vence", "Vence hasta", "Regla", "Estado", "Qué tan firme es",
   "Documento fuente", "Enlace", "Nota",
 ];
 
-export function calendar_workbook_sheets<R extends CalendarSheetRow>(
-  rows: readonly R[], today: string, estado: (row: R, today: string) => CalendarStatus,
-): SheetSpec[] {
+export function calendar_workbook_sheets(rows: readonly CalendarRow[], today: string): SheetSpec[] {
   const filas: CellSpec[][] = [header_row(TITLES)];
   for (const row of rows) {
-    const status = estado(row, today);
+    const status = calendar_row_status(row, today);
     const fill = STATUS_FILL[status];
     const e: CellStyle = fill ? { ...body_style, fill } : body_style;
     filas.push([
       { v: row.municipio, e }, { v: row.obligacion, e }, { v: row.periodo, e },
       date_cell(row.vence ?? "", e), date_cell(row.venceHasta ?? "", e),
-      { v: row.regla ?? "", e }, { v: calendar_status_labels[status], e }, { v: labelOf(LEVEL_LABELS, row.nivel), e },
+      { v: row.regla ?? "", e }, { v: calendar_status_labels[status], e }, { v: label_or_code(LEVEL_LABELS, row.nivel), e },
       { v: row.fuente.titulo, e }, { v: row.fuente.url, e }, { v: row.nota ?? "", e },
     ]);
   }

@@ -1,53 +1,49 @@
 import { describe, expect, it } from "vitest";
+import { columnasExportHistorial } from "../municipal/historial-filas";
+import { ejecutarReteIca } from "../municipal/ica-ejecutar";
 import type { TaxHistoryRow } from "../shell/replies";
-import { history_workbook_sheets, type HistoryExport } from "./history_workbook";
+import { filaHistorial } from "../withholding/historial";
+import { history_workbook_sheets } from "./history_workbook";
 import type { CellObject } from "./xlsx";
 
-function row(id: string, snapshotJson: string): TaxHistoryRow {
-  return {
-    id, tributo: "retefuente", operationDate: "2026-03-01", calculatedAt: "2026-03-01T10:20:30.000Z", concept: "compras",
-    baseMinor: 150000000, rate: 0.025, amountMinor: 3750000, state: "PRODUCTIVE_VERIFIED", blocked: false,
-    ruleset: null, rulesetVersion: null, profileId: null, profileName: null, supplierName: null, supplierDocument: null,
-    note: null, snapshotJson,
-  };
-}
-
-// Stands in for the history screen's own columns and row texts.
-const fuente: HistoryExport = {
-  columnas: ["Fecha de operación", "Base", "Valor", "Nota"],
-  filas: (rows) => rows.map((r) => [r.operationDate, r.baseMinor === null ? null : r.baseMinor / 100, null, r.note]),
-  respuestas: (r) => {
-    try {
-      return (JSON.parse(r.snapshotJson) as { respuestas: [] }).respuestas ?? [];
-    } catch {
-      return null;
-    }
-  },
-  tributo: (code) => (code === "retefuente" ? "ReteFuente" : code),
+const { snapshot } = ejecutarReteIca({
+  fecha: "2026-03-01", fechaProcedencia: "user", municipio: "11001", concepto: "compra", baseTexto: "5.000.000",
+  ciiu: "", agente: "yes", proveedor: {},
+}, undefined, new Date("2026-03-01T15:04:05.678Z"));
+const saved: TaxHistoryRow = {
+  ...filaHistorial(snapshot, { perfilNombre: "Mi empresa", proveedor: "Proveedor SAS", documento: "900.1", nota: "" }, "id-1"),
+  baseMinor: 500000000,
 };
+const unreadable: TaxHistoryRow = { ...saved, id: "id-2", snapshotJson: "no es json" };
+const noAnswers: TaxHistoryRow = { ...saved, id: "id-3", snapshotJson: JSON.stringify({ ...snapshot, respuestas: [] }) };
 
 describe("history_workbook_sheets", () => {
-  it("writes the history rows with Base and Valor as numbers", () => {
-    const [historial] = history_workbook_sheets([row("1", "{}")], fuente);
+  const [historial, datos] = history_workbook_sheets([saved, unreadable]);
+
+  it("writes the 19 export columns, Base and Valor as numbers", () => {
     expect(historial.nombre).toBe("Historial");
-    const cells = historial.filas[1] as CellObject[];
-    expect(cells.map((c) => c.v)).toEqual(["2026-03-01", 1500000, "", ""]);
-    expect(cells[1].e?.fmt).toBe("moneda");
-    expect((historial.filas[0] as CellObject[]).map((c) => c.e?.h)).toEqual(["left", "right", "right", "left"]);
+    const header = historial.filas[0] as CellObject[];
+    expect(header.map((c) => c.v)).toEqual(columnasExportHistorial);
+    const base = columnasExportHistorial.indexOf("Base");
+    expect(header[base].e?.h).toBe("right");
+    expect((historial.filas[1] as CellObject[])[base]).toMatchObject({ v: 5000000, e: { fmt: "moneda" } });
+    expect(historial.filas).toHaveLength(3);
+    expect((historial.filas[2] as CellObject[])[columnasExportHistorial.indexOf("Procedencia de datos")].v).toBe("Snapshot ilegible");
   });
 
-  it("lists each answer with its source code and skips unreadable snapshots", () => {
-    const answers = JSON.stringify({ respuestas: [{ etiqueta: "Base", valorLegible: "$ 1.500.000", fuente: "supplier_memory" }] });
-    const [, datos] = history_workbook_sheets([row("1", answers), row("2", "no es json")], fuente);
+  it("lists each answer of a readable snapshot with its source code", () => {
     expect(datos.nombre).toBe("Datos usados");
-    expect(datos.filas).toHaveLength(2);
-    expect((datos.filas[1] as CellObject[]).map((c) => c.v)).toEqual([
-      "2026-03-01", "2026-03-01 10:20:30", "ReteFuente", "compras", "Base", "$ 1.500.000", "supplier_memory",
-    ]);
+    expect(datos.filas.length).toBe(1 + snapshot.respuestas.length);
+    const first = (datos.filas[1] as CellObject[]).map((c) => c.v);
+    const a = snapshot.respuestas[0];
+    expect(first).toEqual([
+      saved.operationDate ?? "", saved.calculatedAt.slice(0, 19).replace("T", " "), "ReteICA", saved.concept,
+      a.etiqueta, a.valorLegible, a.fuente,
+    ].map((v) => v ?? ""));
+    expect(first[1]).toBe("2026-03-01 15:04:05");
   });
 
   it("holds only the header when no snapshot has answers", () => {
-    const [, datos] = history_workbook_sheets([row("1", '{"respuestas":[]}'), row("2", "{}")], fuente);
-    expect(datos.filas).toHaveLength(1);
+    expect(history_workbook_sheets([noAnswers, unreadable])[1].filas).toHaveLength(1);
   });
 });
