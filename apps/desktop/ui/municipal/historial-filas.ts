@@ -7,6 +7,9 @@ import { text_of } from "../shell/format";
 import { referenciaFuente } from "../withholding/fuentes";
 import { leerSnapshotDeFila } from "../withholding/historial";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "./formatos";
+// The municipal sources join the source register when the register loads; an
+// export opened before any ReteICA screen must still show their citations.
+import "./ica-registro";
 
 export const columnasExportHistorial: readonly string[] = [
   "Fecha de operación", "Fecha de cálculo", "Tributo", "Concepto", "Perfil", "Proveedor", "Documento", "Base", "Tarifa",
