@@ -3,6 +3,9 @@
 // firm it is and a link to its source. The view model does the work.
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
+import { calendar_workbook_sheets } from "../records/calendar_workbook";
+import { report_file_name, save_excel } from "../records/save";
+import { build_workbook } from "../records/xlsx";
 import { today_local } from "../shell/format";
 import type { TaxProfileView } from "../withholding/perfiles";
 import { BotonCopiarEnlace } from "./boton-enlace";
@@ -12,8 +15,13 @@ import { ESTRELLA, filtrosIniciales, textoVence, tituloCorto, vistaCalendario, t
 
 export interface CalendarioMunicipalProps {
   perfiles: readonly TaxProfileView[];
-  /** Saves the visible rows, in screen order, as the calendar workbook. */
-  descargar: (filas: readonly CalendarEntry[], hoy: string) => void;
+  /** Saves the visible rows, in screen order; the calendar workbook by default. */
+  descargar?: (filas: readonly CalendarEntry[], hoy: string) => void;
+}
+
+/** The calendar workbook in the Downloads folder; the notice tells how it went. */
+export function descargarCalendario(filas: readonly CalendarEntry[], hoy: string): void {
+  void save_excel(report_file_name("Calendario_ICA", hoy), build_workbook(calendar_workbook_sheets(filas, hoy)));
 }
 
 function Fila({ fila }: { fila: FilaVista }): VNode {
@@ -42,7 +50,7 @@ function Fila({ fila }: { fila: FilaVista }): VNode {
   );
 }
 
-export function CalendarioMunicipal({ perfiles, descargar }: CalendarioMunicipalProps): VNode {
+export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario }: CalendarioMunicipalProps): VNode {
   const [filtros, setFiltros] = useState<FiltrosCalendario>(filtrosIniciales);
   const hoy = today_local();
   const v = vistaCalendario(perfiles, hoy, filtros);
