@@ -82,6 +82,7 @@ describe("month_sheet", () => {
     [2026, 2, 6, "Mar 2026", "Marzo 2026"],
     [2027, 1, 4, "Feb 2027", "Febrero 2027"],
     [2026, 8, 5, "Sep 2026", "Septiembre 2026"],
+    [2028, 1, 5, "Feb 2028", "Febrero 2028"],
   ])("%i-%i has %i week rows", (year, month0, weeks, name, banner) => {
     const s = month_sheet([], year, month0, TODAY);
     expect(s.filas.length).toBe(2 + weeks);
@@ -89,6 +90,12 @@ describe("month_sheet", () => {
     expect(cell(s, 0, 0).v).toBe(banner);
     expect(s.combinar).toEqual(["A1:G1"]);
     expect(s.anchos).toEqual([30, 30, 30, 30, 30, 30, 30]);
+  });
+
+  it("ends February on the 29th in a leap year", () => {
+    const days = (y: number) => month_sheet([], y, 1, TODAY).filas.slice(2).flat().filter((c) => (c as CellObject).v !== undefined);
+    expect(days(2028).map((c) => (c as CellObject).v).at(-1)).toBe("29");
+    expect(days(2027).map((c) => (c as CellObject).v).at(-1)).toBe("28");
   });
 
   it("places the 1st on its weekday and shades the days outside the month and the weekend", () => {

@@ -160,11 +160,11 @@ export function month_sheet(records: readonly Registro[], year: number, month0: 
   };
 }
 
-const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
-
+// Day 0 of the next month is the last day of this one.
 function days_in_month(year: number, month0: number): number {
-  const leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
-  return month0 === 1 && leap ? 29 : MONTH_DAYS[month0];
+  const date = new Date(0);
+  date.setUTCFullYear(year, month0 + 1, 0);
+  return date.getUTCDate();
 }
 
 export function month_sheets(records: readonly Registro[], year: number, month0: number, n: number, today: string): SheetSpec[] {

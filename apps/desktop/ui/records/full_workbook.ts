@@ -1,6 +1,7 @@
 // "Descargar todo en Excel": every section of the records model in one
 // workbook. The agenda and its month calendars are always there, so the file
 // has the same shape before the first phone sync as after.
+import { avisar } from "../shell/commands";
 import { today_local } from "../shell/format";
 import type { RecordsModel, SeccionId } from "../shell/records_model";
 import { section_columns, record_sections } from "../shell/sections";
@@ -38,7 +39,15 @@ export function full_workbook(model: RecordsModel, today: string): Uint8Array {
   return build_workbook(full_workbook_sheets(model, today));
 }
 
-export function download_full_workbook(model: RecordsModel): Promise<void> {
+// Never rejects: a workbook that cannot be built ends in the same notice as a failed save.
+export async function download_full_workbook(model: RecordsModel): Promise<void> {
   const today = today_local();
-  return save_excel(report_file_name("Todo", today), full_workbook(model, today));
+  let bytes: Uint8Array;
+  try {
+    bytes = full_workbook(model, today);
+  } catch (e) {
+    avisar({ texto: `No se pudo guardar: ${e instanceof Error ? e.message : String(e)}`, error: true });
+    return;
+  }
+  await save_excel(report_file_name("Todo", today), bytes);
 }
