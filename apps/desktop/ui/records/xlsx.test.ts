@@ -7,8 +7,8 @@ function parts(bytes: Uint8Array): Record<string, string> {
   return Object.fromEntries(Object.entries(files).map(([k, v]) => [k, strFromU8(v)]));
 }
 
-function sheetOf(spec: Partial<SheetSpec>, styles = new StyleTable()): string {
-  return sheet_xml({ nombre: "H", filas: [], ...spec }, styles);
+function sheetOf(layout: Partial<SheetSpec>, styles = new StyleTable()): string {
+  return sheet_xml({ nombre: "H", filas: [], ...layout }, styles);
 }
 
 const SMALL: SheetSpec[] = [
@@ -135,7 +135,7 @@ describe("sheet layout", () => {
   it.each([
     [{ congelarFilas: 2, congelarCols: 1 }, '<pane xSplit="1" ySplit="2" topLeftCell="B3" activePane="bottomRight" state="frozen"/>'],
     [{ congelarCols: 27 }, '<pane xSplit="27" topLeftCell="AB1" activePane="topRight" state="frozen"/>'],
-  ])("%j freezes", (spec, pane) => expect(sheetOf(spec)).toContain(pane));
+  ])("%j freezes", (layout, pane) => expect(sheetOf(layout)).toContain(pane));
 
   it("writes no pane, cols, filter or merges when none are asked", () => {
     const xml = sheetOf({ filas: [["a"]], filtroEnFila: 1 });
