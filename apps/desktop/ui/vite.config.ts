@@ -9,5 +9,7 @@ export default defineConfig({
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**"],
     environment: "node",
+    // CI may run on two loaded cores: a slow machine is no failure.
+    testTimeout: 30_000,
   },
 });

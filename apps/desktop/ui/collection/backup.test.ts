@@ -170,7 +170,8 @@ describe("the content", () => {
   });
 });
 
-describe("backup of the store and restore, at the written cost", () => {
+// scrypt at the written cost takes seconds on a loaded two-core machine.
+describe("backup of the store and restore, at the written cost", { timeout: 120_000 }, () => {
   const sealer = test_sealer();
   let store: MemoryStorage;
   beforeEach(() => {
