@@ -1,0 +1,83 @@
+// The calendar sub-tab drawn by the real page code in Chromium, on a fixed day
+// of Bogotá: the past rows hidden and counted, the star on a profile's
+// municipality, the empty message, and the workbook saved through the test host.
+import { existsSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openPage } from "./support/browser";
+import { bundleModules } from "./support/bundle";
+import { startTestHost, type TestHost } from "./support/host";
+
+let host: TestHost;
+let browser: Browser;
+let page: Page;
+
+const calendarBundle = () => bundleModules(["municipal/CalendarioMunicipal.tsx", "node_modules/preact/dist/preact.mjs"], "zundaCalendario");
+
+beforeAll(async () => {
+  const [h, b, code] = await Promise.all([startTestHost(), launchBrowser(), calendarBundle()]);
+  host = h;
+  browser = b;
+  page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
+  await page.addScriptTag({ content: code });
+  await page.evaluate(() => {
+    type Modulo = { render(v: unknown, el: HTMLElement): void; h(c: unknown, p: unknown): unknown; CalendarioMunicipal: unknown };
+    const m = (window as unknown as { zundaCalendario: Modulo }).zundaCalendario;
+    document.body.innerHTML = '<div id="cal"></div>';
+    m.render(m.h(m.CalendarioMunicipal, { perfiles: [{
+      id: "p", nombre: "P", documento: "", agenteRenta: "unknown", simple: "unknown", agenteIva: "unknown", agenteIca: "unknown",
+      municipios: ["Medellín, Antioquia", "Leticia, Amazonas"], actividad: "",
+    }] }), document.getElementById("cal")!);
+  });
+});
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+const filas = () => page.locator("#cal tbody tr");
+
+describe("calendar sub-tab", () => {
+  it("hides past dates and counts them, stars the profile's municipality and marks near dates", async () => {
+    const casilla = page.getByLabel(/Mostrar fechas ya vencidas/);
+    await expect(casilla.isChecked()).resolves.toBe(false);
+    const etiqueta = await page.locator("#cal label", { has: casilla }).innerText();
+    const ocultas = Number(/\((\d+) ocultas\)/.exec(etiqueta)?.[1]);
+    expect(ocultas).toBeGreaterThan(0);
+    const visibles = await filas().count();
+    expect(visibles + ocultas).toBe(79);
+    await expect(page.locator("#cal").innerText()).resolves.toContain(`${visibles} fecha(s) · 79 leídas en total de 17 municipios.`);
+    await expect(page.locator("#cal option", { hasText: "★ Medellín (19)" }).count()).resolves.toBe(1);
+    const medellin = filas().filter({ hasText: "★ Medellín" }).filter({ hasText: "Bimestre 1" }).filter({ hasText: "ReteICA" });
+    await expect(medellin.first().getAttribute("class")).resolves.toBe("ev-pronto");
+    await expect(medellin.first().innerText()).resolves.toContain("Próxima");
+
+    await casilla.check();
+    await expect(filas().count()).resolves.toBe(79);
+    await expect(filas().filter({ hasText: "Funza" }).filter({ hasText: "AG2025" }).getAttribute("class")).resolves.toBe("ev-vencido");
+    await casilla.uncheck();
+  });
+
+  it("shows the empty message and disables the download when nothing matches", async () => {
+    await page.getByLabel("Municipio").selectOption("05001");
+    await page.getByLabel("Obligación").selectOption("ICA semestral");
+    await expect(filas().count()).resolves.toBe(0);
+    await expect(page.locator("#cal").innerText()).resolves.toContain("Ninguna fecha con estos filtros.");
+    await expect(page.getByRole("button", { name: "Descargar Excel" }).isDisabled()).resolves.toBe(true);
+    await page.getByLabel("Municipio").selectOption("47001");
+    await page.getByLabel("Obligación").selectOption("");
+    await expect(filas().count()).resolves.toBe(4);
+    await expect(filas().filter({ hasText: "Sin fecha única" }).count()).resolves.toBe(4);
+  });
+
+  it("saves the visible rows as ZUNDA_Calendario_ICA in Downloads", async () => {
+    const aviso = page.evaluate(() => new Promise<string>((ok) => {
+      window.addEventListener("zunda:aviso", (e) => ok(String((e as CustomEvent<{ texto: string }>).detail.texto)), { once: true });
+    }));
+    await page.getByRole("button", { name: "Descargar Excel" }).click();
+    await expect(aviso).resolves.toBe("Excel guardado en Descargas: ZUNDA_Calendario_ICA_2026-03-05.xlsx");
+    expect(existsSync(join(host.user.downloads, "ZUNDA_Calendario_ICA_2026-03-05.xlsx"))).toBe(true);
+    expect(readdirSync(host.user.downloads)).toHaveLength(1);
+  });
+});
