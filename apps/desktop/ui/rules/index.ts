@@ -15,3 +15,5 @@ export * from "./sanction-common";
 export * from "./late-filing";
 export * from "./correction";
 export * from "./interest";
+export * from "./financial";
+export * from "./tool-definitions";
