@@ -3,6 +3,7 @@
 // inputs are lost when the user leaves it.
 import type { VNode } from "preact";
 import { Home, type HomeProps } from "./home";
+import { CollectionScreen } from "../collection/CollectionScreen";
 import { PantallaPorVenir } from "./placeholder";
 import type { TaxHistoryRow } from "./replies";
 import { screen_title, type Pantalla, type PestanaRetenciones } from "./screens";
@@ -19,9 +20,10 @@ export interface SheetContext {
 }
 
 // Until they land, the records browser (the five sections), the withholding
-// screens ("historial-trib", "retenciones"), the collection screen ("recibir")
-// and the tool screens show the placeholder with their title.
+// screens ("historial-trib", "retenciones") and the tool screens show the
+// placeholder with their title.
 export function SheetBody({ screen, ctx }: { screen: Pantalla; ctx: SheetContext }): VNode {
   if (screen === "inicio") return <Home {...ctx.home} />;
+  if (screen === "recibir") return <CollectionScreen recibidas={ctx.recibidas} />;
   return <PantallaPorVenir titulo={screen_title(screen)} />;
 }
