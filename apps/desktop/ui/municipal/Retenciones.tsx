@@ -1,0 +1,60 @@
+// The withholding view: the bar of six sub-tabs and the active one's content.
+// Only the active tab exists, so leaving a calculator discards its form.
+import type { VNode } from "preact";
+import { useEffect, useMemo, useState } from "preact/hooks";
+import type { Registro } from "../shell/records_model";
+import type { TaxHistoryRow } from "../shell/replies";
+import type { PestanaRetenciones } from "../shell/screens";
+import { perfilesTributarios } from "../withholding/perfiles";
+import { CalendarioMunicipal } from "./CalendarioMunicipal";
+import { HistorialTributario } from "./HistorialTributario";
+import { PestanaExterior } from "./PestanaExterior";
+import { PestanaReteIca } from "./PestanaReteIca";
+import { PestanaReteIva } from "./PestanaReteIva";
+import { PestanaRetefuente } from "./PestanaRetefuente";
+import "./retenciones.css";
+
+export type SubPestana = "retefuente" | "reteiva" | "exterior" | "reteica" | "calendario" | "historial";
+
+const pestanas: readonly { id: SubPestana; titulo: string }[] = [
+  { id: "retefuente", titulo: "ReteFuente" },
+  { id: "reteiva", titulo: "ReteIVA" },
+  { id: "exterior", titulo: "Pagos al exterior" },
+  { id: "reteica", titulo: "ReteICA" },
+  { id: "calendario", titulo: "Calendario municipal" },
+  { id: "historial", titulo: "Historial" },
+];
+
+export interface RetencionesProps {
+  inicial?: PestanaRetenciones;
+  perfiles: readonly Registro[];
+  proveedores: readonly Registro[];
+  historial: readonly TaxHistoryRow[];
+  recargar: () => void;
+}
+
+export function Retenciones({ inicial = "retefuente", perfiles, proveedores, historial, recargar }: RetencionesProps): VNode {
+  const [activa, setActiva] = useState<SubPestana>(inicial);
+  // Asking again for the tab asked for last time keeps the one chosen on the bar.
+  useEffect(() => setActiva(inicial), [inicial]);
+  const tributarios = useMemo(() => perfilesTributarios(perfiles), [perfiles]);
+  return (
+    <div class="retenciones">
+      <div role="tablist" aria-label="Retenciones" class="ret-barra">
+        {pestanas.map((p) => (
+          <button key={p.id} type="button" role="tab" aria-selected={p.id === activa} onClick={() => setActiva(p.id)}>
+            {p.titulo}{p.id === "historial" ? ` (${historial.length})` : ""}
+          </button>
+        ))}
+      </div>
+      <div role="tabpanel">
+        {activa === "retefuente" ? <PestanaRetefuente perfiles={tributarios} proveedores={proveedores} historial={historial} /> : null}
+        {activa === "reteiva" ? <PestanaReteIva perfiles={tributarios} /> : null}
+        {activa === "exterior" ? <PestanaExterior perfiles={tributarios} /> : null}
+        {activa === "reteica" ? <PestanaReteIca perfiles={tributarios} /> : null}
+        {activa === "calendario" ? <CalendarioMunicipal perfiles={tributarios} /> : null}
+        {activa === "historial" ? <HistorialTributario historial={historial} recargar={recargar} /> : null}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,162 @@
+// The pieces every withholding tab is made of: the result card, the date field,
+// the profile picker, the amount field and the save control. The history
+// detail reuses the card with the row's note.
+import type { ComponentChildren, VNode } from "preact";
+import { useEffect, useState } from "preact/hooks";
+import type { TaxSnapshot } from "../rules";
+import { save_tax_snapshot } from "../shell/commands";
+import { filaHistorial, type MetaHistorial } from "../withholding/historial";
+import type { TaxProfileView } from "../withholding/perfiles";
+import { datosUsadosTexto } from "./formatos";
+import { pesosTexto, reescribirImporte } from "./importe-entrada";
+import { encabezadoTarjeta, filasTarjeta, fundamentosTexto, lineaCalculado, lineaMotivo } from "./tarjeta-resultado";
+import "./retenciones.css";
+
+export function Encabezado({ titulo, texto }: { titulo: string; texto: string }): VNode {
+  return (
+    <header class="ret-cabeza">
+      <h2>{titulo}</h2>
+      <p class="tenue">{texto}</p>
+    </header>
+  );
+}
+
+export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; nota?: string | null }): VNode {
+  const s = snapshot;
+  const motivo = s.valor !== undefined ? lineaMotivo(s.motivo) : undefined;
+  const datos = s.respuestas.length > 0 ? datosUsadosTexto(s) : "";
+  const fundamento = fundamentosTexto(s);
+  return (
+    <article class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`}>
+      <h3>{encabezadoTarjeta(s)}</h3>
+      {s.valor === undefined ? (
+        <>
+          <p class="ret-grande">{s.bloqueo?.titulo ?? "Sin resultado"}</p>
+          <p>{s.bloqueo?.explicacion ?? "Falta información para calcular."}</p>
+          {s.bloqueo?.alternativa ? <p>Qué hacer: {s.bloqueo.alternativa}</p> : null}
+          <p class="tenue">ZUNDA no muestra un valor cuando falta algo que cambia el resultado.</p>
+        </>
+      ) : (
+        <>
+          <p class="ret-grande">{pesosTexto(s.valor)}</p>
+          {motivo !== undefined ? <p>{motivo}</p> : null}
+        </>
+      )}
+      <table class="ret-datos">
+        <tbody>
+          {filasTarjeta(s).map((f, i) => <tr key={i}><th>{f.etiqueta}</th><td>{f.valor}</td></tr>)}
+        </tbody>
+      </table>
+      {s.advertencias.map((a, i) => <p key={i} class="advertencia">{String(a)}</p>)}
+      {datos !== "" ? <p class="nota">Datos usados: {datos}</p> : null}
+      {fundamento !== "" ? <p class="nota">Fundamento: {fundamento}</p> : null}
+      <p class="nota">{lineaCalculado(s)}</p>
+      {nota ? <p class="nota">Nota: {nota}</p> : null}
+    </article>
+  );
+}
+
+export function Campo({ etiqueta, pista, pendiente = false, children }: {
+  etiqueta: string; pista?: ComponentChildren; pendiente?: boolean; children: ComponentChildren;
+}): VNode {
+  return (
+    <label class="ret-campo">
+      <span class="ret-etiqueta">{etiqueta}</span>
+      {children}
+      {pista !== undefined && pista !== "" ? <span class={`nota${pendiente ? " ret-pendiente" : ""}`}>{pista}</span> : null}
+    </label>
+  );
+}
+
+export interface Fecha {
+  fecha: string;
+  fechaProcedencia: "user" | "suggested_default";
+}
+
+export function CampoFecha({ valor, cambiar }: { valor: Fecha; cambiar: (f: Fecha) => void }): VNode {
+  const pista = valor.fechaProcedencia === "suggested_default"
+    ? "Hoy, sugerida. Cámbiala si el pago fue otro día: la fecha decide la regla y la UVT."
+    : "Escrita por ti.";
+  return (
+    <Campo etiqueta="Fecha del pago o abono en cuenta" pista={pista}>
+      <input type="date" class="entrada" value={valor.fecha}
+        onInput={(e) => cambiar({ fecha: e.currentTarget.value, fechaProcedencia: "user" })} />
+    </Campo>
+  );
+}
+
+export function SelectorPerfil({ perfiles, valor, cambiar }: {
+  perfiles: readonly TaxProfileView[]; valor: string; cambiar: (id: string) => void;
+}): VNode {
+  const pista = perfiles.length === 0
+    ? "Vincula tu teléfono para traer tus perfiles tributarios."
+    : "Las calidades del pagador salen del perfil, no se vuelven a preguntar.";
+  return (
+    <Campo etiqueta="Perfil que paga" pista={pista}>
+      <select class="entrada" value={valor} onChange={(e) => cambiar(e.currentTarget.value)}>
+        <option value="">Sin perfil · respondo aquí</option>
+        {perfiles.map((p) => <option key={p.id} value={p.id}>{p.nombre}{p.documento !== "" ? ` · ${p.documento}` : ""}</option>)}
+      </select>
+    </Campo>
+  );
+}
+
+export function CampoImporte({ etiqueta, valor, cambiar, error }: {
+  etiqueta: string; valor: string; cambiar: (t: string) => void; error?: string;
+}): VNode {
+  return (
+    <Campo etiqueta={etiqueta} pista={error} pendiente>
+      <input type="text" inputMode="numeric" class="entrada" value={valor}
+        onInput={(e) => {
+          // The field is rewritten at once, so what stays on screen is what is read.
+          const texto = reescribirImporte(e.currentTarget.value);
+          e.currentTarget.value = texto;
+          cambiar(texto);
+        }} />
+    </Campo>
+  );
+}
+
+export function PreguntaTri({ etiqueta, valor, cambiar, orden = ["unknown", "yes", "no"] }: {
+  etiqueta: string; valor: string; cambiar: (v: "yes" | "no" | "unknown") => void; orden?: readonly ("yes" | "no" | "unknown")[];
+}): VNode {
+  const textos = { unknown: "No sé", yes: "Sí", no: "No" } as const;
+  return (
+    <Campo etiqueta={etiqueta}>
+      <select class="entrada" value={valor} onChange={(e) => cambiar(e.currentTarget.value as "yes" | "no" | "unknown")}>
+        {orden.map((v) => <option key={v} value={v}>{textos[v]}</option>)}
+      </select>
+    </Campo>
+  );
+}
+
+export function RolDelPerfil({ texto, valor }: { texto: string; valor: "yes" | "no" }): VNode {
+  return <p class="ret-rol">{texto}<strong>{valor === "yes" ? "Sí" : "No"}</strong>.</p>;
+}
+
+type EstadoGuardado = "sin_guardar" | "guardado" | "fallido";
+
+export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapshot; meta: MetaHistorial; clave: string }): VNode {
+  const [nota, setNota] = useState("");
+  const [estado, setEstado] = useState<EstadoGuardado>("sin_guardar");
+  const [enCurso, setEnCurso] = useState(false);
+  useEffect(() => setEstado("sin_guardar"), [clave]);
+  const guardar = () => {
+    setEnCurso(true);
+    save_tax_snapshot(filaHistorial(snapshot, { ...meta, nota }))
+      .then(() => setEstado("guardado"), () => setEstado("fallido"))
+      .finally(() => setEnCurso(false));
+  };
+  const guardado = estado === "guardado";
+  return (
+    <div class="ret-guardar">
+      <input type="text" class="entrada" placeholder="Nota (opcional)" aria-label="Nota para el historial" value={nota}
+        onInput={(e) => setNota(e.currentTarget.value)} />
+      <button type="button" class="btn" disabled={guardado || enCurso} onClick={guardar}>
+        {guardado ? "Guardado en el historial" : "Guardar en el historial"}
+      </button>
+      {estado === "fallido" ? <p class="ret-pendiente">No se pudo guardar.</p> : null}
+      <p class="nota">El historial guarda una fotografía: no se recalcula con reglas nuevas.</p>
+    </div>
+  );
+}
