@@ -6,7 +6,8 @@ import { Home, type HomeProps } from "./home";
 import { CollectionScreen } from "../collection/CollectionScreen";
 import { PantallaPorVenir } from "./placeholder";
 import type { TaxHistoryRow } from "./replies";
-import { screen_title, type Pantalla, type PestanaRetenciones } from "./screens";
+import { RecordsBrowser } from "../records/RecordsBrowser";
+import { screen_title, section_of_screen, type Pantalla, type PestanaRetenciones } from "./screens";
 
 // Everything a hosted screen may be given, beyond the home screen's own props.
 export interface SheetContext {
@@ -19,11 +20,15 @@ export interface SheetContext {
   recibidas: number; // collection screen
 }
 
-// Until they land, the records browser (the five sections), the withholding
-// screens ("historial-trib", "retenciones") and the tool screens show the
-// placeholder with their title.
+// Until they land, the withholding screens ("historial-trib", "retenciones")
+// and the tool screens show the placeholder with their title.
 export function SheetBody({ screen, ctx }: { screen: Pantalla; ctx: SheetContext }): VNode {
   if (screen === "inicio") return <Home {...ctx.home} />;
   if (screen === "recibir") return <CollectionScreen recibidas={ctx.recibidas} />;
+  const seccion = section_of_screen(screen);
+  if (seccion !== null) {
+    return <RecordsBrowser pestana={seccion} registros={ctx.home.datos[seccion]} perfiles={ctx.home.datos.perfiles}
+      duenio={ctx.duenio} onVincular={ctx.onVincular} />;
+  }
   return <PantallaPorVenir titulo={screen_title(screen)} />;
 }
