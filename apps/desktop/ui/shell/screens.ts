@@ -1,11 +1,12 @@
 // The screens the rail opens and the sheet shows, with the title and subtitle
 // of each. The sheet's body for every id is chosen in sheet_body.tsx.
+import { GENERIC_TOOL_PREFIX, genericTools } from "../rules/tool-definitions";
 import type { IconName } from "./icons";
 import { format_integer } from "./format";
 import type { DatosRecibidos, SeccionId } from "./records_model";
 import { seccionesDeDatos } from "./sections";
 
-export type ToolId = "calc:uvt" | "extemporaneidad" | "correccion" | "intereses" | "prestamo" | "tasas" | "ahorro";
+export type ToolId = `calc:${string}` | "extemporaneidad" | "correccion" | "intereses" | "prestamo" | "tasas" | "ahorro";
 export type Pantalla = "inicio" | SeccionId | "historial-trib" | "recibir" | "retenciones" | ToolId;
 
 // The sub-tab with which the withholding screens open.
@@ -17,9 +18,10 @@ export interface Herramienta {
   icono: IconName;
 }
 
-// The tools under "Herramientas", after "Retenciones", in the rail's order.
+// The tools under "Herramientas", after "Retenciones", in the rail's order: the
+// generic tools of the tool definitions first, then the tools with screens of their own.
 export const herramientasDelRiel: readonly Herramienta[] = [
-  { id: "calc:uvt", titulo: "UVT y conversiones", icono: "uvt" },
+  ...genericTools.map((d): Herramienta => ({ id: `${GENERIC_TOOL_PREFIX}${d.kind}`, titulo: d.titulo, icono: "uvt" })),
   { id: "extemporaneidad", titulo: "Sanción por extemporaneidad", icono: "sanciones" },
   { id: "correccion", titulo: "Sanción por corrección", icono: "sanciones" },
   { id: "intereses", titulo: "Intereses de mora", icono: "intereses" },

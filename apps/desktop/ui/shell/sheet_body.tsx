@@ -7,7 +7,8 @@ import { CollectionScreen } from "../collection/CollectionScreen";
 import { PantallaPorVenir } from "./placeholder";
 import type { TaxHistoryRow } from "./replies";
 import { RecordsBrowser } from "../records/RecordsBrowser";
-import { screen_title, section_of_screen, type Pantalla, type PestanaRetenciones } from "./screens";
+import { ToolScreen } from "../rules/tools/ToolScreen";
+import { screen_title, section_of_screen, tool_of_screen, type Pantalla, type PestanaRetenciones } from "./screens";
 
 // Everything a hosted screen may be given, beyond the home screen's own props.
 export interface SheetContext {
@@ -21,7 +22,7 @@ export interface SheetContext {
 }
 
 // Until they land, the withholding screens ("historial-trib", "retenciones")
-// and the tool screens show the placeholder with their title.
+// show the placeholder with their title.
 export function SheetBody({ screen, ctx }: { screen: Pantalla; ctx: SheetContext }): VNode {
   if (screen === "inicio") return <Home {...ctx.home} />;
   if (screen === "recibir") return <CollectionScreen recibidas={ctx.recibidas} />;
@@ -30,5 +31,6 @@ export function SheetBody({ screen, ctx }: { screen: Pantalla; ctx: SheetContext
     return <RecordsBrowser pestana={seccion} registros={ctx.home.datos[seccion]} perfiles={ctx.home.datos.perfiles}
       duenio={ctx.duenio} onVincular={ctx.onVincular} />;
   }
+  if (tool_of_screen(screen)) return <ToolScreen screen={screen} />;
   return <PantallaPorVenir titulo={screen_title(screen)} />;
 }
