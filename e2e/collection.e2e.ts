@@ -1,0 +1,157 @@
+// The collection screen drawn by the real page code in Chromium against the
+// test host: a code is created, a package sent to it is imported once into the
+// store, the keys are backed up to Downloads and restored into an empty key
+// store, and the keys are changed.
+import { existsSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openPage } from "./support/browser";
+import { bundleModules } from "./support/bundle";
+import { startTestHost, type TestHost } from "./support/host";
+
+let host: TestHost;
+let browser: Browser;
+let page: Page;
+
+const bundle = () => bundleModules(
+  ["collection/CollectionScreen.tsx", "collection/sender.fixture.ts", "node_modules/preact/dist/preact.mjs"], "zundaRecibir",
+);
+
+type Modulo = {
+  render(v: unknown, el: HTMLElement): void;
+  h(c: unknown, p: unknown): unknown;
+  CollectionScreen: unknown;
+  build_package(content: unknown, pubB64: string): string;
+};
+
+// A fresh screen, as the shell builds it each time the user opens it.
+const showScreen = () => page.evaluate(() => {
+  const m = (window as unknown as { zundaRecibir: Modulo }).zundaRecibir;
+  document.body.innerHTML = '<div id="rec"></div>';
+  const el = document.getElementById("rec")!;
+  m.render(null, el);
+  m.render(m.h(m.CollectionScreen, { recibidas: 0 }), el);
+});
+
+const packageForActiveKey = (content: unknown) => page.evaluate((c) => {
+  const m = (window as unknown as { zundaRecibir: Modulo }).zundaRecibir;
+  const active = JSON.parse(localStorage.getItem("zunda.recopilar.duenio.v1")!) as { pubB64: string };
+  return m.build_package(c, active.pubB64);
+}, content);
+
+const nextNotice = () => page.evaluate(() => new Promise<{ texto: string; error?: boolean }>((ok) => {
+  window.addEventListener("zunda:aviso", (e) => ok((e as CustomEvent<{ texto: string; error?: boolean }>).detail), { once: true });
+}));
+
+const screenText = () => page.locator("#rec").innerText();
+const codeBox = () => page.getByLabel("Código de recopilación", { exact: true });
+const button = (name: string) => page.getByRole("button", { name, exact: true });
+
+beforeAll(async () => {
+  const [h, b, code] = await Promise.all([startTestHost(), launchBrowser(), bundle()]);
+  host = h;
+  browser = b;
+  page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: host.url });
+  await page.addScriptTag({ content: code });
+  await showScreen();
+});
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+describe("collection screen", () => {
+  it("offers creation only, then shows the new code and copies it", async () => {
+    await expect(page.getByLabel("Paquete de facturas").isDisabled()).resolves.toBe(true);
+    await expect(page.locator("#rec").getByText("Guardar respaldo").count()).resolves.toBe(0);
+    await page.getByLabel("Nombre que verán quienes envían").fill("Tienda   La Sur");
+    await button("Crear mi código").click();
+    await expect(codeBox().inputValue()).resolves.toMatch(/^ZIRUDURU2/);
+    await expect(screenText()).resolves.toContain("Tus claves actuales todavía no tienen respaldo.");
+    const notice = nextNotice();
+    await button("Copiar código").click();
+    await expect(notice).resolves.toEqual({ texto: "Código copiado. Envíaselo a quienes te mandarán facturas." });
+  });
+
+  it("imports a package once into the store and refuses it the second time", async () => {
+    const text = await packageForActiveKey({
+      facturas: [{ status: "analizada", fields: { invoiceNumber: { value: "FE-1" } } }, { id: "propio", fields: { invoiceNumber: { value: "FE-2" } } }],
+      remitente: { nombre: "Ana <b>Ruiz</b>", correo: "ana@example.com" },
+      enviadoEn: "2026-03-04T12:00:00.000Z",
+    });
+    const paste = page.getByLabel("Paquete de facturas");
+    await paste.fill(text);
+    const notice = nextNotice();
+    await button("Importar facturas").click();
+    await expect(notice).resolves.toEqual({ texto: "Facturas recibidas de Ana <b>Ruiz</b> <ana@example.com>: 2" });
+    await expect(page.locator("#rec .recibir-msg").last().innerText()).resolves.toBe("Se importaron 2 facturas de Ana <b>Ruiz</b> <ana@example.com>.");
+    await expect(paste.inputValue()).resolves.toBe("");
+
+    const listed = await host.invoke<{ payloadType: string; payloadJson: string }[]>("list_received", { limit: 10 });
+    const payloads = (listed.value ?? []).map((i) => ({ type: i.payloadType, d: JSON.parse(i.payloadJson) as Record<string, unknown> }));
+    expect(payloads.map((p) => p.type)).toEqual(["invoice_capture", "invoice_capture"]);
+    expect(payloads.map((p) => p.d.id).sort()).toEqual([expect.stringMatching(/^rcv-[0-9a-f]{24}-0$/), expect.stringMatching(/^rcv-[0-9a-f]{24}-1$/)]);
+    expect(payloads.every((p) => p.d.origin === "recibida" && p.d.updatedAt === "2026-03-04T12:00:00.000Z")).toBe(true);
+    await expect(host.invoke("pending_to_phone")).resolves.toMatchObject({ ok: true, value: 0 });
+
+    await paste.fill(text);
+    await button("Importar facturas").click();
+    await expect(page.locator("#rec .recibir-msg.error").last().innerText()).resolves.toBe("Este paquete ya se importó completo.");
+    await paste.fill(text + " ");
+    await expect(page.locator("#rec").getByText("Este paquete ya se importó completo.").count()).resolves.toBe(0);
+  });
+
+  it("checks the passwords, then saves the backup to Downloads", async () => {
+    const saveButton = button("Guardar respaldo");
+    await page.getByLabel("Contraseña del respaldo (mínimo 12 caracteres)").fill("contraseña-1");
+    await expect(saveButton.isDisabled()).resolves.toBe(true);
+    await page.getByLabel("Repite la contraseña").fill("contraseña-2");
+    await saveButton.click();
+    await expect(screenText()).resolves.toContain("Las dos contraseñas no coinciden.");
+    await page.getByLabel("Repite la contraseña").fill("contraseña-1");
+    await saveButton.click();
+    const file = join(host.user.downloads, "ZUNDA-respaldo-claves-2026-03-05.zuzazado");
+    await page.getByText(/^Respaldo guardado en: /).waitFor({ timeout: 60_000 });
+    await expect(screenText()).resolves.toContain(`Respaldo guardado en: ${file}. Cópialo a un lugar fuera de este computador`);
+    expect(existsSync(file)).toBe(true);
+    await expect(screenText()).resolves.toMatch(/Último respaldo: .+\. Claves guardadas: 1 \(anteriores: 0\)\./);
+    await expect(page.getByLabel("Repite la contraseña").inputValue()).resolves.toBe("");
+  });
+
+  it("restores the backup into an empty key store and gets the same code back", async () => {
+    const before = await codeBox().inputValue();
+    const file = join(host.user.downloads, "ZUNDA-respaldo-claves-2026-03-05.zuzazado");
+    await page.evaluate(() => localStorage.clear());
+    await showScreen();
+    await expect(codeBox().count()).resolves.toBe(0);
+
+    const big = join(host.user.home, "grande.zuzazado");
+    writeFileSync(big, "x".repeat(1_000_001));
+    await page.getByLabel("Archivo de respaldo (.zuzazado)").setInputFiles(big);
+    await expect(screenText()).resolves.toContain("Ese archivo es demasiado grande para ser un respaldo de claves.");
+    await expect(button("Restaurar").isDisabled()).resolves.toBe(true);
+
+    await page.getByLabel("Archivo de respaldo (.zuzazado)").setInputFiles(file);
+    await page.getByLabel("Contraseña del respaldo", { exact: true }).fill("otra-contraseña");
+    await button("Restaurar").click();
+    await expect(screenText()).resolves.toContain("La contraseña no es correcta, o el archivo está dañado o fue modificado.");
+    await page.getByLabel("Contraseña del respaldo", { exact: true }).fill("contraseña-1");
+    await button("Restaurar").click();
+    await expect(screenText()).resolves.toContain("Respaldo restaurado: 1 clave añadida. Vuelves a tener tu código de antes.");
+    await expect(codeBox().inputValue()).resolves.toBe(before);
+  });
+
+  it("changes the keys only after the confirmation", async () => {
+    const before = await codeBox().inputValue();
+    await button("Cambiar mis claves…").click();
+    await button("Cancelar").click();
+    await expect(codeBox().inputValue()).resolves.toBe(before);
+    await button("Cambiar mis claves…").click();
+    await button("Sí, generar código nuevo").click();
+    await expect(codeBox().inputValue()).resolves.not.toBe(before);
+    await expect(screenText()).resolves.toContain("Listo: tienes un código nuevo.");
+    await expect(screenText()).resolves.toContain("Tus claves actuales todavía no tienen respaldo.");
+  });
+});
