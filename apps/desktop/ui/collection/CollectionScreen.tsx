@@ -29,6 +29,17 @@ function Estado({ mensaje }: { mensaje: Mensaje | null }): VNode | null {
   return <p class={mensaje.error ? "recibir-msg error" : "recibir-msg"} role="status">{mensaje.texto}</p>;
 }
 
+function Contrasena({ etiqueta, valor, nueva, cambiar }: {
+  etiqueta: string; valor: string; nueva: boolean; cambiar: (v: string) => void;
+}): VNode {
+  return (
+    <label class="campo">
+      {etiqueta}
+      <input type="password" autocomplete={nueva ? "new-password" : "off"} value={valor} onInput={(e) => cambiar(e.currentTarget.value)} />
+    </label>
+  );
+}
+
 export function CollectionScreen({ recibidas, almacen = window.localStorage }: CollectionScreenProps): VNode {
   const [activa, setActiva] = useState(() => load_active_key(almacen));
   const [nombre, setNombre] = useState("");
@@ -178,14 +189,8 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
         {activa !== null && estado.activaRespaldada && <p class="tenue">{backup_line(estado, anteriores)}</p>}
         {activa !== null && (
           <>
-            <label class="campo">
-              Contraseña del respaldo (mínimo 12 caracteres)
-              <input type="password" autocomplete="new-password" value={clave} onInput={(e) => setClave(e.currentTarget.value)} />
-            </label>
-            <label class="campo">
-              Repite la contraseña
-              <input type="password" autocomplete="new-password" value={repetida} onInput={(e) => setRepetida(e.currentTarget.value)} />
-            </label>
+            <Contrasena etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={clave} nueva cambiar={setClave} />
+            <Contrasena etiqueta="Repite la contraseña" valor={repetida} nueva cambiar={setRepetida} />
             <div>
               <button type="button" class="btn" disabled={!can_save_backup(clave, repetida)} onClick={() => void respaldar()}>Guardar respaldo</button>
             </div>
@@ -197,10 +202,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
           Archivo de respaldo (.zuzazado)
           <input ref={archivoRef} type="file" accept=".zuzazado,.txt" onChange={(e) => void elegirArchivo(e.currentTarget)} />
         </label>
-        <label class="campo">
-          Contraseña del respaldo
-          <input type="password" autocomplete="off" value={claveRestaurar} onInput={(e) => setClaveRestaurar(e.currentTarget.value)} />
-        </label>
+        <Contrasena etiqueta="Contraseña del respaldo" valor={claveRestaurar} nueva={false} cambiar={setClaveRestaurar} />
         <div>
           <button type="button" class="btn sec claro" disabled={!can_restore(archivo, claveRestaurar)} onClick={restaurar}>Restaurar</button>
         </div>
