@@ -168,4 +168,16 @@ describe("running an import", () => {
     await run_import(text, again.deps);
     expect(again.saved.map((s) => s.payload.id)).toEqual(ids);
   });
+
+  it("passes on a storage failure while marking, after the records were saved", async () => {
+    const { deps, saved, notices } = saver();
+    const setItem = store.setItem.bind(store);
+    store.setItem = (k: string, v: string) => {
+      if (k === KEY_IMPORTED) throw new Error("QuotaExceededError");
+      setItem(k, v);
+    };
+    await expect(run_import(build_package(content(2), key.pubB64), deps)).rejects.toThrow("QuotaExceededError");
+    expect(saved).toHaveLength(2);
+    expect(notices).toEqual([]);
+  });
 });
