@@ -1,0 +1,142 @@
+// The records browser of the real page in Chromium, over records stored in the
+// test host: the sections' tables, filters and totals, creating and editing
+// through the editors, the actions under a record, copying and downloading.
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openPage } from "./support/browser";
+import { startTestHost, type TestHost } from "./support/host";
+
+let host: TestHost;
+let browser: Browser;
+let page: Page;
+
+const T = "2026-03-01T10:00:00.000Z";
+const seed: [string, Record<string, unknown>][] = [
+  ["workspace_profile", { id: "w1", ownerId: "u-1", displayName: "Mi negocio", updatedAt: T }],
+  ["tax_profile", { id: "t1", legalName: "ACME SAS", documentNumber: "900123456", updatedAt: T }],
+  ["supplier", { id: "s1", legalName: "Papelería Ana", documentNumber: "800", verificationDigit: "1", updatedAt: T }],
+  ["organizer_item", { id: "cal-1", ownerId: "u-1", title: "ReteICA bimestral", type: "deadline", status: "pending",
+    source: "tax_calendar", localDate: "2026-03-10", updatedAt: T }],
+  ["invoice_capture", { id: "ph-1", status: "analizada", origin: "camara", note: "primera\nsegunda", updatedAt: T,
+    fields: { issueDate: { value: "2026-02-10" }, invoiceNumber: { value: "FE-10" }, issuerName: { value: "Papelería Ana" },
+      subtotal: { value: 100000 }, vat: { value: 19000 }, total: { value: 119000 } } }],
+];
+
+beforeAll(async () => {
+  const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
+  host = h;
+  browser = b;
+  for (const [payloadType, d] of seed) {
+    const r = await host.invoke("save_local_item", { payloadType, payloadJson: JSON.stringify(d), push: false });
+    expect(r.ok).toBe(true);
+  }
+  page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
+  await page.evaluate(() => {
+    const w = window as unknown as { copiado: string };
+    Object.defineProperty(navigator, "clipboard", { value: { writeText: async (t: string) => void (w.copiado = t) } });
+  });
+});
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+const abrir = async (seccion: RegExp) => {
+  await page.locator(".riel .entrada", { hasText: seccion }).click();
+  await page.locator(".navegador").waitFor();
+};
+const filas = () => page.locator(".navegador tbody tr");
+const pendientes = async () => (await host.invoke<number>("pending_to_phone")).value;
+const aviso = () => page.evaluate(() => new Promise<string>((ok) => {
+  window.addEventListener("zunda:aviso", (e) => ok(String((e as CustomEvent<{ texto: string }>).detail.texto)), { once: true });
+}));
+
+describe("records browser", () => {
+  it("removes a supplier from the desktop in two steps without queuing it for the phone", async () => {
+    await abrir(/^Proveedores/);
+    await expect.poll(() => page.locator(".filtros").count()).toBe(0);
+    await filas().first().click();
+    const detalle = page.getByRole("complementary", { name: "Detalle" });
+    await expect.poll(() => detalle.innerText()).toContain("800-1");
+    await detalle.getByRole("button", { name: "Quitar del redirazora" }).click();
+    await expect.poll(() => detalle.innerText()).toContain("Solo se quita de este computador; en el celular se conserva.");
+    await detalle.getByRole("button", { name: "Confirmar: eliminar" }).click();
+    await page.getByRole("heading", { name: "Todavía no hay proveedores" }).waitFor();
+    await expect.poll(() => page.getByRole("button", { name: "Vincular teléfono" }).first().isVisible()).toBe(true);
+    await expect.poll(() => pendientes()).toBe(0);
+  });
+
+  it("creates an invoice whose total is the sum, adds it to the totals, copies and downloads the rows", async () => {
+    await abrir(/^Facturas/);
+    await page.getByRole("button", { name: "Nueva factura" }).click();
+    const editor = page.getByRole("complementary", { name: "Factura" });
+    await editor.getByRole("button", { name: "Guardar factura" }).click();
+    await expect.poll(() => editor.getByRole("alert").innerText()).toBe("Escribe el emisor y el subtotal.");
+    await editor.getByLabel("Emisor", { exact: true }).fill("Cálculo SAS");
+    await editor.getByLabel("N.º de factura").fill("FE-2");
+    await editor.getByLabel("Subtotal", { exact: true }).fill("1.000");
+    await editor.getByLabel("IVA", { exact: true }).fill("190");
+    await expect.poll(() => editor.getByLabel("Total", { exact: true }).getAttribute("placeholder")).toBe("1.190");
+    await editor.getByRole("button", { name: "Guardar factura" }).click();
+    await expect.poll(() => filas().count()).toBe(2);
+    await expect.poll(() => editor.count()).toBe(0);
+    await expect.poll(() => filas().filter({ hasText: "Cálculo SAS" }).innerText()).toContain("1.190");
+    await expect.poll(() => page.locator(".totales").innerText()).toMatch(/2 factura\(s\)\s+Subtotal 101\.000\s+IVA 19\.190\s+Total 120\.190/);
+    await expect.poll(() => pendientes()).toBe(0);
+
+    await page.locator("th button[title=Ordenar]", { hasText: "N.º factura" }).click();
+    await expect.poll(() => filas().first().innerText()).toContain("FE-2");
+    await page.getByRole("button", { name: "Copiar" }).click();
+    await expect.poll(() => page.getByRole("status").innerText()).toBe("2 fila(s) copiadas. Pégalas en Excel con Ctrl+V.");
+    const copiado = await page.evaluate(() => (window as unknown as { copiado: string }).copiado);
+    expect(copiado.split("\n")).toHaveLength(3);
+    expect(copiado).toContain("primera segunda");
+
+    await page.getByPlaceholder("Buscar en facturas").fill("cálculo");
+    await expect.poll(() => page.locator(".filtros-cuenta").innerText()).toBe("1 de 2");
+    const texto = aviso();
+    await page.getByRole("button", { name: "Descargar Excel" }).click();
+    await expect.poll(() => texto).toBe("Excel guardado en Descargas: ZUNDA_Facturas_2026-03-05.xlsx");
+    expect(existsSync(join(host.user.downloads, "ZUNDA_Facturas_2026-03-05.xlsx"))).toBe(true);
+  });
+
+  it("creates an agenda event and marks a calendar deadline done, both queued for the phone", async () => {
+    await abrir(/^Agenda/);
+    await expect.poll(() => filas().first().getAttribute("class")).toBe("ev-pronto");
+    await page.getByRole("button", { name: "Nuevo evento" }).click();
+    const editor = page.getByRole("complementary", { name: "Evento" });
+    await expect.poll(() => editor.getByLabel("Fecha").inputValue()).toBe("2026-03-05");
+    await editor.getByLabel("Título").fill("Reunión con el contador");
+    await editor.getByLabel("Perfil").selectOption("w1");
+    await editor.getByRole("button", { name: "Guardar evento" }).click();
+    await expect.poll(() => filas().count()).toBe(2);
+    await expect.poll(() => filas().filter({ hasText: "Reunión con el contador" }).innerText()).toContain("Mi negocio");
+    await expect.poll(() => pendientes()).toBe(1);
+
+    await filas().filter({ hasText: "ReteICA bimestral" }).click();
+    const detalle = page.getByRole("complementary", { name: "Detalle" });
+    await expect.poll(() => detalle.getByRole("button", { name: "Editar" }).count()).toBe(0);
+    await detalle.getByRole("button", { name: "Marcar como hecho" }).click();
+    await expect.poll(() => filas().filter({ hasText: "ReteICA bimestral" }).getAttribute("class")).toContain("ev-hecho");
+    await expect.poll(() => pendientes()).toBe(2);
+  });
+
+  it("refuses a tax document with dots and saves it without them", async () => {
+    await abrir(/^Perfiles/);
+    await expect.poll(() => page.getByLabel("Clase").count()).toBe(1);
+    await filas().filter({ hasText: "ACME SAS" }).click();
+    await page.getByRole("complementary", { name: "Detalle" }).getByRole("button", { name: "Editar" }).click();
+    const editor = page.getByRole("complementary", { name: "Perfil" });
+    await editor.getByLabel("Documento o NIT (sin puntos)").fill("900.123.456");
+    await editor.getByRole("button", { name: "Guardar cambios" }).click();
+    await expect.poll(() => editor.getByRole("alert").innerText()).toBe("El documento solo lleva números, sin puntos ni dígito de verificación.");
+    await editor.getByLabel("Documento o NIT (sin puntos)").fill("900123457");
+    await editor.getByLabel("Agente de ReteIVA").selectOption("yes");
+    await editor.getByRole("button", { name: "Guardar cambios" }).click();
+    await expect.poll(() => editor.count()).toBe(0);
+    await expect.poll(() => filas().filter({ hasText: "ACME SAS" }).innerText()).toContain("900123457");
+    await expect.poll(() => pendientes()).toBe(3);
+  });
+});
