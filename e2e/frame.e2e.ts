@@ -99,7 +99,9 @@ describe("a fresh start", () => {
       expect(await page.locator(".hoja-cabeza h1").innerText()).toBe(label);
       expect(await page.locator(".hoja-cabeza p").innerText()).toBe(subtitle);
       expect(await page.locator('.riel [aria-current="page"]').innerText()).toContain(label);
-      if (label !== "Inicio") expect(await page.locator(".hoja-cuerpo h2").innerText()).toBe(label);
+      // A data section with no records shows the records browser's empty state; the others their placeholder.
+      const heading = subtitle.endsWith("registros recibidos del teléfono") ? `Todavía no hay ${label.toLowerCase()}` : label;
+      if (label !== "Inicio") expect(await page.locator(".hoja-cuerpo h2").innerText()).toBe(heading);
     }
     // A home counter opens its section too.
     await page.locator(".resumen button", { hasText: "Agenda y vencimientos" }).click();
