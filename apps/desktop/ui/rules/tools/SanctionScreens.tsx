@@ -80,13 +80,19 @@ function PanelMotor(props: PanelProps): VNode {
 
 const REDUCCION = "Reducción del art. 640";
 
+// A form's fields as one record, with a setter per field.
+function useCampos<T extends object>(initial: T | (() => T)) {
+  const [c, setC] = useState<T>(initial);
+  const set = <K extends keyof T>(k: K) => (v: T[K]) => setC((old) => ({ ...old, [k]: v }));
+  return [c, set] as const;
+}
+
 export function Extemporaneidad(): VNode {
-  const [c, setC] = useState({
+  const [c, set] = useCampos({
     declaracion: opcionesDeclaracion[0].value, vencimiento: "", presentacion: "",
     actuacion: "sin_emplazamiento" as LateFilingActuacion, base: "con_impuesto" as TipoBase, monto: "", saldoAFavor: "",
     reduccion: "ninguna" as Reduccion,
   });
-  const set = <K extends keyof typeof c>(k: K) => (v: (typeof c)[K]) => setC((old) => ({ ...old, [k]: v }));
   const entrada = entradaExtemporaneidad(c);
   const form = (
     <>
@@ -118,12 +124,11 @@ export function Extemporaneidad(): VNode {
 }
 
 export function Correccion(): VNode {
-  const [c, setC] = useState({
+  const [c, set] = useCampos({
     declaracion: opcionesDeclaracion[0].value, vencimiento: "", inicial: "", correccion: "",
     actuacion: "antes_emplazamiento" as CorrectionActuacion, efecto: "mayor_valor_a_pagar" as TipoEfecto, diferencia: "",
     reduccion: "ninguna" as Reduccion,
   });
-  const set = <K extends keyof typeof c>(k: K) => (v: (typeof c)[K]) => setC((old) => ({ ...old, [k]: v }));
   const entrada = entradaCorreccion(c);
   const form = (
     <>
@@ -154,8 +159,7 @@ export function Correccion(): VNode {
 }
 
 export function Intereses(): VNode {
-  const [c, setC] = useState(() => ({ saldo: "", vence: "", paga: today_local(), abonosParciales: false }));
-  const set = <K extends keyof typeof c>(k: K) => (v: (typeof c)[K]) => setC((old) => ({ ...old, [k]: v }));
+  const [c, set] = useCampos(() => ({ saldo: "", vence: "", paga: today_local(), abonosParciales: false }));
   const entrada = entradaIntereses(c);
   const form = (
     <>
