@@ -28,8 +28,10 @@ function BotonCopiar({ texto }: { texto: string }): VNode {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
+  // Outside a secure context there is no clipboard at all: that counts as a failure too.
   const copiar = () => {
-    navigator.clipboard.writeText(texto).then(() => {
+    const write = navigator.clipboard?.writeText(texto) ?? Promise.reject(new Error("sin portapapeles"));
+    write.then(() => {
       setCopied(true);
       clearTimeout(timer.current);
       timer.current = setTimeout(() => setCopied(false), COPIED_MS);
