@@ -55,19 +55,21 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
             </>
           ) : (
             <>
-              <Campo etiqueta="País del beneficiario">
+              <Campo etiqueta="País del beneficiario" extra={<>
+                {pais && !convenioInvocable(pais) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
+                {pais?.nota !== undefined ? <span class="nota">{pais.nota}</span> : null}
+              </>}>
                 <select class="entrada" value={paisCode} onChange={(e) => setPaisCode(e.currentTarget.value)}>
                   <option value="">Elige un país</option>
                   {paisesConvenio.map((p) => <option key={p.code} value={p.code}>{p.pais} — {etiquetasConvenio[p.tipo]}</option>)}
                 </select>
-                {pais && !convenioInvocable(pais) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
-                {pais?.nota !== undefined ? <span class="nota">{pais.nota}</span> : null}
               </Campo>
-              <Campo etiqueta="Tarifa que fija el convenio (%) — la pones tú">
-                <input type="text" inputMode="decimal" class="entrada" placeholder="Ej.: 10" value={tarifaPorcentaje}
-                  onInput={(e) => setTarifa(e.currentTarget.value)} />
+              <Campo etiqueta="Tarifa que fija el convenio (%) — la pones tú" extra={<>
                 {r.errorTarifa !== undefined ? <span class="nota ret-pendiente">{r.errorTarifa}</span> : null}
                 <span class="nota">Queda guardada como «declarada por el usuario».</span>
+              </>}>
+                <input type="text" inputMode="decimal" class="entrada" placeholder="Ej.: 10" value={tarifaPorcentaje}
+                  onInput={(e) => setTarifa(e.currentTarget.value)} />
               </Campo>
               <Campo etiqueta="Artículo del convenio que invocas">
                 <input type="text" class="entrada" placeholder="Ej.: art. 12 (regalías)" value={articulo} onInput={(e) => setArticulo(e.currentTarget.value)} />

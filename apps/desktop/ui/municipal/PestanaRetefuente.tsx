@@ -71,7 +71,7 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
       <div class="ret-calc">
         <div class="ret-form">
           <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
-          <Campo etiqueta="Proveedor">
+          <Campo etiqueta="Proveedor" extra={<datalist id="ret-proveedores">{nombres.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
             <input type="text" class="entrada" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
               onInput={(e) => {
                 const texto = e.currentTarget.value;
@@ -79,7 +79,6 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
                 const conocido = nombres.find((p) => p.nombre === texto);
                 if (conocido) setDocumento(conocido.documento);
               }} />
-            <datalist id="ret-proveedores">{nombres.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>
           </Campo>
           <Campo etiqueta="NIT o documento del proveedor"
             pista={Object.keys(memoria).length > 0

@@ -1,8 +1,8 @@
 // The pieces every withholding tab is made of: the result card, the date field,
 // the profile picker, the amount field and the save control. The history
 // detail reuses the card with the row's note.
-import type { ComponentChildren, VNode } from "preact";
-import { useEffect, useState } from "preact/hooks";
+import { cloneElement, type ComponentChildren, type VNode } from "preact";
+import { useEffect, useId, useState } from "preact/hooks";
 import type { TaxSnapshot } from "../rules";
 import { save_tax_snapshot } from "../shell/commands";
 import { filaHistorial, type MetaHistorial } from "../withholding/historial";
@@ -56,15 +56,18 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
   );
 }
 
-export function Campo({ etiqueta, pista, pendiente = false, children }: {
-  etiqueta: string; pista?: ComponentChildren; pendiente?: boolean; children: ComponentChildren;
+// The label names only its control: hints sit beside it, so a field is found by its label alone.
+export function Campo({ etiqueta, pista, pendiente = false, extra, children }: {
+  etiqueta: string; pista?: ComponentChildren; pendiente?: boolean; extra?: ComponentChildren; children: VNode;
 }): VNode {
+  const id = useId();
   return (
-    <label class="ret-campo">
-      <span class="ret-etiqueta">{etiqueta}</span>
-      {children}
+    <div class="ret-campo">
+      <label class="ret-etiqueta" for={id}>{etiqueta}</label>
+      {cloneElement(children, { id })}
       {pista !== undefined && pista !== "" ? <span class={`nota${pendiente ? " ret-pendiente" : ""}`}>{pista}</span> : null}
-    </label>
+      {extra}
+    </div>
   );
 }
 

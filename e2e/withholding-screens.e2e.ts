@@ -1,0 +1,167 @@
+// The withholding view drawn by the real page code in Chromium against the test
+// host's store: amounts typed as whole pesos, results saved to the history and
+// listed back, the ReteICA tab with a profile's municipalities, the history's
+// filters, totals, exports and deletion in two presses.
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openPage } from "./support/browser";
+import { bundleModules } from "./support/bundle";
+import { startTestHost, type TestHost } from "./support/host";
+
+let host: TestHost;
+let browser: Browser;
+let page: Page;
+
+const perfil = {
+  id: "tax_profile:p1", tipo: "tax_profile", recibido: "2026-03-01T00:00:00Z",
+  d: {
+    id: "p1", legalName: "Mi Empresa SAS", documentNumber: "900111222",
+    withholdingRoles: { incomeTaxAgent: "yes", vatWithholdingAgent: "unknown", icaWithholdingAgent: "unknown" },
+    municipalities: [{ name: "Medellín", department: "Antioquia" }, { name: "Leticia", department: "Amazonas" }],
+  },
+};
+
+beforeAll(async () => {
+  const code = bundleModules(
+    ["municipal/Retenciones.tsx", "shell/commands.ts", "node_modules/preact/dist/preact.mjs"], "zundaRetenciones",
+  );
+  const [h, b, c] = await Promise.all([startTestHost(), launchBrowser(), code]);
+  host = h;
+  browser = b;
+  page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
+  await page.addScriptTag({ content: c });
+  await page.evaluate((p) => {
+    type Modulo = {
+      render(v: unknown, el: HTMLElement): void; h(c: unknown, p: unknown): unknown; Retenciones: unknown;
+      list_tax_history(): Promise<unknown[]>;
+    };
+    const m = (window as unknown as { zundaRetenciones: Modulo }).zundaRetenciones;
+    document.body.innerHTML = '<div id="ret"></div>';
+    const w = window as unknown as { inicial: string; dibujar(): Promise<void> };
+    w.inicial = "retefuente";
+    w.dibujar = async () => {
+      const historial = await m.list_tax_history();
+      m.render(m.h(m.Retenciones, { inicial: w.inicial, perfiles: [p], proveedores: [], historial, recargar: () => void w.dibujar() }),
+        document.getElementById("ret")!);
+    };
+    window.addEventListener("zunda:tributario", () => void w.dibujar());
+    return w.dibujar();
+  }, perfil);
+});
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+const vista = () => page.locator("#ret");
+const pestana = (nombre: string | RegExp) => page.getByRole("tab", { name: nombre });
+const guardar = () => page.getByRole("button", { name: /Guardad?o? en el historial|Guardar en el historial/ });
+
+describe("withholding calculators", () => {
+  it("keeps whole pesos in the base, saves a ReteFuente result and re-enables saving only on a real edit", async () => {
+    await expect.poll(() => pestana("ReteFuente").getAttribute("aria-selected")).toBe("true");
+    const base = page.getByLabel("Base (antes de IVA)");
+    await base.pressSequentially("1.500.000,75");
+    await expect.poll(() => base.inputValue()).toBe("150.000.075");
+    await page.getByLabel("Proveedor", { exact: true }).fill("Panadería Sol");
+    await page.getByLabel("NIT o documento del proveedor").fill("800.123.456");
+    await page.getByLabel("Nota para el historial").fill("factura 12; pagada");
+    await guardar().click();
+    await expect.poll(() => pestana("Historial (1)").count()).toBe(1);
+    await expect.poll(() => guardar().innerText()).toBe("Guardado en el historial");
+    await expect.poll(() => guardar().isDisabled()).toBe(true);
+    await page.getByLabel("Proveedor", { exact: true }).fill("Panadería Sol y Luna");
+    await expect.poll(() => guardar().isDisabled()).toBe(true);
+    await base.fill("2.000.000");
+    await expect.poll(() => guardar().innerText()).toBe("Guardar en el historial");
+    await expect.poll(() => guardar().isDisabled()).toBe(false);
+  });
+
+  it("calculates ReteIVA on the VAT, saves it, and starts again from the initial form after leaving the tab", async () => {
+    await pestana("ReteIVA").click();
+    await expect.poll(() => page.locator("#ret option", { hasText: "Sin perfil · respondo aquí" }).count()).toBe(1);
+    await page.getByLabel("¿El pagador es agente de retención de IVA?").selectOption("yes");
+    await page.getByLabel("Supuesto de la operación").selectOption("general");
+    await page.getByLabel("IVA de la operación").pressSequentially("100000");
+    await expect.poll(() => page.locator(".ret-tarjeta .ret-grande").innerText()).toBe("$ 15.000");
+    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toContain("15 %");
+    await guardar().click();
+    await expect.poll(() => pestana("Historial (2)").count()).toBe(1);
+    await pestana("ReteICA").click();
+    await pestana("ReteIVA").click();
+    await expect.poll(() => page.getByLabel("Supuesto de la operación").inputValue()).toBe("");
+    await expect.poll(() => page.getByLabel("Fecha del pago o abono en cuenta").inputValue()).toBe("2026-03-05");
+  });
+
+  it("shows ReteICA as not determined for a profile's loaded municipality and never offers to save it", async () => {
+    await pestana("ReteICA").click();
+    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toContain("Falta el municipio");
+    await expect.poll(() => page.locator(".ret-ica").count()).toBe(0);
+    await expect.poll(() => vista().innerText()).toContain("Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.");
+    await page.getByLabel("Perfil que paga").selectOption("p1");
+    await expect.poll(() => page.getByLabel("Municipio donde se causa el impuesto").inputValue()).toBe("05001");
+    await expect.poll(() => vista().innerText()).toContain(
+      "Sugerido del perfil. El perfil declara Leticia, Amazonas: ZUNDA todavía no lo tiene cargado. Este municipio aún no se puede calcular.",
+    );
+    await expect.poll(() => page.locator(".ret-tarjeta .ret-grande").innerText()).toBe("ReteICA: No determinada");
+    await expect.poll(() => page.locator(".ret-ica details").first().getAttribute("open")).toBe("");
+    await expect.poll(() => guardar().count()).toBe(0);
+  });
+});
+
+describe("tax history", () => {
+  const filas = () => page.locator(".hist-cuerpo table.tabla > tbody > tr");
+
+  it("lists, filters, totals and exports the saved rows", async () => {
+    await page.evaluate(() => {
+      const w = window as unknown as { inicial: string; dibujar(): Promise<void> };
+      w.inicial = "historial";
+      return w.dibujar();
+    });
+    await expect.poll(() => pestana("Historial (2)").getAttribute("aria-selected")).toBe("true");
+    await expect.poll(() => filas().count()).toBe(2);
+    await expect.poll(() => page.getByRole("status").innerText()).toContain("$ 15.000");
+    await page.getByPlaceholder("Buscar proveedor, NIT, concepto o nota").fill("PANADERÍA");
+    await expect.poll(() => filas().count()).toBe(1);
+    await page.getByPlaceholder("Buscar proveedor, NIT, concepto o nota").fill("panaderia");
+    await expect.poll(() => vista().innerText()).toContain("Ningún resultado con estos filtros.");
+    await expect.poll(() => page.getByRole("button", { name: "Descargar CSV" }).isDisabled()).toBe(true);
+    await page.getByPlaceholder("Buscar proveedor, NIT, concepto o nota").fill("");
+    await page.getByLabel("Tributo").selectOption("reteica");
+    await expect.poll(() => page.getByRole("status").innerText()).toContain("Retenido en lo filtrado $ 0");
+    await page.getByLabel("Tributo").selectOption("");
+
+    const aviso = () => page.evaluate(() => new Promise<string>((ok) => {
+      window.addEventListener("zunda:aviso", (e) => ok(String((e as CustomEvent<{ texto: string }>).detail.texto)), { once: true });
+    }));
+    let texto = aviso();
+    await page.getByRole("button", { name: "Descargar CSV" }).click();
+    await expect(texto).resolves.toBe("CSV guardado en Descargas: ZUNDA_Historial_tributario_2026-03-05.csv");
+    const csv = readFileSync(join(host.user.downloads, "ZUNDA_Historial_tributario_2026-03-05.csv"));
+    expect([...csv.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
+    const lineas = csv.toString("utf8").slice(1).split("\r\n");
+    expect(lineas).toHaveLength(4);
+    expect(lineas.some((l) => l.endsWith(';"factura 12; pagada"'))).toBe(true);
+    texto = aviso();
+    await page.getByRole("button", { name: "Descargar Excel" }).click();
+    await expect(texto).resolves.toBe("Excel guardado en Descargas: ZUNDA_Historial_tributario_2026-03-05.xlsx");
+    expect(readdirSync(host.user.downloads).sort()).toEqual([
+      "ZUNDA_Historial_tributario_2026-03-05.csv", "ZUNDA_Historial_tributario_2026-03-05.xlsx",
+    ]);
+  });
+
+  it("shows a row's frozen result and removes it on the second press", async () => {
+    await filas().filter({ hasText: "Panadería Sol" }).click();
+    const detalle = page.locator(".hist-detalle");
+    await expect.poll(() => detalle.innerText()).toContain("Nota: factura 12; pagada");
+    await expect.poll(() => detalle.innerText()).toContain("Es una fotografía del cálculo de ese día: no se recalcula.");
+    await page.getByRole("button", { name: "Quitar del historial" }).click();
+    await expect.poll(() => filas().count()).toBe(2);
+    await page.getByRole("button", { name: "Confirmar: quitar del historial" }).click();
+    await expect.poll(() => filas().count()).toBe(1);
+    await expect.poll(() => detalle.count()).toBe(0);
+    await expect.poll(() => pestana("Historial (1)").count()).toBe(1);
+  });
+});
