@@ -7,6 +7,11 @@ import { agenda_date, agenda_type_labels, priority_labels } from "../shell/label
 import { is_collected_record, is_desk_record, push_for, tombstone } from "../shell/payloads";
 import type { Registro, SeccionId } from "../shell/records_model";
 
+// The text of a failed save: the command's own text as it came.
+export function error_text(e: unknown): string {
+  return typeof e === "string" ? e : e instanceof Error ? e.message : String(e);
+}
+
 export type Guardado = { ok: true; payload: Loose } | { ok: false; error: string };
 
 export interface Opcion {

@@ -11,11 +11,9 @@ import type { Registro } from "../shell/records_model";
 import {
   agenda_form, agenda_payload, agenda_profile_options, agenda_type_options, answer_options, invoice_form, invoice_payload,
   kind_options, municipalities_line, person_type_options, priority_options, profile_form, profile_payload, role_options,
-  total_placeholder, vat_options, WITHHOLDING_ROLES, type Guardado, type Opcion,
+  total_placeholder, vat_options, WITHHOLDING_ROLES, error_text, type Guardado, type Opcion,
 } from "./editor_forms";
 import "./records_browser.css";
-
-const errorText = (e: unknown): string => (typeof e === "string" ? e : e instanceof Error ? e.message : String(e));
 
 // Validates, saves and closes; the error line shows why not.
 function useSave(tipo: string, push: boolean, onClose: () => void) {
@@ -30,7 +28,7 @@ function useSave(tipo: string, push: boolean, onClose: () => void) {
     try {
       await save_local_item(tipo, built.payload, push);
     } catch (e) {
-      setError(errorText(e));
+      setError(error_text(e));
       setBusy(false);
       return;
     }

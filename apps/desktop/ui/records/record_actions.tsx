@@ -6,7 +6,7 @@ import { useState } from "preact/hooks";
 import { save_local_item } from "../shell/commands";
 import { now_iso } from "../shell/payloads";
 import type { Registro, SeccionId } from "../shell/records_model";
-import { can_edit, can_mark_done, can_reopen, delete_plan, mark_done, remove, reopen, type Cambio } from "./editor_forms";
+import { can_edit, can_mark_done, can_reopen, delete_plan, error_text, mark_done, remove, reopen, type Cambio } from "./editor_forms";
 
 export interface RecordActionsProps {
   pestana: SeccionId;
@@ -15,8 +15,6 @@ export interface RecordActionsProps {
   onEditar: () => void;
   onHecho: () => void;
 }
-
-const errorText = (e: unknown): string => (typeof e === "string" ? e : e instanceof Error ? e.message : String(e));
 
 export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: RecordActionsProps): VNode {
   const [armed, setArmed] = useState(false);
@@ -31,7 +29,7 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
       setError("");
       return true;
     } catch (e) {
-      setError(errorText(e));
+      setError(error_text(e));
       return false;
     }
   };
