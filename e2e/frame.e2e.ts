@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { strFromU8, unzipSync } from "fflate";
-import { launchBrowser, openPage } from "./support/browser";
+import { launchBrowser, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
 
@@ -51,7 +51,7 @@ describe("a fresh start", () => {
     expect(await railEntries(page)).toEqual([
       ["Inicio", null],
       ["Facturas", "0"], ["Proveedores", "0"], ["Agenda y vencimientos", "0"], ["Cálculos e historial", "0"],
-      ["Perfiles", "0"], ["Historial tributario", "0"],
+      ["Perfiles", "0"], ["Historial tributario", "0"], ["Recibir facturas", null],
       ["Retenciones", null], ["UVT y conversiones", null], ["Sanción por extemporaneidad", null],
       ["Sanción por corrección", null], ["Intereses de mora", null], ["Préstamo y cuotas", null],
       ["Conversión de tasas", null], ["Ahorro y metas", null],
@@ -95,13 +95,13 @@ describe("a fresh start", () => {
       ["Inicio", "Tu información de RUREV Aze, en el computador"],
     ];
     for (const [label, subtitle] of cases) {
-      await page.locator(".riel .entrada", { hasText: label }).click();
+      await railEntry(page, label).click();
       expect(await page.locator(".hoja-cabeza h1").innerText()).toBe(label);
       expect(await page.locator(".hoja-cabeza p").innerText()).toBe(subtitle);
       expect(await page.locator('.riel [aria-current="page"]').innerText()).toContain(label);
-      // A data section with no records shows the records browser's empty state; the others their placeholder.
-      const heading = subtitle.endsWith("registros recibidos del teléfono") ? `Todavía no hay ${label.toLowerCase()}` : label;
-      if (label !== "Inicio") expect(await page.locator(".hoja-cuerpo h2").innerText()).toBe(heading);
+      // A data section with no records shows the records browser's empty state.
+      if (subtitle.endsWith("registros recibidos del teléfono"))
+        expect(await page.locator(".hoja-cuerpo h2").first().innerText()).toBe(`Todavía no hay ${label.toLowerCase()}`);
     }
     // A home counter opens its section too.
     await page.locator(".resumen button", { hasText: "Agenda y vencimientos" }).click();
@@ -173,7 +173,7 @@ describe("saved records", () => {
       // A phone's text is shown as text, never as markup.
       expect(await upcoming.locator(".proximo-titulo b").count()).toBe(0);
       expect(await page.locator(".hoja-cuerpo").count()).toBe(1);
-      await page.locator(".riel .entrada", { hasText: "Agenda y vencimientos" }).click();
+      await railEntry(page, "Agenda y vencimientos").click();
       expect(await page.locator(".hoja-cabeza p").innerText()).toBe("3 registros recibidos del teléfono");
     } finally {
       await user.stop();

@@ -5,7 +5,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage } from "./support/browser";
+import { launchBrowser, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 
 let host: TestHost;
@@ -44,7 +44,7 @@ afterAll(async () => {
 });
 
 const abrir = async (seccion: RegExp) => {
-  await page.locator(".riel .entrada", { hasText: seccion }).click();
+  await railEntry(page, seccion).click();
   await page.locator(".navegador").waitFor();
 };
 const filas = () => page.locator(".navegador tbody tr");

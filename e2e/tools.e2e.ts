@@ -3,7 +3,7 @@
 // screens, with a result saved as a calculation record.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage } from "./support/browser";
+import { launchBrowser, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 
 // 10:00 in Bogotá; August 2026 has the verified moratorium rate.
@@ -25,7 +25,7 @@ afterAll(async () => {
 
 async function openTool(title: string, now = NOW): Promise<Page> {
   const page = await openPage(browser, host.url, { now });
-  await page.locator(".riel .entrada", { hasText: title }).click();
+  await railEntry(page, title).click();
   await page.locator(".herr-cab h2", { hasText: title }).waitFor();
   return page;
 }
@@ -79,7 +79,7 @@ describe("loan and instalments", () => {
     });
     expect(String(saved?.id)).toMatch(/^desk-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(saved?.createdAt).toBe(saved?.updatedAt);
-    await page.locator(".riel .entrada", { hasText: "Cálculos e historial" }).locator(".cuenta", { hasText: "1" }).waitFor();
+    await railEntry(page, "Cálculos e historial").locator(".cuenta", { hasText: "1" }).waitFor();
 
     // The empty state ends the saved state; the filled form offers saving again.
     await page.getByLabel("Plazo en meses").fill("601");

@@ -43,3 +43,9 @@ export async function invokeFromPage(page: Page, cmd: string, args: Record<strin
     [cmd, args] as const,
   );
 }
+
+// A rail entry by its exact label ("Facturas" is not "Recibir facturas").
+export function railEntry(page: Page, label: string | RegExp) {
+  const text = page.locator(".entrada-texto");
+  return page.locator(".riel .entrada").filter({ has: typeof label === "string" ? text.getByText(label, { exact: true }) : text.getByText(label) });
+}

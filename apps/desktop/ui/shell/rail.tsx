@@ -61,11 +61,11 @@ export function Rail({ screen, ir, datos, historial, recibidas, footer }: RailPr
       ))}
       <Entry icono="agenda" activa={screen === "historial-trib"} cuenta={historial}
         onClick={() => ir("historial-trib", "historial")}>{TITULO_HISTORIAL}</Entry>
-      {recibidas > 0 && (
-        <Entry icono="facturas" activa={screen === "recibir"} cuenta={recibidas} onClick={() => ir("recibir")}>
-          {TITULO_RECIBIR}
-        </Entry>
-      )}
+      {/* Always there, since collecting the first invoice starts on its screen; the count only once one is held. */}
+      <Entry icono="facturas" activa={screen === "recibir"} cuenta={recibidas > 0 ? recibidas : undefined}
+        onClick={() => ir("recibir")}>
+        {TITULO_RECIBIR}
+      </Entry>
       <div class="grupo">Herramientas</div>
       <Entry icono="calculos" activa={screen === "retenciones"} onClick={() => ir("retenciones", "retefuente")}>
         {TITULO_RETENCIONES}
