@@ -8,6 +8,7 @@ import { PantallaPorVenir } from "./placeholder";
 import type { TaxHistoryRow } from "./replies";
 import { RecordsBrowser } from "../records/RecordsBrowser";
 import { ToolScreen } from "../rules/tools/ToolScreen";
+import { Retenciones } from "../municipal/Retenciones";
 import { screen_title, section_of_screen, tool_of_screen, type Pantalla, type PestanaRetenciones } from "./screens";
 
 // Everything a hosted screen may be given, beyond the home screen's own props.
@@ -21,8 +22,8 @@ export interface SheetContext {
   recibidas: number; // collection screen
 }
 
-// Until they land, the withholding screens ("historial-trib", "retenciones")
-// show the placeholder with their title.
+// Both withholding screens ("retenciones", "historial-trib") show the same view,
+// opened on the sub-tab the shell asked for.
 export function SheetBody({ screen, ctx }: { screen: Pantalla; ctx: SheetContext }): VNode {
   if (screen === "inicio") return <Home {...ctx.home} />;
   if (screen === "recibir") return <CollectionScreen recibidas={ctx.recibidas} />;
@@ -32,5 +33,9 @@ export function SheetBody({ screen, ctx }: { screen: Pantalla; ctx: SheetContext
       duenio={ctx.duenio} onVincular={ctx.onVincular} />;
   }
   if (tool_of_screen(screen)) return <ToolScreen screen={screen} />;
+  if (screen === "retenciones" || screen === "historial-trib") {
+    return <Retenciones inicial={ctx.inicial} perfiles={ctx.home.datos.perfiles} proveedores={ctx.home.datos.proveedores}
+      historial={ctx.historial} recargar={ctx.recargar} />;
+  }
   return <PantallaPorVenir titulo={screen_title(screen)} />;
 }
