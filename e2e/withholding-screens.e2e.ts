@@ -165,3 +165,22 @@ describe("tax history", () => {
     await expect.poll(() => pestana("Historial (1)").count()).toBe(1);
   });
 });
+
+describe("a row saved by a newer version", () => {
+  it("lists and opens with the notice instead of its result", async () => {
+    const fila = {
+      id: "00000000-0000-4000-8000-000000000001", tributo: "retefuente", operationDate: "2026-02-01", calculatedAt: "2026-02-01T10:00:00.000Z",
+      concept: "Servicios", baseMinor: 100000000, rate: 0.04, amountMinor: 4000000, state: "PRODUCTIVE_VERIFIED", blocked: false,
+      ruleset: null, rulesetVersion: null, profileId: null, profileName: null, supplierName: "Futuro SAS", supplierDocument: null, note: null,
+      snapshotJson: JSON.stringify({ snapshotVersion: 3, tributo: "retefuente" }),
+    };
+    await expect(host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(fila) })).resolves.toMatchObject({ ok: true });
+    await page.evaluate(() => window.dispatchEvent(new Event("zunda:tributario")));
+    const linea = page.locator(".hist-cuerpo table.tabla > tbody > tr", { hasText: "Futuro SAS" });
+    await expect.poll(() => linea.innerText()).toContain("$ 1.000.000");
+    await linea.click();
+    await expect.poll(() => page.locator(".hist-detalle").innerText()).toContain(
+      "Este registro se guardó con una versión más reciente de ZUNDA o está dañado. Actualiza el programa para verlo; no se modificó.",
+    );
+  });
+});

@@ -5,6 +5,7 @@ import { cloneElement, type ComponentChildren, type VNode } from "preact";
 import { useEffect, useId, useState } from "preact/hooks";
 import type { TaxSnapshot } from "../rules";
 import { save_tax_snapshot } from "../shell/commands";
+import { object_or_empty, text_of } from "../shell/format";
 import { filaHistorial, type MetaHistorial } from "../withholding/historial";
 import type { TaxProfileView } from "../withholding/perfiles";
 import { datosUsadosTexto } from "./formatos";
@@ -26,14 +27,17 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
   const motivo = s.valor !== undefined ? lineaMotivo(s.motivo) : undefined;
   const datos = s.respuestas.length > 0 ? datosUsadosTexto(s) : "";
   const fundamento = fundamentosTexto(s);
+  // A stored block is passed on unchecked: each of its fields is read as text.
+  const b = object_or_empty(s.bloqueo);
+  const bloqueo = { titulo: text_of(b.titulo), explicacion: text_of(b.explicacion), alternativa: text_of(b.alternativa) };
   return (
     <article class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`}>
       <h3>{encabezadoTarjeta(s)}</h3>
       {s.valor === undefined ? (
         <>
-          <p class="ret-grande">{s.bloqueo?.titulo ?? "Sin resultado"}</p>
-          <p>{s.bloqueo?.explicacion ?? "Falta información para calcular."}</p>
-          {s.bloqueo?.alternativa ? <p>Qué hacer: {s.bloqueo.alternativa}</p> : null}
+          <p class="ret-grande">{bloqueo.titulo || "Sin resultado"}</p>
+          <p>{bloqueo.explicacion || "Falta información para calcular."}</p>
+          {bloqueo.alternativa !== "" ? <p>Qué hacer: {bloqueo.alternativa}</p> : null}
           <p class="tenue">ZUNDA no muestra un valor cuando falta algo que cambia el resultado.</p>
         </>
       ) : (
