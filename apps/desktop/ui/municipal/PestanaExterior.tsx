@@ -3,15 +3,15 @@
 import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
 import type { TriState } from "../rules";
-import { ejecutarPagoExterior, hoyLocal } from "../withholding/ejecutar";
+import { ejecutarPagoExterior } from "../withholding/ejecutar";
 import { buscarCategoria408, buscarPais, categorias408, convenioInvocable, etiquetasConvenio, paisesConvenio } from "../withholding/exterior-reglas";
 import type { TaxProfileView } from "../withholding/perfiles";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Encabezado, PreguntaTri, SelectorPerfil, TarjetaResultado, type Fecha } from "./piezas";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./piezas";
 
 export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
   const [perfilId, setPerfilId] = useState("");
   const [beneficiario, setBeneficiario] = useState("");
-  const [fecha, setFecha] = useState<Fecha>(() => ({ fecha: hoyLocal(), fechaProcedencia: "suggested_default" }));
+  const [fecha, setFecha] = useState<Fecha>(fechaSugerida);
   const [tratamiento, setTratamiento] = useState("sin_convenio");
   const [concepto, setConcepto] = useState("");
   const [paisCode, setPaisCode] = useState("");
@@ -26,38 +26,36 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
   const categoria = buscarCategoria408(concepto);
   const clave = JSON.stringify([perfilId, form]);
   return (
-    <div>
-      <Encabezado titulo="Pagos al exterior"
-        texto="Sin convenio, ZUNDA aplica el art. 408. Con convenio, la tarifa y el artículo los pones tú: ZUNDA no propone ninguna tarifa de convenio." />
-      <div class="ret-calc">
-        <div class="ret-form">
-          <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
-          <Campo etiqueta="Beneficiario del exterior">
-            <input type="text" class="entrada" placeholder="Nombre" value={beneficiario} onInput={(e) => setBeneficiario(e.currentTarget.value)} />
-          </Campo>
-          <CampoFecha valor={fecha} cambiar={setFecha} />
-          <Campo etiqueta="Tratamiento">
-            <select class="entrada" value={tratamiento} onChange={(e) => setTratamiento(e.currentTarget.value)}>
-              <option value="sin_convenio">Sin convenio (art. 408)</option>
-              <option value="con_convenio">Con convenio</option>
-            </select>
-          </Campo>
-          {tratamiento === "sin_convenio" ? (
-            <>
-              <Campo etiqueta="Concepto del pago" pista={categoria?.ayuda}>
-                <select class="entrada" value={concepto} onChange={(e) => setConcepto(e.currentTarget.value)}>
-                  <option value="">Elige uno</option>
-                  {categorias408.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
-                </select>
-              </Campo>
-              <PreguntaTri etiqueta="¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?"
-                valor={noCooperante} cambiar={setNoCooperante} orden={["unknown", "no", "yes"]} />
-            </>
-          ) : (
-            <>
-              <Campo etiqueta="País del beneficiario" extra={<>
-                {pais && !convenioInvocable(pais) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
-                {pais?.nota !== undefined ? <span class="nota">{pais.nota}</span> : null}
+    <Calculadora titulo="Pagos al exterior"
+      texto="Sin convenio, ZUNDA aplica el art. 408. Con convenio, la tarifa y el artículo los pones tú: ZUNDA no propone ninguna tarifa de convenio."
+      formulario={<>
+        <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
+        <Campo etiqueta="Beneficiario del exterior">
+          <input type="text" class="entrada" placeholder="Nombre" value={beneficiario} onInput={(e) => setBeneficiario(e.currentTarget.value)} />
+        </Campo>
+        <CampoFecha valor={fecha} cambiar={setFecha} />
+        <Campo etiqueta="Tratamiento">
+          <select class="entrada" value={tratamiento} onChange={(e) => setTratamiento(e.currentTarget.value)}>
+            <option value="sin_convenio">Sin convenio (art. 408)</option>
+            <option value="con_convenio">Con convenio</option>
+          </select>
+        </Campo>
+        {tratamiento === "sin_convenio" ? (
+          <>
+            <Campo etiqueta="Concepto del pago" pista={categoria?.ayuda}>
+              <select class="entrada" value={concepto} onChange={(e) => setConcepto(e.currentTarget.value)}>
+                <option value="">Elige uno</option>
+                {categorias408.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
+              </select>
+            </Campo>
+            <PreguntaTri etiqueta="¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?"
+              valor={noCooperante} cambiar={setNoCooperante} orden={["unknown", "no", "yes"]} />
+          </>
+        ) : (
+          <>
+            <Campo etiqueta="País del beneficiario" extra={<>
+              {pais && !convenioInvocable(pais) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
+              {pais?.nota !== undefined ? <span class="nota">{pais.nota}</span> : null}
               </>}>
                 <select class="entrada" value={paisCode} onChange={(e) => setPaisCode(e.currentTarget.value)}>
                   <option value="">Elige un país</option>
@@ -77,13 +75,11 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
             </>
           )}
           <CampoImporte etiqueta="Valor del pago o abono en cuenta" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} />
-        </div>
-        <div class="ret-resultado">
-          <TarjetaResultado snapshot={r.snapshot} />
-          <ControlGuardar snapshot={r.snapshot} clave={clave}
-            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiario }} />
-        </div>
-      </div>
-    </div>
+      </>}
+      resultado={<>
+        <TarjetaResultado snapshot={r.snapshot} />
+        <ControlGuardar snapshot={r.snapshot} clave={clave}
+          meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiario }} />
+      </>} />
   );
 }

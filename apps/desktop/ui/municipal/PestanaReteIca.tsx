@@ -11,7 +11,7 @@ import { BotonCopiarEnlace } from "./boton-enlace";
 import { ejecutarReteIca, type FormularioReteIca } from "./ica-ejecutar";
 import type { IcaResult } from "./ica-motor";
 import { textoPreguntaIca } from "./ica-tipos";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Encabezado, PreguntaTri, RolDelPerfil, SelectorPerfil, TarjetaResultado } from "./piezas";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, RolDelPerfil, SelectorPerfil, TarjetaResultado } from "./piezas";
 import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio, textoOpcionMunicipio } from "./reteica-vista";
 
 export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode | null {
@@ -63,56 +63,52 @@ export function PestanaReteIca({ perfiles }: { perfiles: readonly TaxProfileView
   const cambiar = (parte: Partial<FormularioReteIca>) => setForm({ ...form, ...parte });
   const clave = JSON.stringify([perfilId, form]);
   return (
-    <div>
-      <Encabezado titulo="ReteICA"
-        texto="La ReteICA la fija cada municipio: norma, base mínima, tarifa por actividad y vigencia. ZUNDA calcula solo con una parametrización verificada; si falta, dice «No determinada» y muestra qué encontró y qué falta." />
-      <div class="ret-calc">
-        <div class="ret-form">
-          <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={(id) => {
-            setPerfilId(id);
-            cambiar({ municipio: municipioAlElegirPerfil(perfiles.find((p) => p.id === id), form.municipio) });
-          }} />
-          <Campo etiqueta="Municipio donde se causa el impuesto" pista={pistaMunicipio(perfil, form.municipio)}>
-            <select class="entrada" value={form.municipio} onChange={(e) => cambiar({ municipio: e.currentTarget.value })}>
-              <option value="">Elige el municipio</option>
-              {municipiosIcaLista.map((m) => <option key={m.daneCode} value={m.daneCode}>{textoOpcionMunicipio(m)}</option>)}
-            </select>
-          </Campo>
-          {perfil && perfil.agenteIca !== "unknown"
-            ? <RolDelPerfil texto="Calidad de agente de ReteICA tomada del perfil: " valor={perfil.agenteIca} />
-            : <PreguntaTri etiqueta="¿El pagador es agente de retención de ICA en ese municipio?" valor={form.agente}
-              cambiar={(agente) => cambiar({ agente })} />}
-          <CampoFecha valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
-            cambiar={(f) => cambiar(f)} />
-          <Campo etiqueta="Compra o servicio">
-            <select class="entrada" value={form.concepto} onChange={(e) => cambiar({ concepto: e.currentTarget.value as FormularioReteIca["concepto"] })}>
-              <option value="">Elige uno</option>
-              <option value="compra">Compra</option>
-              <option value="servicio">Servicio</option>
-            </select>
-          </Campo>
-          <Campo etiqueta="Actividad del proveedor (código CIIU)" pista="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT.">
-            <input type="text" inputMode="numeric" maxLength={4} class="entrada" placeholder="Ej. 6920" value={form.ciiu}
-              onInput={(e) => {
-                const ciiu = e.currentTarget.value.replace(/\D/g, "").slice(0, 4);
-                e.currentTarget.value = ciiu;
-                cambiar({ ciiu });
-              }} />
-          </Campo>
-          <CampoImporte etiqueta="Base del pago (antes de IVA)" valor={form.baseTexto} cambiar={(baseTexto) => cambiar({ baseTexto })} error={r.errorBase} />
-          {(r.resultado.preguntasProveedor ?? []).map((id) => (
-            <PreguntaTri key={id} etiqueta={textoPreguntaIca(id) ?? id} valor={form.proveedor[id] ?? "unknown"}
-              cambiar={(v: TriState) => cambiar({ proveedor: { ...form.proveedor, [id]: v } })} />
-          ))}
-        </div>
-        <div class="ret-resultado">
-          <TarjetaResultado snapshot={r.snapshot} />
-          <DetalleReteIca resultado={r.resultado} />
-          {r.snapshot.valor !== undefined
-            ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
-            : <p class="nota">Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.</p>}
-        </div>
-      </div>
-    </div>
+    <Calculadora titulo="ReteICA"
+      texto="La ReteICA la fija cada municipio: norma, base mínima, tarifa por actividad y vigencia. ZUNDA calcula solo con una parametrización verificada; si falta, dice «No determinada» y muestra qué encontró y qué falta."
+      formulario={<>
+        <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={(id) => {
+          setPerfilId(id);
+          cambiar({ municipio: municipioAlElegirPerfil(perfiles.find((p) => p.id === id), form.municipio) });
+        }} />
+        <Campo etiqueta="Municipio donde se causa el impuesto" pista={pistaMunicipio(perfil, form.municipio)}>
+          <select class="entrada" value={form.municipio} onChange={(e) => cambiar({ municipio: e.currentTarget.value })}>
+            <option value="">Elige el municipio</option>
+            {municipiosIcaLista.map((m) => <option key={m.daneCode} value={m.daneCode}>{textoOpcionMunicipio(m)}</option>)}
+          </select>
+        </Campo>
+        {perfil && perfil.agenteIca !== "unknown"
+          ? <RolDelPerfil texto="Calidad de agente de ReteICA tomada del perfil: " valor={perfil.agenteIca} />
+          : <PreguntaTri etiqueta="¿El pagador es agente de retención de ICA en ese municipio?" valor={form.agente}
+            cambiar={(agente) => cambiar({ agente })} />}
+        <CampoFecha valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
+          cambiar={(f) => cambiar(f)} />
+        <Campo etiqueta="Compra o servicio">
+          <select class="entrada" value={form.concepto} onChange={(e) => cambiar({ concepto: e.currentTarget.value as FormularioReteIca["concepto"] })}>
+            <option value="">Elige uno</option>
+            <option value="compra">Compra</option>
+            <option value="servicio">Servicio</option>
+          </select>
+        </Campo>
+        <Campo etiqueta="Actividad del proveedor (código CIIU)" pista="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT.">
+          <input type="text" inputMode="numeric" maxLength={4} class="entrada" placeholder="Ej. 6920" value={form.ciiu}
+            onInput={(e) => {
+              const ciiu = e.currentTarget.value.replace(/\D/g, "").slice(0, 4);
+              e.currentTarget.value = ciiu;
+              cambiar({ ciiu });
+            }} />
+        </Campo>
+        <CampoImporte etiqueta="Base del pago (antes de IVA)" valor={form.baseTexto} cambiar={(baseTexto) => cambiar({ baseTexto })} error={r.errorBase} />
+        {(r.resultado.preguntasProveedor ?? []).map((id) => (
+          <PreguntaTri key={id} etiqueta={textoPreguntaIca(id) ?? id} valor={form.proveedor[id] ?? "unknown"}
+            cambiar={(v: TriState) => cambiar({ proveedor: { ...form.proveedor, [id]: v } })} />
+        ))}
+      </>}
+      resultado={<>
+        <TarjetaResultado snapshot={r.snapshot} />
+        <DetalleReteIca resultado={r.resultado} />
+        {r.snapshot.valor !== undefined
+          ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
+          : <p class="nota">Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.</p>}
+      </>} />
   );
 }

@@ -2,14 +2,14 @@
 import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
 import type { TriState } from "../rules";
-import { ejecutarReteIva, hoyLocal } from "../withholding/ejecutar";
+import { ejecutarReteIva } from "../withholding/ejecutar";
 import type { TaxProfileView } from "../withholding/perfiles";
 import { buscarSupuesto, supuestosReteIva } from "../withholding/reteiva-reglas";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Encabezado, PreguntaTri, RolDelPerfil, SelectorPerfil, TarjetaResultado, type Fecha } from "./piezas";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, RolDelPerfil, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./piezas";
 
 export function PestanaReteIva({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
   const [perfilId, setPerfilId] = useState("");
-  const [fecha, setFecha] = useState<Fecha>(() => ({ fecha: hoyLocal(), fechaProcedencia: "suggested_default" }));
+  const [fecha, setFecha] = useState<Fecha>(fechaSugerida);
   const [supuesto, setSupuesto] = useState("");
   const [ivaTexto, setIvaTexto] = useState("");
   const [agente, setAgente] = useState<TriState>("unknown");
@@ -18,30 +18,27 @@ export function PestanaReteIva({ perfiles }: { perfiles: readonly TaxProfileView
   const elegido = buscarSupuesto(supuesto);
   const clave = JSON.stringify([perfilId, fecha, supuesto, ivaTexto, agente]);
   return (
-    <div>
-      <Encabezado titulo="ReteIVA" texto="Se calcula sobre el IVA de la operación, no sobre la base gravable. Escribe el IVA que figura en la factura." />
-      <div class="ret-calc">
-        <div class="ret-form">
-          <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
-          {perfil && perfil.agenteIva !== "unknown"
-            ? <RolDelPerfil texto="Calidad de agente de ReteIVA tomada del perfil: " valor={perfil.agenteIva} />
-            : <PreguntaTri etiqueta="¿El pagador es agente de retención de IVA?" valor={agente} cambiar={setAgente} />}
-          <CampoFecha valor={fecha} cambiar={setFecha} />
-          <Campo etiqueta="Supuesto de la operación" pista={elegido?.ayuda}>
-            <select class="entrada" value={supuesto} onChange={(e) => setSupuesto(e.currentTarget.value)}>
-              <option value="">Elige uno</option>
-              {supuestosReteIva.map((s) => <option key={s.id} value={s.id}>{s.label}</option>)}
-            </select>
-          </Campo>
-          <CampoImporte etiqueta="IVA de la operación" valor={ivaTexto} cambiar={setIvaTexto} error={r.errorIva} />
-        </div>
-        <div class="ret-resultado">
-          <TarjetaResultado snapshot={r.snapshot} />
-          {supuesto !== ""
-            ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
-            : null}
-        </div>
-      </div>
-    </div>
+    <Calculadora titulo="ReteIVA"
+      texto="Se calcula sobre el IVA de la operación, no sobre la base gravable. Escribe el IVA que figura en la factura."
+      formulario={<>
+        <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
+        {perfil && perfil.agenteIva !== "unknown"
+          ? <RolDelPerfil texto="Calidad de agente de ReteIVA tomada del perfil: " valor={perfil.agenteIva} />
+          : <PreguntaTri etiqueta="¿El pagador es agente de retención de IVA?" valor={agente} cambiar={setAgente} />}
+        <CampoFecha valor={fecha} cambiar={setFecha} />
+        <Campo etiqueta="Supuesto de la operación" pista={elegido?.ayuda}>
+          <select class="entrada" value={supuesto} onChange={(e) => setSupuesto(e.currentTarget.value)}>
+            <option value="">Elige uno</option>
+            {supuestosReteIva.map((s) => <option key={s.id} value={s.id}>{s.label}</option>)}
+          </select>
+        </Campo>
+        <CampoImporte etiqueta="IVA de la operación" valor={ivaTexto} cambiar={setIvaTexto} error={r.errorIva} />
+      </>}
+      resultado={<>
+        <TarjetaResultado snapshot={r.snapshot} />
+        {supuesto !== ""
+          ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
+          : null}
+      </>} />
   );
 }

@@ -6,12 +6,12 @@ import { useMemo, useState } from "preact/hooks";
 import { text_of } from "../shell/format";
 import type { Registro } from "../shell/records_model";
 import type { TaxHistoryRow } from "../shell/replies";
-import { ejecutarRetefuente, hoyLocal } from "../withholding/ejecutar";
+import { ejecutarRetefuente } from "../withholding/ejecutar";
 import { memoriaProveedor } from "../withholding/memoria-proveedor";
 import type { TaxProfileView } from "../withholding/perfiles";
 import { etiquetasProcedencia, preguntasDelResultado, type QuestionItem } from "../withholding/respuestas";
 import { conceptosRetefuente, crearSeleccion, preguntaSubtipo, buscarConcepto, type ConceptoCode } from "../withholding/retefuente-conceptos";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Encabezado, SelectorPerfil, TarjetaResultado, type Fecha } from "./piezas";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./piezas";
 
 const subtipoInicial: Readonly<Partial<Record<ConceptoCode, string>>> = { bienes: "ordinario", servicios: "general", arrendamiento: "inmueble" };
 
@@ -47,7 +47,7 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
   const [documento, setDocumento] = useState("");
   const [concepto, setConcepto] = useState<ConceptoCode>("servicios");
   const [subtipo, setSubtipo] = useState("general");
-  const [fecha, setFecha] = useState<Fecha>(() => ({ fecha: hoyLocal(), fechaProcedencia: "suggested_default" }));
+  const [fecha, setFecha] = useState<Fecha>(fechaSugerida);
   const [baseTexto, setBaseTexto] = useState("");
   const [respuestas, setRespuestas] = useState<Record<string, string>>({});
 
@@ -65,58 +65,54 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
   const responder = (id: string, v: string) => setRespuestas({ ...respuestas, [id]: v });
 
   return (
-    <div>
-      <Encabezado titulo="ReteFuente"
-        texto="Retención en la fuente a título de renta en operaciones domésticas. Reglas, bases mínimas y UVT vienen del motor de RUREV Aze: el mismo del celular." />
-      <div class="ret-calc">
-        <div class="ret-form">
-          <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
-          <Campo etiqueta="Proveedor" extra={<datalist id="ret-proveedores">{nombres.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
-            <input type="text" class="entrada" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
-              onInput={(e) => {
-                const texto = e.currentTarget.value;
-                setProveedor(texto);
-                const conocido = nombres.find((p) => p.nombre === texto);
-                if (conocido) setDocumento(conocido.documento);
-              }} />
-          </Campo>
-          <Campo etiqueta="NIT o documento del proveedor"
-            pista={Object.keys(memoria).length > 0
-              ? "Usé lo que confirmaste antes con este proveedor; corrígelo si cambió."
-              : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."}>
-            <input type="text" inputMode="numeric" class="entrada" value={documento} onInput={(e) => setDocumento(e.currentTarget.value)} />
-          </Campo>
-          <CampoFecha valor={fecha} cambiar={setFecha} />
-          <Campo etiqueta="Concepto">
-            <select class="entrada" value={concepto} onChange={(e) => {
-              const c = e.currentTarget.value as ConceptoCode;
-              setConcepto(c);
-              setSubtipo(subtipoInicial[c] ?? "");
-            }}>
-              {conceptosRetefuente.map((c) => <option key={c.codigo} value={c.codigo}>{c.label}</option>)}
+    <Calculadora titulo="ReteFuente"
+      texto="Retención en la fuente a título de renta en operaciones domésticas. Reglas, bases mínimas y UVT vienen del motor de RUREV Aze: el mismo del celular."
+      formulario={<>
+        <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
+        <Campo etiqueta="Proveedor" extra={<datalist id="ret-proveedores">{nombres.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
+          <input type="text" class="entrada" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
+            onInput={(e) => {
+              const texto = e.currentTarget.value;
+              setProveedor(texto);
+              const conocido = nombres.find((p) => p.nombre === texto);
+              if (conocido) setDocumento(conocido.documento);
+            }} />
+        </Campo>
+        <Campo etiqueta="NIT o documento del proveedor"
+          pista={Object.keys(memoria).length > 0
+            ? "Usé lo que confirmaste antes con este proveedor; corrígelo si cambió."
+            : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."}>
+          <input type="text" inputMode="numeric" class="entrada" value={documento} onInput={(e) => setDocumento(e.currentTarget.value)} />
+        </Campo>
+        <CampoFecha valor={fecha} cambiar={setFecha} />
+        <Campo etiqueta="Concepto">
+          <select class="entrada" value={concepto} onChange={(e) => {
+            const c = e.currentTarget.value as ConceptoCode;
+            setConcepto(c);
+            setSubtipo(subtipoInicial[c] ?? "");
+          }}>
+            {conceptosRetefuente.map((c) => <option key={c.codigo} value={c.codigo}>{c.label}</option>)}
+          </select>
+        </Campo>
+        {conceptoActual?.subtipos ? (
+          <Campo etiqueta={preguntaSubtipo(concepto) ?? ""}>
+            <select class="entrada" value={subtipo} onChange={(e) => setSubtipo(e.currentTarget.value)}>
+              {conceptoActual.subtipos.map((s) => <option key={s.codigo} value={s.codigo}>{s.label}</option>)}
             </select>
           </Campo>
-          {conceptoActual?.subtipos ? (
-            <Campo etiqueta={preguntaSubtipo(concepto) ?? ""}>
-              <select class="entrada" value={subtipo} onChange={(e) => setSubtipo(e.currentTarget.value)}>
-                {conceptoActual.subtipos.map((s) => <option key={s.codigo} value={s.codigo}>{s.label}</option>)}
-              </select>
-            </Campo>
-          ) : null}
-          <CampoImporte etiqueta="Base (antes de IVA)" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} />
-          <Preguntas titulo="Calidades del pagador" preguntas={preguntasDelResultado(r.resultado, r.valores, "perfil")} responder={responder} />
-          <Preguntas titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={responder} />
-        </div>
-        <div class="ret-resultado">
-          {baseTexto !== "" || r.snapshot.bloqueo !== undefined
-            ? <TarjetaResultado snapshot={r.snapshot} />
-            : <article class="ret-tarjeta"><p class="tenue">Escribe la base para calcular</p></article>}
-          {baseTexto !== ""
-            ? <ControlGuardar snapshot={r.snapshot} clave={clave}
-              meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor, documento }} />
-            : null}
-        </div>
-      </div>
-    </div>
+        ) : null}
+        <CampoImporte etiqueta="Base (antes de IVA)" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} />
+        <Preguntas titulo="Calidades del pagador" preguntas={preguntasDelResultado(r.resultado, r.valores, "perfil")} responder={responder} />
+        <Preguntas titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={responder} />
+      </>}
+      resultado={<>
+        {baseTexto !== "" || r.snapshot.bloqueo !== undefined
+          ? <TarjetaResultado snapshot={r.snapshot} />
+          : <article class="ret-tarjeta"><p class="tenue">Escribe la base para calcular</p></article>}
+        {baseTexto !== ""
+          ? <ControlGuardar snapshot={r.snapshot} clave={clave}
+            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor, documento }} />
+          : null}
+      </>} />
   );
 }

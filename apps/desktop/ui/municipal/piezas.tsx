@@ -6,6 +6,7 @@ import { useEffect, useId, useState } from "preact/hooks";
 import type { TaxSnapshot } from "../rules";
 import { save_tax_snapshot } from "../shell/commands";
 import { object_or_empty, text_of } from "../shell/format";
+import { hoyLocal } from "../withholding/ejecutar";
 import { filaHistorial, type MetaHistorial } from "../withholding/historial";
 import type { TaxProfileView } from "../withholding/perfiles";
 import { datosUsadosTexto } from "./formatos";
@@ -19,6 +20,21 @@ export function Encabezado({ titulo, texto }: { titulo: string; texto: string })
       <h2>{titulo}</h2>
       <p class="tenue">{texto}</p>
     </header>
+  );
+}
+
+/** A calculator tab: its heading, the form on the left and the result column on the right. */
+export function Calculadora({ titulo, texto, formulario, resultado }: {
+  titulo: string; texto: string; formulario: ComponentChildren; resultado: ComponentChildren;
+}): VNode {
+  return (
+    <div>
+      <Encabezado titulo={titulo} texto={texto} />
+      <div class="ret-calc">
+        <div class="ret-form">{formulario}</div>
+        <div class="ret-resultado">{resultado}</div>
+      </div>
+    </div>
   );
 }
 
@@ -78,6 +94,11 @@ export function Campo({ etiqueta, pista, pendiente = false, extra, children }: {
 export interface Fecha {
   fecha: string;
   fechaProcedencia: "user" | "suggested_default";
+}
+
+/** Today, as a suggestion the user has not changed yet. */
+export function fechaSugerida(): Fecha {
+  return { fecha: hoyLocal(), fechaProcedencia: "suggested_default" };
 }
 
 export function CampoFecha({ valor, cambiar }: { valor: Fecha; cambiar: (f: Fecha) => void }): VNode {
