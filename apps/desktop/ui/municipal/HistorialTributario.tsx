@@ -131,7 +131,7 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
             </thead>
             <tbody>
               {visibles.map((f) => (
-                <tr key={f.id} class={f.id === elegida ? "elegida" : f.blocked ? "ev-vencido" : undefined}
+                <tr key={f.id} class={f.id === elegida ? "sel" : f.blocked ? "ev-vencido" : undefined}
                   onClick={() => {
                     setElegida(f.id === elegida ? null : f.id);
                     setArmado(false);
