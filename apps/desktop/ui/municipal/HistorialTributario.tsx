@@ -87,7 +87,7 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
       <div class="hist-barra">
         <label class="hist-buscar">
           <Icon name="buscar" size={18} />
-          <input type="search" class="entrada" placeholder="Buscar proveedor, NIT, concepto o nota" value={filtros.busqueda}
+          <input type="search" placeholder="Buscar proveedor, NIT, concepto o nota" value={filtros.busqueda}
             onInput={(e) => cambiar({ busqueda: e.currentTarget.value })} />
         </label>
         <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => descargarExcel(visibles)}>Descargar Excel</button>
@@ -96,7 +96,7 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
       <div role="group" aria-label="Filtros" class="hist-filtros">
         <label>
           Tributo
-          <select class="entrada" value={filtros.tributo} onChange={(e) => cambiar({ tributo: e.currentTarget.value })}>
+          <select value={filtros.tributo} onChange={(e) => cambiar({ tributo: e.currentTarget.value })}>
             <option value="">Todos</option>
             {tributosDelFiltro.map((t) => <option key={t} value={t}>{etiquetaTributo(t)}</option>)}
           </select>
@@ -104,7 +104,7 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
         {perfiles.length > 0 ? (
           <label>
             Perfil
-            <select class="entrada" value={filtros.perfil} onChange={(e) => cambiar({ perfil: e.currentTarget.value })}>
+            <select value={filtros.perfil} onChange={(e) => cambiar({ perfil: e.currentTarget.value })}>
               <option value="">Todos</option>
               {perfiles.map((p) => <option key={p} value={p}>{p}</option>)}
             </select>
@@ -112,11 +112,11 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
         ) : null}
         <label>
           Operación desde
-          <input type="date" class="entrada" value={filtros.desde} onInput={(e) => cambiar({ desde: e.currentTarget.value })} />
+          <input type="date" value={filtros.desde} onInput={(e) => cambiar({ desde: e.currentTarget.value })} />
         </label>
         <label>
           Hasta
-          <input type="date" class="entrada" value={filtros.hasta} onInput={(e) => cambiar({ hasta: e.currentTarget.value })} />
+          <input type="date" value={filtros.hasta} onInput={(e) => cambiar({ hasta: e.currentTarget.value })} />
         </label>
         <span class="tenue">{visibles.length} de {historial.length}</span>
       </div>

@@ -31,11 +31,11 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
       formulario={<>
         <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
         <Campo etiqueta="Beneficiario del exterior">
-          <input type="text" class="entrada" placeholder="Nombre" value={beneficiario} onInput={(e) => setBeneficiario(e.currentTarget.value)} />
+          <input type="text" placeholder="Nombre" value={beneficiario} onInput={(e) => setBeneficiario(e.currentTarget.value)} />
         </Campo>
         <CampoFecha valor={fecha} cambiar={setFecha} />
         <Campo etiqueta="Tratamiento">
-          <select class="entrada" value={tratamiento} onChange={(e) => setTratamiento(e.currentTarget.value)}>
+          <select value={tratamiento} onChange={(e) => setTratamiento(e.currentTarget.value)}>
             <option value="sin_convenio">Sin convenio (art. 408)</option>
             <option value="con_convenio">Con convenio</option>
           </select>
@@ -43,7 +43,7 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
         {tratamiento === "sin_convenio" ? (
           <>
             <Campo etiqueta="Concepto del pago" pista={categoria?.ayuda}>
-              <select class="entrada" value={concepto} onChange={(e) => setConcepto(e.currentTarget.value)}>
+              <select value={concepto} onChange={(e) => setConcepto(e.currentTarget.value)}>
                 <option value="">Elige uno</option>
                 {categorias408.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
               </select>
@@ -57,7 +57,7 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
               {pais && !convenioInvocable(pais) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
               {pais?.nota !== undefined ? <span class="nota">{pais.nota}</span> : null}
               </>}>
-                <select class="entrada" value={paisCode} onChange={(e) => setPaisCode(e.currentTarget.value)}>
+                <select value={paisCode} onChange={(e) => setPaisCode(e.currentTarget.value)}>
                   <option value="">Elige un país</option>
                   {paisesConvenio.map((p) => <option key={p.code} value={p.code}>{p.pais} — {etiquetasConvenio[p.tipo]}</option>)}
                 </select>
@@ -66,11 +66,11 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
                 {r.errorTarifa !== undefined ? <span class="nota ret-pendiente">{r.errorTarifa}</span> : null}
                 <span class="nota">Queda guardada como «declarada por el usuario».</span>
               </>}>
-                <input type="text" inputMode="decimal" class="entrada" placeholder="Ej.: 10" value={tarifaPorcentaje}
+                <input type="text" inputMode="decimal" placeholder="Ej.: 10" value={tarifaPorcentaje}
                   onInput={(e) => setTarifa(e.currentTarget.value)} />
               </Campo>
               <Campo etiqueta="Artículo del convenio que invocas">
-                <input type="text" class="entrada" placeholder="Ej.: art. 12 (regalías)" value={articulo} onInput={(e) => setArticulo(e.currentTarget.value)} />
+                <input type="text" placeholder="Ej.: art. 12 (regalías)" value={articulo} onInput={(e) => setArticulo(e.currentTarget.value)} />
               </Campo>
             </>
           )}

@@ -71,7 +71,7 @@ export function PestanaReteIca({ perfiles }: { perfiles: readonly TaxProfileView
           cambiar({ municipio: municipioAlElegirPerfil(perfiles.find((p) => p.id === id), form.municipio) });
         }} />
         <Campo etiqueta="Municipio donde se causa el impuesto" pista={pistaMunicipio(perfil, form.municipio)}>
-          <select class="entrada" value={form.municipio} onChange={(e) => cambiar({ municipio: e.currentTarget.value })}>
+          <select value={form.municipio} onChange={(e) => cambiar({ municipio: e.currentTarget.value })}>
             <option value="">Elige el municipio</option>
             {municipiosIcaLista.map((m) => <option key={m.daneCode} value={m.daneCode}>{textoOpcionMunicipio(m)}</option>)}
           </select>
@@ -83,14 +83,14 @@ export function PestanaReteIca({ perfiles }: { perfiles: readonly TaxProfileView
         <CampoFecha valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
           cambiar={(f) => cambiar(f)} />
         <Campo etiqueta="Compra o servicio">
-          <select class="entrada" value={form.concepto} onChange={(e) => cambiar({ concepto: e.currentTarget.value as FormularioReteIca["concepto"] })}>
+          <select value={form.concepto} onChange={(e) => cambiar({ concepto: e.currentTarget.value as FormularioReteIca["concepto"] })}>
             <option value="">Elige uno</option>
             <option value="compra">Compra</option>
             <option value="servicio">Servicio</option>
           </select>
         </Campo>
         <Campo etiqueta="Actividad del proveedor (código CIIU)" pista="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT.">
-          <input type="text" inputMode="numeric" maxLength={4} class="entrada" placeholder="Ej. 6920" value={form.ciiu}
+          <input type="text" inputMode="numeric" maxLength={4} placeholder="Ej. 6920" value={form.ciiu}
             onInput={(e) => {
               const ciiu = e.currentTarget.value.replace(/\D/g, "").slice(0, 4);
               e.currentTarget.value = ciiu;

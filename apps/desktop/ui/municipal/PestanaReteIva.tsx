@@ -27,7 +27,7 @@ export function PestanaReteIva({ perfiles }: { perfiles: readonly TaxProfileView
           : <PreguntaTri etiqueta="¿El pagador es agente de retención de IVA?" valor={agente} cambiar={setAgente} />}
         <CampoFecha valor={fecha} cambiar={setFecha} />
         <Campo etiqueta="Supuesto de la operación" pista={elegido?.ayuda}>
-          <select class="entrada" value={supuesto} onChange={(e) => setSupuesto(e.currentTarget.value)}>
+          <select value={supuesto} onChange={(e) => setSupuesto(e.currentTarget.value)}>
             <option value="">Elige uno</option>
             {supuestosReteIva.map((s) => <option key={s.id} value={s.id}>{s.label}</option>)}
           </select>

@@ -29,7 +29,7 @@ function Preguntas({ titulo, preguntas, responder }: { titulo: string; preguntas
       <legend>{titulo}</legend>
       {preguntas.map((q) => (
         <Campo key={q.id} etiqueta={q.pregunta} pista={pistaPregunta(q)} pendiente={q.pendiente}>
-          <select class="entrada" value={q.valor} onChange={(e) => responder(q.id, e.currentTarget.value)}>
+          <select value={q.valor} onChange={(e) => responder(q.id, e.currentTarget.value)}>
             {q.opciones.some((o) => o.value === q.valor) ? null : <option value={q.valor} hidden>{q.valorLegible}</option>}
             {q.opciones.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
           </select>
@@ -70,7 +70,7 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
       formulario={<>
         <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
         <Campo etiqueta="Proveedor" extra={<datalist id="ret-proveedores">{nombres.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
-          <input type="text" class="entrada" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
+          <input type="text" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
             onInput={(e) => {
               const texto = e.currentTarget.value;
               setProveedor(texto);
@@ -82,11 +82,11 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
           pista={Object.keys(memoria).length > 0
             ? "Usé lo que confirmaste antes con este proveedor; corrígelo si cambió."
             : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."}>
-          <input type="text" inputMode="numeric" class="entrada" value={documento} onInput={(e) => setDocumento(e.currentTarget.value)} />
+          <input type="text" inputMode="numeric" value={documento} onInput={(e) => setDocumento(e.currentTarget.value)} />
         </Campo>
         <CampoFecha valor={fecha} cambiar={setFecha} />
         <Campo etiqueta="Concepto">
-          <select class="entrada" value={concepto} onChange={(e) => {
+          <select value={concepto} onChange={(e) => {
             const c = e.currentTarget.value as ConceptoCode;
             setConcepto(c);
             setSubtipo(subtipoInicial[c] ?? "");
@@ -96,7 +96,7 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
         </Campo>
         {conceptoActual?.subtipos ? (
           <Campo etiqueta={preguntaSubtipo(concepto) ?? ""}>
-            <select class="entrada" value={subtipo} onChange={(e) => setSubtipo(e.currentTarget.value)}>
+            <select value={subtipo} onChange={(e) => setSubtipo(e.currentTarget.value)}>
               {conceptoActual.subtipos.map((s) => <option key={s.codigo} value={s.codigo}>{s.label}</option>)}
             </select>
           </Campo>

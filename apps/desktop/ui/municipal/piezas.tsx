@@ -107,7 +107,7 @@ export function CampoFecha({ valor, cambiar }: { valor: Fecha; cambiar: (f: Fech
     : "Escrita por ti.";
   return (
     <Campo etiqueta="Fecha del pago o abono en cuenta" pista={pista}>
-      <input type="date" class="entrada" value={valor.fecha}
+      <input type="date" value={valor.fecha}
         onInput={(e) => cambiar({ fecha: e.currentTarget.value, fechaProcedencia: "user" })} />
     </Campo>
   );
@@ -121,7 +121,7 @@ export function SelectorPerfil({ perfiles, valor, cambiar }: {
     : "Las calidades del pagador salen del perfil, no se vuelven a preguntar.";
   return (
     <Campo etiqueta="Perfil que paga" pista={pista}>
-      <select class="entrada" value={valor} onChange={(e) => cambiar(e.currentTarget.value)}>
+      <select value={valor} onChange={(e) => cambiar(e.currentTarget.value)}>
         <option value="">Sin perfil · respondo aquí</option>
         {perfiles.map((p) => <option key={p.id} value={p.id}>{p.nombre}{p.documento !== "" ? ` · ${p.documento}` : ""}</option>)}
       </select>
@@ -134,7 +134,7 @@ export function CampoImporte({ etiqueta, valor, cambiar, error }: {
 }): VNode {
   return (
     <Campo etiqueta={etiqueta} pista={error} pendiente>
-      <input type="text" inputMode="numeric" class="entrada" value={valor}
+      <input type="text" inputMode="numeric" value={valor}
         onInput={(e) => {
           // The field is rewritten at once, so what stays on screen is what is read.
           const texto = reescribirImporte(e.currentTarget.value);
@@ -151,7 +151,7 @@ export function PreguntaTri({ etiqueta, valor, cambiar, orden = ["unknown", "yes
   const textos = { unknown: "No sé", yes: "Sí", no: "No" } as const;
   return (
     <Campo etiqueta={etiqueta}>
-      <select class="entrada" value={valor} onChange={(e) => cambiar(e.currentTarget.value as "yes" | "no" | "unknown")}>
+      <select value={valor} onChange={(e) => cambiar(e.currentTarget.value as "yes" | "no" | "unknown")}>
         {orden.map((v) => <option key={v} value={v}>{textos[v]}</option>)}
       </select>
     </Campo>
@@ -178,7 +178,7 @@ export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapsho
   const guardado = estado === "guardado";
   return (
     <div class="ret-guardar">
-      <input type="text" class="entrada" placeholder="Nota (opcional)" aria-label="Nota para el historial" value={nota}
+      <input type="text" placeholder="Nota (opcional)" aria-label="Nota para el historial" value={nota}
         onInput={(e) => setNota(e.currentTarget.value)} />
       <button type="button" class="btn" disabled={guardado || enCurso} onClick={guardar}>
         {guardado ? "Guardado en el historial" : "Guardar en el historial"}
