@@ -2,7 +2,7 @@
 // the profile picker, the amount field and the save control. The history
 // detail reuses the card with the row's note.
 import { cloneElement, type ComponentChildren, type VNode } from "preact";
-import { useEffect, useId, useState } from "preact/hooks";
+import { useEffect, useId, useRef, useState } from "preact/hooks";
 import type { TaxSnapshot } from "../rules";
 import { save_tax_snapshot } from "../shell/commands";
 import { object_or_empty, text_of } from "../shell/format";
@@ -168,11 +168,18 @@ export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapsho
   const [nota, setNota] = useState("");
   const [estado, setEstado] = useState<EstadoGuardado>("sin_guardar");
   const [enCurso, setEnCurso] = useState(false);
+  const claveActual = useRef(clave);
+  claveActual.current = clave;
   useEffect(() => setEstado("sin_guardar"), [clave]);
   const guardar = () => {
+    // The answer speaks of the inputs it was sent with: an edit in the meantime keeps the button ready.
+    const enviada = clave;
+    const marcar = (e: EstadoGuardado) => {
+      if (claveActual.current === enviada) setEstado(e);
+    };
     setEnCurso(true);
     save_tax_snapshot(filaHistorial(snapshot, { ...meta, nota }))
-      .then(() => setEstado("guardado"), () => setEstado("fallido"))
+      .then(() => marcar("guardado"), () => marcar("fallido"))
       .finally(() => setEnCurso(false));
   };
   const guardado = estado === "guardado";
