@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "../support/temp_dir.h"
+#include "open_store.h"
 #include "raw_db.h"
 #include "store/store.h"
 
@@ -12,18 +13,9 @@ namespace {
 using testing::RawDb;
 using testing::TempDir;
 
-class Outbox : public ::testing::Test {
+class Outbox : public testing::OpenStoreTest {
  protected:
-  void SetUp() override {
-    Result<Store> opened = Store::open(path_);
-    ASSERT_TRUE(opened) << opened.error();
-    store_.emplace(std::move(opened).value());
-  }
-  Store& store() { return *store_; }
   static json::Value payload(const std::string& text) { return json::parse(text).value(); }
-  TempDir dir_;
-  std::filesystem::path path_ = dir_ / "zunda-redirazora.db";
-  std::optional<Store> store_;
 };
 
 TEST_F(Outbox, ChecksRunInTheirOrder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/temp_dir.h"
+#include "open_store.h"
 #include "raw_db.h"
 #include "store/envelope.h"
 #include "store/store.h"
@@ -11,18 +12,7 @@ namespace {
 using testing::RawDb;
 using testing::TempDir;
 
-class Envelopes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Result<Store> opened = Store::open(path_);
-    ASSERT_TRUE(opened) << opened.error();
-    store_.emplace(std::move(opened).value());
-  }
-  Store& store() { return *store_; }
-  TempDir dir_;
-  std::filesystem::path path_ = dir_ / "zunda-redirazora.db";
-  std::optional<Store> store_;
-};
+class Envelopes : public testing::OpenStoreTest {};
 
 std::string envelope(const std::string& members) {
   return R"({"protocolVersion":1,"transferId":"t-1","sourceDeviceId":"0123456789abcdef",)"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/temp_dir.h"
+#include "open_store.h"
 #include "raw_db.h"
 #include "store/store.h"
 
@@ -22,18 +23,7 @@ TaxHistoryRow row(std::string id, std::optional<std::string> date = "2026-05-01"
   return r;
 }
 
-class TaxHistory : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Result<Store> opened = Store::open(path_);
-    ASSERT_TRUE(opened) << opened.error();
-    store_.emplace(std::move(opened).value());
-  }
-  Store& store() { return *store_; }
-  TempDir dir_;
-  std::filesystem::path path_ = dir_ / "zunda-redirazora.db";
-  std::optional<Store> store_;
-};
+class TaxHistory : public testing::OpenStoreTest {};
 
 TEST_F(TaxHistory, ChecksRunInTheirOrder) {
   const struct {
