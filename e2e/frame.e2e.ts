@@ -283,7 +283,9 @@ describe("the pairing panel", () => {
     expect(await page.locator(".qr-copia summary").innerText()).toBe("¿No escanea? Copia el código");
 
     const cardLine = page.locator(".planilla .estado-linea");
-    expect(await cardLine.innerText()).toBe("Esperando que escanees el código…");
+    // The first status answer may already be in on a slow machine.
+    expect(["Esperando que escanees el código…", "Esperando que escanees el código… · 4 guardados"])
+      .toContain(await cardLine.innerText());
     expect(await page.locator(".riel-pie .enlace").innerText()).toBe("Esperando al teléfono");
     expect(await page.getByRole("button", { name: "Ver código" }).count()).toBe(1);
 
