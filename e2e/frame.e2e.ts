@@ -187,6 +187,8 @@ const raiseNotice = (page: Page, detail: Record<string, unknown>) =>
 describe("notices", () => {
   it("close after 12 s, restart that time when replaced, and an error notice stays", async () => {
     const page = await openFrame({ installClock: true });
+    // Stop the clock too, so a slow machine's real seconds never count toward the 12 s.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
     const notice = page.locator(".aviso");
 
     await raiseNotice(page, { texto: "Excel guardado en Descargas: ZUNDA_Todo_2026-03-10.xlsx", ruta: "/tmp/ZUNDA_Todo_2026-03-10.xlsx" });
