@@ -14,11 +14,11 @@
 #include <future>
 #include <string>
 
-#include "lib/frame.h"
-#include "lib/keys.h"
-#include "lib/line_reader.h"
-#include "lib/session.h"
-#include "lib/wire_records.h"
+#include "pairing/frame.h"
+#include "pairing/keys.h"
+#include "link/line_reader.h"
+#include "link/session.h"
+#include "link/wire_records.h"
 #include "platform/socket.h"
 #include "plain_sqlite.h"
 #include "store/store.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "lib/frame.h"
-#include "lib/wire_records.h"
+#include "pairing/frame.h"
+#include "link/wire_records.h"
 #include "records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/line_reader.h"
+#include "link/line_reader.h"
 #include "platform/socket.h"
 
 namespace {

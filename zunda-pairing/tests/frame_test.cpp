@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "lib/base64.h"
-#include "lib/frame.h"
-#include "lib/keys.h"
+#include "base/base64.h"
+#include "pairing/frame.h"
+#include "pairing/keys.h"
 
 namespace zunda {
 namespace {

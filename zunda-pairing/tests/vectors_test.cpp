@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "lib/base64.h"
-#include "lib/frame.h"
-#include "lib/hkdf.h"
-#include "lib/keys.h"
-#include "lib/labels.h"
+#include "base/base64.h"
+#include "pairing/frame.h"
+#include "pairing/hkdf.h"
+#include "pairing/keys.h"
+#include "pairing/labels.h"
 
 namespace zunda {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/random.h"
-#include "platform/sodium_ready.h"
+#include "base/random.h"
+#include "base/sodium_ready.h"
 
 namespace zunda::platform {
 namespace {

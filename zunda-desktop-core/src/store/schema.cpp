@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "store/store.h"
-#include "store/utf8.h"
+#include "base/utf8.h"
 
 namespace zunda {
 namespace {

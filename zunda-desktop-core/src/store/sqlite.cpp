@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "store/utf8.h"
+#include "base/utf8.h"
 
 namespace zunda {
 

@@ -3,7 +3,7 @@
 #include <sodium.h>
 
 #include "platform/sealing.h"
-#include "platform/sodium_ready.h"
+#include "base/sodium_ready.h"
 #include "store/clock.h"
 #include "store/store.h"
 

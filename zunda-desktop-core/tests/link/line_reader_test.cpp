@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "lib/line_reader.h"
+#include "link/line_reader.h"
 #include "transports.h"
 
 namespace zunda {

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "../support/temp_dir.h"
-#include "lib/base64.h"
-#include "lib/handshake_limits.h"
-#include "lib/live_status.h"
-#include "lib/pairing_qr.h"
-#include "lib/pairing_server.h"
+#include "base/base64.h"
+#include "link/handshake_limits.h"
+#include "link/live_status.h"
+#include "link/pairing_qr.h"
+#include "link/pairing_server.h"
 #include "phone_flows.h"
 #include "store/store.h"
 

@@ -1,7 +1,7 @@
 #include "phone.h"
 
-#include "lib/labels.h"
-#include "lib/wire_records.h"
+#include "pairing/labels.h"
+#include "link/wire_records.h"
 
 namespace zunda::testing {
 

@@ -13,10 +13,10 @@
 
 #include "base/result.h"
 #include "json/json.h"
-#include "lib/frame.h"
-#include "lib/keys.h"
-#include "lib/line_reader.h"
-#include "lib/secret.h"
+#include "pairing/frame.h"
+#include "pairing/keys.h"
+#include "link/line_reader.h"
+#include "pairing/secret.h"
 #include "platform/socket.h"
 
 namespace zunda::testing {

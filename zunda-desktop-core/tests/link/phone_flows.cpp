@@ -1,7 +1,7 @@
 #include "phone_flows.h"
 
-#include "lib/base64.h"
-#include "platform/random.h"
+#include "base/base64.h"
+#include "base/random.h"
 
 namespace zunda::testing {
 

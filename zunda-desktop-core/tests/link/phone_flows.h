@@ -13,7 +13,7 @@
 
 #include "base/result.h"
 #include "json/json.h"
-#include "lib/secret.h"
+#include "pairing/secret.h"
 #include "phone.h"
 
 namespace zunda::testing {

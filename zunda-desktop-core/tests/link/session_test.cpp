@@ -10,9 +10,9 @@
 #include <string>
 
 #include "../support/temp_dir.h"
-#include "lib/base64.h"
-#include "lib/pairing_server.h"
-#include "lib/session.h"
+#include "base/base64.h"
+#include "link/pairing_server.h"
+#include "link/session.h"
 #include "phone.h"
 #include "transports.h"
 

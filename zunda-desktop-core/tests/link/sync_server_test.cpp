@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
-#include "lib/base64.h"
-#include "lib/handshake_limits.h"
-#include "lib/live_status.h"
-#include "lib/pairing_server.h"
-#include "lib/resume_handshake.h"
-#include "lib/sync_server.h"
+#include "base/base64.h"
+#include "link/handshake_limits.h"
+#include "link/live_status.h"
+#include "link/pairing_server.h"
+#include "link/resume_handshake.h"
+#include "link/sync_server.h"
 #include "phone_flows.h"
 #include "store/store.h"
 

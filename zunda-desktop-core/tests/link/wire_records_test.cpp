@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lib/wire_records.h"
+#include "link/wire_records.h"
 
 namespace zunda {
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app_context.h"
-#include "platform.h"
-#include "window_icon.h"
+#include "app/app_context.h"
+#include "app/platform.h"
+#include "app/window_icon.h"
 
 namespace {
 

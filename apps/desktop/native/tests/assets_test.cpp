@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "assets.h"
-#include "utf8_text.h"
+#include "app/assets.h"
+#include "app/utf8_text.h"
 
 namespace zunda {
 extern const AssetTable kFixturePageAssets;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "app_state.h"
-#include "dispatch.h"
-#include "lib.h"
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/startup.h"
 #include "store/store.h"
 #include "temp_home.h"
 #include "test_context.h"

@@ -1,6 +1,6 @@
 // The dispatcher through JSON text in and JSON text out: the command table, the
 // argument kinds and their texts, and the replies of the state commands.
-#include "dispatch.h"
+#include "app/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app_context.h"
-#include "app_state.h"
-#include "lib.h"
+#include "app/app_context.h"
+#include "app/app_state.h"
+#include "app/startup.h"
 #include "temp_home.h"
 #include "test_context.h"
 

@@ -15,13 +15,13 @@
 #include <sstream>
 #include <string>
 
-#include "app_context.h"
-#include "app_state.h"
-#include "base64.h"
-#include "commands.h"
-#include "file_names.h"
-#include "lib.h"
-#include "platform.h"
+#include "app/app_context.h"
+#include "app/app_state.h"
+#include "app/base64.h"
+#include "app/commands.h"
+#include "app/file_names.h"
+#include "app/startup.h"
+#include "app/platform.h"
 #include "temp_home.h"
 #include "test_context.h"
 

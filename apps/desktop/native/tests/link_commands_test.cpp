@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "app_state.h"
-#include "dispatch.h"
+#include "app/app_state.h"
+#include "app/dispatch.h"
 #include "json/json.h"
-#include "lib.h"
-#include "lib/live_status.h"
+#include "app/startup.h"
+#include "link/live_status.h"
 #include "phone_flows.h"
 #include "platform/socket.h"
 #include "temp_home.h"

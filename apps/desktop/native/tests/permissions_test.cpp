@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "permissions.h"
+#include "app/permissions.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The tax history row in both directions, and the other reply records' JSON.
-#include "replies.h"
+#include "app/replies.h"
 
 #include <gtest/gtest.h>
 

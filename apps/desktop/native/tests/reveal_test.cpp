@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "commands.h"
+#include "app/commands.h"
 #include "temp_home.h"
 
 namespace zunda {

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "lib.h"
-#include "platform.h"
-#include "poison_lock.h"
+#include "app/startup.h"
+#include "app/platform.h"
+#include "base/poison_lock.h"
 
 namespace zunda {
 namespace {

@@ -1,8 +1,8 @@
 // The application context, built once per test program as the program builds it.
 #pragma once
 
-#include "app_context.h"
-#include "lib.h"
+#include "app/app_context.h"
+#include "app/startup.h"
 
 namespace zunda::testing {
 

@@ -12,7 +12,7 @@
 
 #include "json/json.h"
 #include "phone_flows.h"
-#include "platform/random.h"
+#include "base/random.h"
 
 namespace {
 

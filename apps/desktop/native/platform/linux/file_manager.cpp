@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform.h"
+#include "app/platform.h"
 
 namespace zunda::platform {
 

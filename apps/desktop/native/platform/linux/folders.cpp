@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform.h"
+#include "app/platform.h"
 
 namespace zunda::platform {
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // Loopback HTTP for the test host: just enough of HTTP/1.1 for a browser to load
 // the page and post commands.
-#include "http_server.h"
+#include "app/http_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform.h"
+#include "app/platform.h"
 
 namespace zunda::platform {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform.h"
+#include "app/platform.h"
 
 namespace zunda::platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform.h"
+#include "app/platform.h"
 
 namespace zunda::platform {
 

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <string_view>
 
-#include "dispatch.h"
-#include "lib.h"
-#include "shell.h"
+#include "app/dispatch.h"
+#include "app/startup.h"
+#include "app/shell.h"
 
 namespace zunda {
 

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app_context.h"
-#include "app_state.h"
-#include "dispatch.h"
-#include "http_server.h"
-#include "lib.h"
+#include "app/app_context.h"
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/http_server.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "platform.h"
-#include "shell.h"
+#include "app/platform.h"
+#include "app/shell.h"
 #include "probe.h"
 
 namespace zunda::platform {

@@ -1,0 +1,56 @@
+// OS services the application uses, declared without naming the OS. Each has
+// one implementation per platform folder (here linux/).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "app/rgba_image.h"
+
+namespace zunda::platform {
+
+// The user's roaming application-data folder ("unknown path" when none).
+Result<std::filesystem::path> roaming_app_data_dir();
+
+// The user's Downloads folder (not created here).
+Result<std::filesystem::path> downloads_dir();
+
+// A private folder of the user for the web view's storage (created, mode 0700).
+Result<std::filesystem::path> web_storage_dir(const std::string& identifier);
+
+// Runs body on a new named thread with the given stack reservation and joins it.
+// The error is the system's reason when the thread cannot be created.
+Status run_on_thread_and_join(const char* name, std::size_t stack_bytes, const std::function<void()>& body);
+
+// Decodes a PNG file's bytes to 8-bit RGBA, scaled to size by size pixels when it
+// has another size. An image without alpha comes out opaque.
+Result<RgbaImage> decode_png_rgba(std::string_view png, int size);
+
+// Creates path as a new file and writes bytes into it. Never follows a link and
+// never replaces anything: taken when something of that name already exists. A
+// failed write removes the partial file. Other failures give the system's text.
+enum class NewFile { written, taken };
+Result<NewFile> write_new_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Shows the file selected in the desktop's file manager, else opens its folder.
+// The path travels as a file URI, never through a shell or a command line.
+Status reveal_in_file_manager(const std::filesystem::path& path);
+
+// One IPv4 address of a network interface.
+struct Ipv4Address {
+  std::string interface_name;
+  std::array<std::uint8_t, 4> octets{};
+};
+
+// Every IPv4 address of every interface, in the system's order. The error is the
+// system's message.
+Result<std::vector<Ipv4Address>> ipv4_addresses();
+
+}  // namespace zunda::platform

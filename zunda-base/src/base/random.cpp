@@ -1,0 +1,16 @@
+#include "base/random.h"
+
+#include <sodium.h>
+
+#include <cstdlib>
+
+#include "base/sodium_ready.h"
+
+namespace zunda::platform {
+
+void random_bytes(std::span<std::uint8_t> out) {
+  ensure_sodium();
+  randombytes_buf(out.data(), out.size());
+}
+
+}  // namespace zunda::platform

@@ -1,0 +1,106 @@
+// The session loop and its replies.
+#include "link/session.h"
+
+#include "pairing/frame.h"
+#include "link/wire_records.h"
+
+namespace zunda {
+
+namespace {
+
+json::Value object_of(std::initializer_list<std::pair<const char*, json::Value>> members) {
+  json::Object o;
+  for (const auto& [key, value] : members) o.set(key, value);
+  return o;
+}
+
+struct Reply {
+  std::string type;
+  json::Value payload;
+};
+
+// What the desktop answers to one opened frame; none for CLOSE.
+Result<std::optional<Reply>> answer(const EncryptedFrame& frame, std::string_view plaintext, SessionSetup& setup) {
+  if (frame.type == "DATA") {
+    auto receipt = setup.store.receive_envelope(plaintext);
+    if (!receipt) {
+      return std::optional<Reply>(Reply{"ERROR", object_of({{"message", receipt.error()}, {"ok", false}})});
+    }
+    if (receipt->stored && setup.on_counter) setup.on_counter(ItemReceived{});
+    return std::optional<Reply>(Reply{"ACK", object_of({{"duplicate", !receipt->stored},
+                                                        {"ok", true},
+                                                        {"transferId", receipt->transfer_id}})});
+  }
+  if (frame.type == "PULL") {
+    auto items = setup.store.pending_envelopes();
+    if (!items) return std::move(items).take_error();
+    return std::optional<Reply>(Reply{"PULL_RESULT", object_of({{"items", json::Array(std::move(*items))}, {"ok", true}})});
+  }
+  if (frame.type == "DELIVERED") {
+    std::vector<std::string> ids;
+    if (auto body = json::parse(plaintext); body && body->is_object()) {
+      if (const json::Value* list = body->object().find("transferIds"); list && list->is_array())
+        ids = collect_string_elements(list->array());
+    }
+    auto marked = setup.store.mark_delivered(ids);
+    if (!marked) return std::move(marked).take_error();
+    if (setup.on_counter) setup.on_counter(ItemsDelivered{*marked});
+    return std::optional<Reply>(Reply{"ACK", object_of({{"delivered", *marked}, {"ok", true}})});
+  }
+  if (frame.type == "CLOSE") return std::optional<Reply>();
+  return fail("tipo de mensaje no soportado");
+}
+
+}  // namespace
+
+std::vector<std::string> collect_string_elements(const json::Array& elements) {
+  std::vector<std::string> out;
+  out.reserve(4);
+  for (const json::Value& e : elements)
+    if (e.is_string()) out.push_back(e.string());
+  return out;
+}
+
+Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
+                  std::string_view type, std::uint64_t seq, const json::Value& payload) {
+  auto frame = encrypt_frame(keys, pairing_id, type, seq, json::write(payload));
+  if (!frame) return std::move(frame).take_error();
+  std::string line;
+  line.reserve(128);
+  line += encrypted_frame_json(*frame);
+  line += '\n';
+  return writer.write_all(line);
+}
+
+Status run_session(PhoneConnection connection, SessionSetup setup) {
+  std::uint64_t next_out = 0;
+  std::uint64_t expected_in = 0;
+
+  auto send = [&](std::string_view type, const json::Value& payload) -> Status {
+    auto seq = take_sequence(next_out);
+    if (!seq) return std::move(seq).take_error();
+    return send_frame(connection.writer, setup.outbound, setup.pairing_id, type, *seq, payload);
+  };
+
+  if (auto opened = send("ACK", setup.first_payload); !opened) return opened;
+  for (;;) {
+    auto line = read_line(connection.reader, setup.stop);
+    if (!line) return std::move(line).take_error();
+    if (!line->has_value()) return ok_status();
+
+    auto frame = parse_encrypted_frame(**line);
+    if (!frame) return fail("marco inválido");
+    if (frame->pairing_id != setup.pairing_id) return fail("pairingId distinto");
+    if (auto in_order = check_sequence(expected_in, frame->seq); !in_order) return in_order;
+    auto plaintext = decrypt_frame(setup.inbound, *frame);
+    if (!plaintext) return std::move(plaintext).take_error();
+    if (setup.on_opened) setup.on_opened();
+
+    auto reply = answer(*frame, *plaintext, setup);
+    if (!reply) return std::move(reply).take_error();
+    if (!reply->has_value()) return ok_status();
+    if (auto sent = send((*reply)->type, (*reply)->payload); !sent) return sent;
+  }
+}
+
+}  // namespace zunda

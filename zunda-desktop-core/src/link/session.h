@@ -1,0 +1,71 @@
+// The encrypted session that follows either handshake on the same connection.
+// The phone sends DATA, PULL, DELIVERED and CLOSE frames; the desktop opens
+// with an ACK and then answers each frame in order, never unprompted. Every
+// frame is checked in one order: its form, its pairing id, its sequence number,
+// its seal, its type. A session that fails sends nothing more and closes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.h"
+#include "json/json.h"
+#include "link/line_reader.h"
+#include "pairing/secret.h"
+#include "platform/socket.h"
+#include "store/store.h"
+
+namespace zunda {
+
+// One envelope was stored for the first time.
+struct ItemReceived {};
+// One DELIVERED marked this many outbox rows as delivered.
+struct ItemsDelivered {
+  std::uint64_t count = 0;
+};
+using CounterEvent = std::variant<ItemReceived, ItemsDelivered>;
+
+// Runs before the reply is sent, so a stored envelope counts even when its ACK
+// cannot be written.
+using CounterCallback = std::function<void(const CounterEvent&)>;
+
+// Feeds a live status: any shared record with a `mutex` and a `status` holding
+// the counters `received` and `sent` (the pairing's and the reconnect server's).
+template <class Shared>
+void bump_counter(Shared& shared, const CounterEvent& event) {
+  std::lock_guard lock(shared.mutex);
+  if (std::holds_alternative<ItemReceived>(event)) shared.status.received += 1;
+  else shared.status.sent += std::get<ItemsDelivered>(event).count;
+}
+
+struct SessionSetup {
+  const SessionKeys& inbound;   // opens the phone's frames
+  const SessionKeys& outbound;  // seals the desktop's frames
+  std::string_view pairing_id;  // carried by every frame both ways
+  Store& store;                 // the caller's, used for the whole session
+  const std::atomic<bool>& stop;
+  json::Value first_payload;  // the opening ACK's body
+  CounterCallback on_counter;
+  // Runs for every frame of the phone that opened under the session keys.
+  std::function<void()> on_opened = {};
+};
+
+// Success when the phone sent CLOSE or closed its end; otherwise the text that
+// ended the session. Takes the connection over and closes it.
+Status run_session(PhoneConnection connection, SessionSetup setup);
+
+// Seals the payload (written compactly, keys in byte order) and writes the frame
+// line in one write-all call.
+Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
+                  std::string_view type, std::uint64_t seq, const json::Value& payload);
+
+// The string elements of a JSON array, in order; other elements are skipped.
+std::vector<std::string> collect_string_elements(const json::Array& elements);
+
+}  // namespace zunda

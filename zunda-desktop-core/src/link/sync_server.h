@@ -1,0 +1,94 @@
+// The reconnect server: paired phones come back on port 47821 (or the next free
+// one up to 47830) on all interfaces. One accept thread polls the listener and
+// gives each connection a thread of its own, which runs the resume handshake and
+// the session. The handle shares a status record and a stop flag with the
+// server's threads; dropping it raises the flag and the threads end on their own.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "link/line_reader.h"
+
+namespace zunda {
+
+inline constexpr std::uint16_t SYNC_BASE_PORT = 47821;
+inline constexpr std::uint16_t SYNC_PORT_COUNT = 10;
+
+struct SyncServerStatus {
+  std::uint16_t port = 0;
+  bool connected = false;
+  std::optional<std::string> last_sync_at;
+  std::optional<std::string> last_error;
+  std::uint64_t received = 0;
+  std::uint64_t sent = 0;
+};
+
+struct SyncServerShared {
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  bool poisoned = false;  // guarded by mutex
+  SyncServerStatus status;
+};
+
+class SyncServerHandle {
+ public:
+  explicit SyncServerHandle(std::shared_ptr<SyncServerShared> shared) : shared_(std::move(shared)) {}
+  SyncServerHandle(SyncServerHandle&&) noexcept = default;
+  SyncServerHandle& operator=(SyncServerHandle&& other) noexcept {
+    if (this != &other) {
+      stop();
+      shared_ = std::move(other.shared_);
+    }
+    return *this;
+  }
+  ~SyncServerHandle() { stop(); }
+
+  const std::shared_ptr<SyncServerShared>& shared() const { return shared_; }
+
+ private:
+  // SyncServer::stop: raises the flag and waits for nothing.
+  void stop() {
+    if (shared_) shared_->stop.store(true);
+  }
+  std::shared_ptr<SyncServerShared> shared_;
+};
+
+// Time limits and bounds of the server. Tests pass short times.
+struct SyncServerLimits {
+  std::chrono::milliseconds idle_poll{100};
+  std::chrono::milliseconds error_backoff{500};
+  std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;  // only re-checks the stop flag
+  std::chrono::milliseconds reject_pause{400};
+  // A connection that has not sent its whole hello by then is closed.
+  std::chrono::milliseconds hello_deadline{10000};
+  // Connections waiting for their hello; one more closes the one that has waited
+  // longest, so idle connections never lock a real phone out.
+  std::size_t max_waiting_hello = 32;
+  // Connections served at once; one more is closed at once, nothing recorded.
+  std::size_t max_connections = 64;
+};
+
+class SyncServer {
+ public:
+  // Binds the first free port from start_port up to, not including,
+  // start_port + 10 (saturating at 65535, which is never tried; start_port 0:
+  // one port the system chooses), checks the store once and starts the accept
+  // thread.
+  static Result<SyncServerHandle> start(std::filesystem::path database, std::string_view host,
+                                        std::uint16_t start_port, SyncServerLimits limits = {});
+  // Never fails: a poisoned status gives port 0 and lastError "estado bloqueado".
+  static SyncServerStatus status(const SyncServerHandle& handle);
+  static std::uint16_t port(const SyncServerHandle& handle);
+};
+
+}  // namespace zunda
