@@ -15,7 +15,7 @@ let browser: Browser;
 let page: Page;
 
 const bundle = () => bundleModules(
-  ["collection/CollectionScreen.tsx", "collection/sender.fixture.ts", "node_modules/preact/dist/preact.mjs"], "zundaRecibir",
+  ["screens/collection/collection_screen.tsx", "collection/sender.fixture.ts", "node_modules/preact/dist/preact.mjs"], "zundaRecibir",
 );
 
 type Modulo = {

@@ -13,7 +13,7 @@ let host: TestHost;
 let browser: Browser;
 let page: Page;
 
-const calendarBundle = () => bundleModules(["municipal/CalendarioMunicipal.tsx", "node_modules/preact/dist/preact.mjs"], "zundaCalendario");
+const calendarBundle = () => bundleModules(["screens/withholding/calendar_tab.tsx", "node_modules/preact/dist/preact.mjs"], "zundaCalendario");
 
 beforeAll(async () => {
   const [h, b, code] = await Promise.all([startTestHost(), launchBrowser(), calendarBundle()]);

@@ -7,7 +7,7 @@ import { startTestHost, type TestHost } from "./support/host";
 import { bundleModules } from "./support/bundle";
 
 // The shell modules as one script that puts their exports on window.zundaShell.
-const shellBundle = () => bundleModules(["shell/commands.ts", "shell/records_model.ts", "shell/payloads.ts"], "zundaShell");
+const shellBundle = () => bundleModules(["base/commands.ts", "base/records_model.ts", "base/payloads.ts"], "zundaShell");
 
 let host: TestHost;
 let browser: Browser;

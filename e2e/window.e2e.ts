@@ -3,7 +3,7 @@
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { formatCases } from "../apps/desktop/ui/shell/format.cases";
+import { formatCases } from "../apps/desktop/ui/base/format.cases";
 import { bundleModules } from "./support/bundle";
 import { binDir, freshHome } from "./support/paths";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
@@ -70,7 +70,7 @@ describe("the program's window", () => {
   });
 
   it("formats amounts, dates and day counts in WebKitGTK as in Node", async () => {
-    const code = await bundleModules(["shell/format.cases.ts"], "zundaFormat");
+    const code = await bundleModules(["base/format.cases.ts"], "zundaFormat");
     const win = await startProgram(display);
     try {
       const got = await win.step<unknown[]>(`${code}

@@ -3,10 +3,10 @@
 // through the snapshot reader with the same values.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { readTaxSnapshot } from "../apps/desktop/ui/rules";
-import type { TaxHistoryRow } from "../apps/desktop/ui/shell/replies";
-import { ejecutarPagoExterior, ejecutarReteIva, ejecutarRetefuente } from "../apps/desktop/ui/withholding/ejecutar";
-import { filaHistorial } from "../apps/desktop/ui/withholding/historial";
-import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente-conceptos";
+import type { TaxHistoryRow } from "../apps/desktop/ui/base/replies";
+import { ejecutarPagoExterior, ejecutarReteIva, ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
+import { filaHistorial } from "../apps/desktop/ui/withholding/history";
+import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
 import { startTestHost, type TestHost } from "./support/host";
 
 let host: TestHost;

@@ -25,7 +25,7 @@ const perfil = {
 
 beforeAll(async () => {
   const code = bundleModules(
-    ["municipal/Retenciones.tsx", "shell/commands.ts", "node_modules/preact/dist/preact.mjs"], "zundaRetenciones",
+    ["screens/withholding/withholding_view.tsx", "base/commands.ts", "node_modules/preact/dist/preact.mjs"], "zundaRetenciones",
   );
   const [h, b, c] = await Promise.all([startTestHost(), launchBrowser(), code]);
   host = h;

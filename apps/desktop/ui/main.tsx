@@ -1,6 +1,6 @@
 // The page's entry: mounts the shell into the root element.
 import { render } from "preact";
-import { App } from "./shell/App";
+import { App } from "./frame/app";
 import "./style.css";
 
 render(<App />, document.getElementById("app")!);

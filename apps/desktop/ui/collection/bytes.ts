@@ -1,6 +1,6 @@
 // Byte texts of the collection formats: strict Base64 (RFC 4648, standard
 // alphabet), base64url without padding, lower-case hex and lossy UTF-8.
-import { bytes_to_base64 } from "../shell/commands";
+import { bytes_to_base64 } from "../base/commands";
 
 export { bytes_to_base64 };
 

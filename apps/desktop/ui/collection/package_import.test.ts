@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Aviso } from "../shell/commands";
+import type { Aviso } from "../base/commands";
 import { new_collection_key, type CollectionKey } from "./collection_code";
 import { MemoryStorage, test_sealer } from "./key_store.fixture";
 import { KEY_ACTIVE, create_collection_key, keep_earlier_key } from "./key_store";

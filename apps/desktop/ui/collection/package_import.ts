@@ -1,7 +1,7 @@
 // Turns a pasted invoice package into the user's own invoice records, each
 // invoice once: the map of imported indexes per package id keeps a pasted
 // package from bringing back invoices the user already has, or deleted.
-import type { Aviso } from "../shell/commands";
+import type { Aviso } from "../base/commands";
 import { is_object, parse_json } from "./bytes";
 import { SIN_NOMBRE } from "./collection_code";
 import { load_active_key, open_with_any_key, type Almacen } from "./key_store";

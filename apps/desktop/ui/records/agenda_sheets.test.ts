@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { Registro } from "../shell/records_model";
+import type { Registro } from "../base/records_model";
 import { agenda_sheet, legend_sheet, month_sheet, month_sheets } from "./agenda_sheets";
-import type { CellObject, SheetSpec } from "./xlsx";
+import type { CellObject, SheetSpec } from "../base/export/xlsx";
 
 const TODAY = "2026-05-10";
 

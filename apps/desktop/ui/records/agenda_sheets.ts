@@ -1,16 +1,16 @@
 // The agenda's sheets: the list with each item's state colour and the days
 // left (a formula, so it follows the date the file is opened on), the legend
 // of the colours, and one Monday-first calendar grid per month.
-import { days_between, text_of } from "../shell/format";
+import { days_between, text_of } from "../base/format";
 import {
   AGENDA_STATES, agenda_date, agenda_state, agenda_state_colours, agenda_state_labels, agenda_status_labels,
   agenda_type_labels, label_or_code, priority_labels, type AgendaState,
-} from "../shell/labels";
-import type { Registro } from "../shell/records_model";
+} from "../base/labels";
+import type { Registro } from "../base/records_model";
 import {
   body_style, date_cell, header_row, HEADER_HEIGHT, MONTH_NAMES, state_style, WEEKDAY_NAMES, weekday_index, weekday_name,
 } from "./report_styles";
-import type { CellSpec, SheetSpec } from "./xlsx";
+import type { CellSpec, SheetSpec } from "../base/export/xlsx";
 
 const AGENDA_TITLES = [
   "Fecha", "Día", "Tipo", "Título", "Perfil", "Estado", "Prioridad", "Días restantes", "Lugar", "Notas", "Origen",

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { CalendarRow, NivelFuente } from "../municipal/calendario-tipos";
+import type { CalendarRow, NivelFuente } from "../municipal/calendar_types";
 import { calendar_level_label, calendar_workbook_sheets } from "./calendar_workbook";
-import type { CellObject } from "./xlsx";
+import type { CellObject } from "../base/export/xlsx";
 
 const base: CalendarRow = {
   municipio: "Bogotá", obligacion: "ICA", periodo: "Bimestre 1", nivel: "documento_oficial",

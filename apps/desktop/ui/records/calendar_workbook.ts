@@ -1,11 +1,11 @@
 // The municipal tax-calendar workbook: the rows the calendar screen shows,
 // coloured by how near their date is, and a sheet that says what the dates
 // are worth.
-import { calendar_row_status } from "../municipal/calendario";
-import { etiquetasNivel, type CalendarRow, type EstadoFecha } from "../municipal/calendario-tipos";
-import { label_or_code } from "../shell/labels";
+import { calendar_row_status } from "../municipal/calendar";
+import { etiquetasNivel, type CalendarRow, type EstadoFecha } from "../municipal/calendar_types";
+import { label_or_code } from "../base/labels";
 import { body_style, date_cell, header_row, HEADER_HEIGHT } from "./report_styles";
-import type { CellSpec, CellStyle, SheetSpec } from "./xlsx";
+import type { CellSpec, CellStyle, SheetSpec } from "../base/export/xlsx";
 
 export const calendar_status_labels: Readonly<Record<EstadoFecha, string>> = {
   vencido: "Vencida", proximo: "Próxima (15 días)", vigente: "Vigente", sin_fecha: "Sin fecha única",

@@ -1,7 +1,7 @@
 import { strFromU8, unzipSync } from "fflate";
 import { describe, expect, it } from "vitest";
-import { agruparRecibidos, empty_model } from "../shell/records_model";
-import type { ReceivedItem } from "../shell/replies";
+import { agruparRecibidos, empty_model } from "../base/records_model";
+import type { ReceivedItem } from "../base/replies";
 import { full_workbook, full_workbook_sheets } from "./full_workbook";
 
 function item(n: number, payloadType: string, payload: Record<string, unknown>): ReceivedItem {

@@ -1,15 +1,15 @@
 // "Descargar todo en Excel": every section of the records model in one
 // workbook. The agenda and its month calendars are always there, so the file
 // has the same shape before the first phone sync as after.
-import { avisar } from "../shell/commands";
-import { today_local } from "../shell/format";
-import type { RecordsModel, SeccionId } from "../shell/records_model";
-import { section_columns, record_sections } from "../shell/sections";
+import { avisar } from "../base/commands";
+import { today_local } from "../base/format";
+import type { RecordsModel, SeccionId } from "../base/records_model";
+import { section_columns, record_sections } from "../base/sections";
 import { agenda_sheet, legend_sheet, month_sheets } from "./agenda_sheets";
 import { invoice_sheets } from "./invoice_sheets";
-import { report_file_name, save_excel } from "./save";
+import { report_file_name, save_excel } from "../base/export/save";
 import { table_sheet } from "./table_sheet";
-import { build_workbook, type SheetSpec } from "./xlsx";
+import { build_workbook, type SheetSpec } from "../base/export/xlsx";
 
 const MONTHS_AHEAD = 3;
 const TABLE_SECTIONS: readonly SeccionId[] = ["proveedores", "calculos", "perfiles"];

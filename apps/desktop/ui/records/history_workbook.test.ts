@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { columnasExportHistorial } from "../municipal/historial-filas";
-import { ejecutarReteIca } from "../municipal/ica-ejecutar";
-import type { TaxHistoryRow } from "../shell/replies";
-import { filaHistorial } from "../withholding/historial";
+import { columnasExportHistorial } from "./history_rows";
+import { ejecutarReteIca } from "../municipal/ica_run";
+import type { TaxHistoryRow } from "../base/replies";
+import { filaHistorial } from "../withholding/history";
 import { history_workbook_sheets } from "./history_workbook";
-import type { CellObject } from "./xlsx";
+import type { CellObject } from "../base/export/xlsx";
 
 const { snapshot } = ejecutarReteIca({
   fecha: "2026-03-01", fechaProcedencia: "user", municipio: "11001", concepto: "compra", baseTexto: "5.000.000",

@@ -2,12 +2,12 @@
 // them, and one line per answer that fed each calculation. The columns, row
 // texts and snapshot reading are the history export's own, so the CSV and
 // the spreadsheet say the same.
-import { etiquetaTributo } from "../municipal/formatos";
-import { filasExportHistorial, columnasExportHistorial, read_history_snapshot } from "../municipal/historial-filas";
-import { text_of } from "../shell/format";
-import type { TaxHistoryRow } from "../shell/replies";
+import { etiquetaTributo } from "../withholding/display_texts";
+import { filasExportHistorial, columnasExportHistorial, read_history_snapshot } from "./history_rows";
+import { text_of } from "../base/format";
+import type { TaxHistoryRow } from "../base/replies";
 import { table_sheet } from "./table_sheet";
-import type { SheetSpec } from "./xlsx";
+import type { SheetSpec } from "../base/export/xlsx";
 
 const NUMERIC = new Set(["Base", "Valor"]);
 const DATOS_TITLES = ["Fecha de operación", "Fecha de cálculo", "Tributo", "Concepto", "Dato", "Valor", "Procedencia"];

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { Registro } from "../shell/records_model";
+import type { Registro } from "../base/records_model";
 import { invoice_row, invoice_sheets } from "./invoice_sheets";
-import type { CellObject, SheetSpec } from "./xlsx";
+import type { CellObject, SheetSpec } from "../base/export/xlsx";
 
 function factura(id: string, fields: Record<string, unknown>, extra: Record<string, unknown> = {}): Registro {
   const wrapped = Object.fromEntries(Object.entries(fields).map(([k, v]) => [k, { value: v }]));

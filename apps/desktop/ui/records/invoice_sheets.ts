@@ -2,12 +2,12 @@
 // filter (SUBTOTAL skips hidden rows), and the sums per supplier and per month
 // as formulas over that sheet, each with its value cached for readers that do
 // not recalculate.
-import { field_value, object_or_empty, read_number, text_of } from "../shell/format";
-import { invoice_date } from "../shell/home_summary";
-import { invoice_origin_labels, invoice_status_labels, label_or_code, sender_label } from "../shell/labels";
-import type { Registro } from "../shell/records_model";
+import { field_value, object_or_empty, read_number, text_of } from "../base/format";
+import { invoice_date } from "../base/home_summary";
+import { invoice_origin_labels, invoice_status_labels, label_or_code, sender_label } from "../base/labels";
+import type { Registro } from "../base/records_model";
 import { body_style, date_cell, header_row, HEADER_HEIGHT, totals_style } from "./report_styles";
-import type { CellSpec, CellStyle, SheetSpec } from "./xlsx";
+import type { CellSpec, CellStyle, SheetSpec } from "../base/export/xlsx";
 
 export interface InvoiceRow {
   fecha: string;

@@ -1,8 +1,8 @@
 // The styles, names and cells the report workbooks share, so that every sheet
 // heads, totals and colours its rows the same way.
-import { excel_serial_date } from "../shell/format";
-import { agenda_state_colours, type AgendaState } from "../shell/labels";
-import type { CellObject, CellStyle } from "./xlsx";
+import { excel_serial_date } from "../base/format";
+import { agenda_state_colours, type AgendaState } from "../base/labels";
+import type { CellObject, CellStyle } from "../base/export/xlsx";
 
 export const header_style: CellStyle = {
   fill: "0B1B2B", color: "FFFFFF", bold: true, borde: true, v: "center", h: "left", wrap: true,

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { section_columns } from "../shell/sections";
-import type { Registro } from "../shell/records_model";
+import { section_columns } from "../base/sections";
+import type { Registro } from "../base/records_model";
 import { table_sheet } from "./table_sheet";
-import type { CellObject } from "./xlsx";
+import type { CellObject } from "../base/export/xlsx";
 
 describe("table_sheet", () => {
   it("writes numeric columns as numbers and everything else as text", () => {

@@ -1,8 +1,8 @@
 // A plain table of a record section: the browser's columns, one row per
 // record, amounts as numbers so the spreadsheet can add them up.
-import { read_number } from "../shell/format";
+import { read_number } from "../base/format";
 import { body_style, header_row, HEADER_HEIGHT } from "./report_styles";
-import type { CellSpec, SheetSpec } from "./xlsx";
+import type { CellSpec, SheetSpec } from "../base/export/xlsx";
 
 export interface TableColumn {
   titulo: string;

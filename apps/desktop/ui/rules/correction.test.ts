@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { correctionSanction, type CorrectionInput } from "./correction";
 import { moneyFromPesos, ZERO_COP } from "./money";
-import { nationalParameters } from "./national-values";
+import { nationalParameters } from "./national_values";
 
 const pesos = moneyFromPesos;
 

@@ -8,8 +8,8 @@ import { declarationLabel, isGeneralRegimeDeclaration } from "./declarations";
 import { countLatePeriodsIso } from "./delay";
 import { addMoney, compareMoney, moneyFromPesos, multiplyByRate, ZERO_COP } from "./money";
 import type { DatedParameter } from "./parameters";
-import { blockedSanction, finishSanction, type SanctionResult } from "./sanction-common";
-import { correctionRates, type CorrectionActuacion, type Reduccion } from "./sanction-rules";
+import { blockedSanction, finishSanction, type SanctionResult } from "./sanction_common";
+import { correctionRates, type CorrectionActuacion, type Reduccion } from "./sanction_rules";
 import type { BreakdownLine } from "./snapshot";
 
 export type CorrectionEffect =

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { countMoraDays, daysInYear, moratoriumInterest, type InterestInput } from "./interest";
 import { moneyFromPesos, ZERO_COP } from "./money";
-import { nationalParameters } from "./national-values";
+import { nationalParameters } from "./national_values";
 import type { DatedParameter } from "./parameters";
 
 const base: InterestInput = {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { declarationTypeLabels, isGeneralRegimeDeclaration } from "./declarations";
-import { nationalParameters, uvtParameters } from "./national-values";
+import { nationalParameters, uvtParameters } from "./national_values";
 import {
   findParameter,
   isInForce,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, readTaxSnapshot } from "../rules";
 import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput } from "./exterior";
-import { convenioInvocable, formatoPorcentaje, paisesConvenio } from "./exterior-reglas";
+import { convenioInvocable, formatoPorcentaje, paisesConvenio } from "./exterior_rules";
 
 const sinConvenio = (extra: Partial<ExteriorInput> = {}): ExteriorInput => ({
   fechaOperacion: "2026-08-20", tratamiento: "sin_convenio", concepto: "general_408",

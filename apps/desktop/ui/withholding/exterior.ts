@@ -7,11 +7,11 @@ import {
   type AnswerEntry, type Blocker, type BreakdownLine, type ExteriorInfo, type Money, type OperationDateSource,
   type ProvenanceEntry, type SnapshotRule, type TaxSnapshot, type TriState,
 } from "../rules";
-import { bloqueoDeCaso, etiquetaTri, montoRetenido } from "./conjunto";
+import { bloqueoDeCaso, etiquetaTri, montoRetenido } from "./rule_set";
 import {
   buscarCategoria408, buscarPais, conjuntoExterior, etiquetasConvenio, formatoPorcentaje,
   type TreatyCountry,
-} from "./exterior-reglas";
+} from "./exterior_rules";
 
 export type TratamientoExterior = "sin_convenio" | "con_convenio";
 

@@ -1,17 +1,17 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, nationalParameters, nationalSources } from "../rules";
-import type { TaxHistoryRow } from "../shell/replies";
-import { ejecutarRetefuente } from "./ejecutar";
+import type { TaxHistoryRow } from "../base/replies";
+import { ejecutarRetefuente } from "./run";
 import { calcularPagoExterior, snapshotPagoExterior } from "./exterior";
-import { filaHistorial, leerSnapshotDeFila } from "./historial";
-import { memoriaProveedor } from "./memoria-proveedor";
-import { perfilesTributarios } from "./perfiles";
-import { buscarFuente, directorioFuentes, referenciaFuente, registrarFuentes } from "./fuentes";
-import { crearSeleccion } from "./retefuente-conceptos";
-import { reglasRetefuente } from "./retefuente-reglas";
-import { ventanasRetefuente } from "./retefuente-ventanas";
-import { categorias408 } from "./exterior-reglas";
-import { supuestosReteIva } from "./reteiva-reglas";
+import { filaHistorial, leerSnapshotDeFila } from "./history";
+import { memoriaProveedor } from "./supplier_memory";
+import { perfilesTributarios } from "./profiles";
+import { buscarFuente, directorioFuentes, referenciaFuente, registrarFuentes } from "./sources";
+import { crearSeleccion } from "./retefuente_concepts";
+import { reglasRetefuente } from "./retefuente_rules";
+import { ventanasRetefuente } from "./retefuente_windows";
+import { categorias408 } from "./exterior_rules";
+import { supuestosReteIva } from "./reteiva_rules";
 
 const ahora = new Date("2026-08-20T15:04:05.123Z");
 

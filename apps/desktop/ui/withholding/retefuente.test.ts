@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, nationalParameters } from "../rules";
-import { crearSeleccion, type ConceptoCode } from "./retefuente-conceptos";
-import { normalizarHechos, type Hechos } from "./retefuente-hechos";
+import { crearSeleccion, type ConceptoCode } from "./retefuente_concepts";
+import { normalizarHechos, type Hechos } from "./retefuente_facts";
 import { calcularRetefuente, type RetefuenteInput } from "./retefuente";
 
 // A domestic legal entity that files returns, paid by an agent outside SIMPLE.

@@ -5,12 +5,12 @@ import {
   parseDate, compareMoney, findParameter, moneyFromMinor, parameterAsMoney, ZERO_COP,
   type Blocker, type BreakdownLine, type DatedParameter, type Money, type ProvenanceEntry, type SnapshotRule, type ThresholdInfo,
 } from "../rules";
-import { montoRetenido } from "./conjunto";
-import { etiquetaSeleccion, etiquetaSubtipo, type ConceptSelection } from "./retefuente-conceptos";
-import { conjuntoRetefuente } from "./retefuente-fuentes";
-import { buscarHecho, etiquetaDeValor, preguntaFaltante, type FactId, type Hechos, type MissingFact } from "./retefuente-hechos";
-import { referenciaRegla, seleccionarRegla, type WithholdingRule } from "./retefuente-reglas";
-import { buscarVentana, type ValidityWindow } from "./retefuente-ventanas";
+import { montoRetenido } from "./rule_set";
+import { etiquetaSeleccion, etiquetaSubtipo, type ConceptSelection } from "./retefuente_concepts";
+import { conjuntoRetefuente } from "./retefuente_sources";
+import { buscarHecho, etiquetaDeValor, preguntaFaltante, type FactId, type Hechos, type MissingFact } from "./retefuente_facts";
+import { referenciaRegla, seleccionarRegla, type WithholdingRule } from "./retefuente_rules";
+import { buscarVentana, type ValidityWindow } from "./retefuente_windows";
 
 export interface BaseInput {
   valor: Money;

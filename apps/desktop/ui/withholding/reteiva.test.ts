@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos } from "../rules";
 import { calcularReteIva, snapshotReteIva, type ReteivaInput } from "./reteiva";
-import { supuestosReteIva } from "./reteiva-reglas";
+import { supuestosReteIva } from "./reteiva_rules";
 
 const entrada = (extra: Partial<ReteivaInput> = {}): ReteivaInput => ({
   fechaOperacion: "2026-08-20", iva: moneyFromPesos(190_000), supuesto: "general", pagadorEsAgenteReteIva: "yes", ...extra,

@@ -6,8 +6,8 @@ import {
   type AnswerEntry, type Blocker, type BreakdownLine, type Money, type OperationDateSource,
   type ProvenanceEntry, type FactSource, type TaxSnapshot, type TriState,
 } from "../rules";
-import { bloqueoDeCaso, etiquetaTri, montoRetenido } from "./conjunto";
-import { buscarSupuesto, conjuntoReteIva } from "./reteiva-reglas";
+import { bloqueoDeCaso, etiquetaTri, montoRetenido } from "./rule_set";
+import { buscarSupuesto, conjuntoReteIva } from "./reteiva_rules";
 
 export interface ReteivaInput {
   fechaOperacion?: string;

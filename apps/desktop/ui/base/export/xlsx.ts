@@ -1,0 +1,322 @@
+// The page's own XLSX writer: sheet descriptions in, the bytes of a workbook
+// out. It writes only what the report workbooks use (inline strings, one font
+// family, solid fills, one border, four number formats, frozen panes, widths,
+// heights, one autofilter, merges and formulas with cached values) and knows
+// nothing of records or taxes. The parts are stored uncompressed in the ZIP, so
+// the file needs no deflate and every spreadsheet application opens it.
+import { column_letters, escape_xml } from "../format";
+
+export interface CellStyle {
+  bold?: boolean;
+  italic?: boolean;
+  strike?: boolean;
+  size?: number;
+  color?: string; // RRGGBB, a leading "#" is dropped
+  fill?: string;
+  fmt?: string; // "entero", "moneda", "fecha", "pct"; anything else is General
+  h?: string;
+  v?: string;
+  wrap?: boolean;
+  borde?: boolean;
+}
+
+export type CellValue = number | string | null | undefined;
+
+export interface CellObject {
+  v?: CellValue;
+  f?: string; // formula without "="; v is its cached result
+  e?: CellStyle;
+}
+
+export type CellSpec = CellObject | number | string | null | undefined;
+
+export interface SheetSpec {
+  nombre: string;
+  filas: readonly (readonly CellSpec[])[];
+  anchos?: readonly number[];
+  altos?: Readonly<Record<number, number>>; // 0-based row -> points
+  congelarFilas?: number;
+  congelarCols?: number;
+  filtroEnFila?: number; // 0-based row holding the filter buttons
+  filtroHasta?: number; // 1-based last row of the filter range
+  combinar?: readonly string[];
+  sinCuadricula?: boolean;
+}
+
+export interface ZipEntry {
+  nombre: string;
+  datos: Uint8Array;
+}
+
+const NS_MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const NS_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const NS_PKG_REL = "http://schemas.openxmlformats.org/package/2006/relationships";
+const NS_TYPES = "http://schemas.openxmlformats.org/package/2006/content-types";
+const REL_TYPE = `${NS_REL}/`;
+const XML_DECL = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>';
+
+const NUM_FMT: Readonly<Record<string, number>> = { entero: 1, moneda: 3, fecha: 164, pct: 10 };
+const DEFAULT_COLOR = "101C26";
+
+function hex(colour: string): string {
+  return colour.startsWith("#") ? colour.slice(1) : colour;
+}
+
+function fontXml(e: CellStyle): string {
+  return "<font>" + (e.bold ? "<b/>" : "") + (e.italic ? "<i/>" : "") + (e.strike ? "<strike/>" : "")
+    + `<sz val="${e.size ?? 11}"/><color rgb="FF${escape_xml(hex(e.color ?? DEFAULT_COLOR))}"/>`
+    + '<name val="Calibri"/></font>';
+}
+
+function fillXml(colour: string): string {
+  return `<fill><patternFill patternType="solid"><fgColor rgb="FF${escape_xml(hex(colour))}"/>`
+    + '<bgColor indexed="64"/></patternFill></fill>';
+}
+
+function styleKey(e: CellStyle): string {
+  return JSON.stringify([e.bold, e.italic, e.strike, e.size, e.color, e.fill, e.fmt, e.h, e.v, e.wrap, e.borde]);
+}
+
+// The workbook's fonts, fills and cell formats; one per workbook, shared by its sheets.
+export class StyleTable {
+  readonly fuentes: string[] = [fontXml({})];
+  readonly rellenos: string[] = ['<fill><patternFill patternType="none"/></fill>', '<fill><patternFill patternType="gray125"/></fill>'];
+  readonly xfs: string[] = ['<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'];
+  readonly mapa = new Map<string, number>();
+
+  idx(e: CellStyle | null | undefined): number {
+    if (!e) return 0;
+    const key = styleKey(e);
+    const known = this.mapa.get(key);
+    if (known !== undefined) return known;
+    const fontId = positionOf(this.fuentes, fontXml(e));
+    const fillId = e.fill === undefined ? 0 : positionOf(this.rellenos, fillXml(e.fill));
+    const numFmtId = e.fmt !== undefined && Object.hasOwn(NUM_FMT, e.fmt) ? NUM_FMT[e.fmt] : 0;
+    let xf = `<xf numFmtId="${numFmtId}" fontId="${fontId}" fillId="${fillId}" borderId="${e.borde ? 1 : 0}" xfId="0"`
+      + ' applyNumberFormat="1" applyFont="1" applyFill="1" applyBorder="1"';
+    if (e.h !== undefined || e.v !== undefined || e.wrap) {
+      xf += ' applyAlignment="1"><alignment'
+        + (e.h !== undefined ? ` horizontal="${escape_xml(e.h)}"` : "")
+        + ` vertical="${escape_xml(e.v ?? "center")}"`
+        + (e.wrap ? ' wrapText="1"' : "")
+        + "/></xf>";
+    } else {
+      xf += "/>";
+    }
+    this.xfs.push(xf);
+    const index = this.xfs.length - 1;
+    this.mapa.set(key, index);
+    return index;
+  }
+
+  xml(): string {
+    const side = (name: string) => `<${name} style="thin"><color rgb="FFD5DCDA"/></${name}>`;
+    return XML_DECL + `<styleSheet xmlns="${NS_MAIN}">`
+      + '<numFmts count="1"><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/></numFmts>'
+      + `<fonts count="${this.fuentes.length}">${this.fuentes.join("")}</fonts>`
+      + `<fills count="${this.rellenos.length}">${this.rellenos.join("")}</fills>`
+      + '<borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border>'
+      + `<border>${side("left")}${side("right")}${side("top")}${side("bottom")}<diagonal/></border></borders>`
+      + '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+      + `<cellXfs count="${this.xfs.length}">${this.xfs.join("")}</cellXfs>`
+      + '<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>'
+      + "</styleSheet>";
+  }
+}
+
+function positionOf(list: string[], element: string): number {
+  const at = list.indexOf(element);
+  if (at >= 0) return at;
+  list.push(element);
+  return list.length - 1;
+}
+
+const SHEET_NAME_LIMIT = 31;
+
+// The first n UTF-16 units, without leaving half of a surrogate pair at the end.
+function cut(text: string, n: number): string {
+  if (text.length <= n) return text;
+  const head = text.slice(0, n);
+  const last = head.charCodeAt(head.length - 1);
+  return last >= 0xd800 && last <= 0xdbff ? head.slice(0, -1) : head;
+}
+
+export function unique_sheet_name(requested: string, taken: Set<string>): string {
+  const cleaned = cut(requested.replace(/[[\]:*?/\\]/g, " ").replace(/^ +| +$/g, ""), SHEET_NAME_LIMIT) || "Hoja";
+  let name = cleaned;
+  for (let n = 2; taken.has(name.toLowerCase()); n++) {
+    const suffix = ` (${n})`;
+    name = cut(cleaned, SHEET_NAME_LIMIT - suffix.length) + suffix;
+  }
+  taken.add(name.toLowerCase());
+  return name;
+}
+
+function asObject(cell: CellSpec): CellObject | null {
+  if (cell === null || cell === undefined) return null;
+  if (typeof cell === "number" || typeof cell === "string") return { v: cell };
+  return cell;
+}
+
+function cellXml(cell: CellSpec, ref: string, styles: StyleTable): string {
+  const c = asObject(cell);
+  if (c === null) return "";
+  const s = styles.idx(c.e);
+  const head = `<c r="${ref}"` + (s !== 0 ? ` s="${s}"` : "");
+  const v = c.v;
+  if (c.f !== undefined) {
+    const f = `<f>${escape_xml(c.f)}</f>`;
+    if (typeof v === "string") return `${head} t="str">${f}<v>${escape_xml(v)}</v></c>`;
+    if (typeof v === "number" && Number.isFinite(v)) return `${head}>${f}<v>${v}</v></c>`;
+    return `${head}>${f}</c>`;
+  }
+  if (v === null || v === undefined || v === "") return s !== 0 ? `${head}/>` : "";
+  if (typeof v === "number") return Number.isFinite(v) ? `${head}><v>${v}</v></c>` : "";
+  return `${head} t="inlineStr"><is><t xml:space="preserve">${escape_xml(v)}</t></is></c>`;
+}
+
+function paneXml(rows: number, cols: number): string {
+  if (rows <= 0 && cols <= 0) return "";
+  const active = rows > 0 && cols > 0 ? "bottomRight" : rows > 0 ? "bottomLeft" : "topRight";
+  return "<pane" + (cols > 0 ? ` xSplit="${cols}"` : "") + (rows > 0 ? ` ySplit="${rows}"` : "")
+    + ` topLeftCell="${column_letters(Math.max(0, cols))}${Math.max(0, rows) + 1}" activePane="${active}" state="frozen"/>`;
+}
+
+export function sheet_xml(sheet: SheetSpec, styles: StyleTable): string {
+  const rows = sheet.filas;
+  const frozenRows = sheet.congelarFilas ?? 0;
+  const frozenCols = sheet.congelarCols ?? 0;
+  const pane = paneXml(frozenRows, frozenCols);
+  let out = XML_DECL + `<worksheet xmlns="${NS_MAIN}">`
+    + '<sheetViews><sheetView workbookViewId="0"' + (sheet.sinCuadricula ? ' showGridLines="0"' : "")
+    + (pane === "" ? "/>" : `>${pane}</sheetView>`) + "</sheetViews>"
+    + '<sheetFormatPr defaultRowHeight="15"/>';
+  const widths = sheet.anchos ?? [];
+  if (widths.length > 0) {
+    out += "<cols>" + widths.map((w, i) => `<col min="${i + 1}" max="${i + 1}" width="${w}" customWidth="1"/>`).join("") + "</cols>";
+  }
+  out += "<sheetData>";
+  rows.forEach((row, i) => {
+    const height = sheet.altos?.[i];
+    const cells = row.map((cell, x) => cellXml(cell, `${column_letters(x)}${i + 1}`, styles)).join("");
+    out += `<row r="${i + 1}"` + (height ? ` ht="${height}" customHeight="1"` : "") + `>${cells}</row>`;
+  });
+  out += "</sheetData>";
+  const filterRow = sheet.filtroEnFila;
+  if (filterRow !== undefined && rows.length > filterRow) {
+    const widest = rows.reduce((m, r) => Math.max(m, r.length), 0);
+    out += `<autoFilter ref="A${filterRow + 1}:${column_letters(Math.max(0, widest - 1))}${sheet.filtroHasta ?? rows.length}"/>`;
+  }
+  const merges = sheet.combinar ?? [];
+  if (merges.length > 0) {
+    out += `<mergeCells count="${merges.length}">` + merges.map((m) => `<mergeCell ref="${escape_xml(m)}"/>`).join("") + "</mergeCells>";
+  }
+  return out + "</worksheet>";
+}
+
+function contentTypesXml(sheets: number): string {
+  let out = XML_DECL + `<Types xmlns="${NS_TYPES}">`
+    + '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+    + '<Default Extension="xml" ContentType="application/xml"/>'
+    + '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+    + '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>';
+  for (let n = 1; n <= sheets; n++) {
+    out += `<Override PartName="/xl/worksheets/sheet${n}.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>`;
+  }
+  return out + "</Types>";
+}
+
+function rootRelsXml(): string {
+  return XML_DECL + `<Relationships xmlns="${NS_PKG_REL}">`
+    + `<Relationship Id="rId1" Type="${REL_TYPE}officeDocument" Target="xl/workbook.xml"/></Relationships>`;
+}
+
+function workbookXml(names: readonly string[]): string {
+  return XML_DECL + `<workbook xmlns="${NS_MAIN}" xmlns:r="${NS_REL}">`
+    + "<bookViews><workbookView/></bookViews><sheets>"
+    + names.map((name, i) => `<sheet name="${escape_xml(name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join("")
+    + '</sheets><calcPr calcId="191029" fullCalcOnLoad="1"/></workbook>';
+}
+
+function workbookRelsXml(sheets: number): string {
+  let out = XML_DECL + `<Relationships xmlns="${NS_PKG_REL}">`;
+  for (let n = 1; n <= sheets; n++) {
+    out += `<Relationship Id="rId${n}" Type="${REL_TYPE}worksheet" Target="worksheets/sheet${n}.xml"/>`;
+  }
+  return out + `<Relationship Id="rId${sheets + 1}" Type="${REL_TYPE}styles" Target="styles.xml"/></Relationships>`;
+}
+
+export function build_workbook(sheets: readonly SheetSpec[]): Uint8Array {
+  const styles = new StyleTable();
+  const taken = new Set<string>();
+  const names = sheets.map((s) => unique_sheet_name(s.nombre, taken));
+  const worksheets = sheets.map((s) => sheet_xml(s, styles));
+  const parts: [string, string][] = [
+    ["[Content_Types].xml", contentTypesXml(sheets.length)],
+    ["_rels/.rels", rootRelsXml()],
+    ["xl/workbook.xml", workbookXml(names)],
+    ["xl/_rels/workbook.xml.rels", workbookRelsXml(sheets.length)],
+    ["xl/styles.xml", styles.xml()],
+    ...worksheets.map((xml, i): [string, string] => [`xl/worksheets/sheet${i + 1}.xml`, xml]),
+  ];
+  const utf8 = new TextEncoder();
+  return zip_stored(parts.map(([nombre, text]) => ({ nombre, datos: utf8.encode(text) })));
+}
+
+// --- ZIP, stored ----------------------------------------------------------------
+
+let crcTable: Uint32Array | null = null;
+
+function table(): Uint32Array {
+  if (crcTable) return crcTable;
+  crcTable = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    crcTable[n] = c >>> 0;
+  }
+  return crcTable;
+}
+
+export function crc32(bytes: Uint8Array): number {
+  const t = table();
+  let c = 0xffffffff;
+  for (let i = 0; i < bytes.length; i++) c = t[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+const UTF8_NAME = 0x0800;
+
+// Entries in order, each stored as it is, with the central directory after them.
+export function zip_stored(entries: readonly ZipEntry[], now: Date = new Date()): Uint8Array {
+  const time = now.getHours() * 2048 + now.getMinutes() * 32 + Math.floor(now.getSeconds() / 2);
+  const date = Math.max(0, now.getFullYear() - 1980) * 512 + (now.getMonth() + 1) * 32 + now.getDate();
+  const utf8 = new TextEncoder();
+  const names = entries.map((e) => utf8.encode(e.nombre));
+  const crcs = entries.map((e) => crc32(e.datos));
+  const localSize = entries.reduce((n, e, i) => n + 30 + names[i].length + e.datos.length, 0);
+  const centralSize = names.reduce((n, name) => n + 46 + name.length, 0);
+  const out = new Uint8Array(localSize + centralSize + 22);
+  const view = new DataView(out.buffer);
+  let at = 0;
+  const u16 = (v: number) => { view.setUint16(at, v, true); at += 2; };
+  const u32 = (v: number) => { view.setUint32(at, v >>> 0, true); at += 4; };
+  const offsets: number[] = [];
+
+  entries.forEach((e, i) => {
+    offsets.push(at);
+    u32(0x04034b50); u16(20); u16(UTF8_NAME); u16(0); u16(time); u16(date);
+    u32(crcs[i]); u32(e.datos.length); u32(e.datos.length); u16(names[i].length); u16(0);
+    out.set(names[i], at); at += names[i].length;
+    out.set(e.datos, at); at += e.datos.length;
+  });
+  entries.forEach((e, i) => {
+    u32(0x02014b50); u16(20); u16(20); u16(UTF8_NAME); u16(0); u16(time); u16(date);
+    u32(crcs[i]); u32(e.datos.length); u32(e.datos.length); u16(names[i].length);
+    u16(0); u16(0); u16(0); u16(0); u32(0); u32(offsets[i]);
+    out.set(names[i], at); at += names[i].length;
+  });
+  u32(0x06054b50); u16(0); u16(0); u16(entries.length); u16(entries.length);
+  u32(centralSize); u32(localSize); u16(0);
+  return out;
+}

@@ -1,0 +1,93 @@
+import { describe, expect, it } from "vitest";
+import { footer_lines, next_sync_seen, relative_time } from "./link_status";
+import type { PairingStatus, SyncServerStatus, SyncStatus, TrustedDevice } from "../base/replies";
+
+const NOW = Date.parse("2026-03-10T15:00:00.000Z");
+const ago = (s: number) => new Date(NOW - s * 1000).toISOString();
+
+describe("relative time of the last sync", () => {
+  it.each([
+    [0, "hace unos segundos"],
+    [59, "hace unos segundos"],
+    [60, "hace 1 min"],
+    [3599, "hace 59 min"],
+    [3600, "hace 1 h"],
+    [86399, "hace 23 h"],
+    [86400, "hace 1 d"],
+    [-30, "hace unos segundos"], // a clock ahead of now never gives a negative time
+  ])("%i s ago reads %s", (s, text) => expect(relative_time(ago(s), NOW)).toBe(text));
+
+  it.each([null, "", "ayer"])("is empty for %j", (t) => expect(relative_time(t, NOW)).toBe(""));
+});
+
+const server = (lastSyncAt: string | null, more: Partial<SyncServerStatus> = {}): SyncServerStatus => ({
+  port: 47821, connected: false, lastSyncAt, lastError: null, received: 0, sent: 0, ...more,
+});
+const sync = (estado: SyncServerStatus | null, telefonos: TrustedDevice[] = []): SyncStatus => ({ activo: estado !== null, estado, telefonos });
+const phone = (lastSyncAt: string | null): TrustedDevice => ({ deviceId: "0123456789abcdef", name: "Teléfono", createdAt: ago(9000), lastSyncAt });
+
+describe("sync poll: which lastSyncAt reloads", () => {
+  it("only remembers the first value, reloads on a later different one, ignores a return to none", () => {
+    const steps: [SyncStatus, boolean][] = [
+      [sync(null), false],
+      [sync(server(null)), false],
+      [sync(server("2026-03-10T14:00:00Z")), false], // first value seen: remembered only
+      [sync(server("2026-03-10T14:00:00Z")), false],
+      [sync(server("2026-03-10T14:05:00Z")), true],
+      [sync(server(null)), false],
+      [sync(server("2026-03-10T14:05:00Z")), false], // same as the last seen
+      [sync(server("2026-03-10T14:09:00Z")), true],
+    ];
+    let seen: string | null = null;
+    for (const [answer, reload] of steps) {
+      const next = next_sync_seen(seen, answer);
+      expect(next.reload).toBe(reload);
+      seen = next.lastSeen;
+    }
+    expect(seen).toBe("2026-03-10T14:09:00Z");
+  });
+});
+
+const pairing = (phase: PairingStatus["phase"], received = 0): PairingStatus => ({ phase, received, sent: 0, error: null });
+const base = { qr: "", status: null, syncStatus: null, pending: 0, nowMs: NOW };
+
+describe("footer lines", () => {
+  it("with nothing paired shows the unlit unpaired line and no sync lines", () => {
+    expect(footer_lines(base)).toEqual({
+      pendingLine: null, linkLine: "Teléfono sin vincular", linkLit: false, lastSyncLine: null,
+      lastErrorLine: null, pairingInProgress: false, phoneLinked: false,
+    });
+  });
+
+  it.each([
+    ["a code being shown", { qr: "{}", status: pairing("connected") }, "Esperando al teléfono", true],
+    ["a connected phone", { syncStatus: sync(server(null, { connected: true })) }, "Sincronizando con el teléfono…", false],
+    ["a listed phone", { syncStatus: sync(server(null), [phone(null)]) }, "Teléfono vinculado", true],
+    ["a finished pairing before the phone is listed", { qr: "{}", status: pairing("done") }, "Última sincronización lista", false],
+    ["an expired code", { qr: "{}", status: pairing("expired") }, "Teléfono sin vincular", false],
+  ])("%s", (_, over, line, lit) => {
+    const l = footer_lines({ ...base, ...over });
+    expect(l.linkLine).toBe(line);
+    expect(l.linkLit).toBe(lit);
+  });
+
+  it("counts changes waiting for the phone in plain digits", () => {
+    expect(footer_lines({ ...base, pending: 1234 }).pendingLine).toBe("1234 cambio(s) esperan al teléfono");
+  });
+
+  it("takes the last sync from the server, else from the first phone", () => {
+    const fromPhone = footer_lines({ ...base, syncStatus: sync(null, [phone(ago(120)), phone(ago(10))]) });
+    expect(fromPhone.lastSyncLine).toBe("Última sincronización hace 2 min");
+    const fromServer = footer_lines({ ...base, syncStatus: sync(server(ago(3600)), [phone(ago(10))]) });
+    expect(fromServer.lastSyncLine).toBe("Última sincronización hace 1 h");
+    const never = footer_lines({ ...base, syncStatus: sync(server(null), [phone(null)]) });
+    expect(never.lastSyncLine).toBe("Se sincroniza solo cuando el teléfono esté en esta misma red Wi-Fi.");
+  });
+
+  it("hides the sync lines while a pairing runs and shows the last error only for a linked phone", () => {
+    const failing = sync(server(null, { lastError: "conexión cerrada" }), [phone(ago(10))]);
+    expect(footer_lines({ ...base, syncStatus: failing }).lastErrorLine).toBe("Último intento: conexión cerrada");
+    expect(footer_lines({ ...base, qr: "{}", syncStatus: failing }).lastSyncLine).toBeNull();
+    expect(footer_lines({ ...base, syncStatus: sync(server(null, { lastError: "x" })) }).lastErrorLine).toBeNull();
+  });
+});

@@ -1,0 +1,83 @@
+// What the rail's footer says about the phone link, worked out from the
+// pairing status, the sync status and the pending count. Pure, so that the
+// footer and its tests read the same rules.
+import { iso_time_ms } from "../base/format";
+import type { PairingStatus, SyncStatus } from "../base/replies";
+
+export const TERMINAL_PHASES: readonly string[] = ["done", "expired", "error", "closed"];
+
+// A pairing status is held and its phase ends the session.
+export function pairing_finished(status: PairingStatus | null): boolean {
+  return status !== null && TERMINAL_PHASES.includes(status.phase);
+}
+
+// "hace …" of a time stamp against now (ms); the empty text when t is empty or unreadable.
+export function relative_time(t: string | null | undefined, nowMs: number): string {
+  if (!t) return "";
+  const ms = iso_time_ms(t);
+  if (ms === null) return "";
+  const s = Math.max(0, Math.round((nowMs - ms) / 1000));
+  if (s < 60) return "hace unos segundos";
+  if (s < 3600) return `hace ${Math.floor(s / 60)} min`;
+  if (s < 86400) return `hace ${Math.floor(s / 3600)} h`;
+  return `hace ${Math.floor(s / 86400)} d`;
+}
+
+// The sync poll remembers the last lastSyncAt it saw. The first value after the
+// page starts is only remembered; a later, different value reloads; a value that
+// turns back to none changes nothing.
+export function next_sync_seen(lastSeen: string | null, answer: SyncStatus): { reload: boolean; lastSeen: string | null } {
+  const value = answer.estado?.lastSyncAt ?? null;
+  if (value === null || value === lastSeen) return { reload: false, lastSeen };
+  return { reload: lastSeen !== null, lastSeen: value };
+}
+
+export interface FooterInput {
+  qr: string;
+  status: PairingStatus | null;
+  syncStatus: SyncStatus | null;
+  pending: number;
+  nowMs: number;
+}
+
+export interface FooterLines {
+  pendingLine: string | null; // shown with a lit dot
+  linkLine: string;
+  linkLit: boolean;
+  lastSyncLine: string | null;
+  lastErrorLine: string | null;
+  pairingInProgress: boolean;
+  phoneLinked: boolean;
+}
+
+export function footer_lines({ qr, status, syncStatus, pending, nowMs }: FooterInput): FooterLines {
+  const pairingInProgress = qr !== "" && !pairing_finished(status);
+  const phones = syncStatus?.telefonos ?? [];
+  const phoneLinked = phones.length > 0;
+  const estado = syncStatus?.estado ?? null;
+  // The store lists the most recently paired phone first.
+  const lastSync = estado?.lastSyncAt ?? phones[0]?.lastSyncAt ?? null;
+
+  let linkLine = "Teléfono sin vincular";
+  if (pairingInProgress) linkLine = "Esperando al teléfono";
+  else if (estado?.connected) linkLine = "Sincronizando con el teléfono…";
+  else if (phoneLinked) linkLine = "Teléfono vinculado";
+  else if (status?.phase === "done") linkLine = "Última sincronización lista";
+
+  let lastSyncLine: string | null = null;
+  if (phoneLinked && !pairingInProgress) {
+    lastSyncLine = lastSync !== null
+      ? `Última sincronización ${relative_time(lastSync, nowMs)}`
+      : "Se sincroniza solo cuando el teléfono esté en esta misma red Wi-Fi.";
+  }
+  const lastError = estado?.lastError ?? "";
+  return {
+    pendingLine: pending > 0 ? `${pending} cambio(s) esperan al teléfono` : null,
+    linkLine,
+    linkLit: pairingInProgress || phoneLinked,
+    lastSyncLine,
+    lastErrorLine: phoneLinked && lastError !== "" ? `Último intento: ${lastError}` : null,
+    pairingInProgress,
+    phoneLinked,
+  };
+}

@@ -1,0 +1,66 @@
+// The shell's two polls. The sync poll runs for the life of the page (at once,
+// then every 3 s); the pairing poll runs every second while a pairing code is
+// held and stops on a finishing phase. Failed ticks are ignored, and answers
+// that arrive after a poll has stopped are dropped.
+import { useEffect, useRef } from "preact/hooks";
+import { pairing_status, sync_status } from "../base/commands";
+import { next_sync_seen, pairing_finished } from "./link_status";
+import type { PairingStatus, SyncStatus } from "../base/replies";
+
+export const SYNC_POLL_MS = 3000;
+export const PAIRING_POLL_MS = 1000;
+
+// Callbacks are read through a ref so that a new render never restarts a timer.
+function useLatest<T>(value: T): { current: T } {
+  const ref = useRef(value);
+  ref.current = value;
+  return ref;
+}
+
+export function useSyncPoll(onAnswer: (s: SyncStatus) => void, reload: () => void): void {
+  const callbacks = useLatest({ onAnswer, reload });
+  useEffect(() => {
+    let alive = true;
+    let lastSeen: string | null = null;
+    const tick = () => {
+      sync_status().then((answer) => {
+        if (!alive) return;
+        callbacks.current.onAnswer(answer);
+        const next = next_sync_seen(lastSeen, answer);
+        lastSeen = next.lastSeen;
+        if (next.reload) callbacks.current.reload();
+      }, () => {});
+    };
+    tick();
+    const timer = setInterval(tick, SYNC_POLL_MS);
+    return () => {
+      alive = false;
+      clearInterval(timer);
+    };
+  }, []);
+}
+
+// `round` changes with every started pairing, so a new code restarts the poll
+// even in the unlikely case that its text equals the previous one.
+export function usePairingPoll(qr: string, round: number, onAnswer: (s: PairingStatus | null) => void, reload: () => void): void {
+  const callbacks = useLatest({ onAnswer, reload });
+  useEffect(() => {
+    if (qr === "") return;
+    let alive = true;
+    const timer = setInterval(() => {
+      pairing_status().then((answer) => {
+        if (!alive) return;
+        callbacks.current.onAnswer(answer);
+        callbacks.current.reload();
+        if (pairing_finished(answer)) {
+          alive = false;
+          clearInterval(timer);
+        }
+      }, () => {});
+    }, PAIRING_POLL_MS);
+    return () => {
+      alive = false;
+      clearInterval(timer);
+    };
+  }, [qr, round]);
+}

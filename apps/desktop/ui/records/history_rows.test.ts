@@ -1,0 +1,65 @@
+import { describe, expect, it } from "vitest";
+import type { TaxHistoryRow } from "../base/replies";
+import { filaHistorial } from "../withholding/history";
+import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
+import { columnasExportHistorial, filasExportHistorial, pesosEnteros, read_history_snapshot } from "./history_rows";
+import { ejecutarReteIca } from "../municipal/ica_run";
+
+describe("shared formats", () => {
+  it.each([[0.025, "2,5 %"], [0.04, "4 %"], [0.11, "11 %"], [0, "0 %"], [0.00966, "0,97 %"], [null, ""]])("rate %s is «%s»", (tarifa, texto) => {
+    expect(formatoTarifa(tarifa)).toBe(texto);
+  });
+
+  it("labels known codes and passes others through", () => {
+    expect([etiquetaTributo("reteica"), etiquetaTributo("pago_exterior"), etiquetaTributo("otro")]).toEqual(["ReteICA", "Pago al exterior", "otro"]);
+    expect([etiquetaEstado("PENDING_REVIEW"), etiquetaEstado("DEMO_ONLY"), etiquetaEstado("X")]).toEqual(["Pendiente de revisión", "Solo demostración", "X"]);
+    expect(etiquetaTributo("toString")).toBe("toString");
+    expect(datosUsadosTexto({ respuestas: [
+      { id: "a", etiqueta: "Municipio", valor: "05001", valorLegible: "Medellín (05001)", fuente: "profile" },
+      { id: "b", etiqueta: "Dato", valor: "x", valorLegible: "X", fuente: "otra" as never },
+    ] })).toBe("Municipio: Medellín (05001) (perfil); Dato: X (otra)");
+  });
+});
+
+describe("history export rows", () => {
+  const { snapshot } = ejecutarReteIca({
+    fecha: "2026-03-01", fechaProcedencia: "user", municipio: "11001", concepto: "compra", baseTexto: "5.000.000",
+    ciiu: "", agente: "yes", proveedor: {},
+  }, undefined, new Date("2026-03-01T15:04:05.678Z"));
+  const fila: TaxHistoryRow = filaHistorial(snapshot, { perfilNombre: "Mi empresa", proveedor: "Proveedor SAS", documento: "900.1", nota: "ojo" }, "id-1");
+
+  it("has the 19 titles in order", () => {
+    expect(columnasExportHistorial).toHaveLength(19);
+    expect(columnasExportHistorial[0]).toBe("Fecha de operación");
+    expect(columnasExportHistorial[18]).toBe("Nota");
+  });
+
+  it("writes a saved ReteICA row with its grounds, block, warning and answers", () => {
+    const [celdas] = filasExportHistorial([fila]);
+    expect(celdas).toHaveLength(19);
+    expect(celdas.slice(0, 14)).toEqual([
+      "2026-03-01", "2026-03-01 15:04:05", "ReteICA", "Bogotá D.C. · compras", "Mi empresa", "Proveedor SAS", "900.1",
+      null, "", null, "Pendiente de revisión", "Bloqueado: sin importe", "RETEICA_11001", "2026.10.0-pendiente",
+    ]);
+    expect(celdas[14]).toBe("2002-07-01");
+    expect(String(celdas[15]).split("; ")[0]).toMatch(/^Acuerdo 65 de 2002 — /);
+    expect(celdas[16]).toBe(
+      "ReteICA: No determinada: Falta la parametrización municipal verificada de Bogotá D.C.: quedan 6 punto(s) por verificar, que se listan en «Qué falta». | "
+      + "Faltan 6 punto(s) por verificar antes de calcular ReteICA en Bogotá D.C.; por eso no se calculó.");
+    expect(celdas[17]).toBe("Municipio: Bogotá D.C. (11001) (tú); Compra o servicio: Compra (tú); El pagador es agente de retención de ICA: Sí (tú)");
+    expect(celdas[18]).toBe("ojo");
+  });
+
+  it("rounds amounts to whole pesos and marks an unreadable snapshot", () => {
+    const otra: TaxHistoryRow = {
+      ...fila, tributo: "retefuente", operationDate: null, baseMinor: 100_050, amountMinor: 2_549, rate: 0.025, blocked: false,
+      profileName: null, supplierName: null, supplierDocument: null, note: null, ruleset: null, rulesetVersion: null, snapshotJson: "{no",
+    };
+    const [celdas] = filasExportHistorial([otra]);
+    expect(celdas.slice(0, 13)).toEqual(["", "2026-03-01 15:04:05", "ReteFuente", "Bogotá D.C. · compras", "", "", "", 1001, "2,5 %", 25, "Pendiente de revisión", "Calculado", ""]);
+    expect(celdas.slice(14)).toEqual(["", "", "", "Snapshot ilegible", ""]);
+    expect(read_history_snapshot(otra)).toBeUndefined();
+    expect(read_history_snapshot({ snapshotJson: '{"tributo":"reteica","estado":"PENDING_REVIEW","concepto":"x"}' })).toMatchObject({ snapshotVersion: 1, desglose: [], respuestas: [] });
+    expect([pesosEnteros(null), pesosEnteros(150), pesosEnteros(149)]).toEqual([null, 2, 1]);
+  });
+});

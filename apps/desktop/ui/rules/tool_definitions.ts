@@ -1,0 +1,126 @@
+// Generic tools: a tool defined as data (its fields and a pure calcular) that one
+// screen can show. The UVT converter is the one shipped; the rail lists every
+// verified definition that has fields and no screen of its own.
+
+import { formatWholeEsCo } from "./format";
+import { roundToInteger } from "./money";
+import { uvtParameters } from "./national_values";
+import { findParameter } from "./parameters";
+import type { ResultState } from "./snapshot";
+
+export interface ToolOption {
+  value: string;
+  label: string;
+}
+
+export interface ToolField {
+  id: string;
+  etiqueta: string;
+  tipo: "moneda" | "numero" | "opcion";
+  valorInicial?: string;
+  ayuda?: string;
+  opciones?: readonly ToolOption[];
+}
+
+export interface ToolResult {
+  valor: number;
+  etiqueta: string;
+  explicacion: string;
+  /** Replaces the result: what is missing to give one. */
+  problema?: string;
+  /** "numero" for a plain number instead of pesos. */
+  formato?: "numero";
+}
+
+export interface ToolDefinition {
+  kind: string;
+  titulo: string;
+  descripcion: string;
+  estado: ResultState;
+  rutaPropia?: string;
+  sourceIds: readonly string[];
+  campos: readonly ToolField[];
+  calcular: (valores: Readonly<Record<string, string>>) => ToolResult;
+}
+
+// --- UVT converter ----------------------------------------------------------------
+
+// The resolution that fixed the UVT of each year.
+const uvtResolutions: Readonly<Record<string, string>> = {
+  "2024": "Resolución DIAN 000187 de 2023",
+  "2025": "Resolución DIAN 000193 de 2024",
+  "2026": "Resolución DIAN 000238 de 2025",
+};
+
+const uvtYears: readonly string[] = [...new Set(uvtParameters.map((p) => p.effectiveFrom.slice(0, 4)))].sort();
+
+/** A typed quantity: "." groups thousands, the first "," is the decimal point; null when there is none. */
+export function readQuantity(text: string): number | null {
+  if (!/\d/.test(text)) return null;
+  const kept = text.replace(/[^\d.,-]/g, "").replace(/\./g, "").replace(",", ".");
+  if (kept === "") return null;
+  const n = Number(kept);
+  return Number.isFinite(n) ? n : null;
+}
+
+function problem(problema: string): ToolResult {
+  return { valor: 0, etiqueta: "", explicacion: "", problema };
+}
+
+function convertUvt(valores: Readonly<Record<string, string>>): ToolResult {
+  const q = readQuantity(valores.cantidad ?? "");
+  if (q === null) return problem("Escribe la cantidad a convertir.");
+  const lookup = findParameter(uvtParameters, "UVT", (valores.vigencia ?? "") + "-06-30");
+  if (!lookup.ok) return problem(lookup.message);
+  const v = lookup.parameter.value;
+  const year = lookup.parameter.effectiveFrom.slice(0, 4);
+  const source = "UVT " + year + ", " + (uvtResolutions[year] ?? "resolución DIAN del período") + ".";
+  if (valores.direccion === "pesos_a_uvt") {
+    return {
+      valor: roundToInteger((q / v) * 100) / 100,
+      formato: "numero",
+      etiqueta: "Equivalencia en UVT",
+      explicacion: "Valor ÷ $" + formatWholeEsCo(v) + " · " + source,
+    };
+  }
+  return {
+    valor: roundToInteger(q * v),
+    etiqueta: "Equivalencia en pesos",
+    explicacion: String(q) + " UVT × $" + formatWholeEsCo(v) + " · " + source,
+  };
+}
+
+export const uvtConverter: ToolDefinition = {
+  kind: "uvt",
+  titulo: "UVT y conversiones",
+  descripcion: "Convierte entre UVT y pesos con la UVT de la vigencia que elijas",
+  estado: "PRODUCTIVE_VERIFIED",
+  sourceIds: uvtParameters.flatMap((p) => p.sourceIds),
+  campos: [
+    { id: "cantidad", etiqueta: "Cantidad", tipo: "numero" },
+    {
+      id: "direccion", etiqueta: "Convertir", tipo: "opcion", valorInicial: "uvt_a_pesos",
+      opciones: [{ value: "uvt_a_pesos", label: "UVT → pesos" }, { value: "pesos_a_uvt", label: "Pesos → UVT" }],
+    },
+    {
+      id: "vigencia", etiqueta: "Vigencia", tipo: "opcion", valorInicial: uvtYears[uvtYears.length - 1],
+      opciones: uvtYears.map((y) => ({ value: y, label: y })),
+      ayuda: "La UVT del año al que corresponde el cálculo, no la del año en curso.",
+    },
+  ],
+  calcular: convertUvt,
+};
+
+export const toolDefinitions: readonly ToolDefinition[] = [uvtConverter];
+
+export const GENERIC_TOOL_PREFIX = "calc:";
+
+/** The definitions the generic screen shows: verified, with fields, without a screen of their own. */
+export const genericTools: readonly ToolDefinition[] = toolDefinitions.filter(
+  (d) => d.campos.length > 0 && d.rutaPropia === undefined && d.estado === "PRODUCTIVE_VERIFIED",
+);
+
+export function genericToolOfScreen(screen: string): ToolDefinition | undefined {
+  if (!screen.startsWith(GENERIC_TOOL_PREFIX)) return undefined;
+  return genericTools.find((d) => GENERIC_TOOL_PREFIX + d.kind === screen);
+}

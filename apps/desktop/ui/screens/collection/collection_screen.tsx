@@ -1,0 +1,243 @@
+// The collection screen ("Recibir facturas"): the user's collection code, the
+// backup and restore of the keys, the change to new keys, and the import of
+// pasted packages. The logic lives in the key store, the backup and the import;
+// this file shows their state and starts them.
+import type { VNode } from "preact";
+import { useMemo, useRef, useState } from "preact/hooks";
+import { avisar, reveal_in_folder, save_download, save_local_item } from "../../base/commands";
+import { now_iso } from "../../base/payloads";
+import { make_verified_backup, restore_backup } from "../../collection/backup";
+import { utf8 } from "../../collection/bytes";
+import {
+  MAX_BACKUP_FILE_BYTES, TEXTOS_RECIBIR, backup_failure, backup_file_name, backup_line, can_restore, can_save_backup,
+  restore_failure, restored_text, saved_text, type Mensaje,
+} from "./collection_texts";
+import {
+  backup_status, create_collection_key, list_earlier_keys, load_active_key, mark_backed_up, rotate_collection_key,
+  type Almacen,
+} from "../../collection/key_store";
+import { failure_text, run_import } from "../../collection/package_import";
+import "./collection_screen.css";
+
+export interface CollectionScreenProps {
+  recibidas: number;
+  almacen?: Almacen;
+}
+
+function Estado({ mensaje }: { mensaje: Mensaje | null }): VNode | null {
+  if (mensaje === null) return null;
+  return <p class={mensaje.error ? "recibir-msg error" : "recibir-msg"} role="status">{mensaje.texto}</p>;
+}
+
+function Contrasena({ etiqueta, valor, nueva, cambiar }: {
+  etiqueta: string; valor: string; nueva: boolean; cambiar: (v: string) => void;
+}): VNode {
+  return (
+    <label class="campo">
+      {etiqueta}
+      <input type="password" autocomplete={nueva ? "new-password" : "off"} value={valor} onInput={(e) => cambiar(e.currentTarget.value)} />
+    </label>
+  );
+}
+
+export function CollectionScreen({ recibidas, almacen = window.localStorage }: CollectionScreenProps): VNode {
+  const [activa, setActiva] = useState(() => load_active_key(almacen));
+  const [nombre, setNombre] = useState("");
+  const [pegado, setPegado] = useState("");
+  const [msgImport, setMsgImport] = useState<Mensaje | null>(null);
+  const [refresco, setRefresco] = useState(0);
+  const [clave, setClave] = useState("");
+  const [repetida, setRepetida] = useState("");
+  const [claveRestaurar, setClaveRestaurar] = useState("");
+  const [archivo, setArchivo] = useState<{ name: string; text: string } | null>(null);
+  const [msgClaves, setMsgClaves] = useState<Mensaje | null>(null);
+  const [confirmando, setConfirmando] = useState(false);
+  const archivoRef = useRef<HTMLInputElement>(null);
+
+  const estado = useMemo(() => backup_status(almacen), [almacen, activa, refresco]);
+  const anteriores = useMemo(() => list_earlier_keys(almacen).length, [almacen, activa, refresco]);
+  const refrescar = () => setRefresco((n) => n + 1);
+
+  const crear = () => {
+    try {
+      setActiva(create_collection_key(almacen, nombre));
+    } catch (e) {
+      avisar({ texto: `No se pudo crear el código: ${failure_text(e)}`, error: true });
+    }
+  };
+
+  const copiar = async (codigo: string) => {
+    try {
+      await navigator.clipboard.writeText(codigo);
+      avisar({ texto: TEXTOS_RECIBIR.copiado });
+    } catch {
+      avisar({ texto: TEXTOS_RECIBIR.noCopiado, error: true });
+    }
+  };
+
+  const respaldar = async () => {
+    if (clave !== repetida) {
+      setMsgClaves({ texto: TEXTOS_RECIBIR.noCoinciden, error: true });
+      return;
+    }
+    const creado = now_iso();
+    let ruta: string;
+    try {
+      const texto = make_verified_backup(almacen, clave, creado);
+      ruta = await save_download(backup_file_name(creado), utf8(texto));
+      mark_backed_up(almacen, creado);
+    } catch (e) {
+      setMsgClaves(backup_failure(e));
+      return;
+    }
+    setClave("");
+    setRepetida("");
+    refrescar();
+    setMsgClaves({ texto: saved_text(ruta), error: false });
+    void reveal_in_folder(ruta).catch(() => {});
+  };
+
+  const elegirArchivo = async (input: HTMLInputElement) => {
+    setMsgClaves(null);
+    const file = input.files?.[0];
+    if (file === undefined) {
+      setArchivo(null);
+      return;
+    }
+    if (file.size > MAX_BACKUP_FILE_BYTES) {
+      setArchivo(null);
+      setMsgClaves({ texto: TEXTOS_RECIBIR.archivoGrande, error: true });
+      return;
+    }
+    try {
+      setArchivo({ name: file.name, text: await file.text() });
+    } catch (e) {
+      setArchivo(null);
+      setMsgClaves(restore_failure(e));
+    }
+  };
+
+  const restaurar = () => {
+    if (archivo === null) return;
+    try {
+      const resultado = restore_backup(almacen, archivo.text, claveRestaurar);
+      setActiva(load_active_key(almacen));
+      setClaveRestaurar("");
+      setArchivo(null);
+      if (archivoRef.current !== null) archivoRef.current.value = "";
+      refrescar();
+      setMsgClaves({ texto: restored_text(resultado), error: false });
+    } catch (e) {
+      setMsgClaves(restore_failure(e));
+    }
+  };
+
+  const rotar = () => {
+    try {
+      setActiva(rotate_collection_key(almacen));
+      setConfirmando(false);
+      refrescar();
+      setMsgClaves({ texto: TEXTOS_RECIBIR.rotada, error: false });
+    } catch (e) {
+      setMsgClaves({ texto: failure_text(e), error: true });
+    }
+  };
+
+  const importar = async () => {
+    try {
+      const resultado = await run_import(pegado, { almacen, guardar: save_local_item, avisar });
+      setMsgImport({ texto: resultado.texto, error: resultado.error });
+      if (resultado.ok) {
+        setPegado("");
+        refrescar();
+      }
+    } catch (e) {
+      setMsgImport({ texto: failure_text(e), error: true });
+    }
+  };
+
+  return (
+    <div class="recibir">
+      <section class="recibir-caja">
+        <h3>Tu código de recopilación</h3>
+        {activa === null ? (
+          <>
+            <p class="tenue">Es el código que le das a quien te enviará facturas. Cifra lo que te manda: solo este programa puede abrirlo. Lo creas una vez.</p>
+            <label class="campo">
+              Nombre que verán quienes envían
+              <input type="text" value={nombre} placeholder="Ej. María Fernanda Gómez Rojas"
+                onInput={(e) => setNombre(e.currentTarget.value)} />
+            </label>
+            <div><button type="button" class="btn" onClick={crear}>Crear mi código</button></div>
+          </>
+        ) : (
+          <>
+            <p class="tenue">
+              Entrega este código por WhatsApp o correo. Cada persona lo pega una vez en su app (Enviar facturas). Es solo una línea de texto. Huella: <b>{activa.huella}</b>
+            </p>
+            <textarea class="recibir-codigo" rows={3} readOnly value={activa.codigo} aria-label="Código de recopilación"
+              onFocus={(e) => e.currentTarget.select()} />
+            <div><button type="button" class="btn sec claro" onClick={() => void copiar(activa.codigo)}>Copiar código</button></div>
+          </>
+        )}
+      </section>
+
+      <section class="recibir-caja">
+        <h3>Respaldo de tus claves</h3>
+        <p class="tenue">Tu código se abre con una clave que vive solo en este computador. Si lo reinstalas o se borra el perfil, los paquetes que ya te enviaron quedarían ilegibles. El respaldo es un archivo cifrado con una contraseña que tú eliges.</p>
+        {activa !== null && !estado.activaRespaldada && <Estado mensaje={{ texto: TEXTOS_RECIBIR.sinRespaldo, error: true }} />}
+        {activa !== null && estado.activaRespaldada && <p class="tenue">{backup_line(estado, anteriores)}</p>}
+        {activa !== null && (
+          <>
+            <Contrasena etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={clave} nueva cambiar={setClave} />
+            <Contrasena etiqueta="Repite la contraseña" valor={repetida} nueva cambiar={setRepetida} />
+            <div>
+              <button type="button" class="btn" disabled={!can_save_backup(clave, repetida)} onClick={() => void respaldar()}>Guardar respaldo</button>
+            </div>
+          </>
+        )}
+        <h4>Restaurar un respaldo</h4>
+        <p class="tenue">Solo añade claves: no borra ni reemplaza las que ya tienes.</p>
+        <label class="campo">
+          Archivo de respaldo (.zuzazado)
+          <input ref={archivoRef} type="file" accept=".zuzazado,.txt" onChange={(e) => void elegirArchivo(e.currentTarget)} />
+        </label>
+        <Contrasena etiqueta="Contraseña del respaldo" valor={claveRestaurar} nueva={false} cambiar={setClaveRestaurar} />
+        <div>
+          <button type="button" class="btn sec claro" disabled={!can_restore(archivo, claveRestaurar)} onClick={restaurar}>Restaurar</button>
+        </div>
+        {activa !== null && (
+          <>
+            <h4>Cambiar mis claves</h4>
+            <p class="tenue">Genera un código nuevo (por ejemplo si crees que el actual se filtró). El anterior no se borra: lo que ya te enviaron se sigue abriendo. Debes entregar el código nuevo a quienes te envían facturas.</p>
+            {confirmando ? (
+              <div class="recibir-botones">
+                <button type="button" class="btn" onClick={rotar}>Sí, generar código nuevo</button>
+                <button type="button" class="btn sec claro" onClick={() => setConfirmando(false)}>Cancelar</button>
+              </div>
+            ) : (
+              <div><button type="button" class="btn sec claro" onClick={() => setConfirmando(true)}>Cambiar mis claves…</button></div>
+            )}
+          </>
+        )}
+        <Estado mensaje={msgClaves} />
+      </section>
+
+      <section class="recibir-caja">
+        <h3>Pegar facturas recibidas</h3>
+        <p class="tenue">Copia el mensaje completo que te envió la otra persona (empieza por VEZODEVE2) y pégalo aquí.</p>
+        <textarea class="recibir-pegar" rows={6} placeholder="VEZODEVE2…" aria-label="Paquete de facturas" disabled={activa === null}
+          value={pegado} onInput={(e) => { setPegado(e.currentTarget.value); setMsgImport(null); }} />
+        <div>
+          <button type="button" class="btn" disabled={activa === null || pegado.trim() === ""} onClick={() => void importar()}>Importar facturas</button>
+        </div>
+        <Estado mensaje={msgImport} />
+      </section>
+
+      <section class="recibir-caja">
+        <p>Recibidas en total: {recibidas}.</p>
+        <p class="tenue">Las facturas de otras personas se guardan solo en este computador; no se suben a ningún servidor.</p>
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,110 @@
+// The home screen: the pairing panel, one counter per records section, this
+// month's invoices and the upcoming agenda. It keeps no state of its own;
+// everything comes from the shell.
+import type { VNode } from "preact";
+import { format_integer, iso_time_ms, today_local } from "../../base/format";
+import { month_invoices, upcoming_agenda, type UpcomingItem } from "../../base/home_summary";
+import { PairingPanel, type PairingPanelProps } from "./pairing_panel";
+import type { DatosRecibidos } from "../../base/records_model";
+import type { Ir } from "../../frame/rail";
+import { seccionesDeDatos } from "../../base/sections";
+
+export interface HomeProps extends PairingPanelProps {
+  datos: DatosRecibidos;
+  ultima: string | null;
+  ir: Ir;
+  descargarTodo: (datos: DatosRecibidos) => void;
+}
+
+function Counters({ datos, ir }: { datos: DatosRecibidos; ir: Ir }): VNode {
+  return (
+    <section class="resumen" aria-label="Resumen">
+      {seccionesDeDatos.map((s) => (
+        <button type="button" key={s.id} class="contador" onClick={() => ir(s.id)}>
+          <span class="contador-cifra">{format_integer(datos[s.id].length)}</span>
+          <span class="contador-titulo">{s.titulo}</span>
+        </button>
+      ))}
+    </section>
+  );
+}
+
+function MonthSummary({ datos, today, ir, descargarTodo }: { datos: DatosRecibidos; today: string; ir: Ir; descargarTodo: HomeProps["descargarTodo"] }): VNode {
+  const m = month_invoices(datos.facturas, today);
+  const line = m.count === 0
+    ? "Aún no hay facturas con fecha de este mes."
+    : `${m.count} factura(s) · Subtotal ${format_integer(m.subtotal)} · IVA ${format_integer(m.vat)} · Total ${format_integer(m.total)}`;
+  return (
+    <section class="mes-resumen" aria-label="Resumen del mes">
+      <div>
+        <h3>Facturas de este mes</h3>
+        <p class="tenue">{line}</p>
+      </div>
+      <div class="mes-botones">
+        <button type="button" class="btn sec" onClick={() => ir("retenciones", "calendario")}>Abrir calendario</button>
+        <button type="button" class="btn" onClick={() => descargarTodo(datos)}>Descargar todo en Excel</button>
+      </div>
+    </section>
+  );
+}
+
+const RECEIVED_FORMAT = new Intl.DateTimeFormat("es-CO", { dateStyle: "medium", timeStyle: "short" });
+
+function receivedText(ultima: string | null): string | null {
+  const ms = ultima === null ? null : iso_time_ms(ultima);
+  return ms === null ? null : `Última recepción: ${RECEIVED_FORMAT.format(new Date(ms))}`;
+}
+
+function pillClass(item: UpcomingItem): string {
+  if (item.estado === "vencido") return "pildora venc";
+  if (item.estado === "pronto") return "pildora pron";
+  return item.alta ? "pildora alta" : "pildora";
+}
+
+function Upcoming({ datos, today, ultima }: { datos: DatosRecibidos; today: string; ultima: string | null }): VNode {
+  const { overdue, shown } = upcoming_agenda(datos, today);
+  const heading = overdue > 0 ? `Vencimientos y tareas · ${overdue} vencido(s)` : "Próximos vencimientos y tareas";
+  const received = receivedText(ultima);
+  return (
+    <section class="proximos">
+      <div class="proximos-cabeza">
+        <h3>{heading}</h3>
+        {received !== null && <span class="tenue">{received}</span>}
+      </div>
+      {shown.length === 0 ? (
+        <p class="tenue">
+          {"No hay pendientes con fecha próxima. "
+            + (datos.agenda.length === 0 ? "Envía tu agenda desde el celular para verla aquí." : "Todo lo recibido está al día.")}
+        </p>
+      ) : (
+        <ul class="proximos-lista">
+          {shown.map((item) => (
+            <li key={item.registro.id} class={`proximo ${item.estado}`}>
+              <span class="proximo-fecha">
+                <span class="proximo-dia">{item.dia}</span>
+                <span class="proximo-mes">{item.mes}</span>
+              </span>
+              <span class="proximo-texto">
+                <span class="proximo-titulo">{item.titulo}</span>
+                <span class="proximo-perfil">{item.perfil}</span>
+              </span>
+              <span class={pillClass(item)}>{item.pastilla}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}
+
+export function Home(p: HomeProps): VNode {
+  const today = today_local();
+  return (
+    <div class="inicio">
+      <PairingPanel {...p} />
+      <Counters datos={p.datos} ir={p.ir} />
+      <MonthSummary datos={p.datos} today={today} ir={p.ir} descargarTodo={p.descargarTodo} />
+      <Upcoming datos={p.datos} today={today} ultima={p.ultima} />
+    </div>
+  );
+}

@@ -1,0 +1,200 @@
+// The side-panel editors of agenda events, invoices and profiles. Each holds
+// its form from the moment it opens; saving writes the whole new version of
+// the record and closes the panel, and a failed save keeps the form as typed.
+import type { ComponentChildren, Ref, VNode } from "preact";
+import { useEffect, useRef, useState } from "preact/hooks";
+import { save_local_item } from "../../base/commands";
+import { today_local, type Loose } from "../../base/format";
+import { Icon } from "../../base/icons";
+import { new_desk_id, now_iso } from "../../base/payloads";
+import type { Registro } from "../../base/records_model";
+import {
+  agenda_form, agenda_payload, agenda_profile_options, agenda_type_options, answer_options, invoice_form, invoice_payload,
+  kind_options, municipalities_line, person_type_options, priority_options, profile_form, profile_payload, role_options,
+  total_placeholder, vat_options, WITHHOLDING_ROLES, error_text, type Guardado, type Opcion,
+} from "./editor_forms";
+import "./records_browser.css";
+
+// Validates, saves and closes; the error line shows why not.
+function useSave(tipo: string, push: boolean, onClose: () => void) {
+  const [error, setError] = useState("");
+  const [busy, setBusy] = useState(false);
+  const save = async (built: Guardado) => {
+    if (!built.ok) {
+      setError(built.error);
+      return;
+    }
+    setBusy(true);
+    try {
+      await save_local_item(tipo, built.payload, push);
+    } catch (e) {
+      setError(error_text(e));
+      setBusy(false);
+      return;
+    }
+    onClose();
+  };
+  return { error, busy, save };
+}
+
+function useFocus<T extends HTMLElement>() {
+  const ref = useRef<T>(null);
+  useEffect(() => ref.current?.focus(), []);
+  return ref;
+}
+
+interface PanelProps {
+  label: string;
+  heading: string;
+  onClose: () => void;
+  error: string;
+  saveLabel: string;
+  busy: boolean;
+  onSave: () => void;
+  hint: string;
+  children: ComponentChildren;
+}
+
+function Panel(p: PanelProps): VNode {
+  return (
+    <aside class="panel-lateral" aria-label={p.label}>
+      <div class="panel-cabeza">
+        <h3>{p.heading}</h3>
+        <button type="button" class="icono" aria-label="Cerrar" title="Cerrar" onClick={p.onClose}><Icon name="cerrar" /></button>
+      </div>
+      <form class="panel-campos" onSubmit={(e) => { e.preventDefault(); p.onSave(); }}>
+        {p.children}
+        {p.error !== "" && <p class="nota error" role="alert">{p.error}</p>}
+        <button type="submit" class="btn" disabled={p.busy}>{p.saveLabel}</button>
+        <p class="tenue">{p.hint}</p>
+      </form>
+    </aside>
+  );
+}
+
+function Select({ label, value, options, onChange }: { label: string; value: string; options: readonly Opcion[]; onChange: (v: string) => void }): VNode {
+  return (
+    <label class="campo">
+      <span>{label}</span>
+      <select value={value} onChange={(e) => onChange(e.currentTarget.value)}>
+        {options.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+      </select>
+    </label>
+  );
+}
+
+type InputExtra = { type?: "text" | "date"; inputMode?: "numeric" | "decimal"; maxLength?: number; placeholder?: string; inputRef?: Ref<HTMLInputElement> };
+
+function Input({ label, value, onInput, type = "text", inputMode, maxLength, placeholder, inputRef }: { label: string; value: string; onInput: (v: string) => void } & InputExtra): VNode {
+  return (
+    <label class="campo">
+      <span>{label}</span>
+      {type === "date"
+        ? <input ref={inputRef} type="date" value={value} onInput={(e) => onInput(e.currentTarget.value)} />
+        : <input ref={inputRef} type="text" inputMode={inputMode} maxLength={maxLength} placeholder={placeholder} value={value}
+          onInput={(e) => onInput(e.currentTarget.value)} />}
+    </label>
+  );
+}
+
+export interface AgendaEventEditorProps {
+  duenio: string;
+  perfiles: readonly Registro[];
+  record: Loose | null;
+  onClose: () => void;
+}
+
+export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaEventEditorProps): VNode {
+  const [form, setForm] = useState(() => agenda_form(record, today_local()));
+  const set = (k: keyof typeof form) => (v: string) => setForm((f) => ({ ...f, [k]: v }));
+  const { error, busy, save } = useSave("organizer_item", true, onClose);
+  const focus = useFocus<HTMLInputElement>();
+  const editing = record !== null;
+  const perfilOptions = agenda_profile_options(perfiles);
+  return (
+    <Panel label="Evento" heading={editing ? "Editar evento" : "Nuevo evento"} onClose={onClose} error={error} busy={busy}
+      saveLabel={editing ? "Guardar cambios" : "Guardar evento"}
+      hint="Llegará a tu celular la próxima vez que lo sincronices con este computador."
+      onSave={() => void save(agenda_payload(form, record, duenio, now_iso(), new_desk_id()))}>
+      <Input label="Título" value={form.titulo} onInput={set("titulo")} inputRef={focus} />
+      <Select label="Tipo" value={form.tipo} options={agenda_type_options} onChange={set("tipo")} />
+      <Input label="Fecha" type="date" value={form.fecha} onInput={set("fecha")} />
+      <Select label="Prioridad" value={form.prioridad} options={priority_options} onChange={set("prioridad")} />
+      {perfiles.length > 0 && (
+        <Select label="Perfil" value={form.perfil} options={[{ value: "", label: "Sin perfil" }, ...perfilOptions]} onChange={set("perfil")} />
+      )}
+      <Input label="Notas" value={form.notas} onInput={set("notas")} />
+    </Panel>
+  );
+}
+
+export interface InvoiceEditorProps {
+  record: Loose | null;
+  onClose: () => void;
+}
+
+export function InvoiceEditor({ record, onClose }: InvoiceEditorProps): VNode {
+  const [form, setForm] = useState(() => invoice_form(record, today_local()));
+  const set = (k: keyof typeof form) => (v: string) => setForm((f) => ({ ...f, [k]: v }));
+  const { error, busy, save } = useSave("invoice_capture", false, onClose);
+  const focus = useFocus<HTMLInputElement>();
+  const editing = record !== null;
+  return (
+    <Panel label="Factura" heading={editing ? "Editar factura" : "Nueva factura"} onClose={onClose} error={error} busy={busy}
+      saveLabel={editing ? "Guardar cambios" : "Guardar factura"}
+      hint="Las facturas del redirazora se quedan en este computador; el total se suma solo si lo dejas vacío."
+      onSave={() => void save(invoice_payload(form, record, now_iso(), new_desk_id()))}>
+      <Input label="Fecha" type="date" value={form.fecha} onInput={set("fecha")} />
+      <Input label="N.º de factura" value={form.numero} onInput={set("numero")} />
+      <Input label="Emisor" value={form.emisor} onInput={set("emisor")} inputRef={focus} />
+      <Input label="NIT del emisor" value={form.nit} onInput={set("nit")} />
+      <Input label="Subtotal" inputMode="decimal" value={form.subtotal} onInput={set("subtotal")} />
+      <Input label="IVA" inputMode="decimal" value={form.iva} onInput={set("iva")} />
+      <Input label="Total" inputMode="decimal" value={form.total} onInput={set("total")} placeholder={total_placeholder(form)} />
+      <Input label="Nota" value={form.nota} onInput={set("nota")} />
+    </Panel>
+  );
+}
+
+export interface ProfileEditorProps {
+  tipo: string; // tax_profile or workspace_profile
+  record: Loose;
+  onClose: () => void;
+}
+
+const ARCHIVED_OPTIONS: readonly Opcion[] = [{ value: "no", label: "No" }, { value: "si", label: "Sí" }];
+
+export function ProfileEditor({ tipo, record, onClose }: ProfileEditorProps): VNode {
+  const [form, setForm] = useState(() => profile_form(tipo, record));
+  const set = (k: "nombre" | "rol" | "clase" | "documento" | "dv" | "persona" | "iva" | "notas") =>
+    (v: string) => setForm((f) => ({ ...f, [k]: v }));
+  const { error, busy, save } = useSave(tipo, true, onClose);
+  const focus = useFocus<HTMLInputElement>();
+  const tax = tipo === "tax_profile";
+  const municipios = tax ? municipalities_line(record) : "";
+  return (
+    <Panel label="Perfil" heading="Editar perfil" onClose={onClose} error={error} busy={busy} saveLabel="Guardar cambios"
+      hint="El cambio llega a tu celular en la próxima sincronización. Si el mismo perfil se edita en los dos lados, se queda la edición más reciente."
+      onSave={() => void save(profile_payload(tipo, form, record, now_iso()))}>
+      <Input label={tax ? "Razón social o nombre" : "Nombre del perfil"} value={form.nombre} onInput={set("nombre")} inputRef={focus} />
+      {!tax && <>
+        <Select label="Rol" value={form.rol} options={role_options} onChange={set("rol")} />
+        <Select label="Tipo" value={form.clase} options={kind_options} onChange={set("clase")} />
+        <Select label="Archivado" value={form.archivado} options={ARCHIVED_OPTIONS}
+          onChange={(v) => setForm((f) => ({ ...f, archivado: v === "si" ? "si" : "no" }))} />
+      </>}
+      {tax && <>
+        <Input label="Documento o NIT (sin puntos)" inputMode="numeric" value={form.documento} onInput={set("documento")} />
+        <Input label="Dígito de verificación" inputMode="numeric" maxLength={1} value={form.dv} onInput={set("dv")} />
+        <Select label="Tipo de persona" value={form.persona} options={person_type_options} onChange={set("persona")} />
+        <Select label="IVA" value={form.iva} options={vat_options} onChange={set("iva")} />
+        {WITHHOLDING_ROLES.map((r) => (
+          <Select key={r.key} label={r.label} value={form.roles[r.key]} options={answer_options}
+            onChange={(v) => setForm((f) => ({ ...f, roles: { ...f.roles, [r.key]: v } }))} />
+        ))}
+        {municipios !== "" && <p class="tenue">{municipios}</p>}
+        <Input label="Notas" value={form.notas} onInput={set("notas")} />
+      </>}
+    </Panel>
+  );
+}

@@ -1,0 +1,245 @@
+// The screen of one data section: search, filters and date range, a sortable
+// table, the detail of the selected record with its actions, the editors, and
+// copying or downloading what is visible. It saves nothing itself: editors and
+// actions go through save_local_item, after which the shell hands over the
+// reloaded records and the criteria here stay as they were.
+import type { VNode } from "preact";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { avisar } from "../../base/commands";
+import { format_integer, today_local } from "../../base/format";
+import { Icon } from "../../base/icons";
+import { agenda_state, agenda_state_class } from "../../base/labels";
+import type { Registro, SeccionId } from "../../base/records_model";
+import {
+  columns_of, copied_message, copy_text, count_text, COPY_FAILED, detail_entries, filter_options, has_criteria,
+  has_date_range, initial_criteria, invoice_totals, next_sort, row_cells, section_def, section_download, visible_rows,
+  type Criterios, type FilaVisible,
+} from "./browser_view";
+import { AgendaEventEditor, InvoiceEditor, ProfileEditor } from "./editors";
+import { RecordActions } from "./record_actions";
+import { save_excel } from "../../base/export/save";
+import { build_workbook } from "../../base/export/xlsx";
+import "./records_browser.css";
+
+export interface RecordsBrowserProps {
+  pestana: SeccionId;
+  registros: readonly Registro[];
+  perfiles: readonly Registro[];
+  duenio: string | null;
+  onVincular: () => void;
+}
+
+const COPY_MESSAGE_MS = 4000;
+
+type Editor = { modo: "nuevo"; n: number } | { modo: "editar"; registro: Registro };
+
+async function download(pestana: SeccionId, filas: readonly FilaVisible[]): Promise<void> {
+  const { nombre, hojas } = section_download(pestana, filas, today_local());
+  let bytes: Uint8Array;
+  try {
+    bytes = build_workbook(hojas);
+  } catch (e) {
+    avisar({ texto: `No se pudo guardar: ${e instanceof Error ? e.message : String(e)}`, error: true });
+    return;
+  }
+  await save_excel(nombre, bytes);
+}
+
+export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincular }: RecordsBrowserProps): VNode {
+  const seccion = section_def(pestana);
+  const columns = columns_of(pestana);
+  const fechas = has_date_range(columns);
+  const [crit, setCrit] = useState<Criterios>(() => initial_criteria(pestana));
+  const [selId, setSelId] = useState<string | null>(null);
+  const [editor, setEditor] = useState<Editor | null>(null);
+  const [nuevos, setNuevos] = useState(0);
+  const [mensaje, setMensaje] = useState("");
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(timer.current), []);
+
+  const filas = useMemo(() => row_cells(registros, columns), [registros, columns]);
+  const opciones = useMemo(() => filter_options(filas, columns), [filas, columns]);
+  const visibles = useMemo(() => visible_rows(filas, columns, crit), [filas, columns, crit]);
+  const totales = useMemo(() => (pestana === "facturas" && visibles.length > 0 ? invoice_totals(visibles) : null), [pestana, visibles]);
+  const today = today_local();
+
+  const seleccionada = selId === null ? null : visibles.find((f) => f.r.id === selId) ?? null;
+  const cerrarEditor = () => {
+    setEditor(null);
+    setSelId(null);
+  };
+  const abrirNuevo = () => {
+    setSelId(null);
+    setNuevos((n) => n + 1);
+    setEditor({ modo: "nuevo", n: nuevos + 1 });
+  };
+  const elegir = (id: string) => {
+    setEditor(null);
+    setSelId((cur) => (cur === id ? null : id));
+  };
+
+  const mostrar = (texto: string) => {
+    setMensaje(texto);
+    clearTimeout(timer.current);
+    timer.current = setTimeout(() => setMensaje(""), COPY_MESSAGE_MS);
+  };
+  const copiar = async () => {
+    try {
+      await navigator.clipboard.writeText(copy_text(columns, visibles));
+      mostrar(copied_message(visibles.length));
+    } catch {
+      mostrar(COPY_FAILED);
+    }
+  };
+
+  const setFiltro = (titulo: string, value: string) => setCrit((c) => ({ ...c, filtros: { ...c.filtros, [titulo]: value } }));
+  const quitarFiltros = () => setCrit((c) => ({ ...c, query: "", filtros: {}, desde: "", hasta: "" }));
+
+  // The record being edited, in its latest version when the records were reloaded meanwhile.
+  const editado = editor?.modo === "editar" ? registros.find((r) => r.id === editor.registro.id) ?? editor.registro : null;
+  const editorKey = editor === null ? "" : editor.modo === "nuevo" ? `nuevo-${editor.n}` : `editar-${editor.registro.id}`;
+
+  let lateral: VNode | null = null;
+  if (pestana === "agenda" && editor !== null && duenio !== null) {
+    lateral = <AgendaEventEditor key={editorKey} duenio={duenio} perfiles={perfiles} record={editado?.d ?? null} onClose={cerrarEditor} />;
+  } else if (pestana === "facturas" && editor !== null) {
+    lateral = <InvoiceEditor key={editorKey} record={editado?.d ?? null} onClose={cerrarEditor} />;
+  } else if (pestana === "perfiles" && editado !== null) {
+    lateral = <ProfileEditor key={editorKey} tipo={editado.tipo} record={editado.d} onClose={cerrarEditor} />;
+  } else if (editor === null && seleccionada !== null) {
+    lateral = (
+      <aside class="panel-lateral" aria-label="Detalle">
+        <div class="panel-cabeza">
+          <h3>Detalle</h3>
+          <button type="button" class="icono" aria-label="Cerrar detalle" title="Cerrar detalle" onClick={() => setSelId(null)}>
+            <Icon name="cerrar" />
+          </button>
+        </div>
+        <dl class="detalle">
+          {detail_entries(columns, seleccionada).map((e) => (
+            <div key={e.titulo}><dt>{e.titulo}</dt><dd>{e.texto}</dd></div>
+          ))}
+        </dl>
+        <RecordActions key={seleccionada.r.id} pestana={pestana} registro={seleccionada.r} duenio={duenio}
+          onEditar={() => setEditor({ modo: "editar", registro: seleccionada.r })} onHecho={() => setSelId(null)} />
+      </aside>
+    );
+  }
+
+  const sinDuenio = duenio === null;
+  const mostrarFiltros = registros.length > 0 && (opciones.size > 0 || fechas);
+  const vacio = registros.length === 0 && editor === null;
+  const tituloMin = seccion.titulo.toLowerCase();
+
+  return (
+    <div class="navegador">
+      <div class="barra">
+        <label class="buscador">
+          <Icon name="buscar" />
+          <input type="search" placeholder={`Buscar en ${tituloMin}`} aria-label={`Buscar en ${tituloMin}`} value={crit.query}
+            onInput={(e) => { const query = e.currentTarget.value; setCrit((c) => ({ ...c, query })); }} />
+        </label>
+        <span class="barra-estado tenue" role="status">{mensaje}</span>
+        <button type="button" class="btn sec peq" disabled={visibles.length === 0} onClick={() => void copiar()}>
+          <Icon name="copiar" size={16} /> Copiar
+        </button>
+        <button type="button" class="btn sec peq" disabled={visibles.length === 0} title="Descarga un archivo .xlsx con lo que ves en pantalla"
+          onClick={() => void download(pestana, visibles)}>
+          <Icon name="copiar" size={16} /> Descargar Excel
+        </button>
+        {pestana === "agenda" && (
+          <button type="button" class="btn peq" disabled={sinDuenio}
+            title={sinDuenio ? "Vincula tu teléfono una vez para poder crear eventos" : undefined} onClick={abrirNuevo}>
+            Nuevo evento
+          </button>
+        )}
+        {pestana === "facturas" && <button type="button" class="btn peq" onClick={abrirNuevo}>Nueva factura</button>}
+      </div>
+
+      {mostrarFiltros && (
+        <div class="filtros" role="group" aria-label="Filtros">
+          {columns.map((c) => {
+            const ops = opciones.get(c.titulo);
+            if (ops === undefined) return null;
+            return (
+              <label key={c.titulo} class="filtro">
+                <span>{c.titulo}</span>
+                <select value={crit.filtros[c.titulo] ?? ""} onChange={(e) => setFiltro(c.titulo, e.currentTarget.value)}>
+                  <option value="">Todos</option>
+                  {ops.map((o) => <option key={o} value={o}>{o}</option>)}
+                </select>
+              </label>
+            );
+          })}
+          {fechas && <>
+            <label class="filtro">
+              <span>Desde</span>
+              <input type="date" value={crit.desde} onInput={(e) => { const desde = e.currentTarget.value; setCrit((c) => ({ ...c, desde })); }} />
+            </label>
+            <label class="filtro">
+              <span>Hasta</span>
+              <input type="date" value={crit.hasta} onInput={(e) => { const hasta = e.currentTarget.value; setCrit((c) => ({ ...c, hasta })); }} />
+            </label>
+          </>}
+          {has_criteria(crit) && <button type="button" class="btn sec peq" onClick={quitarFiltros}>Quitar filtros</button>}
+          <span class="filtros-cuenta tenue">{count_text(visibles.length, registros.length)}</span>
+        </div>
+      )}
+
+      {vacio ? (
+        <div class="vacio">
+          <h2>{`Todavía no hay ${tituloMin}`}</h2>
+          <p>{seccion.vacio}</p>
+          <button type="button" class="btn" onClick={onVincular}><Icon name="telefono" /> Vincular teléfono</button>
+        </div>
+      ) : (
+        <div class="navegador-cuerpo">
+          <div class="navegador-tabla">
+            <table class="tabla">
+              <thead>
+                <tr>
+                  {columns.map((c, i) => {
+                    const orden = crit.orden !== null && crit.orden.col === i ? crit.orden : null;
+                    return (
+                      <th key={c.titulo} class={c.num ? "num" : undefined}
+                        aria-sort={orden === null ? "none" : orden.asc ? "ascending" : "descending"}>
+                        <button type="button" class="orden" title="Ordenar"
+                          onClick={() => setCrit((k) => ({ ...k, orden: next_sort(k.orden, i) }))}>
+                          {c.titulo}{orden !== null && <span aria-hidden="true">{orden.asc ? " ▲" : " ▼"}</span>}
+                        </button>
+                      </th>
+                    );
+                  })}
+                </tr>
+              </thead>
+              <tbody>
+                {visibles.map((f) => {
+                  const clases = [
+                    pestana === "agenda" ? agenda_state_class(agenda_state(f.r.d, today)) : "",
+                    f.r.id === selId ? "sel" : "",
+                  ].filter((c) => c !== "").join(" ");
+                  return (
+                    <tr key={f.r.id} class={clases || undefined} onClick={() => elegir(f.r.id)}>
+                      {f.celdas.map((t, i) => <td key={i} class={columns[i].num ? "num" : undefined} title={t}>{t}</td>)}
+                    </tr>
+                  );
+                })}
+              </tbody>
+            </table>
+            {visibles.length === 0 && <p class="vacio-filtros tenue">Ningún resultado con estos filtros.</p>}
+          </div>
+          {lateral}
+        </div>
+      )}
+
+      {totales !== null && (
+        <div class="totales">
+          <strong>{`${format_integer(totales.n)} factura(s)`}</strong>
+          <span>Subtotal <b>{format_integer(totales.sub)}</b></span>
+          <span>IVA <b>{format_integer(totales.iva)}</b></span>
+          <span>Total <b>{format_integer(totales.total)}</b></span>
+        </div>
+      )}
+    </div>
+  );
+}

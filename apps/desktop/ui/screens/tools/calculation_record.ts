@@ -1,0 +1,29 @@
+// The calculation record that "Guardar en el historial" writes for a tool's
+// result: a new desktop record each time, never queued for the phone.
+
+import { DESKTOP_RULESET_VERSION, type Calculation } from "../../base/payloads";
+import { roundToInteger } from "../../rules/money";
+
+export interface Guardado {
+  kind: string;
+  etiqueta: string;
+  /** The headline amount in pesos; absent when the result is not an amount. */
+  monto?: number;
+  explicacion: string;
+  inputs: Readonly<Record<string, string>>;
+}
+
+export function calculationRecord(g: Guardado, id: string, ahora: string): Calculation {
+  const record: Calculation = {
+    id,
+    kind: g.kind,
+    resultLabel: g.etiqueta,
+    explanation: g.explicacion,
+    inputs: { ...g.inputs },
+    ruleSetVersion: DESKTOP_RULESET_VERSION,
+    createdAt: ahora,
+    updatedAt: ahora,
+  };
+  if (g.monto !== undefined && Number.isFinite(g.monto)) record.resultAmount = roundToInteger(g.monto);
+  return record;
+}

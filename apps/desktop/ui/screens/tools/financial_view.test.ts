@@ -1,0 +1,116 @@
+import { describe, expect, it } from "vitest";
+import {
+  calcularPrestamo, explicacionDeFilas, filasAmortizacion, leerPrestamo, resultadoAhorro, resultadoPrestamo,
+  resultadoTasas, type AhorroCampos, type PrestamoCampos,
+} from "./financial_view";
+
+function prestamo(c: PrestamoCampos) {
+  const d = leerPrestamo(c);
+  if (!d) return null;
+  const l = calcularPrestamo(d);
+  return l && { r: resultadoPrestamo(c, d.i, l), tabla: filasAmortizacion(l) };
+}
+
+const base: PrestamoCampos = { monto: "10.000.000", tipoTasa: "EA", tasa: "24,5", meses: "12" };
+
+describe("loan", () => {
+  it("gives the instalment, totals and first row of the worked example", () => {
+    const out = prestamo(base)!;
+    expect(out.r.cifra).toBe("$ 936.497");
+    expect(out.r.filas.map((f) => f.valor)).toEqual(["1,8429 %", "$ 11.237.960", "$ 1.237.960"]);
+    expect(explicacionDeFilas(out.r.filas))
+      .toBe("Tasa efectiva mensual: 1,8429 % · Total a pagar: $ 11.237.960 · Total de intereses: $ 1.237.960");
+    expect(out.tabla[0]).toEqual(["1", "$ 184.291", "$ 752.206", "$ 9.247.794"]);
+    expect(out.tabla).toHaveLength(12);
+    expect(out.tabla[11][3]).toBe("$ 0");
+    expect(out.r.inputs).toEqual({ monto: "10.000.000", tasa: "24,5", tipoTasa: "EA", meses: "12" });
+    expect(out.r.kind).toBe("prestamo");
+  });
+
+  it("at rate 0 pays the principal in equal parts with no interest", () => {
+    const out = prestamo({ ...base, tasa: "0" })!;
+    expect(out.r.monto).toBeCloseTo(10_000_000 / 12, 6);
+    expect(out.tabla.every((row) => row[1] === "$ 0")).toBe(true);
+    expect(out.tabla[11][3]).toBe("$ 0");
+  });
+
+  it.each([
+    ["600 months", { meses: "600" }, true],
+    ["601 months", { meses: "601" }, false],
+    ["0 months", { meses: "0" }, false],
+    ["an empty rate", { tasa: "" }, false],
+    ["an unreadable rate", { tasa: "abc" }, false],
+    ["a negative rate", { tasa: "-1" }, false],
+    ["no amount", { monto: "" }, false],
+    ["a zero amount", { monto: "0" }, false],
+    ["an EA rate below -100 %", { tasa: "-150" }, false],
+  ])("with %s shows a result: %j", (_name, change, shown) => {
+    expect(prestamo({ ...base, ...change }) !== null).toBe(shown);
+  });
+
+  it.each([
+    ["NMV", "24", 0.02],
+    ["EM", "2", 0.02],
+  ])("reads a %s rate as its monthly rate", (tipo, tasa, i) => {
+    expect(leerPrestamo({ ...base, tipoTasa: tipo as PrestamoCampos["tipoTasa"], tasa })!.i).toBeCloseTo(i, 12);
+  });
+});
+
+describe("rate conversion", () => {
+  it("gives the equivalences of 28 EA", () => {
+    const r = resultadoTasas({ tipoTasa: "EA", tasa: "28" })!;
+    expect([r.cifra, ...r.filas.map((f) => f.valor)]).toEqual(["28 %", "2,0785 %", "24,9417 %", "0,0677 %"]);
+    expect(r.monto).toBeUndefined();
+    expect(r.inputs).toEqual({ tasa: "28", tipoTasa: "EA" });
+  });
+
+  it.each([
+    ["-50", true], ["-100", false], ["-120", false], ["", false], ["x", false],
+  ])("EA %j shows a result: %j", (tasa, shown) => {
+    expect(resultadoTasas({ tipoTasa: "EA", tasa }) !== null).toBe(shown);
+  });
+});
+
+describe("savings and goals", () => {
+  const ahorro: AhorroCampos = {
+    modo: "saldo", inicial: "1.000.000", aporte: "200.000", meta: "5.000.000", tipoTasa: "EA", tasa: "10", meses: "12",
+  };
+
+  it("projects the balance of the worked example", () => {
+    const r = resultadoAhorro(ahorro)!;
+    expect([r.cifra, ...r.filas.map((f) => f.valor)]).toEqual(["$ 3.608.107", "$ 3.400.000", "$ 208.107"]);
+    expect(r.kind).toBe("ahorro");
+    expect(r.inputs).toEqual({ inicial: "1.000.000", aporte: "200.000", tasa: "10", tipoTasa: "EA", meses: "12" });
+  });
+
+  it("finds the contribution for the goal of the worked example", () => {
+    const r = resultadoAhorro({ ...ahorro, modo: "meta" })!;
+    expect([r.cifra, ...r.filas.map((f) => f.valor)]).toEqual(["$ 310.991", "$ 5.000.000", "$ 3.731.898"]);
+    expect(r.kind).toBe("meta_ahorro");
+    expect(r.inputs).toEqual({ inicial: "1.000.000", meta: "5.000.000", tasa: "10", tipoTasa: "EA", meses: "12" });
+  });
+
+  it("with only the initial capital shows the compound growth alone", () => {
+    const r = resultadoAhorro({ ...ahorro, aporte: "" })!;
+    expect(r.cifra).toBe("$ 1.100.000");
+    expect(r.filas.map((f) => f.valor)).toEqual(["$ 1.000.000", "$ 100.000"]);
+  });
+
+  it("asks nothing of a goal already reached", () => {
+    expect(resultadoAhorro({ ...ahorro, modo: "meta", inicial: "9.000.000" })!.cifra).toBe("$ 0");
+  });
+
+  it.each([
+    ["no capital and no contribution", { inicial: "", aporte: "" }],
+    ["no goal in goal mode", { modo: "meta", meta: "" }],
+    ["601 months", { meses: "601" }],
+    ["an empty rate", { tasa: "" }],
+    ["a negative rate", { tasa: "-2" }],
+  ])("keeps the empty state with %s", (_name, change) => {
+    expect(resultadoAhorro({ ...ahorro, ...change } as AhorroCampos)).toBeNull();
+  });
+
+  it("at rate 0 adds the contributions", () => {
+    expect(resultadoAhorro({ ...ahorro, tasa: "0", modo: "meta" })!.cifra).toBe("$ 333.333");
+  });
+});

@@ -1,0 +1,86 @@
+// The screen of a tool defined as data: one field per definition field, the
+// result of its calcular on every change, with copy and save buttons.
+import type { VNode } from "preact";
+import { useEffect, useRef, useState } from "preact/hooks";
+import { Icon } from "../../base/icons";
+import type { ToolDefinition, ToolField, ToolResult } from "../../rules/tool_definitions";
+import { Campo, CampoDecimal, CampoMonto, HerrFrame, BotonGuardar, Selector } from "./tool_frame";
+import { decimalEsCo, pesos } from "./readings";
+
+const COPIED_MS = 2500;
+
+function initialValues(def: ToolDefinition): Record<string, string> {
+  return Object.fromEntries(def.campos.map((c) => [c.id, c.valorInicial ?? ""]));
+}
+
+/** The value as the panel shows it: a plain number with up to 3 decimals, or pesos. */
+export function shownValue(r: ToolResult): string {
+  return r.formato === "numero" ? decimalEsCo(r.valor, 3) : pesos(r.valor);
+}
+
+function Entrada({ campo, value, onChange }: { campo: ToolField; value: string; onChange: (v: string) => void }): VNode {
+  if (campo.tipo === "opcion") return <Selector value={value} opciones={campo.opciones ?? []} onChange={onChange} />;
+  if (campo.tipo === "moneda") return <CampoMonto value={value} onChange={onChange} />;
+  return <CampoDecimal value={value} onChange={onChange} />;
+}
+
+function BotonCopiar({ texto }: { texto: string }): VNode {
+  const [copied, setCopied] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(timer.current), []);
+  // Outside a secure context there is no clipboard at all: that counts as a failure too.
+  const copiar = () => {
+    const write = navigator.clipboard?.writeText(texto) ?? Promise.reject(new Error("sin portapapeles"));
+    write.then(() => {
+      setCopied(true);
+      clearTimeout(timer.current);
+      timer.current = setTimeout(() => setCopied(false), COPIED_MS);
+    }, () => {});
+  };
+  return (
+    <button type="button" class="btn sec claro" onClick={copiar}>
+      <Icon name="copiar" size={17} />
+      {copied ? "Copiado" : "Copiar resultado"}
+    </button>
+  );
+}
+
+function Resultado({ def, r, valores }: { def: ToolDefinition; r: ToolResult; valores: Record<string, string> }): VNode {
+  const shown = shownValue(r);
+  return (
+    <div class="res">
+      <div class="res-et">{r.etiqueta}</div>
+      <div class="res-valor">{shown}</div>
+      <p class="res-exp">{r.explicacion}</p>
+      <div class="res-botones">
+        <BotonCopiar texto={`${r.etiqueta}: ${shown}\n${r.explicacion}`} />
+        <BotonGuardar guardado={{
+          kind: def.kind, etiqueta: r.etiqueta, monto: r.formato === "numero" ? undefined : r.valor,
+          explicacion: r.explicacion, inputs: valores,
+        }} />
+      </div>
+    </div>
+  );
+}
+
+export function HerramientaGenerica({ def }: { def: ToolDefinition }): VNode {
+  const [valores, setValores] = useState(() => initialValues(def));
+  const r = def.calcular(valores);
+  const form = def.campos.map((c) => (
+    <Campo key={c.id} etiqueta={c.etiqueta} ayuda={c.ayuda}>
+      <Entrada campo={c} value={valores[c.id] ?? ""} onChange={(v) => setValores((old) => ({ ...old, [c.id]: v }))} />
+    </Campo>
+  ));
+  return (
+    <HerrFrame titulo={def.titulo} descripcion={def.descripcion} form={form}>
+      {r.problema !== undefined ? (
+        <div class="res problema">
+          <p class="res-titulo">Falta información</p>
+          <p class="res-linea">{r.problema}</p>
+        </div>
+      ) : (
+        <Resultado def={def} r={r} valores={valores} />
+      )}
+    </HerrFrame>
+  );
+}

@@ -1,0 +1,187 @@
+// The sanction and interest screens: a form of facts, the engine run on every
+// change once the required facts are there, and one result panel for whatever
+// the engine answers.
+import type { VNode } from "preact";
+import { useState } from "preact/hooks";
+import { today_local } from "../../base/format";
+import { correctionSanction } from "../../rules/correction";
+import { moratoriumInterest } from "../../rules/interest";
+import { lateFilingSanction } from "../../rules/late_filing";
+import type { CorrectionActuacion, LateFilingActuacion, Reduccion } from "../../rules/sanction_rules";
+import { BotonGuardar, Campo, CampoFecha, CampoMonto, HerrFrame, ResultadoVacio, Selector } from "./tool_frame";
+import {
+  efectoConValor, ejecutarMotor, entradaCorreccion, entradaExtemporaneidad, entradaIntereses, etiquetaMonto,
+  guardadoDePanel, inputsCorreccion, inputsExtemporaneidad, inputsIntereses, opcionesActuacionCorreccion,
+  opcionesActuacionExtemporaneidad, opcionesBase, opcionesDeclaracion, opcionesEfecto, opcionesReduccion,
+  type PanelResultado, type TipoBase, type TipoEfecto,
+} from "./sanction_view";
+
+interface PanelProps {
+  panel: PanelResultado;
+  titulo: string;
+  kind: string;
+  inputs: Record<string, string>;
+}
+
+function Desglose({ panel }: { panel: PanelResultado }): VNode | null {
+  if (panel.desglose.length === 0) return null;
+  return (
+    <table class="desglose">
+      <tbody>
+        {panel.desglose.map((f, k) => (
+          <tr key={k}><th scope="row">{f.concepto}</th><td class="detalle">{f.detalle}</td><td>{f.valor}</td></tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+
+function Cuerpo({ panel }: { panel: PanelResultado }): VNode {
+  return (
+    <>
+      {panel.bloqueo && (
+        <>
+          <p class="res-titulo"><strong>{panel.bloqueo.titulo}</strong></p>
+          <p class="res-linea">{panel.bloqueo.explicacion}</p>
+          {panel.bloqueo.alternativa && <p class="res-linea">{panel.bloqueo.alternativa}</p>}
+        </>
+      )}
+      <Desglose panel={panel} />
+      {panel.advertencias.map((a, k) => <p key={k} class="advertencia">{a}</p>)}
+    </>
+  );
+}
+
+// Two components, so that the save button's state ends when a problem replaces the amount.
+function PanelConMonto({ panel, titulo, kind, inputs }: PanelProps): VNode {
+  return (
+    <div class="res">
+      <div class="res-et">{titulo}</div>
+      <div class="res-valor">{panel.cifra}</div>
+      <Cuerpo panel={panel} />
+      <div class="res-botones"><BotonGuardar guardado={guardadoDePanel(kind, titulo, panel, inputs)} /></div>
+      {panel.fundamento && <p class="fundamentos">{panel.fundamento}</p>}
+    </div>
+  );
+}
+
+function PanelProblema({ panel }: { panel: PanelResultado }): VNode {
+  return (
+    <div class="res problema">
+      <Cuerpo panel={panel} />
+      {panel.fundamento && <p class="fundamentos">{panel.fundamento}</p>}
+    </div>
+  );
+}
+
+function PanelMotor(props: PanelProps): VNode {
+  return props.panel.monto === undefined ? <PanelProblema panel={props.panel} /> : <PanelConMonto {...props} />;
+}
+
+const REDUCCION = "Reducción del art. 640";
+
+// A form's fields as one record, with a setter per field.
+function useCampos<T extends object>(initial: T | (() => T)) {
+  const [c, setC] = useState<T>(initial);
+  const set = <K extends keyof T>(k: K) => (v: T[K]) => setC((old) => ({ ...old, [k]: v }));
+  return [c, set] as const;
+}
+
+export function Extemporaneidad(): VNode {
+  const [c, set] = useCampos({
+    declaracion: opcionesDeclaracion[0].value, vencimiento: "", presentacion: "",
+    actuacion: "sin_emplazamiento" as LateFilingActuacion, base: "con_impuesto" as TipoBase, monto: "", saldoAFavor: "",
+    reduccion: "ninguna" as Reduccion,
+  });
+  const entrada = entradaExtemporaneidad(c);
+  const form = (
+    <>
+      <Campo etiqueta="Declaración"><Selector value={c.declaracion} opciones={opcionesDeclaracion} onChange={set("declaracion")} /></Campo>
+      <Campo etiqueta="Fecha de vencimiento"><CampoFecha value={c.vencimiento} onChange={set("vencimiento")} /></Campo>
+      <Campo etiqueta="Fecha de presentación"><CampoFecha value={c.presentacion} onChange={set("presentacion")} /></Campo>
+      <Campo etiqueta="Actuación de la DIAN">
+        <Selector value={c.actuacion} opciones={opcionesActuacionExtemporaneidad} onChange={set("actuacion")} />
+      </Campo>
+      <Campo etiqueta="Base de la sanción"><Selector value={c.base} opciones={opcionesBase} onChange={set("base")} /></Campo>
+      <Campo etiqueta={etiquetaMonto[c.base]}><CampoMonto value={c.monto} onChange={set("monto")} /></Campo>
+      {c.base !== "con_impuesto" && (
+        <Campo etiqueta="Saldo a favor (opcional)"><CampoMonto value={c.saldoAFavor} onChange={set("saldoAFavor")} /></Campo>
+      )}
+      <Campo etiqueta={REDUCCION} ayuda="Elige la que corresponde según tu criterio profesional.">
+        <Selector value={c.reduccion} opciones={opcionesReduccion} onChange={set("reduccion")} />
+      </Campo>
+    </>
+  );
+  return (
+    <HerrFrame titulo="Sanción por extemporaneidad"
+      descripcion="Artículos 641 y 642 del Estatuto Tributario, con sanción mínima (art. 639) y reducción (art. 640)." form={form}>
+      {entrada
+        ? <PanelMotor panel={ejecutarMotor(lateFilingSanction, entrada)} titulo="Sanción por extemporaneidad"
+            kind="extemporaneidad" inputs={inputsExtemporaneidad(c)} />
+        : <ResultadoVacio texto="Completa las fechas y la base para ver la sanción con su desglose." />}
+    </HerrFrame>
+  );
+}
+
+export function Correccion(): VNode {
+  const [c, set] = useCampos({
+    declaracion: opcionesDeclaracion[0].value, vencimiento: "", inicial: "", correccion: "",
+    actuacion: "antes_emplazamiento" as CorrectionActuacion, efecto: "mayor_valor_a_pagar" as TipoEfecto, diferencia: "",
+    reduccion: "ninguna" as Reduccion,
+  });
+  const entrada = entradaCorreccion(c);
+  const form = (
+    <>
+      <Campo etiqueta="Declaración"><Selector value={c.declaracion} opciones={opcionesDeclaracion} onChange={set("declaracion")} /></Campo>
+      <Campo etiqueta="Fecha de vencimiento"><CampoFecha value={c.vencimiento} onChange={set("vencimiento")} /></Campo>
+      <Campo etiqueta="Presentación de la declaración inicial"><CampoFecha value={c.inicial} onChange={set("inicial")} /></Campo>
+      <Campo etiqueta="Fecha de la corrección"><CampoFecha value={c.correccion} onChange={set("correccion")} /></Campo>
+      <Campo etiqueta="Actuación de la DIAN">
+        <Selector value={c.actuacion} opciones={opcionesActuacionCorreccion} onChange={set("actuacion")} />
+      </Campo>
+      <Campo etiqueta="Efecto de la corrección"><Selector value={c.efecto} opciones={opcionesEfecto} onChange={set("efecto")} /></Campo>
+      {efectoConValor(c.efecto) && (
+        <Campo etiqueta="Valor de la diferencia"><CampoMonto value={c.diferencia} onChange={set("diferencia")} /></Campo>
+      )}
+      <Campo etiqueta={REDUCCION}><Selector value={c.reduccion} opciones={opcionesReduccion} onChange={set("reduccion")} /></Campo>
+    </>
+  );
+  return (
+    <HerrFrame titulo="Sanción por corrección"
+      descripcion="Artículo 644 del Estatuto Tributario, con el incremento por inicial extemporánea y reducción del art. 640."
+      form={form}>
+      {entrada
+        ? <PanelMotor panel={ejecutarMotor(correctionSanction, entrada)} titulo="Sanción por corrección" kind="correccion"
+            inputs={inputsCorreccion(c)} />
+        : <ResultadoVacio texto="Completa las fechas y el efecto para ver la sanción con su desglose." />}
+    </HerrFrame>
+  );
+}
+
+export function Intereses(): VNode {
+  const [c, set] = useCampos(() => ({ saldo: "", vence: "", paga: today_local(), abonosParciales: false }));
+  const entrada = entradaIntereses(c);
+  const form = (
+    <>
+      <Campo etiqueta="Saldo insoluto"><CampoMonto value={c.saldo} onChange={set("saldo")} placeholder="Valor del impuesto o sanción" /></Campo>
+      <Campo etiqueta="Fecha de vencimiento"><CampoFecha value={c.vence} onChange={set("vence")} /></Campo>
+      <Campo etiqueta="Fecha de pago" ayuda="Define la tasa que se usa: una sola, la vigente al pago.">
+        <CampoFecha value={c.paga} onChange={set("paga")} />
+      </Campo>
+      <label class="campo casilla">
+        <input type="checkbox" checked={c.abonosParciales}
+          onChange={(e) => set("abonosParciales")(e.currentTarget.checked)} />
+        Hubo abonos parciales
+      </label>
+    </>
+  );
+  return (
+    <HerrFrame titulo="Intereses de mora"
+      descripcion="Artículos 634 y 635 del Estatuto Tributario, con la tasa verificada del período en que se paga." form={form}>
+      {entrada
+        ? <PanelMotor panel={ejecutarMotor(moratoriumInterest, entrada)} titulo="Intereses moratorios" kind="intereses"
+            inputs={inputsIntereses(c)} />
+        : <ResultadoVacio texto="Escribe el saldo y las fechas para ver el cálculo con su desglose." />}
+    </HerrFrame>
+  );
+}

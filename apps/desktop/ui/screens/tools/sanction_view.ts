@@ -1,0 +1,227 @@
+// What the sanction and interest screens hand to their engines and show of the
+// answer. The screens compute nothing: every figure comes from the engine, and an
+// amount beyond the exact range, which the money arithmetic refuses by raising,
+// comes back here as a problem to show.
+
+import type { CorrectionEffect, CorrectionInput } from "../../rules/correction";
+import { declarationTypeLabels, isGeneralRegimeDeclaration } from "../../rules/declarations";
+import type { InterestInput, InterestResult } from "../../rules/interest";
+import type { LateFilingBase, LateFilingInput } from "../../rules/late_filing";
+import { moneyToPesos, type Money } from "../../rules/money";
+import { nationalParameters } from "../../rules/national_values";
+import type { SanctionResult } from "../../rules/sanction_common";
+import {
+  correctionActuacionLabels, lateFilingActuacionLabels, reductionLabels,
+  type CorrectionActuacion, type LateFilingActuacion, type Reduccion,
+} from "../../rules/sanction_rules";
+import type { Blocker } from "../../rules/snapshot";
+import { findNationalSource } from "../../rules/sources";
+import type { Guardado } from "./calculation_record";
+import { amountFieldValue, pesos } from "./readings";
+
+export interface Opcion<T extends string = string> {
+  value: T;
+  label: string;
+}
+
+function opciones<T extends string>(labels: Readonly<Record<T, string>>): Opcion<T>[] {
+  return (Object.keys(labels) as T[]).map((value) => ({ value, label: labels[value] }));
+}
+
+function labelOf<T extends string>(list: readonly Opcion<T>[], value: T): string {
+  return list.find((o) => o.value === value)?.label ?? value;
+}
+
+export const opcionesDeclaracion: readonly Opcion[] = opciones(declarationTypeLabels)
+  .filter((o) => isGeneralRegimeDeclaration(o.value));
+export const opcionesActuacionExtemporaneidad = opciones<LateFilingActuacion>(lateFilingActuacionLabels);
+export const opcionesActuacionCorreccion = opciones<CorrectionActuacion>(correctionActuacionLabels);
+export const opcionesReduccion = opciones<Reduccion>(reductionLabels);
+
+export type TipoBase = LateFilingBase["tipo"];
+export const opcionesBase: readonly Opcion<TipoBase>[] = [
+  { value: "con_impuesto", label: "Hay impuesto a cargo o retención" },
+  { value: "con_ingresos", label: "No hay impuesto, hay ingresos" },
+  { value: "con_patrimonio", label: "Sin impuesto ni ingresos (patrimonio)" },
+];
+export const etiquetaMonto: Readonly<Record<TipoBase, string>> = {
+  con_impuesto: "Impuesto o retención a cargo",
+  con_ingresos: "Ingresos brutos",
+  con_patrimonio: "Patrimonio líquido del año anterior",
+};
+
+export type TipoEfecto = CorrectionEffect["tipo"];
+export const opcionesEfecto: readonly Opcion<TipoEfecto>[] = [
+  { value: "mayor_valor_a_pagar", label: "Aumenta el valor a pagar" },
+  { value: "menor_saldo_a_favor", label: "Disminuye el saldo a favor" },
+  { value: "disminuye_valor_a_pagar", label: "Disminuye el valor a pagar (no es art. 644)" },
+  { value: "aumenta_saldo_a_favor", label: "Aumenta el saldo a favor (no es art. 644)" },
+];
+
+export function efectoConValor(tipo: TipoEfecto): tipo is "mayor_valor_a_pagar" | "menor_saldo_a_favor" {
+  return tipo === "mayor_valor_a_pagar" || tipo === "menor_saldo_a_favor";
+}
+
+// --- the forms ------------------------------------------------------------------
+
+export interface ExtemporaneidadCampos {
+  declaracion: string;
+  vencimiento: string;
+  presentacion: string;
+  actuacion: LateFilingActuacion;
+  base: TipoBase;
+  monto: string;
+  saldoAFavor: string;
+  reduccion: Reduccion;
+}
+
+export function entradaExtemporaneidad(c: ExtemporaneidadCampos): LateFilingInput | null {
+  if (c.vencimiento === "" || c.presentacion === "" || c.monto === "") return null;
+  const monto = amountFieldValue(c.monto);
+  const saldo = c.saldoAFavor === "" ? {} : { saldoAFavor: amountFieldValue(c.saldoAFavor) };
+  const base: LateFilingBase =
+    c.base === "con_impuesto" ? { tipo: "con_impuesto", impuestoORetencion: monto }
+    : c.base === "con_ingresos" ? { tipo: "con_ingresos", ingresosBrutos: monto, ...saldo }
+    : { tipo: "con_patrimonio", patrimonioLiquidoAnioAnterior: monto, ...saldo };
+  return {
+    tipoDeclaracion: c.declaracion, fechaVencimiento: c.vencimiento, fechaPresentacion: c.presentacion,
+    actuacion: c.actuacion, base, reduccion: c.reduccion, parametros: nationalParameters,
+  };
+}
+
+export function inputsExtemporaneidad(c: ExtemporaneidadCampos): Record<string, string> {
+  return {
+    declaracion: labelOf(opcionesDeclaracion, c.declaracion),
+    vencimiento: c.vencimiento,
+    presentacion: c.presentacion,
+    actuacion: labelOf(opcionesActuacionExtemporaneidad, c.actuacion),
+    base: c.base,
+    monto: c.monto,
+    saldoAFavor: c.saldoAFavor,
+    reduccion: labelOf(opcionesReduccion, c.reduccion),
+  };
+}
+
+export interface CorreccionCampos {
+  declaracion: string;
+  vencimiento: string;
+  inicial: string;
+  correccion: string;
+  actuacion: CorrectionActuacion;
+  efecto: TipoEfecto;
+  diferencia: string;
+  reduccion: Reduccion;
+}
+
+export function entradaCorreccion(c: CorreccionCampos): CorrectionInput | null {
+  if (c.vencimiento === "" || c.inicial === "" || c.correccion === "") return null;
+  let efecto: CorrectionEffect;
+  if (efectoConValor(c.efecto)) {
+    if (c.diferencia === "") return null;
+    efecto = { tipo: c.efecto, valor: amountFieldValue(c.diferencia) };
+  } else {
+    efecto = { tipo: c.efecto };
+  }
+  return {
+    tipoDeclaracion: c.declaracion, fechaVencimiento: c.vencimiento, fechaPresentacionInicial: c.inicial,
+    fechaCorreccion: c.correccion, actuacion: c.actuacion, efecto, reduccion: c.reduccion, parametros: nationalParameters,
+  };
+}
+
+export function inputsCorreccion(c: CorreccionCampos): Record<string, string> {
+  return {
+    declaracion: labelOf(opcionesDeclaracion, c.declaracion),
+    vencimiento: c.vencimiento,
+    inicial: c.inicial,
+    correccion: c.correccion,
+    actuacion: labelOf(opcionesActuacionCorreccion, c.actuacion),
+    efecto: labelOf(opcionesEfecto, c.efecto),
+    diferencia: c.diferencia,
+    reduccion: labelOf(opcionesReduccion, c.reduccion),
+  };
+}
+
+export interface InteresesCampos {
+  saldo: string;
+  vence: string;
+  paga: string;
+  abonosParciales: boolean;
+}
+
+export function entradaIntereses(c: InteresesCampos): InterestInput | null {
+  const saldo = amountFieldValue(c.saldo);
+  if (!(saldo > 0) || c.vence === "" || c.paga === "") return null;
+  return {
+    saldoInsoluto: saldo, fechaVencimiento: c.vence, fechaPago: c.paga, parametros: nationalParameters,
+    huboPagosParciales: c.abonosParciales,
+  };
+}
+
+export function inputsIntereses(c: InteresesCampos): Record<string, string> {
+  return { saldo: c.saldo, vence: c.vence, paga: c.paga, abonosParciales: c.abonosParciales ? "sí" : "no" };
+}
+
+// --- the result panel -------------------------------------------------------------
+
+export interface FilaDesglose {
+  concepto: string;
+  detalle: string;
+  valor: string;
+}
+
+export interface PanelResultado {
+  /** The amount in pesos; absent when the engine gave none (the problem variant). */
+  monto?: number;
+  cifra: string;
+  bloqueo?: Pick<Blocker, "titulo" | "explicacion" | "alternativa">;
+  desglose: FilaDesglose[];
+  advertencias: string[];
+  /** "Fundamento: …", or empty when the result cites nothing. */
+  fundamento: string;
+}
+
+export const DEMASIADO_GRANDE: Pick<Blocker, "titulo" | "explicacion"> = {
+  titulo: "El valor es demasiado grande",
+  explicacion:
+    "ZUNDA calcula con exactitud importes de hasta 90.071.992.547.409 pesos. Revisa el valor escrito.",
+};
+
+const shown = (m: Money | undefined) => (m === undefined ? "" : pesos(moneyToPesos(m)));
+
+export function fundamentoTexto(ids: readonly string[]): string {
+  if (ids.length === 0) return "";
+  return "Fundamento: " + ids.map((id) => findNationalSource(id)?.referencia ?? id).join(" · ");
+}
+
+export function panelDeResultado(r: SanctionResult | InterestResult): PanelResultado {
+  const monto = r.valor === undefined ? undefined : moneyToPesos(r.valor);
+  const panel: PanelResultado = {
+    cifra: monto === undefined ? "" : pesos(monto),
+    desglose: r.desglose.map((l) => ({ concepto: l.concepto, detalle: l.detalle ?? "", valor: shown(l.valor) })),
+    advertencias: [...r.advertencias],
+    fundamento: fundamentoTexto(r.fundamentos),
+  };
+  if (monto !== undefined) panel.monto = monto;
+  if (r.bloqueo) {
+    const { titulo, explicacion, alternativa } = r.bloqueo;
+    panel.bloqueo = alternativa === undefined ? { titulo, explicacion } : { titulo, explicacion, alternativa };
+  }
+  return panel;
+}
+
+/** Runs an engine; an amount the exact arithmetic cannot hold becomes a problem panel. */
+export function ejecutarMotor<I>(motor: (input: I) => SanctionResult | InterestResult, input: I): PanelResultado {
+  try {
+    return panelDeResultado(motor(input));
+  } catch (e) {
+    if (!(e instanceof RangeError)) throw e;
+    return { cifra: "", bloqueo: { ...DEMASIADO_GRANDE }, desglose: [], advertencias: [], fundamento: "" };
+  }
+}
+
+/** What the save button records for a panel with an amount. */
+export function guardadoDePanel(
+  kind: string, etiqueta: string, panel: PanelResultado, inputs: Record<string, string>,
+): Guardado {
+  return { kind, etiqueta, monto: panel.monto, explicacion: panel.advertencias.join(" "), inputs };
+}

@@ -1,0 +1,132 @@
+// The pieces every tool screen is made of: the frame with its header, form card
+// and result column; the labelled field; the amount, decimal, date and option
+// inputs; the empty and financial result panels; and the save-to-history button.
+import type { ComponentChildren, VNode } from "preact";
+import { useState } from "preact/hooks";
+import { save_local_item } from "../../base/commands";
+import { ahoraIso, new_desk_id } from "../../base/payloads";
+import { calculationRecord, type Guardado } from "./calculation_record";
+import { explicacionDeFilas, FUNDAMENTO_FINANCIERO, type ResultadoFinanciero } from "./financial_view";
+import { amountFieldText, monthsFieldText } from "./readings";
+import "./tools.css";
+
+export interface HerrFrameProps {
+  titulo: string;
+  descripcion: string;
+  form: ComponentChildren;
+  children: ComponentChildren;
+}
+
+export function HerrFrame({ titulo, descripcion, form, children }: HerrFrameProps): VNode {
+  return (
+    <div class="herr">
+      <div class="herr-cab">
+        <h2>{titulo}</h2>
+        <p>{descripcion}</p>
+      </div>
+      <div class="herr-cuerpo">
+        <div class="form">{form}</div>
+        <div class="herr-res">{children}</div>
+      </div>
+    </div>
+  );
+}
+
+export function Campo({ etiqueta, ayuda, children }: { etiqueta: string; ayuda?: string; children: ComponentChildren }): VNode {
+  return (
+    <label class="campo">
+      <span class="campo-et">{etiqueta}</span>
+      {children}
+      {ayuda && <span class="campo-ayuda">{ayuda}</span>}
+    </label>
+  );
+}
+
+type Cambio = (text: string) => void;
+
+// The input is written back at once, so a refused character never shows even when
+// the kept text, and so the state, stays the same.
+function filtered(filter: (typed: string) => string, onChange: Cambio) {
+  return (e: Event) => {
+    const input = e.currentTarget as HTMLInputElement;
+    const kept = filter(input.value);
+    if (input.value !== kept) input.value = kept;
+    onChange(kept);
+  };
+}
+
+export function CampoMonto({ value, onChange, placeholder }: { value: string; onChange: Cambio; placeholder?: string }): VNode {
+  return <input type="text" inputMode="numeric" value={value} placeholder={placeholder}
+    onInput={filtered(amountFieldText, onChange)} />;
+}
+
+export function CampoMeses({ value, onChange }: { value: string; onChange: Cambio }): VNode {
+  return <input type="text" inputMode="numeric" value={value} onInput={filtered(monthsFieldText, onChange)} />;
+}
+
+export function CampoDecimal({ value, onChange, placeholder }: { value: string; onChange: Cambio; placeholder?: string }): VNode {
+  return <input type="text" inputMode="decimal" value={value} placeholder={placeholder}
+    onInput={(e) => onChange(e.currentTarget.value)} />;
+}
+
+export function CampoFecha({ value, onChange }: { value: string; onChange: Cambio }): VNode {
+  return <input type="date" value={value} onInput={(e) => onChange(e.currentTarget.value)} />;
+}
+
+export interface OpcionSelector {
+  value: string;
+  label: string;
+}
+
+export function Selector<T extends string>({ value, opciones, onChange }: {
+  value: T;
+  opciones: readonly { value: T; label: string }[];
+  onChange: (value: T) => void;
+}): VNode {
+  return (
+    <select value={value} onChange={(e) => onChange(e.currentTarget.value as T)}>
+      {opciones.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+    </select>
+  );
+}
+
+export function ResultadoVacio({ texto }: { texto: string }): VNode {
+  return <div class="res vacio-res">{texto}</div>;
+}
+
+// Its saved state lives as long as the panel that holds it: a panel that gives way
+// to the empty state or to a problem takes it along.
+export function BotonGuardar({ guardado }: { guardado: Guardado }): VNode {
+  const [saved, setSaved] = useState(false);
+  const guardar = () => {
+    const record = calculationRecord(guardado, new_desk_id(), ahoraIso());
+    save_local_item("calculation", record, false).then(() => setSaved(true), () => {});
+  };
+  return (
+    <button type="button" class="btn sec claro" disabled={saved} onClick={guardar}>
+      {saved ? "Guardado en el historial" : "Guardar en el historial"}
+    </button>
+  );
+}
+
+export function PanelFinanciero({ r }: { r: ResultadoFinanciero }): VNode {
+  return (
+    <div class="res">
+      <div class="res-et">{r.etiqueta}</div>
+      <div class="res-valor">{r.cifra}</div>
+      <table class="desglose">
+        <tbody>
+          {r.filas.map((f) => (
+            <tr key={f.concepto}><th scope="row">{f.concepto}</th><td>{f.valor}</td></tr>
+          ))}
+        </tbody>
+      </table>
+      <div class="res-botones">
+        <BotonGuardar guardado={{
+          kind: r.kind, etiqueta: r.etiqueta, monto: r.monto, explicacion: explicacionDeFilas(r.filas), inputs: r.inputs,
+        }} />
+      </div>
+      <p class="fundamentos">{FUNDAMENTO_FINANCIERO}</p>
+    </div>
+  );
+}

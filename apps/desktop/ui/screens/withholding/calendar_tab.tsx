@@ -1,0 +1,98 @@
+// The "Calendario municipal" sub-tab: the 2026 municipal dates as read, filtered
+// by municipality and obligation, past ones hidden unless asked, each with how
+// firm it is and a link to its source. The view model does the work.
+import type { VNode } from "preact";
+import { useState } from "preact/hooks";
+import { calendar_workbook_sheets } from "../../records/calendar_workbook";
+import { report_file_name, save_excel } from "../../base/export/save";
+import { build_workbook } from "../../base/export/xlsx";
+import { today_local } from "../../base/format";
+import type { TaxProfileView } from "../../withholding/profiles";
+import { BotonCopiarEnlace } from "./copy_link_button";
+import type { CalendarEntry } from "../../municipal/calendar_types";
+import { clasesNivel, etiquetasNivel, marcasEstado } from "../../municipal/calendar_types";
+import { ESTRELLA, filtrosIniciales, textoVence, tituloCorto, vistaCalendario, type FilaVista, type FiltrosCalendario } from "./calendar_view";
+
+export interface CalendarioMunicipalProps {
+  perfiles: readonly TaxProfileView[];
+  /** Saves the visible rows, in screen order; the calendar workbook by default. */
+  descargar?: (filas: readonly CalendarEntry[], hoy: string) => void;
+}
+
+/** The calendar workbook in the Downloads folder; the notice tells how it went. */
+export function descargarCalendario(filas: readonly CalendarEntry[], hoy: string): void {
+  void save_excel(report_file_name("Calendario_ICA", hoy), build_workbook(calendar_workbook_sheets(filas, hoy)));
+}
+
+function Fila({ fila }: { fila: FilaVista }): VNode {
+  const e = fila.entrada;
+  const marca = marcasEstado[fila.estado];
+  const vence = textoVence(e);
+  return (
+    <tr class={marca.clase}>
+      <td>{fila.estrella ? ESTRELLA : ""}{e.municipio}</td>
+      <td>{e.obligacion}</td>
+      <td>
+        {e.periodo}
+        {e.nota !== undefined ? <div class="nota">{e.nota}</div> : null}
+      </td>
+      <td>
+        {vence !== undefined ? <strong>{vence}</strong> : <span class="tenue">Sin fecha única</span>}
+        {marca.marca !== undefined ? <> <span class={`pastilla ${marca.clase ?? ""}`}>{marca.marca}</span></> : null}
+        {e.regla !== undefined ? <div class="nota">{e.regla}</div> : null}
+      </td>
+      <td>
+        <span class={clasesNivel[e.nivel]}>{etiquetasNivel[e.nivel]}</span>
+        <div class="tenue" title={e.fuente.titulo}>{tituloCorto(e.fuente.titulo)}</div>
+        <BotonCopiarEnlace url={e.fuente.url} />
+      </td>
+    </tr>
+  );
+}
+
+export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario }: CalendarioMunicipalProps): VNode {
+  const [filtros, setFiltros] = useState<FiltrosCalendario>(filtrosIniciales);
+  const hoy = today_local();
+  const v = vistaCalendario(perfiles, hoy, filtros);
+  const cambiar = (parte: Partial<FiltrosCalendario>) => setFiltros({ ...filtros, ...parte });
+  return (
+    <section class="calendario">
+      <header>
+        <h2>Calendario municipal</h2>
+        <p class="tenue">Fechas de ReteICA, ICA y avisos y tableros que ZUNDA pudo leer de las resoluciones de cada municipio para 2026. No incluye predial.</p>
+      </header>
+      <p class="advertencia">Confirma siempre la fecha en el documento fuente antes de presentar o pagar: algunas salen de resúmenes o de sitios que no son del municipio, y un municipio puede modificar su calendario durante el año.</p>
+      <div role="group" aria-label="Filtros del calendario" class="filtros">
+        <label>
+          Municipio
+          <select value={filtros.municipio} onChange={(ev) => cambiar({ municipio: ev.currentTarget.value })}>
+            {v.opcionesMunicipio.map((o) => <option key={o.valor} value={o.valor}>{o.texto}</option>)}
+          </select>
+        </label>
+        <label>
+          Obligación
+          <select value={filtros.obligacion} onChange={(ev) => cambiar({ obligacion: ev.currentTarget.value })}>
+            {v.opcionesObligacion.map((o) => <option key={o.valor} value={o.valor}>{o.texto}</option>)}
+          </select>
+        </label>
+        <label>
+          <input type="checkbox" checked={filtros.mostrarVencidas} onChange={(ev) => cambiar({ mostrarVencidas: ev.currentTarget.checked })} />
+          {v.etiquetaVencidas}
+        </label>
+        <button type="button" class="btn" disabled={v.filas.length === 0} onClick={() => descargar(v.filas.map((f) => f.entrada), hoy)}>
+          Descargar Excel
+        </button>
+      </div>
+      <p class="tenue">{v.lineaCuenta}</p>
+      <table class="tabla">
+        <thead>
+          <tr><th>Municipio</th><th>Obligación</th><th>Periodo</th><th>Vence</th><th>Qué tan firme es y de dónde sale</th></tr>
+        </thead>
+        <tbody>
+          {v.filas.map((f) => <Fila key={f.entrada.id} fila={f} />)}
+        </tbody>
+      </table>
+      {v.filas.length === 0 ? <p class="vacio">Ninguna fecha con estos filtros. Prueba «Mostrar fechas ya vencidas» o cambia el municipio.</p> : null}
+    </section>
+  );
+}

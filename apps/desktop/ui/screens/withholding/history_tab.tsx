@@ -1,0 +1,168 @@
+// The "Historial" sub-tab: the saved calculations as they were frozen, with
+// filters, one row's detail, deletion in two presses, and the filtered rows
+// saved as a workbook or a CSV file. Rows keep the store's order.
+import type { VNode } from "preact";
+import { useState } from "preact/hooks";
+import { history_workbook_sheets } from "../../records/history_workbook";
+import { report_file_name, save_excel, save_with_notice } from "../../base/export/save";
+import { build_workbook } from "../../base/export/xlsx";
+import { delete_tax_snapshot } from "../../base/commands";
+import { format_integer, today_local } from "../../base/format";
+import { Icon } from "../../base/icons";
+import type { TaxHistoryRow } from "../../base/replies";
+import { leerSnapshotDeFila } from "../../withholding/history";
+import { etiquetaEstado, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
+import { pesosEnteros } from "../../records/history_rows";
+import {
+  filasVisibles, filtrosHistorialIniciales, historialCsv, nombreCsvHistorial, perfilesDelHistorial, totalRetenido,
+  tributosDelFiltro, type FiltrosHistorial,
+} from "./history_view";
+import { TarjetaResultado } from "./tab_parts";
+
+function pesos(minor: number | null): string {
+  const p = pesosEnteros(minor);
+  return p === null ? "" : `$ ${format_integer(p)}`;
+}
+
+function descargarExcel(filas: readonly TaxHistoryRow[]): void {
+  void save_excel(report_file_name("Historial_tributario", today_local()), build_workbook(history_workbook_sheets(filas)));
+}
+
+function descargarCsv(filas: readonly TaxHistoryRow[]): void {
+  void save_with_notice(nombreCsvHistorial(today_local()), new TextEncoder().encode(historialCsv(filas)), "CSV");
+}
+
+function Detalle({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar: () => void; quitar: () => void; armado: boolean }): VNode {
+  const snapshot = leerSnapshotDeFila(fila);
+  return (
+    <aside class="hist-detalle">
+      <header>
+        <h3>{fila.supplierName ?? "Cálculo guardado"}</h3>
+        <button type="button" class="btn sec" aria-label="Cerrar" onClick={cerrar}><Icon name="cerrar" size={16} /></button>
+      </header>
+      {snapshot
+        ? <TarjetaResultado snapshot={snapshot} nota={fila.note} />
+        : <p class="advertencia">Este registro se guardó con una versión más reciente de ZUNDA o está dañado. Actualiza el programa para verlo; no se modificó.</p>}
+      <p class="nota">{fila.profileName ? `Perfil: ${fila.profileName}. ` : ""}Es una fotografía del cálculo de ese día: no se recalcula.</p>
+      <button type="button" class={`btn peligro${armado ? " armado" : ""}`} onClick={quitar}>
+        {armado ? "Confirmar: quitar del historial" : "Quitar del historial"}
+      </button>
+    </aside>
+  );
+}
+
+export function HistorialTributario({ historial, recargar }: { historial: readonly TaxHistoryRow[]; recargar: () => void }): VNode {
+  const [filtros, setFiltros] = useState<FiltrosHistorial>(filtrosHistorialIniciales);
+  const [elegida, setElegida] = useState<string | null>(null);
+  const [armado, setArmado] = useState(false);
+
+  if (historial.length === 0) {
+    return (
+      <div class="vacio">
+        <h3>Aún no hay cálculos guardados</h3>
+        <p>Calcula una retención y pulsa «Guardar en el historial». Cada registro queda como una fotografía: con la regla, la fecha y los datos de ese día.</p>
+      </div>
+    );
+  }
+
+  const visibles = filasVisibles(historial, filtros);
+  const perfiles = perfilesDelHistorial(historial);
+  const detalle = visibles.find((f) => f.id === elegida);
+  const cambiar = (parte: Partial<FiltrosHistorial>) => setFiltros({ ...filtros, ...parte });
+  const quitar = (fila: TaxHistoryRow) => {
+    if (!armado) {
+      setArmado(true);
+      return;
+    }
+    // A refused deletion leaves everything as it was, still armed.
+    delete_tax_snapshot(fila.id).then(() => {
+      setElegida(null);
+      setArmado(false);
+      recargar();
+    }, () => {});
+  };
+
+  return (
+    <section class="historial">
+      <div class="hist-barra">
+        <label class="hist-buscar">
+          <Icon name="buscar" size={18} />
+          <input type="search" placeholder="Buscar proveedor, NIT, concepto o nota" value={filtros.busqueda}
+            onInput={(e) => cambiar({ busqueda: e.currentTarget.value })} />
+        </label>
+        <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => descargarExcel(visibles)}>Descargar Excel</button>
+        <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => descargarCsv(visibles)}>Descargar CSV</button>
+      </div>
+      <div role="group" aria-label="Filtros" class="hist-filtros">
+        <label>
+          Tributo
+          <select value={filtros.tributo} onChange={(e) => cambiar({ tributo: e.currentTarget.value })}>
+            <option value="">Todos</option>
+            {tributosDelFiltro.map((t) => <option key={t} value={t}>{etiquetaTributo(t)}</option>)}
+          </select>
+        </label>
+        {perfiles.length > 0 ? (
+          <label>
+            Perfil
+            <select value={filtros.perfil} onChange={(e) => cambiar({ perfil: e.currentTarget.value })}>
+              <option value="">Todos</option>
+              {perfiles.map((p) => <option key={p} value={p}>{p}</option>)}
+            </select>
+          </label>
+        ) : null}
+        <label>
+          Operación desde
+          <input type="date" value={filtros.desde} onInput={(e) => cambiar({ desde: e.currentTarget.value })} />
+        </label>
+        <label>
+          Hasta
+          <input type="date" value={filtros.hasta} onInput={(e) => cambiar({ hasta: e.currentTarget.value })} />
+        </label>
+        <span class="tenue">{visibles.length} de {historial.length}</span>
+      </div>
+      <div class="hist-cuerpo">
+        <div class="tabla-caja">
+          <table class="tabla">
+            <thead>
+              <tr>
+                <th>Operación</th><th>Tributo</th><th>Concepto</th><th>Proveedor</th>
+                <th class="num">Base</th><th class="num">Tarifa</th><th class="num">Valor</th><th>Resultado</th>
+              </tr>
+            </thead>
+            <tbody>
+              {visibles.map((f) => (
+                <tr key={f.id} class={f.id === elegida ? "sel" : f.blocked ? "ev-vencido" : undefined}
+                  onClick={() => {
+                    setElegida(f.id === elegida ? null : f.id);
+                    setArmado(false);
+                  }}>
+                  <td>{f.operationDate ?? "—"}</td>
+                  <td>{etiquetaTributo(f.tributo)}</td>
+                  <td title={f.concept}>{f.concept}</td>
+                  <td>{f.supplierName ?? ""}</td>
+                  <td class="num">{pesos(f.baseMinor)}</td>
+                  <td class="num">{formatoTarifa(f.rate)}</td>
+                  <td class="num">{pesos(f.amountMinor)}</td>
+                  <td>{f.blocked ? "Bloqueado" : etiquetaEstado(f.state)}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+          {visibles.length === 0 ? <p class="vacio">Ningún resultado con estos filtros.</p> : null}
+        </div>
+        {detalle ? (
+          <Detalle fila={detalle} armado={armado} quitar={() => quitar(detalle)}
+            cerrar={() => {
+              setElegida(null);
+              setArmado(false);
+            }} />
+        ) : null}
+      </div>
+      <div role="status" class="hist-totales">
+        <span>{visibles.length} cálculo(s)</span>
+        <span>Retenido en lo filtrado <strong>{pesos(totalRetenido(visibles))}</strong></span>
+        <span class="tenue">Los bloqueados no suman.</span>
+      </div>
+    </section>
+  );
+}

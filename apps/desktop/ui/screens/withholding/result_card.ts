@@ -1,0 +1,74 @@
+// What the result card of a withholding snapshot says, line by line. A stored
+// snapshot's nested records arrive unchecked, so every inner field is read as text.
+import { isPlainObject, type TaxSnapshot } from "../../rules";
+import { text_of } from "../../base/format";
+import { referenciaFuente } from "../../withholding/sources";
+import { etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
+import { pesosTexto } from "./amount_input";
+
+export interface LineaTarjeta {
+  etiqueta: string;
+  valor: string;
+}
+
+const fechaDe: Readonly<Record<string, string>> = {
+  user: "escrita por ti",
+  suggested_default: "sugerida (hoy) y no modificada",
+  invoice_confirmed: "confirmada desde la factura",
+};
+
+export function encabezadoTarjeta(s: TaxSnapshot): string {
+  return `${etiquetaTributo(s.tributo)} · ${s.concepto}`;
+}
+
+/** The line under the amount, or none when the snapshot has no motivo. */
+export function lineaMotivo(motivo: string | undefined): string | undefined {
+  if (motivo === undefined || motivo === "") return undefined;
+  if (motivo === "RETENCION_CALCULADA") return "Retención a practicar.";
+  return `Retención de $ 0: ${motivo.replace(/_/g, " ").toLowerCase()}.`;
+}
+
+function dinero(v: unknown): string {
+  return isPlainObject(v) && typeof v.minor === "number" ? pesosTexto({ minor: v.minor, currency: "COP" }) : "";
+}
+
+export function filasTarjeta(s: TaxSnapshot): LineaTarjeta[] {
+  const filas: LineaTarjeta[] = [];
+  const poner = (etiqueta: string, valor: string) => {
+    if (valor !== "") filas.push({ etiqueta, valor });
+  };
+  poner("Fecha de operación", s.operationDate ?? "");
+  poner(s.baseTipo === "iva" ? "IVA de la operación" : "Base", dinero(s.base));
+  const declarada = isPlainObject(s.exterior) && s.exterior.origenTarifa === "declarada_por_usuario";
+  poner(declarada ? "Tarifa (declarada por ti)" : "Tarifa", formatoTarifa(s.tarifa));
+  if (isPlainObject(s.umbral)) {
+    poner("Base mínima", `${text_of(s.umbral.etiqueta)} · ${dinero(s.umbral.valor)}`);
+  }
+  if (isPlainObject(s.regla)) {
+    const r = s.regla;
+    const ref = text_of(r.ruleRef);
+    poner("Regla", text_of(r.ruleLabel) + (ref !== "" ? ` · ${ref}` : ""));
+    const desde = text_of(r.vigenteDesde);
+    poner("RuleSet", `${text_of(r.ruleSet)} · v${text_of(r.ruleSetVersion)}${desde !== "" ? ` · vigente desde ${desde}` : ""}`);
+  }
+  if (isPlainObject(s.exterior)) poner("Artículo del convenio", text_of(s.exterior.articuloConvenio));
+  poner("Cómo se obtuvo", s.baseComoSeObtuvo ?? "");
+  for (const linea of s.desglose as readonly unknown[]) {
+    if (!isPlainObject(linea)) continue;
+    const valor = dinero(linea.valor);
+    if (valor !== "") filas.push({ etiqueta: text_of(linea.concepto), valor });
+  }
+  return filas;
+}
+
+export function fundamentosTexto(s: TaxSnapshot): string {
+  return s.fundamentos.map((id) => referenciaFuente(text_of(id))).join(" · ");
+}
+
+/** "Calculado el <local date and time>", with how the operation date was set. */
+export function lineaCalculado(s: TaxSnapshot): string {
+  const cuando = new Date(s.calculadoEl);
+  const texto = Number.isNaN(cuando.getTime()) ? s.calculadoEl : cuando.toLocaleString("es-CO");
+  const fuente = s.operationDateSource !== undefined ? fechaDe[s.operationDateSource] : undefined;
+  return `Calculado el ${texto}${fuente !== undefined ? ` · fecha ${fuente}` : ""}`;
+}

@@ -1,0 +1,118 @@
+// The ReteFuente tab: the form on the left, the result on the right, the
+// result recomputed on every edit. The supplier memory of a typed document
+// feeds its remembered answers into the runner.
+import type { VNode } from "preact";
+import { useMemo, useState } from "preact/hooks";
+import { text_of } from "../../base/format";
+import type { Registro } from "../../base/records_model";
+import type { TaxHistoryRow } from "../../base/replies";
+import { ejecutarRetefuente } from "../../withholding/run";
+import { memoriaProveedor } from "../../withholding/supplier_memory";
+import type { TaxProfileView } from "../../withholding/profiles";
+import { etiquetasProcedencia, preguntasDelResultado, type QuestionItem } from "../../withholding/answers";
+import { conceptosRetefuente, crearSeleccion, preguntaSubtipo, buscarConcepto, type ConceptoCode } from "../../withholding/retefuente_concepts";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
+
+const subtipoInicial: Readonly<Partial<Record<ConceptoCode, string>>> = { bienes: "ordinario", servicios: "general", arrendamiento: "inmueble" };
+
+function pistaPregunta(q: QuestionItem): string {
+  const origen = q.procedencia === undefined
+    ? "Sin responder"
+    : etiquetasProcedencia[q.procedencia] + (q.procedencia === "suggested_default" ? " · confírmalo o corrígelo" : "");
+  return q.ayuda !== undefined ? `${origen} · ${q.ayuda}` : origen;
+}
+
+function Preguntas({ titulo, preguntas, responder }: { titulo: string; preguntas: QuestionItem[]; responder: (id: string, v: string) => void }): VNode | null {
+  if (preguntas.length === 0) return null;
+  return (
+    <fieldset>
+      <legend>{titulo}</legend>
+      {preguntas.map((q) => (
+        <Campo key={q.id} etiqueta={q.pregunta} pista={pistaPregunta(q)} pendiente={q.pendiente}>
+          <select value={q.valor} onChange={(e) => responder(q.id, e.currentTarget.value)}>
+            {q.opciones.some((o) => o.value === q.valor) ? null : <option value={q.valor} hidden>{q.valorLegible}</option>}
+            {q.opciones.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+          </select>
+        </Campo>
+      ))}
+    </fieldset>
+  );
+}
+
+export function PestanaRetefuente({ perfiles, proveedores, historial }: {
+  perfiles: readonly TaxProfileView[]; proveedores: readonly Registro[]; historial: readonly TaxHistoryRow[];
+}): VNode {
+  const [perfilId, setPerfilId] = useState("");
+  const [proveedor, setProveedor] = useState("");
+  const [documento, setDocumento] = useState("");
+  const [concepto, setConcepto] = useState<ConceptoCode>("servicios");
+  const [subtipo, setSubtipo] = useState("general");
+  const [fecha, setFecha] = useState<Fecha>(fechaSugerida);
+  const [baseTexto, setBaseTexto] = useState("");
+  const [respuestas, setRespuestas] = useState<Record<string, string>>({});
+
+  const perfil = perfiles.find((p) => p.id === perfilId);
+  const memoria = useMemo(() => memoriaProveedor(historial, documento), [historial, documento]);
+  const seleccion = crearSeleccion(concepto, subtipo);
+  const r = useMemo(
+    () => ejecutarRetefuente({ ...fecha, baseTexto, respuestas, seleccion }, { perfil, memoria, ahora: new Date() }),
+    [fecha, baseTexto, respuestas, concepto, subtipo, perfil, memoria],
+  );
+  const nombres = useMemo(() => proveedores.map((p) => ({ nombre: text_of(p.d.legalName), documento: text_of(p.d.documentNumber) }))
+    .filter((p) => p.nombre !== ""), [proveedores]);
+  const conceptoActual = buscarConcepto(concepto);
+  const clave = JSON.stringify([perfilId, documento, concepto, subtipo, fecha, baseTexto, respuestas]);
+  const responder = (id: string, v: string) => setRespuestas({ ...respuestas, [id]: v });
+
+  return (
+    <Calculadora titulo="ReteFuente"
+      texto="Retención en la fuente a título de renta en operaciones domésticas. Reglas, bases mínimas y UVT vienen del motor de RUREV Aze: el mismo del celular."
+      formulario={<>
+        <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
+        <Campo etiqueta="Proveedor" extra={<datalist id="ret-proveedores">{nombres.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
+          <input type="text" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
+            onInput={(e) => {
+              const texto = e.currentTarget.value;
+              setProveedor(texto);
+              const conocido = nombres.find((p) => p.nombre === texto);
+              if (conocido) setDocumento(conocido.documento);
+            }} />
+        </Campo>
+        <Campo etiqueta="NIT o documento del proveedor"
+          pista={Object.keys(memoria).length > 0
+            ? "Usé lo que confirmaste antes con este proveedor; corrígelo si cambió."
+            : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."}>
+          <input type="text" inputMode="numeric" value={documento} onInput={(e) => setDocumento(e.currentTarget.value)} />
+        </Campo>
+        <CampoFecha valor={fecha} cambiar={setFecha} />
+        <Campo etiqueta="Concepto">
+          <select value={concepto} onChange={(e) => {
+            const c = e.currentTarget.value as ConceptoCode;
+            setConcepto(c);
+            setSubtipo(subtipoInicial[c] ?? "");
+          }}>
+            {conceptosRetefuente.map((c) => <option key={c.codigo} value={c.codigo}>{c.label}</option>)}
+          </select>
+        </Campo>
+        {conceptoActual?.subtipos ? (
+          <Campo etiqueta={preguntaSubtipo(concepto) ?? ""}>
+            <select value={subtipo} onChange={(e) => setSubtipo(e.currentTarget.value)}>
+              {conceptoActual.subtipos.map((s) => <option key={s.codigo} value={s.codigo}>{s.label}</option>)}
+            </select>
+          </Campo>
+        ) : null}
+        <CampoImporte etiqueta="Base (antes de IVA)" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} />
+        <Preguntas titulo="Calidades del pagador" preguntas={preguntasDelResultado(r.resultado, r.valores, "perfil")} responder={responder} />
+        <Preguntas titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={responder} />
+      </>}
+      resultado={<>
+        {baseTexto !== "" || r.snapshot.bloqueo !== undefined
+          ? <TarjetaResultado snapshot={r.snapshot} />
+          : <article class="ret-tarjeta"><p class="tenue">Escribe la base para calcular</p></article>}
+        {baseTexto !== ""
+          ? <ControlGuardar snapshot={r.snapshot} clave={clave}
+            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor, documento }} />
+          : null}
+      </>} />
+  );
+}

@@ -1,0 +1,114 @@
+// The ReteICA tab: the municipality decides everything, and a result without
+// a verified rule set ends with what is pending. Only a result with an amount
+// can be saved.
+import type { VNode } from "preact";
+import { useMemo, useState } from "preact/hooks";
+import type { TriState } from "../../rules";
+import { buscarFuente } from "../../withholding/sources";
+import { hoyLocal } from "../../withholding/run";
+import type { TaxProfileView } from "../../withholding/profiles";
+import { BotonCopiarEnlace } from "./copy_link_button";
+import { ejecutarReteIca, type FormularioReteIca } from "../../municipal/ica_run";
+import type { IcaResult } from "../../municipal/ica_engine";
+import { textoPreguntaIca } from "../../municipal/ica_types";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, RolDelPerfil, SelectorPerfil, TarjetaResultado } from "./tab_parts";
+import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio, textoOpcionMunicipio } from "./reteica_view";
+
+export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode | null {
+  const { jurisdiccion, pendientes, hechosVerificados } = resultado;
+  if (!jurisdiccion || (pendientes.length === 0 && hechosVerificados.length === 0)) return null;
+  return (
+    <div class="ret-ica">
+      {pendientes.length > 0 ? (
+        <details open={resultado.valor === undefined}>
+          <summary>Qué falta ({pendientes.length})</summary>
+          <ul>{pendientes.map((p, i) => <li key={i}>{p}</li>)}</ul>
+        </details>
+      ) : null}
+      {hechosVerificados.length > 0 ? (
+        <details>
+          <summary>Lo que ZUNDA encontró de {jurisdiccion.municipio} ({hechosVerificados.length})</summary>
+          <p class="nota">Se muestra para que lo consultes. Ningún dato de esta lista interviene en un cálculo hasta que una persona lo contraste con el documento oficial.</p>
+          {hechosVerificados.map((h, i) => {
+            const fuente = buscarFuente(h.fuente);
+            return (
+              <div key={i} class="ret-hallazgo">
+                <strong>{h.dato}</strong>{" "}
+                <span class="pastilla">{h.verificacion === "texto_oficial" ? "Leído en el documento oficial" : "Resumen por contrastar"}</span>
+                <div>{h.valor}</div>
+                {fuente ? (
+                  <div class="nota">
+                    {fuente.referencia}{fuente.autoridad !== "" ? ` · ${fuente.autoridad}` : ""}{" "}
+                    <BotonCopiarEnlace url={fuente.url} />
+                  </div>
+                ) : null}
+              </div>
+            );
+          })}
+        </details>
+      ) : null}
+    </div>
+  );
+}
+
+const formularioInicial = (): FormularioReteIca => ({
+  fecha: hoyLocal(), fechaProcedencia: "suggested_default", municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown", proveedor: {},
+});
+
+export function PestanaReteIca({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
+  const [perfilId, setPerfilId] = useState("");
+  const [form, setForm] = useState<FormularioReteIca>(formularioInicial);
+  const perfil = perfiles.find((p) => p.id === perfilId);
+  const r = useMemo(() => ejecutarReteIca(form, perfil, new Date()), [form, perfil]);
+  const cambiar = (parte: Partial<FormularioReteIca>) => setForm({ ...form, ...parte });
+  const clave = JSON.stringify([perfilId, form]);
+  return (
+    <Calculadora titulo="ReteICA"
+      texto="La ReteICA la fija cada municipio: norma, base mínima, tarifa por actividad y vigencia. ZUNDA calcula solo con una parametrización verificada; si falta, dice «No determinada» y muestra qué encontró y qué falta."
+      formulario={<>
+        <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={(id) => {
+          setPerfilId(id);
+          cambiar({ municipio: municipioAlElegirPerfil(perfiles.find((p) => p.id === id), form.municipio) });
+        }} />
+        <Campo etiqueta="Municipio donde se causa el impuesto" pista={pistaMunicipio(perfil, form.municipio)}>
+          <select value={form.municipio} onChange={(e) => cambiar({ municipio: e.currentTarget.value })}>
+            <option value="">Elige el municipio</option>
+            {municipiosIcaLista.map((m) => <option key={m.daneCode} value={m.daneCode}>{textoOpcionMunicipio(m)}</option>)}
+          </select>
+        </Campo>
+        {perfil && perfil.agenteIca !== "unknown"
+          ? <RolDelPerfil texto="Calidad de agente de ReteICA tomada del perfil: " valor={perfil.agenteIca} />
+          : <PreguntaTri etiqueta="¿El pagador es agente de retención de ICA en ese municipio?" valor={form.agente}
+            cambiar={(agente) => cambiar({ agente })} />}
+        <CampoFecha valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
+          cambiar={(f) => cambiar(f)} />
+        <Campo etiqueta="Compra o servicio">
+          <select value={form.concepto} onChange={(e) => cambiar({ concepto: e.currentTarget.value as FormularioReteIca["concepto"] })}>
+            <option value="">Elige uno</option>
+            <option value="compra">Compra</option>
+            <option value="servicio">Servicio</option>
+          </select>
+        </Campo>
+        <Campo etiqueta="Actividad del proveedor (código CIIU)" pista="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT.">
+          <input type="text" inputMode="numeric" maxLength={4} placeholder="Ej. 6920" value={form.ciiu}
+            onInput={(e) => {
+              const ciiu = e.currentTarget.value.replace(/\D/g, "").slice(0, 4);
+              e.currentTarget.value = ciiu;
+              cambiar({ ciiu });
+            }} />
+        </Campo>
+        <CampoImporte etiqueta="Base del pago (antes de IVA)" valor={form.baseTexto} cambiar={(baseTexto) => cambiar({ baseTexto })} error={r.errorBase} />
+        {(r.resultado.preguntasProveedor ?? []).map((id) => (
+          <PreguntaTri key={id} etiqueta={textoPreguntaIca(id) ?? id} valor={form.proveedor[id] ?? "unknown"}
+            cambiar={(v: TriState) => cambiar({ proveedor: { ...form.proveedor, [id]: v } })} />
+        ))}
+      </>}
+      resultado={<>
+        <TarjetaResultado snapshot={r.snapshot} />
+        <DetalleReteIca resultado={r.resultado} />
+        {r.snapshot.valor !== undefined
+          ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
+          : <p class="nota">Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.</p>}
+      </>} />
+  );
+}

@@ -1,0 +1,66 @@
+import { describe, expect, it } from "vitest";
+import type { TaxSnapshot } from "../../rules";
+import type { TaxProfileView } from "../../withholding/profiles";
+import { formatoTarifa } from "../../withholding/display_texts";
+import { pesosTexto, reescribirImporte } from "./amount_input";
+import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio } from "./reteica_view";
+import { filasTarjeta, lineaMotivo } from "./result_card";
+
+describe("amount fields and money", () => {
+  it.each([
+    ["1.500.000,75", "150.000.075"],
+    ["2500", "2.500"],
+    ["abc", ""],
+    ["007", "7"],
+    ["0", "0"],
+  ])("%s is rewritten as %s", (t, r) => expect(reescribirImporte(t)).toBe(r));
+
+  it("shows money half-up in whole pesos and rates as percentages", () => {
+    expect(pesosTexto({ minor: 123456750, currency: "COP" })).toBe("$ 1.234.568");
+    expect(pesosTexto(undefined)).toBe("");
+    expect([0.035, 0.15, 0.025, 0].map(formatoTarifa)).toEqual(["3,5 %", "15 %", "2,5 %", "0 %"]);
+  });
+});
+
+describe("result card", () => {
+  const base: TaxSnapshot = {
+    snapshotVersion: 2, tributo: "reteiva", estado: "PRODUCTIVE_VERIFIED", concepto: "Caso general", valor: { minor: 15000, currency: "COP" },
+    base: { minor: 100000, currency: "COP" }, baseTipo: "iva", tarifa: 0.15,
+    desglose: [{ concepto: "Solo detalle", detalle: "x" }, { concepto: "Retención", valor: { minor: 15000, currency: "COP" } }],
+    fundamentos: [], advertencias: [], procedencia: [], respuestas: [], calculadoEl: "2026-03-01T15:04:05.123Z", operationDate: "2026-03-01",
+  };
+
+  it("lists only present rows, the VAT label, and no row for a breakdown line without value", () => {
+    expect(filasTarjeta(base)).toEqual([
+      { etiqueta: "Fecha de operación", valor: "2026-03-01" },
+      { etiqueta: "IVA de la operación", valor: "$ 1.000" },
+      { etiqueta: "Tarifa", valor: "15 %" },
+      { etiqueta: "Retención", valor: "$ 150" },
+    ]);
+    const exterior = filasTarjeta({ ...base, baseTipo: undefined, exterior: { tratamiento: "con_convenio", origenTarifa: "declarada_por_usuario", articuloConvenio: "art. 12" } });
+    expect(exterior.map((f) => f.etiqueta)).toEqual(["Fecha de operación", "Base", "Tarifa (declarada por ti)", "Artículo del convenio", "Retención"]);
+  });
+
+  it.each([
+    ["RETENCION_CALCULADA", "Retención a practicar."],
+    ["BASE_BAJO_MINIMO", "Retención de $ 0: base bajo minimo."],
+    [undefined, undefined],
+  ])("motivo %s reads %s", (m, t) => expect(lineaMotivo(m)).toBe(t));
+});
+
+describe("ReteICA municipality hint", () => {
+  const perfil = (municipios: string[]): TaxProfileView => ({
+    id: "p", nombre: "P", documento: "", agenteRenta: "unknown", simple: "unknown", agenteIva: "unknown", agenteIca: "unknown", municipios, actividad: "",
+  });
+
+  it("suggests Medellín from a profile and names the place not loaded", () => {
+    const p = perfil(["Medellín, Antioquia", "Leticia, Amazonas"]);
+    const codigo = municipioAlElegirPerfil(p, "");
+    expect(codigo).toBe("05001");
+    expect(pistaMunicipio(p, codigo)).toBe(
+      "Sugerido del perfil. El perfil declara Leticia, Amazonas: ZUNDA todavía no lo tiene cargado. Este municipio aún no se puede calcular.",
+    );
+    expect(municipioAlElegirPerfil(perfil(["Leticia, Amazonas"]), "11001")).toBe("11001");
+    expect(pistaMunicipio(undefined, "")).toBe(`${municipiosIcaLista.length} municipios cargados.`);
+  });
+});

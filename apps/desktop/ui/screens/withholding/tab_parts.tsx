@@ -1,0 +1,197 @@
+// The pieces every withholding tab is made of: the result card, the date field,
+// the profile picker, the amount field and the save control. The history
+// detail reuses the card with the row's note.
+import { cloneElement, type ComponentChildren, type VNode } from "preact";
+import { useEffect, useId, useRef, useState } from "preact/hooks";
+import type { TaxSnapshot } from "../../rules";
+import { save_tax_snapshot } from "../../base/commands";
+import { object_or_empty, text_of } from "../../base/format";
+import { hoyLocal } from "../../withholding/run";
+import { filaHistorial, type MetaHistorial } from "../../withholding/history";
+import type { TaxProfileView } from "../../withholding/profiles";
+import { datosUsadosTexto } from "../../withholding/display_texts";
+import { pesosTexto, reescribirImporte } from "./amount_input";
+import { encabezadoTarjeta, filasTarjeta, fundamentosTexto, lineaCalculado, lineaMotivo } from "./result_card";
+import "./withholding.css";
+
+export function Encabezado({ titulo, texto }: { titulo: string; texto: string }): VNode {
+  return (
+    <header class="ret-cabeza">
+      <h2>{titulo}</h2>
+      <p class="tenue">{texto}</p>
+    </header>
+  );
+}
+
+/** A calculator tab: its heading, the form on the left and the result column on the right. */
+export function Calculadora({ titulo, texto, formulario, resultado }: {
+  titulo: string; texto: string; formulario: ComponentChildren; resultado: ComponentChildren;
+}): VNode {
+  return (
+    <div>
+      <Encabezado titulo={titulo} texto={texto} />
+      <div class="ret-calc">
+        <div class="ret-form">{formulario}</div>
+        <div class="ret-resultado">{resultado}</div>
+      </div>
+    </div>
+  );
+}
+
+export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; nota?: string | null }): VNode {
+  const s = snapshot;
+  const motivo = s.valor !== undefined ? lineaMotivo(s.motivo) : undefined;
+  const datos = s.respuestas.length > 0 ? datosUsadosTexto(s) : "";
+  const fundamento = fundamentosTexto(s);
+  // A stored block is passed on unchecked: each of its fields is read as text.
+  const b = object_or_empty(s.bloqueo);
+  const bloqueo = { titulo: text_of(b.titulo), explicacion: text_of(b.explicacion), alternativa: text_of(b.alternativa) };
+  return (
+    <article class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`}>
+      <h3>{encabezadoTarjeta(s)}</h3>
+      {s.valor === undefined ? (
+        <>
+          <p class="ret-grande">{bloqueo.titulo || "Sin resultado"}</p>
+          <p>{bloqueo.explicacion || "Falta información para calcular."}</p>
+          {bloqueo.alternativa !== "" ? <p>Qué hacer: {bloqueo.alternativa}</p> : null}
+          <p class="tenue">ZUNDA no muestra un valor cuando falta algo que cambia el resultado.</p>
+        </>
+      ) : (
+        <>
+          <p class="ret-grande">{pesosTexto(s.valor)}</p>
+          {motivo !== undefined ? <p>{motivo}</p> : null}
+        </>
+      )}
+      <table class="ret-datos">
+        <tbody>
+          {filasTarjeta(s).map((f, i) => <tr key={i}><th>{f.etiqueta}</th><td>{f.valor}</td></tr>)}
+        </tbody>
+      </table>
+      {s.advertencias.map((a, i) => <p key={i} class="advertencia">{String(a)}</p>)}
+      {datos !== "" ? <p class="nota">Datos usados: {datos}</p> : null}
+      {fundamento !== "" ? <p class="nota">Fundamento: {fundamento}</p> : null}
+      <p class="nota">{lineaCalculado(s)}</p>
+      {nota ? <p class="nota">Nota: {nota}</p> : null}
+    </article>
+  );
+}
+
+// The label names only its control: hints sit beside it, so a field is found by its label alone.
+export function Campo({ etiqueta, pista, pendiente = false, extra, children }: {
+  etiqueta: string; pista?: ComponentChildren; pendiente?: boolean; extra?: ComponentChildren; children: VNode;
+}): VNode {
+  const id = useId();
+  return (
+    <div class="ret-campo">
+      <label class="ret-etiqueta" for={id}>{etiqueta}</label>
+      {cloneElement(children, { id })}
+      {pista !== undefined && pista !== "" ? <span class={`nota${pendiente ? " ret-pendiente" : ""}`}>{pista}</span> : null}
+      {extra}
+    </div>
+  );
+}
+
+export interface Fecha {
+  fecha: string;
+  fechaProcedencia: "user" | "suggested_default";
+}
+
+/** Today, as a suggestion the user has not changed yet. */
+export function fechaSugerida(): Fecha {
+  return { fecha: hoyLocal(), fechaProcedencia: "suggested_default" };
+}
+
+export function CampoFecha({ valor, cambiar }: { valor: Fecha; cambiar: (f: Fecha) => void }): VNode {
+  const pista = valor.fechaProcedencia === "suggested_default"
+    ? "Hoy, sugerida. Cámbiala si el pago fue otro día: la fecha decide la regla y la UVT."
+    : "Escrita por ti.";
+  return (
+    <Campo etiqueta="Fecha del pago o abono en cuenta" pista={pista}>
+      <input type="date" value={valor.fecha}
+        onInput={(e) => cambiar({ fecha: e.currentTarget.value, fechaProcedencia: "user" })} />
+    </Campo>
+  );
+}
+
+export function SelectorPerfil({ perfiles, valor, cambiar }: {
+  perfiles: readonly TaxProfileView[]; valor: string; cambiar: (id: string) => void;
+}): VNode {
+  const pista = perfiles.length === 0
+    ? "Vincula tu teléfono para traer tus perfiles tributarios."
+    : "Las calidades del pagador salen del perfil, no se vuelven a preguntar.";
+  return (
+    <Campo etiqueta="Perfil que paga" pista={pista}>
+      <select value={valor} onChange={(e) => cambiar(e.currentTarget.value)}>
+        <option value="">Sin perfil · respondo aquí</option>
+        {perfiles.map((p) => <option key={p.id} value={p.id}>{p.nombre}{p.documento !== "" ? ` · ${p.documento}` : ""}</option>)}
+      </select>
+    </Campo>
+  );
+}
+
+export function CampoImporte({ etiqueta, valor, cambiar, error }: {
+  etiqueta: string; valor: string; cambiar: (t: string) => void; error?: string;
+}): VNode {
+  return (
+    <Campo etiqueta={etiqueta} pista={error} pendiente>
+      <input type="text" inputMode="numeric" value={valor}
+        onInput={(e) => {
+          // The field is rewritten at once, so what stays on screen is what is read.
+          const texto = reescribirImporte(e.currentTarget.value);
+          e.currentTarget.value = texto;
+          cambiar(texto);
+        }} />
+    </Campo>
+  );
+}
+
+export function PreguntaTri({ etiqueta, valor, cambiar, orden = ["unknown", "yes", "no"] }: {
+  etiqueta: string; valor: string; cambiar: (v: "yes" | "no" | "unknown") => void; orden?: readonly ("yes" | "no" | "unknown")[];
+}): VNode {
+  const textos = { unknown: "No sé", yes: "Sí", no: "No" } as const;
+  return (
+    <Campo etiqueta={etiqueta}>
+      <select value={valor} onChange={(e) => cambiar(e.currentTarget.value as "yes" | "no" | "unknown")}>
+        {orden.map((v) => <option key={v} value={v}>{textos[v]}</option>)}
+      </select>
+    </Campo>
+  );
+}
+
+export function RolDelPerfil({ texto, valor }: { texto: string; valor: "yes" | "no" }): VNode {
+  return <p class="ret-rol">{texto}<strong>{valor === "yes" ? "Sí" : "No"}</strong>.</p>;
+}
+
+type EstadoGuardado = "sin_guardar" | "guardado" | "fallido";
+
+export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapshot; meta: MetaHistorial; clave: string }): VNode {
+  const [nota, setNota] = useState("");
+  const [estado, setEstado] = useState<EstadoGuardado>("sin_guardar");
+  const [enCurso, setEnCurso] = useState(false);
+  const claveActual = useRef(clave);
+  claveActual.current = clave;
+  useEffect(() => setEstado("sin_guardar"), [clave]);
+  const guardar = () => {
+    // The answer speaks of the inputs it was sent with: an edit in the meantime keeps the button ready.
+    const enviada = clave;
+    const marcar = (e: EstadoGuardado) => {
+      if (claveActual.current === enviada) setEstado(e);
+    };
+    setEnCurso(true);
+    save_tax_snapshot(filaHistorial(snapshot, { ...meta, nota }))
+      .then(() => marcar("guardado"), () => marcar("fallido"))
+      .finally(() => setEnCurso(false));
+  };
+  const guardado = estado === "guardado";
+  return (
+    <div class="ret-guardar">
+      <input type="text" placeholder="Nota (opcional)" aria-label="Nota para el historial" value={nota}
+        onInput={(e) => setNota(e.currentTarget.value)} />
+      <button type="button" class="btn" disabled={guardado || enCurso} onClick={guardar}>
+        {guardado ? "Guardado en el historial" : "Guardar en el historial"}
+      </button>
+      {estado === "fallido" ? <p class="ret-pendiente">No se pudo guardar.</p> : null}
+      <p class="nota">El historial guarda una fotografía: no se recalcula con reglas nuevas.</p>
+    </div>
+  );
+}

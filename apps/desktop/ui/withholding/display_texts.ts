@@ -1,0 +1,61 @@
+// The display formats the withholding, calendar and history screens and their
+// exports share: tax and state labels, the rate as a percentage, and the text
+// of the data a result used with where each answer came from.
+import type { TaxSnapshot } from "../rules";
+import { text_of } from "../base/format";
+
+export const tributo_labels: Readonly<Record<string, string>> = {
+  retefuente: "ReteFuente",
+  reteiva: "ReteIVA",
+  pago_exterior: "Pago al exterior",
+  reteica: "ReteICA",
+  autorretencion: "Autorretención",
+};
+
+export const etiquetasEstado: Readonly<Record<string, string>> = {
+  PRODUCTIVE_VERIFIED: "Verificado",
+  DEMO_ONLY: "Solo demostración",
+  NOT_SUPPORTED: "No soportado",
+  PENDING_REVIEW: "Pendiente de revisión",
+};
+
+const palabrasFuente: Readonly<Record<string, string>> = {
+  user: "tú",
+  profile: "perfil",
+  supplier_memory: "historial del proveedor",
+  suggested_default: "sugerido",
+  calculation_confirmed: "confirmado en este cálculo",
+  qr: "QR",
+  pdf: "PDF",
+  engine: "regla",
+};
+
+function etiquetaDe(tabla: Readonly<Record<string, string>>, codigo: string): string {
+  return Object.hasOwn(tabla, codigo) ? tabla[codigo] : codigo;
+}
+
+export function etiquetaTributo(tributo: string): string {
+  return etiquetaDe(tributo_labels, tributo);
+}
+
+export function etiquetaEstado(estado: string): string {
+  return etiquetaDe(etiquetasEstado, estado);
+}
+
+/** 0.025 is "2,5 %", 0.11 "11 %", 0 "0 %"; no rate is the empty text. */
+export function formatoTarifa(tarifa: number | null | undefined): string {
+  if (tarifa === null || tarifa === undefined || !Number.isFinite(tarifa)) return "";
+  const texto = (tarifa * 100).toFixed(2).replace(/0+$/, "").replace(/\.$/, "");
+  return `${texto.replace(".", ",")} %`;
+}
+
+/** "<etiqueta>: <valorLegible> (<source>)" per answer, joined with "; ". */
+export function datosUsadosTexto(snapshot: Pick<TaxSnapshot, "respuestas">): string {
+  // A stored snapshot's answers are passed on unchecked, so each field is read as text.
+  return snapshot.respuestas
+    .map((r) => {
+      const fuente = text_of(r?.fuente);
+      return `${text_of(r?.etiqueta)}: ${text_of(r?.valorLegible)} (${etiquetaDe(palabrasFuente, fuente)})`;
+    })
+    .join("; ");
+}

@@ -1,0 +1,52 @@
+// A snapshot of any withholding turned into the row the tax history keeps, and
+// a stored row's snapshot read back. Every save draws a new id, so saving the
+// same calculation twice keeps two rows.
+import { readTaxSnapshot, writeTaxSnapshot, type TaxSnapshot } from "../rules";
+import { uuid_v4 } from "../base/payloads";
+import type { TaxHistoryRow } from "../base/replies";
+
+export interface MetaHistorial {
+  perfilId?: string;
+  perfilNombre?: string;
+  proveedor?: string;
+  documento?: string;
+  nota?: string;
+}
+
+const textoONulo = (v: string | undefined): string | null => (v === undefined || v === "" ? null : v);
+const recortadoONulo = (v: string | undefined): string | null => textoONulo(v?.trim());
+
+export function filaHistorial(snapshot: TaxSnapshot, meta: MetaHistorial = {}, id: string = uuid_v4()): TaxHistoryRow {
+  return {
+    id,
+    tributo: snapshot.tributo,
+    operationDate: snapshot.operationDate ?? null,
+    calculatedAt: snapshot.calculadoEl,
+    concept: snapshot.concepto,
+    baseMinor: snapshot.base?.minor ?? null,
+    rate: snapshot.tarifa ?? null,
+    amountMinor: snapshot.valor?.minor ?? null,
+    state: snapshot.estado,
+    // A zero is a value; only a result without one is blocked, whatever its state.
+    blocked: snapshot.valor === undefined,
+    ruleset: snapshot.regla?.ruleSet ?? null,
+    rulesetVersion: snapshot.regla?.ruleSetVersion ?? null,
+    profileId: textoONulo(meta.perfilId),
+    profileName: textoONulo(meta.perfilNombre),
+    supplierName: recortadoONulo(meta.proveedor),
+    supplierDocument: recortadoONulo(meta.documento),
+    note: recortadoONulo(meta.nota),
+    snapshotJson: writeTaxSnapshot(snapshot),
+  };
+}
+
+/** A row's snapshot, or none when its text does not parse or the reader refuses it. Never fails. */
+export function leerSnapshotDeFila(fila: Pick<TaxHistoryRow, "snapshotJson">): TaxSnapshot | undefined {
+  let valor: unknown;
+  try {
+    valor = JSON.parse(fila.snapshotJson);
+  } catch {
+    return undefined;
+  }
+  return readTaxSnapshot(valor);
+}

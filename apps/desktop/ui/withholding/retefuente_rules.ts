@@ -1,0 +1,145 @@
+// Decreto 572 de 2025 and the DIAN rulings read with it: the ten income-tax
+// withholding rules with their rates, minimum bases in UVT and the special
+// treatments that stop a calculation, and the choice of rule for a concept.
+import type { ConceptSelection } from "./retefuente_concepts";
+
+export type RuleId =
+  | "RF_PURCHASE_GENERAL_DOMESTIC"
+  | "RF_SERVICE_GENERAL_DOMESTIC"
+  | "RF_FEES_QUALIFIED_SERVICE"
+  | "RF_COMMISSION_DOMESTIC"
+  | "RF_SOFTWARE_DOMESTIC"
+  | "RF_RENT_IMMOVABLE"
+  | "RF_RENT_MOVABLE"
+  | "RF_CLEANING_SECURITY"
+  | "RF_TEMP_EMPLOYMENT"
+  | "RF_RESTAURANT_HOTEL";
+
+export type TarifaRegla =
+  | { tipo: "fija"; rate: number }
+  | { tipo: "segun_declarante"; declarante: number; noDeclarante: number };
+
+export type ModoUmbral = "desde_inclusive" | "frontera_pendiente";
+
+export interface WithholdingRule {
+  id: RuleId;
+  version: number;
+  label: string;
+  tarifa: TarifaRegla;
+  umbral?: { uvt: number; modo: ModoUmbral };
+  fuentes: readonly string[];
+  personaNaturalVaAlArt383: boolean;
+  personaNaturalOrdinariaParametrizada?: boolean;
+  exigeDeclarante?: boolean;
+  notaBase?: string;
+}
+
+const DIEZ_UVT = { uvt: 10, modo: "desde_inclusive" } as const;
+const DOS_UVT = { uvt: 2, modo: "frontera_pendiente" } as const;
+
+const NOTA_AIU =
+  "La base es el valor total del pago o abono en cuenta, no el AIU. El AIU del art. 462-1 E.T. es base especial de IVA, no de retención de renta (Conceptos DIAN 5224 y 10128 de 2026; art. 1.2.4.4.10 del Decreto 1625 de 2016).";
+
+export const reglasRetefuente: readonly WithholdingRule[] = [
+  {
+    id: "RF_PURCHASE_GENERAL_DOMESTIC", version: 1, label: "Compra de bienes ordinarios",
+    tarifa: { tipo: "segun_declarante", declarante: 0.025, noDeclarante: 0.035 }, umbral: DIEZ_UVT,
+    fuentes: ["et-art-401", "decreto-1625-2016", "decreto-572-2025"], personaNaturalVaAlArt383: false,
+  },
+  {
+    id: "RF_SERVICE_GENERAL_DOMESTIC", version: 1, label: "Servicio general no calificado",
+    tarifa: { tipo: "segun_declarante", declarante: 0.04, noDeclarante: 0.06 }, umbral: DOS_UVT,
+    fuentes: ["et-art-392", "decreto-1625-2016", "decreto-572-2025", "dian-oficio-12327-2025"],
+    personaNaturalVaAlArt383: true, personaNaturalOrdinariaParametrizada: true,
+  },
+  {
+    id: "RF_FEES_QUALIFIED_SERVICE", version: 1, label: "Honorarios / servicio calificado",
+    tarifa: { tipo: "fija", rate: 0.11 },
+    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-730-2026"], personaNaturalVaAlArt383: true,
+  },
+  {
+    id: "RF_COMMISSION_DOMESTIC", version: 1, label: "Comisión",
+    tarifa: { tipo: "fija", rate: 0.11 },
+    fuentes: ["et-art-392", "decreto-1625-2016"], personaNaturalVaAlArt383: true,
+  },
+  {
+    id: "RF_SOFTWARE_DOMESTIC", version: 1, label: "Software / licenciamiento",
+    tarifa: { tipo: "fija", rate: 0.035 },
+    fuentes: ["decreto-2499-2012", "dian-oficio-4854-2019"], personaNaturalVaAlArt383: true, exigeDeclarante: true,
+  },
+  {
+    id: "RF_RENT_IMMOVABLE", version: 1, label: "Arrendamiento de bienes inmuebles",
+    tarifa: { tipo: "fija", rate: 0.035 }, umbral: DIEZ_UVT,
+    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-12329-2025"], personaNaturalVaAlArt383: false,
+  },
+  {
+    id: "RF_RENT_MOVABLE", version: 1, label: "Arrendamiento de bienes muebles",
+    tarifa: { tipo: "fija", rate: 0.04 }, umbral: DOS_UVT,
+    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
+    personaNaturalVaAlArt383: false, notaBase: NOTA_AIU,
+  },
+  {
+    id: "RF_CLEANING_SECURITY", version: 1, label: "Servicios de aseo y vigilancia",
+    tarifa: { tipo: "fija", rate: 0.02 }, umbral: DOS_UVT,
+    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
+    personaNaturalVaAlArt383: true, notaBase: NOTA_AIU,
+  },
+  {
+    id: "RF_TEMP_EMPLOYMENT", version: 1, label: "Empresa de servicios temporales",
+    tarifa: { tipo: "fija", rate: 0.01 }, umbral: DOS_UVT,
+    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
+    personaNaturalVaAlArt383: true, notaBase: NOTA_AIU,
+  },
+  {
+    id: "RF_RESTAURANT_HOTEL", version: 1, label: "Restaurante, hotel y hospedaje",
+    tarifa: { tipo: "fija", rate: 0.035 }, umbral: DOS_UVT,
+    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-12329-2025"], personaNaturalVaAlArt383: true,
+  },
+];
+
+export type CausaSinRegla = "subtipo_pendiente" | "bien_especial" | "servicio_especial" | "concepto_fuera_de_alcance";
+
+export type SeleccionDeRegla = { regla: WithholdingRule } | { causa: CausaSinRegla };
+
+function regla(id: RuleId): SeleccionDeRegla {
+  const encontrada = reglasRetefuente.find((r) => r.id === id);
+  return encontrada ? { regla: encontrada } : { causa: "concepto_fuera_de_alcance" };
+}
+
+const reglaDeServicio: Readonly<Record<string, RuleId>> = {
+  general: "RF_SERVICE_GENERAL_DOMESTIC",
+  aseo_vigilancia: "RF_CLEANING_SECURITY",
+  temporal: "RF_TEMP_EMPLOYMENT",
+  restaurante_hotel: "RF_RESTAURANT_HOTEL",
+};
+
+export function seleccionarRegla(seleccion: ConceptSelection): SeleccionDeRegla {
+  const subtipo = seleccion.subtipo;
+  switch (seleccion.concepto) {
+    case "bienes":
+      if (subtipo === "no_se") return { causa: "subtipo_pendiente" };
+      if (subtipo === "ordinario") return regla("RF_PURCHASE_GENERAL_DOMESTIC");
+      return { causa: "bien_especial" };
+    case "servicios":
+      if (subtipo !== undefined && Object.hasOwn(reglaDeServicio, subtipo)) return regla(reglaDeServicio[subtipo]);
+      if (subtipo === "otro_especial") return { causa: "servicio_especial" };
+      return { causa: "subtipo_pendiente" };
+    case "arrendamiento":
+      if (subtipo === "inmueble") return regla("RF_RENT_IMMOVABLE");
+      if (subtipo === "mueble") return regla("RF_RENT_MOVABLE");
+      return { causa: "subtipo_pendiente" };
+    case "honorarios":
+      return regla("RF_FEES_QUALIFIED_SERVICE");
+    case "comision":
+      return regla("RF_COMMISSION_DOMESTIC");
+    case "software":
+      return regla("RF_SOFTWARE_DOMESTIC");
+    default:
+      // otro_no_se, and any code the screens never send: no rule is guessed.
+      return { causa: "concepto_fuera_de_alcance" };
+  }
+}
+
+export function referenciaRegla(r: WithholdingRule): string {
+  return `${r.id}_v${r.version}`;
+}
