@@ -1,65 +1,82 @@
 # The two entry points: `make run` and `make test`. Both install what is missing
-# on a fresh Debian 12 machine (as root), build the page, embed it, build the
-# program, then run or test it.
+# on a fresh Debian 12 machine (as root or through sudo), build the page, embed
+# it, build the program, then run or test it. `make run` builds only the program;
+# `make test` builds every test and benchmark too.
 
 SHELL := /bin/bash
 ROOT := $(CURDIR)
 UI := apps/desktop/ui
 BUILD := build
 JOBS ?= $(shell nproc)
+# Every npm and Node step runs through this: the machine's Node when it suits
+# the lock, else the pinned one in $(BUILD)/node.
+NODE_RUN = bash $(ROOT)/tools/node.sh run $(abspath $(BUILD))
 
 DEBS := build-essential cmake pkg-config git \
         libwebkit2gtk-4.1-dev libgtk-3-dev libsqlite3-dev libsodium-dev \
         nlohmann-json3-dev libbrotli-dev libgtest-dev \
         xvfb xauth x11-utils imagemagick chromium zbar-tools dbus-x11 iproute2 clang
 
-.PHONY: all deps debs npm ui build run test dev fuzz bench clean
+.PHONY: all deps debs node pinned-node npm ui configure program build run test dev fuzz bench clean
 
 all: build
 
 debs:
 	@missing=""; for p in $(DEBS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
-	if ! command -v node >/dev/null 2>&1; then missing="$$missing nodejs npm"; fi; \
+	if ! command -v npm >/dev/null 2>&1 && [ ! -x $(BUILD)/node/bin/npm ]; then missing="$$missing nodejs npm"; fi; \
 	if [ -n "$$missing" ]; then \
 	  echo "Instalando:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing >/dev/null; \
 	fi
 
+# The pinned Node is fetched when the machine's won't do; for the tests (built
+# by `make build`) even when it serves, so that the tests of the choice find it
+# without a network.
+node: debs
+	@bash tools/node.sh ensure $(abspath $(BUILD))
+
+pinned-node: debs
+	@bash tools/node.sh install $(abspath $(BUILD))
+
 # npm ci only when the lock file changed since the last install.
-npm: debs
+npm: node
 	@if [ ! -f $(UI)/node_modules/.package-lock.json ] || [ $(UI)/package-lock.json -nt $(UI)/node_modules/.package-lock.json ]; then \
-	  cd $(UI) && npm ci --no-audit --no-fund; fi
+	  cd $(UI) && $(NODE_RUN) npm ci --no-audit --no-fund; fi
 	@ln -sfn ../$(UI)/node_modules e2e/node_modules
 
-deps: debs npm
+deps: debs node npm
 
 ui: npm
-	cd $(UI) && npm run build
+	cd $(UI) && $(NODE_RUN) npm run build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The cache and the objects' dependency lists hold absolute paths: a build
+# folder copied or moved with its tree is emptied (but for the pinned Node) and
+# configured afresh for the new place. Its objects would all be rebuilt anyway.
+configure: debs
+	@if [ -f $(BUILD)/CMakeCache.txt ] && ! grep -qxF 'CMAKE_HOME_DIRECTORY:INTERNAL=$(ROOT)' $(BUILD)/CMakeCache.txt; then \
+	  echo "La carpeta $(BUILD) se configuró en otra ubicación: se configura de nuevo aquí."; \
+	  find $(BUILD) -mindepth 1 -maxdepth 1 ! -name node -exec rm -rf {} +; fi
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: ui $(BUILD)/CMakeCache.txt
+program: ui configure
+	cmake --build $(BUILD) -j$(JOBS) --target zadaz-ovoderuziv
+
+build: ui configure pinned-node
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	@if [ -z "$$DISPLAY" ]; then \
-	  echo "No hay pantalla (DISPLAY vacío): se inicia una pantalla virtual Xvfb en :77."; \
-	  Xvfb :77 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 & \
-	  sleep 1; export DISPLAY=:77 WEBKIT_DISABLE_DMABUF_RENDERER=1; \
-	  exec $(BUILD)/bin/zadaz-ovoderuziv; \
-	else exec $(BUILD)/bin/zadaz-ovoderuziv; fi
+run: program
+	@bash tools/with-display.sh $(BUILD)/bin/zadaz-ovoderuziv
 
 test: build
-	@bash tools/run-tests.sh $(BUILD)
+	@$(NODE_RUN) bash tools/run-tests.sh $(BUILD)
 
 # Development: the page from the development server on port 1420.
 dev: npm
 	cmake -S . -B build-dev -DZUNDA_DEV_SERVER=ON -DCMAKE_BUILD_TYPE=Debug
-	cd $(UI) && npm run build
+	cd $(UI) && $(NODE_RUN) npm run build
 	cmake --build build-dev -j$(JOBS)
-	cd $(UI) && (npx vite --port 1420 --strictPort & echo $$! > /tmp/zunda-vite.pid); \
+	cd $(UI) && ($(NODE_RUN) npx vite --port 1420 --strictPort & echo $$! > /tmp/zunda-vite.pid); \
 	sleep 2; $(ROOT)/build-dev/bin/zadaz-ovoderuziv; kill $$(cat /tmp/zunda-vite.pid)
 
 # Fuzz targets, built with clang into their own folder.
@@ -69,7 +86,7 @@ fuzz: npm ui
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
-	@cd $(UI) && ls ../../../bench/*.bench.ts >/dev/null 2>&1 && npx vitest bench --run --root ../../.. bench || true
+	@cd $(UI) && ls ../../../bench/*.bench.ts >/dev/null 2>&1 && $(NODE_RUN) npx vitest bench --run --root ../../.. bench || true
 
 clean:
 	rm -rf $(BUILD) build-dev build-fuzz $(UI)/dist

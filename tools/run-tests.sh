@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every suite (CTest, the page's Vitest, the browser and window tests) and
+# Runs every suite (CTest, the page's Vitest, the browser and window tests, the
+# shell tests of the build's own tools) and
 # closes with one line "N passed, N failed". Exits non-zero on any failure.
 set -uo pipefail
 build=${1:-build}
@@ -42,6 +43,18 @@ vitest_suite() {
 
 vitest_suite page vite.config.ts
 vitest_suite e2e "$root/e2e/vitest.config.mts"
+
+# Shell tests: one "ok - ..." or "not ok - ..." line per check.
+for t in "$root"/tools/tests/*.test.sh; do
+  echo "== $(basename "$t")"
+  bash "$t" "$root" "$root/$build" 2>&1 | tee "$logs/shell.log"
+  rc=${PIPESTATUS[0]}
+  ok=$(grep -c "^ok - " "$logs/shell.log")
+  bad=$(grep -c "^not ok - " "$logs/shell.log")
+  [ "$rc" = 0 ] || [ "$bad" != 0 ] || bad=1
+  add "$ok" "$bad"
+  [ "$bad" = 0 ] || status=1
+done
 
 [ "$failed" = 0 ] || status=1
 echo "$passed passed, $failed failed"
