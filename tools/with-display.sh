@@ -7,7 +7,9 @@ if [ -n "${DISPLAY:-}" ]; then exec "$@"; fi
 
 tmp=$(mktemp -d)
 xvfb=""
+program=""
 stop() {
+  if [ -n "$program" ]; then kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; fi
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
   rm -rf "$tmp"
 }
@@ -28,6 +30,13 @@ if ! [[ $number =~ ^[0-9]+$ ]]; then
   exit 1
 fi
 echo "No hay pantalla (DISPLAY vacío): se inició una pantalla virtual Xvfb en :$number."
-echo "Se detiene al cerrar el programa; para detener ambos antes, pulse Ctrl+C aquí o ejecute: kill $xvfb"
+echo "Se detiene al cerrar el programa; para detener ambos antes, pulse Ctrl+C aquí o ejecute: kill $$"
 # WebKitGTK's default renderer draws nothing under Xvfb: the plain one does.
-DISPLAY=":$number" WEBKIT_DISABLE_DMABUF_RENDERER=1 "$@"
+# The program runs in the background so that a signal to this script reaches
+# the traps at once.
+DISPLAY=":$number" WEBKIT_DISABLE_DMABUF_RENDERER=1 "$@" &
+program=$!
+wait "$program"
+rc=$?
+program=""
+exit "$rc"

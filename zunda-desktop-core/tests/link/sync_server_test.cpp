@@ -438,7 +438,9 @@ TEST_F(Reconnect, ClosesAConnectionThatKeepsItsHelloBack) {
   restart(limits);
   for (std::string_view sent : {std::string_view(), std::string_view(R"({"v":"2.0.0","type")")}) {
     PhoneLink slow(platform::Stream::connect("127.0.0.1", port_).value());
-    if (!sent.empty()) ASSERT_TRUE(slow.writer().write_all(sent).ok());
+    if (!sent.empty()) {
+      ASSERT_TRUE(slow.writer().write_all(sent).ok());
+    }
     const auto since = Clock::now();
     auto end = slow.read_plain_line();
     EXPECT_TRUE(end.ok() && !end->has_value());
