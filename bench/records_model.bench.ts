@@ -2,7 +2,7 @@
 // the same records, as the shell rebuilds the model after every reload. The
 // aim is under 20 ms per build; this prints the figures and never fails.
 import { bench, describe } from "vitest";
-import { build_records_model, duenio } from "../apps/desktop/ui/base/records_model";
+import { buildRecordsModel, duenio } from "../apps/desktop/ui/base/records_model";
 import type { ReceivedItem } from "../apps/desktop/ui/base/replies";
 
 const TYPES = ["invoice_capture", "supplier", "organizer_item", "calculation", "finance_record", "workspace_profile", "tax_profile"];
@@ -36,7 +36,7 @@ const list = items();
 
 describe("received-records model, 5,000 items (target < 20 ms)", () => {
   bench("build_records_model", () => {
-    build_records_model(list);
+    buildRecordsModel(list);
   });
   bench("duenio", () => {
     duenio(list);

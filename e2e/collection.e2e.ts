@@ -22,7 +22,7 @@ type Modulo = {
   render(v: unknown, el: HTMLElement): void;
   h(c: unknown, p: unknown): unknown;
   CollectionScreen: unknown;
-  build_package(content: unknown, pubB64: string): string;
+  buildPackage(content: unknown, pubB64: string): string;
 };
 
 // A fresh screen, as the shell builds it each time the user opens it.
@@ -37,7 +37,7 @@ const showScreen = () => page.evaluate(() => {
 const packageForActiveKey = (content: unknown) => page.evaluate((c) => {
   const m = (window as unknown as { zundaRecibir: Modulo }).zundaRecibir;
   const active = JSON.parse(localStorage.getItem("zunda.recopilar.duenio.v1")!) as { pubB64: string };
-  return m.build_package(c, active.pubB64);
+  return m.buildPackage(c, active.pubB64);
 }, content);
 
 const nextNotice = () => page.evaluate(() => new Promise<{ texto: string; error?: boolean }>((ok) => {

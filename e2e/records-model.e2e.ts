@@ -39,19 +39,19 @@ describe("records saved from the page", () => {
   it("come back from the store merged, and a failed save raises no event", async () => {
     const r = await page.evaluate(async (): Promise<PageResult> => {
       type Shell = {
-        save_local_item(t: string, p: object, push: boolean): Promise<string>;
-        list_received(limit: number): Promise<unknown[]>;
-        pending_to_phone(): Promise<number>;
-        build_records_model(items: unknown[]): PageResult["model"];
+        saveLocalItem(t: string, p: object, push: boolean): Promise<string>;
+        listReceived(limit: number): Promise<unknown[]>;
+        pendingToPhone(): Promise<number>;
+        buildRecordsModel(items: unknown[]): PageResult["model"];
         duenio(items: unknown[]): string | null;
-        new_desk_id(): string;
+        newDeskId(): string;
       };
       const shell = (window as unknown as { zundaShell: Shell }).zundaShell;
       let events = 0;
       window.addEventListener("zunda:datos", () => { events += 1; });
 
-      const evento = shell.new_desk_id();
-      const borrado = shell.new_desk_id();
+      const evento = shell.newDeskId();
+      const borrado = shell.newDeskId();
       const t = (m: number) => `2026-05-01T10:${String(m).padStart(2, "0")}:00.000Z`;
       const plan: [string, object, boolean][] = [
         ["workspace_profile", { id: "w1", displayName: "Mi negocio", updatedAt: t(1) }, true],
@@ -63,14 +63,14 @@ describe("records saved from the page", () => {
           profileId: "w1", localDate: "2026-05-15", createdAt: t(2), updatedAt: t(3) }, true],
         ["invoice_capture", { id: borrado, status: "borrador", origin: "manual", updatedAt: t(4) }, false],
         ["invoice_capture", { id: borrado, status: "borrador", origin: "manual", updatedAt: t(5), deleted: true }, false],
-        ["calculation", { id: shell.new_desk_id(), kind: "uvt", resultLabel: "Pesos", resultAmount: 49799,
+        ["calculation", { id: shell.newDeskId(), kind: "uvt", resultLabel: "Pesos", resultAmount: 49799,
           createdAt: t(6), updatedAt: t(6) }, false],
       ];
       const saves: PageResult["saves"] = [];
       const eventsBefore: number[] = [];
       for (const [tipo, rec, push] of plan) {
         const seen = events;
-        const value = await shell.save_local_item(tipo, rec, push);
+        const value = await shell.saveLocalItem(tipo, rec, push);
         eventsBefore.push(events - seen);
         saves.push({ ok: true, value });
       }
@@ -80,14 +80,14 @@ describe("records saved from the page", () => {
         ["cosa", { id: "x" }, false], ["supplier", { id: "s" }, true], ["supplier", { nombre: "sin id" }, false],
       ] as [string, object, boolean][]) {
         const seen = events;
-        const text = await shell.save_local_item(tipo, rec, push).then(() => "resolvió", (e: unknown) => String(e));
+        const text = await shell.saveLocalItem(tipo, rec, push).then(() => "resolvió", (e: unknown) => String(e));
         failures.push({ text, events: events - seen });
       }
 
-      const items = await shell.list_received(5000);
+      const items = await shell.listReceived(5000);
       return {
         saves, eventsBefore, failures, listed: items.length,
-        model: shell.build_records_model(items), owner: shell.duenio(items), pending: await shell.pending_to_phone(),
+        model: shell.buildRecordsModel(items), owner: shell.duenio(items), pending: await shell.pendingToPhone(),
       };
     });
 

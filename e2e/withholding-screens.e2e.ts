@@ -35,14 +35,14 @@ beforeAll(async () => {
   await page.evaluate((p) => {
     type Modulo = {
       render(v: unknown, el: HTMLElement): void; h(c: unknown, p: unknown): unknown; Retenciones: unknown;
-      list_tax_history(): Promise<unknown[]>;
+      listTaxHistory(): Promise<unknown[]>;
     };
     const m = (window as unknown as { zundaRetenciones: Modulo }).zundaRetenciones;
     document.body.innerHTML = '<div id="ret"></div>';
     const w = window as unknown as { inicial: string; dibujar(): Promise<void> };
     w.inicial = "retefuente";
     w.dibujar = async () => {
-      const historial = await m.list_tax_history();
+      const historial = await m.listTaxHistory();
       m.render(m.h(m.Retenciones, { inicial: w.inicial, perfiles: [p], proveedores: [], historial, recargar: () => void w.dibujar() }),
         document.getElementById("ret")!);
     };

@@ -37,23 +37,23 @@ const row = {
 
 describe("wrappers send the command's own argument names", () => {
   it.each([
-    ["app_version", () => cmd.app_version(), {}],
-    ["sync_status", () => cmd.sync_status(), {}],
-    ["forget_phone", () => cmd.forget_phone("abcdef0123456789"), { deviceId: null }],
-    ["stop_pairing", () => cmd.stop_pairing(), {}],
-    ["start_pairing", () => cmd.start_pairing("192.168.1.5"), { host: "192.168.1.5" }],
-    ["list_received", () => cmd.list_received(), { limit: 100 }],
-    ["list_received", () => cmd.list_received(5000), { limit: 5000 }],
-    ["save_download", () => cmd.save_download("a.txt", new Uint8Array([104, 105])), { name: "a.txt", dataB64: "aGk=" }],
-    ["pairing_status", () => cmd.pairing_status(), {}],
-    ["save_local_item", () => cmd.save_local_item("supplier", { id: "s1", n: undefined, x: null }, false),
+    ["app_version", () => cmd.appVersion(), {}],
+    ["sync_status", () => cmd.syncStatus(), {}],
+    ["forget_phone", () => cmd.forgetPhone("abcdef0123456789"), { deviceId: null }],
+    ["stop_pairing", () => cmd.stopPairing(), {}],
+    ["start_pairing", () => cmd.startPairing("192.168.1.5"), { host: "192.168.1.5" }],
+    ["list_received", () => cmd.listReceived(), { limit: 100 }],
+    ["list_received", () => cmd.listReceived(5000), { limit: 5000 }],
+    ["save_download", () => cmd.saveDownload("a.txt", new Uint8Array([104, 105])), { name: "a.txt", dataB64: "aGk=" }],
+    ["pairing_status", () => cmd.pairingStatus(), {}],
+    ["save_local_item", () => cmd.saveLocalItem("supplier", { id: "s1", n: undefined, x: null }, false),
       { payloadType: "supplier", payloadJson: '{"id":"s1","x":null}', push: false }],
-    ["pending_to_phone", () => cmd.pending_to_phone(), {}],
-    ["reveal_in_folder", () => cmd.reveal_in_folder("/tmp/a.xlsx"), { path: "/tmp/a.xlsx" }],
-    ["list_tax_history", () => cmd.list_tax_history(), { limit: 20000 }],
-    ["save_tax_snapshot", () => cmd.save_tax_snapshot(row), { rowJson: JSON.stringify(row) }],
-    ["list_lan_interfaces", () => cmd.list_lan_interfaces(), {}],
-    ["delete_tax_snapshot", () => cmd.delete_tax_snapshot("r1"), { id: "r1" }],
+    ["pending_to_phone", () => cmd.pendingToPhone(), {}],
+    ["reveal_in_folder", () => cmd.revealInFolder("/tmp/a.xlsx"), { path: "/tmp/a.xlsx" }],
+    ["list_tax_history", () => cmd.listTaxHistory(), { limit: 20000 }],
+    ["save_tax_snapshot", () => cmd.saveTaxSnapshot(row), { rowJson: JSON.stringify(row) }],
+    ["list_lan_interfaces", () => cmd.listLanInterfaces(), {}],
+    ["delete_tax_snapshot", () => cmd.deleteTaxSnapshot("r1"), { id: "r1" }],
   ] as const)("%s", async (name, call, args) => {
     await call();
     expect(calls).toEqual([{ cmd: name, args }]);
@@ -62,10 +62,10 @@ describe("wrappers send the command's own argument names", () => {
 
 describe("events", () => {
   it.each([
-    ["save_local_item", () => cmd.save_local_item("supplier", { id: "s1" }, false), cmd.EVENTO_DATOS],
-    ["forget_phone", () => cmd.forget_phone(), cmd.EVENTO_DATOS],
-    ["save_tax_snapshot", () => cmd.save_tax_snapshot(row), cmd.EVENTO_TRIBUTARIO],
-    ["delete_tax_snapshot", () => cmd.delete_tax_snapshot("r1"), cmd.EVENTO_TRIBUTARIO],
+    ["save_local_item", () => cmd.saveLocalItem("supplier", { id: "s1" }, false), cmd.EVENTO_DATOS],
+    ["forget_phone", () => cmd.forgetPhone(), cmd.EVENTO_DATOS],
+    ["save_tax_snapshot", () => cmd.saveTaxSnapshot(row), cmd.EVENTO_TRIBUTARIO],
+    ["delete_tax_snapshot", () => cmd.deleteTaxSnapshot("r1"), cmd.EVENTO_TRIBUTARIO],
   ] as const)("%s raises its event once, before the promise resolves", async (_name, call, event) => {
     answer = () => ({ ok: true, value: "v" });
     let seenAtResolve: string[] = [];
@@ -75,15 +75,15 @@ describe("events", () => {
 
   it("a save whose id was already stored resolves false and still raises zunda:tributario", async () => {
     answer = () => ({ ok: true, value: false });
-    await expect(cmd.save_tax_snapshot(row)).resolves.toBe(false);
+    await expect(cmd.saveTaxSnapshot(row)).resolves.toBe(false);
     expect(events).toEqual([`${cmd.EVENTO_TRIBUTARIO} after 1 call(s)`]);
   });
 
   it.each([
-    ["save_local_item", () => cmd.save_local_item("cosa", { id: "x" }, false), "payloadType no soportado"],
-    ["forget_phone", () => cmd.forget_phone(), "database is locked"],
-    ["save_tax_snapshot", () => cmd.save_tax_snapshot(row), "tributo no soportado"],
-    ["delete_tax_snapshot", () => cmd.delete_tax_snapshot("r1"), "disk I/O error"],
+    ["save_local_item", () => cmd.saveLocalItem("cosa", { id: "x" }, false), "payloadType no soportado"],
+    ["forget_phone", () => cmd.forgetPhone(), "database is locked"],
+    ["save_tax_snapshot", () => cmd.saveTaxSnapshot(row), "tributo no soportado"],
+    ["delete_tax_snapshot", () => cmd.deleteTaxSnapshot("r1"), "disk I/O error"],
   ] as const)("%s that fails rejects with the text unchanged and raises nothing", async (_n, call, text) => {
     answer = () => ({ ok: false, error: text });
     await expect(call()).rejects.toBe(text);
@@ -93,8 +93,8 @@ describe("events", () => {
   it("a record that cannot be written as JSON fails before any command is sent", async () => {
     const loop: Record<string, unknown> = { id: "x" };
     loop.self = loop;
-    await expect(cmd.save_local_item("supplier", loop, false)).rejects.toBe("el registro no se puede escribir como JSON");
-    await expect(cmd.save_local_item("supplier", { id: "x", n: 1n }, false)).rejects.toBeTypeOf("string");
+    await expect(cmd.saveLocalItem("supplier", loop, false)).rejects.toBe("el registro no se puede escribir como JSON");
+    await expect(cmd.saveLocalItem("supplier", { id: "x", n: 1n }, false)).rejects.toBeTypeOf("string");
     expect(calls).toEqual([]);
     expect(events).toEqual([]);
   });
@@ -107,22 +107,22 @@ describe("events", () => {
   });
 });
 
-describe("save_download's Base64", () => {
+describe("saveDownload's Base64", () => {
   const bytes = (n: number) => Uint8Array.from({ length: n }, (_, i) => (i * 7 + 3) & 0xff);
 
   it.each([0, 1, 2, 3, 32_767, 32_768, 32_769, 100_000])("%i bytes encode like one pass over all of them", (n) => {
     const b = bytes(n);
-    expect(cmd.bytes_to_base64(b)).toBe(btoa(Array.from(b, (c) => String.fromCharCode(c)).join("")));
+    expect(cmd.bytesToBase64(b)).toBe(btoa(Array.from(b, (c) => String.fromCharCode(c)).join("")));
   });
 
   it.each([
     [[0], "AA=="], [[0xff, 0xfe], "//4="], [[0, 1, 2], "AAEC"], [[77, 97, 110, 121], "TWFueQ=="],
   ])("%j gives %s (standard alphabet, padded)", (b, text) => {
-    expect(cmd.bytes_to_base64(Uint8Array.from(b))).toBe(text);
+    expect(cmd.bytesToBase64(Uint8Array.from(b))).toBe(text);
   });
 
   it("zero bytes send an empty dataB64", async () => {
-    await cmd.save_download("vacio.bin", new Uint8Array());
+    await cmd.saveDownload("vacio.bin", new Uint8Array());
     expect(calls[0].args.dataB64).toBe("");
   });
 });

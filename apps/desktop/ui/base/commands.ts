@@ -68,7 +68,7 @@ function jsonText(value: unknown, what: string): string {
 // no single fromCharCode call gets an argument list too long for the engine.
 export const BASE64_SLICE = 32_768;
 
-export function bytes_to_base64(bytes: Uint8Array): string {
+export function bytesToBase64(bytes: Uint8Array): string {
   let binary = "";
   for (let start = 0; start < bytes.length; start += BASE64_SLICE) {
     const slice = bytes.subarray(start, start + BASE64_SLICE);
@@ -77,68 +77,68 @@ export function bytes_to_base64(bytes: Uint8Array): string {
   return btoa(binary);
 }
 
-export function app_version(): Promise<string> {
+export function appVersion(): Promise<string> {
   return invocar<string>("app_version");
 }
 
-export function sync_status(): Promise<SyncStatus> {
+export function syncStatus(): Promise<SyncStatus> {
   return invocar<SyncStatus>("sync_status");
 }
 
 // Always forgets every paired phone; the argument is ignored.
-export function forget_phone(_deviceId?: unknown): Promise<number> {
+export function forgetPhone(_deviceId?: unknown): Promise<number> {
   return thenRaise(EVENTO_DATOS, invocar<number>("forget_phone", { deviceId: null }));
 }
 
-export function stop_pairing(): Promise<null> {
+export function stopPairing(): Promise<null> {
   return invocar<null>("stop_pairing");
 }
 
-export function start_pairing(host: string): Promise<string> {
+export function startPairing(host: string): Promise<string> {
   return invocar<string>("start_pairing", { host });
 }
 
-export function list_received(limit = 100): Promise<ReceivedItem[]> {
+export function listReceived(limit = 100): Promise<ReceivedItem[]> {
   return invocar<ReceivedItem[]>("list_received", { limit });
 }
 
-export async function save_download(name: string, bytes: Uint8Array): Promise<string> {
-  return invocar<string>("save_download", { name, dataB64: bytes_to_base64(bytes) });
+export async function saveDownload(name: string, bytes: Uint8Array): Promise<string> {
+  return invocar<string>("save_download", { name, dataB64: bytesToBase64(bytes) });
 }
 
-export function pairing_status(): Promise<PairingStatus | null> {
+export function pairingStatus(): Promise<PairingStatus | null> {
   return invocar<PairingStatus | null>("pairing_status");
 }
 
-export async function save_local_item(payloadType: string, payload: object, push: boolean): Promise<string> {
+export async function saveLocalItem(payloadType: string, payload: object, push: boolean): Promise<string> {
   const payloadJson = jsonText(payload, "el registro");
   return thenRaise(EVENTO_DATOS, invocar<string>("save_local_item", { payloadType, payloadJson, push }));
 }
 
-export function pending_to_phone(): Promise<number> {
+export function pendingToPhone(): Promise<number> {
   return invocar<number>("pending_to_phone");
 }
 
-export function reveal_in_folder(path: string): Promise<null> {
+export function revealInFolder(path: string): Promise<null> {
   return invocar<null>("reveal_in_folder", { path });
 }
 
 export const TAX_HISTORY_LIMIT = 20_000;
 
-export function list_tax_history(): Promise<TaxHistoryRow[]> {
+export function listTaxHistory(): Promise<TaxHistoryRow[]> {
   return invocar<TaxHistoryRow[]>("list_tax_history", { limit: TAX_HISTORY_LIMIT });
 }
 
 // Resolves false when the id was already stored; "zunda:tributario" is raised either way.
-export async function save_tax_snapshot(row: TaxHistoryRow): Promise<boolean> {
+export async function saveTaxSnapshot(row: TaxHistoryRow): Promise<boolean> {
   const rowJson = jsonText(row, "la fila");
   return thenRaise(EVENTO_TRIBUTARIO, invocar<boolean>("save_tax_snapshot", { rowJson }));
 }
 
-export function list_lan_interfaces(): Promise<LanInterface[]> {
+export function listLanInterfaces(): Promise<LanInterface[]> {
   return invocar<LanInterface[]>("list_lan_interfaces");
 }
 
-export function delete_tax_snapshot(id: string): Promise<boolean> {
+export function deleteTaxSnapshot(id: string): Promise<boolean> {
   return thenRaise(EVENTO_TRIBUTARIO, invocar<boolean>("delete_tax_snapshot", { id }));
 }

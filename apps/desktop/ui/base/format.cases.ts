@@ -1,17 +1,17 @@
 // Cases of the formatting helpers whose results could differ between engines
 // (number text, local dates, day counts). The unit tests run them in Node; the
 // window test runs the same table inside the real web view.
-import { days_between, excel_serial_date, format_integer, read_number, today_local } from "./format";
-import { agenda_state } from "./labels";
+import { daysBetween, excelSerialDate, formatInteger, readNumber, todayLocal } from "./format";
+import { agendaState } from "./labels";
 
 export const formatHelpers = {
-  format_integer: (v: unknown) => format_integer(v),
-  read_number: (v: unknown) => read_number(v),
-  days_between: (a: string, b: string) => days_between(a, b),
-  excel_serial_date: (t: string) => excel_serial_date(t),
+  format_integer: (v: unknown) => formatInteger(v),
+  read_number: (v: unknown) => readNumber(v),
+  days_between: (a: string, b: string) => daysBetween(a, b),
+  excel_serial_date: (t: string) => excelSerialDate(t),
   // today_local of a local wall-clock instant (month from 1).
-  today_local_at: (y: number, mo: number, d: number, h: number, mi: number) => today_local(new Date(y, mo - 1, d, h, mi)),
-  agenda_state: (item: unknown, today: string) => agenda_state(item, today),
+  today_local_at: (y: number, mo: number, d: number, h: number, mi: number) => todayLocal(new Date(y, mo - 1, d, h, mi)),
+  agenda_state: (item: unknown, today: string) => agendaState(item, today),
 } as const;
 export type FormatHelper = keyof typeof formatHelpers;
 

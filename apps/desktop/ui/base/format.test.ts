@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
-  column_letters, date_part, days_between, escape_xml, excel_serial_date, field_value, format_integer,
-  iso_time_ms, object_or_empty, read_number, text_of, today_local,
+  columnLetters, datePart, daysBetween, escapeXml, excelSerialDate, fieldValue, formatInteger,
+  isoTimeMs, objectOrEmpty, readNumber, textOf, todayLocal,
 } from "./format";
 import { formatCases, runFormatCase } from "./format.cases";
 
@@ -16,58 +16,58 @@ describe("accessors", () => {
   const obj = { a: 1 };
   it.each([
     [obj, obj], [arr, arr], [null, {}], [undefined, {}], ["x", {}], [3, {}],
-  ])("object_or_empty(%j)", (v, expected) => {
-    if (typeof v === "object" && v !== null) expect(object_or_empty(v)).toBe(v);
-    else expect(object_or_empty(v)).toEqual(expected);
+  ])("objectOrEmpty(%j)", (v, expected) => {
+    if (typeof v === "object" && v !== null) expect(objectOrEmpty(v)).toBe(v);
+    else expect(objectOrEmpty(v)).toEqual(expected);
   });
 
   it.each([
     [null, ""], [undefined, ""], [{}, ""], [[1, 2], ""], ["hola", "hola"], [12.5, "12.5"],
     [0, "0"], [true, "true"], [false, "false"],
-  ])("text_of(%j) is %j", (v, expected) => expect(text_of(v)).toBe(expected));
+  ])("textOf(%j) is %j", (v, expected) => expect(textOf(v)).toBe(expected));
 
   it.each([
     [{ value: 5 }, 5], [{ value: null }, null], [{ v: 5 }, { v: 5 }], [7, 7], [null, null],
-  ])("field_value(%j)", (v, expected) => expect(field_value(v)).toEqual(expected));
+  ])("fieldValue(%j)", (v, expected) => expect(fieldValue(v)).toEqual(expected));
 
   it.each([
     ["2026-08-14T15:00:00Z", "2026-08-14"], ["2026", "2026"], [null, ""], [20260814123, "2026081412"],
-  ])("date_part(%j)", (v, expected) => expect(date_part(v)).toBe(expected));
+  ])("datePart(%j)", (v, expected) => expect(datePart(v)).toBe(expected));
 });
 
 describe("numbers", () => {
   it.each([
     [Infinity, ""], [NaN, ""], [undefined, ""], [{}, ""], [true, ""], ["0x10", ""], ["Infinity", ""],
     [" 12 ", "12"], ["-1234.5", "-1.235"], [0.5, "1"], [-0, "0"], [1000, "1.000"], [100000, "100.000"],
-  ])("format_integer(%j) is %j", (v, expected) => expect(format_integer(v)).toBe(expected));
+  ])("formatInteger(%j) is %j", (v, expected) => expect(formatInteger(v)).toBe(expected));
 
   it.each([
     [42.5, 42.5], [Infinity, null], [NaN, null], ["", null], [".", null], [",", null], ["0x1F", null],
     ["abc", null], [null, null], [true, null], ["1.234.567", 1234567], ["12,", 12], [",5", 0.5],
-  ])("read_number(%j) is %j", (v, expected) => expect(read_number(v)).toBe(expected));
+  ])("readNumber(%j) is %j", (v, expected) => expect(readNumber(v)).toBe(expected));
 });
 
 describe("dates", () => {
-  it("today_local is the local calendar date, zero-padded", () => {
-    expect(today_local(new Date(2026, 2, 5, 23, 59))).toBe("2026-03-05");
-    expect(today_local(new Date(2026, 10, 9, 0, 0))).toBe("2026-11-09");
-    expect(today_local()).toMatch(/^\d{4}-\d{2}-\d{2}$/);
+  it("todayLocal is the local calendar date, zero-padded", () => {
+    expect(todayLocal(new Date(2026, 2, 5, 23, 59))).toBe("2026-03-05");
+    expect(todayLocal(new Date(2026, 10, 9, 0, 0))).toBe("2026-11-09");
+    expect(todayLocal()).toMatch(/^\d{4}-\d{2}-\d{2}$/);
   });
 
   it.each([
     ["2026-01-01", "2026-01-01", 0], ["2026-01-01", "2027-01-01", 365], ["2024-02-28", "2024-03-01", 2],
     ["0050-01-01", "0050-01-02", 1], ["2026-01-01", "fecha", NaN],
-  ])("days_between(%s, %s) is %d", (a, b, expected) => expect(days_between(a, b)).toBe(expected));
+  ])("daysBetween(%s, %s) is %d", (a, b, expected) => expect(daysBetween(a, b)).toBe(expected));
 
   it.each([
     ["2026-08-14T15:00:00Z", "2026-08-14"], ["2026-13-01", "2027-01-01"], ["1899-12-30", "1899-12-30"], ["26-01-01", null],
     ["", null], ["x2026-01-01", null],
-  ])("excel_serial_date(%j)", (text, date) => {
+  ])("excelSerialDate(%j)", (text, date) => {
     const expected = date === null ? null : Math.round(Date.parse(date + "T00:00:00Z") / 86_400_000) + 25569;
-    expect(excel_serial_date(text)).toBe(expected);
+    expect(excelSerialDate(text)).toBe(expected);
   });
 
-  it("1899-12-30 is day 0 of the spreadsheet calendar", () => expect(excel_serial_date("1899-12-30")).toBe(0));
+  it("1899-12-30 is day 0 of the spreadsheet calendar", () => expect(excelSerialDate("1899-12-30")).toBe(0));
 
   it.each([
     ["2026-03-01T10:20:30.123Z", Date.UTC(2026, 2, 1, 10, 20, 30, 123)],
@@ -78,7 +78,7 @@ describe("dates", () => {
     ["2026-03-01T10:20:30", new Date(2026, 2, 1, 10, 20, 30).getTime()],
     ["2026-02-30T00:00:00Z", null], ["2026-03-01T25:00:00Z", null], ["mañana", null], ["", null],
     ["March 1, 2026", null], [1700000000000, null], [null, null],
-  ])("iso_time_ms(%j)", (v, expected) => expect(iso_time_ms(v)).toBe(expected));
+  ])("isoTimeMs(%j)", (v, expected) => expect(isoTimeMs(v)).toBe(expected));
 });
 
 describe("spreadsheet encoders", () => {
@@ -88,8 +88,8 @@ describe("spreadsheet encoders", () => {
     ["&lt;", "&amp;lt;"],
     ["uno\fdos\ntres\tcuatro\r", "unodos\ntres\tcuatro\r"],
     ["\u0000\u0008\u000B\u000E\u001F\u007F", "\u007F"],
-  ])("escape_xml(%j)", (text, expected) => expect(escape_xml(text)).toBe(expected));
+  ])("escapeXml(%j)", (text, expected) => expect(escapeXml(text)).toBe(expected));
 
   it.each([[0, "A"], [25, "Z"], [26, "AA"], [27, "AB"], [51, "AZ"], [52, "BA"], [701, "ZZ"], [702, "AAA"], [16383, "XFD"]])(
-    "column_letters(%i) is %s", (n, expected) => expect(column_letters(n)).toBe(expected));
+    "columnLetters(%i) is %s", (n, expected) => expect(columnLetters(n)).toBe(expected));
 });

@@ -7,24 +7,24 @@
 export type Loose = Record<string, unknown>;
 
 // A non-null object (arrays included) unchanged; anything else an empty object.
-export function object_or_empty(value: unknown): Loose {
+export function objectOrEmpty(value: unknown): Loose {
   return value !== null && typeof value === "object" ? (value as Loose) : {};
 }
 
 // The empty text for null, absent and any object; otherwise the value as text.
-export function text_of(value: unknown): string {
+export function textOf(value: unknown): string {
   if (value === null || value === undefined || typeof value === "object") return "";
   return String(value);
 }
 
 // Entries of a record's fields hold their datum under value.
-export function field_value(value: unknown): unknown {
+export function fieldValue(value: unknown): unknown {
   if (value !== null && typeof value === "object" && "value" in value) return (value as { value: unknown }).value;
   return value;
 }
 
-export function date_part(value: unknown): string {
-  return text_of(value).slice(0, 10);
+export function datePart(value: unknown): string {
+  return textOf(value).slice(0, 10);
 }
 
 const PLAIN_DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/;
@@ -42,7 +42,7 @@ function groupThousands(digits: string): string {
 }
 
 // Whole units in es-CO form: halves away from zero, "." between thousands, never "-0".
-export function format_integer(value: unknown): string {
+export function formatInteger(value: unknown): string {
   let n: number | null;
   if (typeof value === "number") n = Number.isFinite(value) ? value : null;
   else if (typeof value === "string") n = plainNumber(value);
@@ -54,7 +54,7 @@ export function format_integer(value: unknown): string {
 }
 
 // A typed amount: every "." groups thousands, the first "," is the decimal point.
-export function read_number(value: unknown): number | null {
+export function readNumber(value: unknown): number | null {
   if (typeof value === "number") return Number.isFinite(value) ? value : null;
   if (typeof value !== "string" || value.trim() === "") return null;
   const text = value.replace(/\./g, "").replace(",", ".");
@@ -70,7 +70,7 @@ function pad4(n: number): string {
 }
 
 // Today's local calendar date; never the UTC date, which is a day ahead in a Colombian evening.
-export function today_local(now: Date = new Date()): string {
+export function todayLocal(now: Date = new Date()): string {
   return `${pad4(now.getFullYear())}-${pad2(now.getMonth() + 1)}-${pad2(now.getDate())}`;
 }
 
@@ -92,12 +92,12 @@ function dayMs(date: string): number {
 
 // Days from a to b (YYYY-MM-DD), counted between UTC midnights so that no
 // daylight-saving change makes a fraction; NaN when either is not a date.
-export function days_between(a: string, b: string): number {
+export function daysBetween(a: string, b: string): number {
   return Math.round((dayMs(b) - dayMs(a)) / DAY_MS);
 }
 
 // The spreadsheet day number of a text that begins like YYYY-MM-DD (1970-01-01 is 25569).
-export function excel_serial_date(text: string): number | null {
+export function excelSerialDate(text: string): number | null {
   if (!DATE_HEAD.test(text)) return null;
   return Math.round(dayMs(text) / DAY_MS) + 25569;
 }
@@ -107,12 +107,12 @@ const XML_SPECIAL: Record<string, string> = { "<": "&lt;", ">": "&gt;", "&": "&a
 // eslint-disable-next-line no-control-regex
 const XML_FORBIDDEN = /[\u0000-\u0008\u000B\u000C\u000E-\u001F]/g;
 
-export function escape_xml(text: string): string {
+export function escapeXml(text: string): string {
   return text.replace(/[<>&"]/g, (c) => XML_SPECIAL[c]).replace(XML_FORBIDDEN, "");
 }
 
 // Bijective base 26: 0 is A, 25 is Z, 26 is AA.
-export function column_letters(index: number): string {
+export function columnLetters(index: number): string {
   let k = Math.floor(index) + 1;
   let out = "";
   while (k > 0) {
@@ -135,7 +135,7 @@ function daysInMonth(y: number, m: number): number {
   return m === 2 && leap ? 29 : MONTH_DAYS[m - 1];
 }
 
-export function iso_time_ms(value: unknown): number | null {
+export function isoTimeMs(value: unknown): number | null {
   if (typeof value !== "string") return null;
   const m = ISO.exec(value.trim());
   if (!m) return null;

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { latest_received, month_invoices, profile_label, upcoming_agenda } from "./home_summary";
-import { empty_model, type DatosRecibidos, type Registro } from "./records_model";
+import { latestReceived, monthInvoices, profileLabel, upcomingAgenda } from "./home_summary";
+import { emptyModel, type RecordsModel, type SectionRecord } from "./records_model";
 
 const TODAY = "2026-03-10";
 let n = 0;
-const reg = (tipo: string, d: Record<string, unknown>): Registro =>
+const reg = (tipo: string, d: Record<string, unknown>): SectionRecord =>
   ({ id: `${tipo}:${String(d.id ?? ++n)}`, tipo, recibido: "2026-03-01T00:00:00Z", d });
 const invoice = (issueDate: string | undefined, createdAt: string, amounts: Record<string, unknown>) =>
   reg("invoice_capture", {
@@ -23,26 +23,26 @@ describe("this month's invoices", () => {
       invoice("", "2026-03-09T10:00:00Z", { subtotal: 1, total: 1 }),
       invoice("2026-02-28", "2026-03-01T10:00:00Z", { subtotal: 99999, vat: 1, total: 100000 }),
     ];
-    expect(month_invoices(facturas, TODAY)).toEqual({ count: 3, subtotal: 3001.5, vat: 190, total: 3191.5 });
+    expect(monthInvoices(facturas, TODAY)).toEqual({ count: 3, subtotal: 3001.5, vat: 190, total: 3191.5 });
   });
 
   it("is zero with no invoice this month", () => {
-    expect(month_invoices([invoice("2025-03-10", "2025-03-10", { total: 5 })], TODAY).count).toBe(0);
+    expect(monthInvoices([invoice("2025-03-10", "2025-03-10", { total: 5 })], TODAY).count).toBe(0);
   });
 });
 
 const item = (localDate: string, more: Record<string, unknown> = {}) =>
   reg("organizer_item", { id: `a-${localDate}-${++n}`, title: `Tarea ${localDate}`, status: "pending", localDate, ...more });
 
-function model(agenda: Registro[], perfiles: Registro[] = []): DatosRecibidos {
-  return { ...empty_model(), agenda, perfiles };
+function model(agenda: SectionRecord[], perfiles: SectionRecord[] = []): RecordsModel {
+  return { ...emptyModel(), agenda, perfiles };
 }
 
 describe("upcoming agenda", () => {
   it("shows the three most recent overdue items, then the next upcoming ones, seven at most", () => {
     const overdue = ["2026-03-01", "2026-03-03", "2026-03-05", "2026-03-07", "2026-03-09"];
     const upcoming = ["2026-03-10", "2026-03-12", "2026-03-20", "2026-04-02", "2026-05-01"];
-    const u = upcoming_agenda(model([...upcoming, ...overdue].map((d) => item(d))), TODAY);
+    const u = upcomingAgenda(model([...upcoming, ...overdue].map((d) => item(d))), TODAY);
     expect(u.overdue).toBe(5);
     expect(u.shown.map((s) => s.fecha)).toEqual([
       "2026-03-05", "2026-03-07", "2026-03-09", "2026-03-10", "2026-03-12", "2026-03-20", "2026-04-02",
@@ -58,7 +58,7 @@ describe("upcoming agenda", () => {
       item("2026-03-11", { status: "completed" }), item("2026-03-11", { status: "cancelled" }),
       item("2026-03-11", { status: undefined }), item(""), item("2026-03-11"),
     ];
-    expect(upcoming_agenda(model(agenda), TODAY).shown).toHaveLength(1);
+    expect(upcomingAgenda(model(agenda), TODAY).shown).toHaveLength(1);
   });
 
   it.each([
@@ -66,13 +66,13 @@ describe("upcoming agenda", () => {
     [{ type: "deadline" }, "Vencimiento", "pronto"],
     [{}, "Pendiente", "pronto"],
   ])("an item due today with %j is %s, never overdue", (more, pill, estado) => {
-    const [s] = upcoming_agenda(model([item(TODAY, more)]), TODAY).shown;
+    const [s] = upcomingAgenda(model([item(TODAY, more)]), TODAY).shown;
     expect(s.pastilla).toBe(pill);
     expect(s.estado).toBe(estado);
   });
 
   it("takes the agenda date from startAt when localDate is empty", () => {
-    const [s] = upcoming_agenda(model([item("", { startAt: "2026-08-14T15:00:00Z" })]), TODAY).shown;
+    const [s] = upcomingAgenda(model([item("", { startAt: "2026-08-14T15:00:00Z" })]), TODAY).shown;
     expect(s).toMatchObject({ fecha: "2026-08-14", dia: "14", mes: "ago", estado: "pendiente" });
   });
 });
@@ -86,17 +86,17 @@ describe("the work profile of an agenda item", () => {
     [[ws({ id: "p1" })], "Perfil"],
     [[ws({ id: "p2", displayName: "Otro" }), reg("tax_profile", { id: "p1", displayName: "Fiscal" })], "Sin perfil"],
   ])("%j gives %j", (perfiles, label) => {
-    expect(profile_label(item(TODAY, { profileId: "p1" }), perfiles)).toBe(label);
+    expect(profileLabel(item(TODAY, { profileId: "p1" }), perfiles)).toBe(label);
   });
   it("is 'Sin perfil' without a profileId", () => {
-    expect(profile_label(item(TODAY), [ws({ displayName: "Sin id" })])).toBe("Sin perfil");
+    expect(profileLabel(item(TODAY), [ws({ displayName: "Sin id" })])).toBe("Sin perfil");
   });
 });
 
 describe("latest reception", () => {
   it("is the greatest receivedAt as text, or null", () => {
-    expect(latest_received([])).toBeNull();
-    expect(latest_received([{ receivedAt: "2026-03-01T00:00:00+00:00" }, { receivedAt: "2026-03-02T00:00:00+00:00" }]))
+    expect(latestReceived([])).toBeNull();
+    expect(latestReceived([{ receivedAt: "2026-03-01T00:00:00+00:00" }, { receivedAt: "2026-03-02T00:00:00+00:00" }]))
       .toBe("2026-03-02T00:00:00+00:00");
   });
 });

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
-  agenda_date, agenda_state, agenda_state_class, agenda_state_colours, agenda_state_labels, agenda_type_labels,
-  invoice_status_labels, label_or_code, priority_labels, sender_label,
+  agendaDate, agendaState, agendaStateClass, agendaStateColours, agendaStateLabels, agendaTypeLabels,
+  invoiceStatusLabels, labelOrCode, priorityLabels, senderLabel,
 } from "./labels";
 
 const TODAY = "2026-05-10";
@@ -19,11 +19,11 @@ describe("agenda state", () => {
     [{ status: "otro", localDate: "2026-06-30" }, "pendiente"],
     [{ status: "pending", startAt: "2026-05-12T15:00:00Z" }, "pronto"],
     [null, "pendiente"],
-  ])("%j is %s", (item, state) => expect(agenda_state(item, TODAY)).toBe(state));
+  ])("%j is %s", (item, state) => expect(agendaState(item, TODAY)).toBe(state));
 
   it("keeps the pronto window whole across a daylight-saving change", () => {
-    expect(agenda_state({ localDate: "2026-11-01" }, "2026-10-25")).toBe("pronto");
-    expect(agenda_state({ localDate: "2026-04-06" }, "2026-03-29")).toBe("pendiente");
+    expect(agendaState({ localDate: "2026-11-01" }, "2026-10-25")).toBe("pronto");
+    expect(agendaState({ localDate: "2026-04-06" }, "2026-03-29")).toBe("pendiente");
   });
 
   it.each([
@@ -32,31 +32,31 @@ describe("agenda state", () => {
     [{ dueAt: "2026-08-20T23:59:00-05:00" }, "2026-08-20"],
     [{ localDate: {}, startAt: null, dueAt: 5 }, "5"],
     [{}, ""],
-  ])("agenda_date(%j) is %j", (item, date) => expect(agenda_date(item)).toBe(date));
+  ])("agendaDate(%j) is %j", (item, date) => expect(agendaDate(item)).toBe(date));
 
   it("labels and colours cover the five states in order", () => {
-    expect(Object.keys(agenda_state_labels)).toEqual(["vencido", "pronto", "pendiente", "hecho", "cancelado"]);
-    expect(Object.keys(agenda_state_colours)).toEqual(Object.keys(agenda_state_labels));
-    expect(agenda_state_colours.pronto).toEqual({ fill: "FCE7B0", text: "6B4600", fillVar: "--c-pron", textVar: "--c-pron-t" });
-    expect(agenda_state_class("cancelado")).toBe("ev-cancelado");
+    expect(Object.keys(agendaStateLabels)).toEqual(["vencido", "pronto", "pendiente", "hecho", "cancelado"]);
+    expect(Object.keys(agendaStateColours)).toEqual(Object.keys(agendaStateLabels));
+    expect(agendaStateColours.pronto).toEqual({ fill: "FCE7B0", text: "6B4600", fillVar: "--c-pron", textVar: "--c-pron-t" });
+    expect(agendaStateClass("cancelado")).toBe("ev-cancelado");
   });
 });
 
 describe("label tables", () => {
   it.each([
-    [invoice_status_labels, "pendiente_revision", "Por revisar"],
-    [agenda_type_labels, "meeting", "Reunión"],
-    [priority_labels, "urgente", "urgente"],
-    [priority_labels, "constructor", "constructor"],
-    [priority_labels, null, ""],
-  ])("label_or_code %#", (table, code, text) => expect(label_or_code(table, code)).toBe(text));
+    [invoiceStatusLabels, "pendiente_revision", "Por revisar"],
+    [agendaTypeLabels, "meeting", "Reunión"],
+    [priorityLabels, "urgente", "urgente"],
+    [priorityLabels, "constructor", "constructor"],
+    [priorityLabels, null, ""],
+  ])("labelOrCode %#", (table, code, text) => expect(labelOrCode(table, code)).toBe(text));
 
   it("keeps the documented order", () => {
-    expect(Object.keys(agenda_type_labels)).toEqual(["deadline", "meeting", "task", "note", "reminder"]);
-    expect(Object.keys(priority_labels)).toEqual(["low", "normal", "high"]);
+    expect(Object.keys(agendaTypeLabels)).toEqual(["deadline", "meeting", "task", "note", "reminder"]);
+    expect(Object.keys(priorityLabels)).toEqual(["low", "normal", "high"]);
   });
 
   it.each([
     [{ nombre: "Ana", correo: "" }, "Ana"], [{ nombre: 3 }, ""], ["Ana", ""], [null, ""],
-  ])("sender_label(%j) is %j", (r, text) => expect(sender_label(r)).toBe(text));
+  ])("senderLabel(%j) is %j", (r, text) => expect(senderLabel(r)).toBe(text));
 });

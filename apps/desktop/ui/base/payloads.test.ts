@@ -1,40 +1,40 @@
 import { describe, expect, it } from "vitest";
 import {
-  ahoraIso, collected_id, is_collected_record, is_desk_record, new_desk_id, push_for, tombstone, uuid_v4,
+  nowIso, collectedId, isCollectedRecord, isDeskRecord, newDeskId, pushFor, tombstone, uuidV4,
 } from "./payloads";
 
 describe("ids", () => {
   it("desktop ids are desk- and a lower-case version-4 UUID", () => {
-    const ids = Array.from({ length: 50 }, new_desk_id);
+    const ids = Array.from({ length: 50 }, newDeskId);
     for (const id of ids) expect(id).toMatch(/^desk-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(new Set(ids).size).toBe(50);
   });
 
   it("sets the version and variant bits whatever the random bytes", () => {
-    expect(uuid_v4((b) => b.fill(0xff))).toBe("ffffffff-ffff-4fff-bfff-ffffffffffff");
-    expect(uuid_v4((b) => b.fill(0))).toBe("00000000-0000-4000-8000-000000000000");
+    expect(uuidV4((b) => b.fill(0xff))).toBe("ffffffff-ffff-4fff-bfff-ffffffffffff");
+    expect(uuidV4((b) => b.fill(0))).toBe("00000000-0000-4000-8000-000000000000");
   });
 
   it.each([
     [{ id: "desk-1" }, true, false],
-    [{ id: collected_id("0123456789abcdef01234567", 3) }, false, true],
+    [{ id: collectedId("0123456789abcdef01234567", 3) }, false, true],
     [{ id: "phone-7" }, false, false],
     [{ id: 5 }, false, false],
     [null, false, false],
   ])("%j: desk %s, collected %s", (record, desk, rcv) => {
-    expect(is_desk_record(record)).toBe(desk);
-    expect(is_collected_record(record)).toBe(rcv);
+    expect(isDeskRecord(record)).toBe(desk);
+    expect(isCollectedRecord(record)).toBe(rcv);
   });
 
   it("collected ids join package and index", () => {
-    expect(collected_id("0123456789abcdef01234567", 0)).toBe("rcv-0123456789abcdef01234567-0");
+    expect(collectedId("0123456789abcdef01234567", 0)).toBe("rcv-0123456789abcdef01234567-0");
   });
 });
 
 describe("time stamps and tombstones", () => {
   it("ahoraIso is UTC with milliseconds", () => {
-    expect(ahoraIso(new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)))).toBe("2026-01-02T03:04:05.006Z");
-    expect(ahoraIso()).toMatch(/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/);
+    expect(nowIso(new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)))).toBe("2026-01-02T03:04:05.006Z");
+    expect(nowIso()).toMatch(/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/);
   });
 
   it("a tombstone keeps every key, sets deleted and updatedAt, and leaves the original alone", () => {
@@ -64,6 +64,6 @@ describe("push rules", () => {
     ["supplier", "delete", {}, false],
     ["finance_record", "delete", {}, false],
   ] as const)("%s %s %j pushes: %s", (tipo, change, record, expected) => {
-    expect(push_for(tipo, change, record)).toBe(expected);
+    expect(pushFor(tipo, change, record)).toBe(expected);
   });
 });

@@ -5,7 +5,7 @@
 // phone knows survive a desktop edit because every change starts from the whole
 // current record.
 
-import { object_or_empty, text_of } from "./format";
+import { objectOrEmpty, textOf } from "./format";
 
 export const PAYLOAD_TYPES = [
   "invoice_capture", "supplier", "organizer_item", "tax_profile",
@@ -16,11 +16,11 @@ export type PayloadType = (typeof PAYLOAD_TYPES)[number];
 // Only agenda items and profiles may be queued for the phone (the store refuses the rest).
 export const PUSHABLE_TYPES: readonly PayloadType[] = ["organizer_item", "tax_profile", "workspace_profile"];
 
-export function is_payload_type(value: string): value is PayloadType {
+export function isPayloadType(value: string): value is PayloadType {
   return (PAYLOAD_TYPES as readonly string[]).includes(value);
 }
 
-export function is_pushable(tipo: string): boolean {
+export function isPushable(tipo: string): boolean {
   return (PUSHABLE_TYPES as readonly string[]).includes(tipo);
 }
 
@@ -188,7 +188,7 @@ export const COLLECTED_PREFIX = "rcv-";
 // context in which crypto.randomUUID exists.
 type RandomFill = (bytes: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayBuffer>;
 
-export function uuid_v4(random: RandomFill = (b) => crypto.getRandomValues(b)): string {
+export function uuidV4(random: RandomFill = (b) => crypto.getRandomValues(b)): string {
   const b = random(new Uint8Array(16));
   b[6] = (b[6] & 0x0f) | 0x40;
   b[8] = (b[8] & 0x3f) | 0x80;
@@ -196,50 +196,48 @@ export function uuid_v4(random: RandomFill = (b) => crypto.getRandomValues(b)): 
   return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
 }
 
-export function new_desk_id(): string {
-  return DESK_PREFIX + uuid_v4();
+export function newDeskId(): string {
+  return DESK_PREFIX + uuidV4();
 }
 
 // "rcv-" + the package id + "-" + the invoice's 0-based index in the package.
-export function collected_id(paquete: string, index: number): string {
+export function collectedId(paquete: string, index: number): string {
   return `${COLLECTED_PREFIX}${paquete}-${index}`;
 }
 
 function idText(record: unknown): string {
-  return text_of(object_or_empty(record).id);
+  return textOf(objectOrEmpty(record).id);
 }
 
-export function is_desk_record(record: unknown): boolean {
+export function isDeskRecord(record: unknown): boolean {
   return idText(record).startsWith(DESK_PREFIX);
 }
 
-export function is_collected_record(record: unknown): boolean {
+export function isCollectedRecord(record: unknown): boolean {
   return idText(record).startsWith(COLLECTED_PREFIX);
 }
 
 // The current time as YYYY-MM-DDTHH:MM:SS.sssZ, the form of every time stamp the desktop writes.
-export function ahoraIso(now: Date = new Date()): string {
+export function nowIso(now: Date = new Date()): string {
   return now.toISOString();
 }
-export const now_iso = ahoraIso;
 
 // --- changes ------------------------------------------------------------------
 
 // A deletion saves the whole current record again with deleted true; the store
 // keeps every copy, the records model hides it.
-export function tombstone<T extends object>(record: T, updatedAt: string = ahoraIso()): T & { deleted: true; updatedAt: string } {
+export function tombstone<T extends object>(record: T, updatedAt: string = nowIso()): T & { deleted: true; updatedAt: string } {
   return { ...record, deleted: true, updatedAt };
 }
-export const lapida = tombstone;
 
 export type Change = "create" | "edit" | "mark_done" | "reopen" | "delete";
 
 // Whether a desktop change of a record is queued for the phone. Agenda items
 // and profiles go to the phone; of the deletions only a manual agenda item's
 // does, so a record that came from the phone stays there.
-export function push_for(tipo: string, change: Change, record: unknown = {}): boolean {
-  if (!is_pushable(tipo)) return false;
+export function pushFor(tipo: string, change: Change, record: unknown = {}): boolean {
+  if (!isPushable(tipo)) return false;
   if (change !== "delete") return true;
   if (tipo !== "organizer_item") return false;
-  return object_or_empty(record).source === "manual";
+  return objectOrEmpty(record).source === "manual";
 }

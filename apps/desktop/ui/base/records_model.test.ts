@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { ReceivedItem } from "./replies";
-import { build_records_model, count_collected, duenio, ganaCopia, type Registro } from "./records_model";
+import { buildRecordsModel, countCollected, duenio, ganaCopia, type SectionRecord } from "./records_model";
 
 let seq = 0;
 function item(payloadType: string, source: string, minute: number, payload: unknown, raw?: string): ReceivedItem {
@@ -20,7 +20,7 @@ const T1 = "2026-04-01T08:00:00.000Z";
 const T2 = "2026-04-02T08:00:00.000Z";
 const T3 = "2026-04-03T08:00:00.000Z";
 
-const ids = (rs: Registro[]) => rs.map((r) => r.id);
+const ids = (rs: SectionRecord[]) => rs.map((r) => r.id);
 
 describe("which copy is current", () => {
   // Newest received first, as list_received gives them.
@@ -43,7 +43,7 @@ describe("which copy is current", () => {
     // A payload that is not an object counts as an empty one, keyed by its transfer id.
     item("supplier", PHONE, 15, null, "[1,2]"),
   ];
-  const model = build_records_model(items);
+  const model = buildRecordsModel(items);
   const v = (id: string) => model.proveedores.find((r) => r.id === `supplier:${id}`)?.d.v;
 
   it.each([["A", "phone"], ["B", "desk"], ["C", "late"], ["D", "first"], ["I", "epoch"]])(
@@ -65,7 +65,7 @@ describe("which copy is current", () => {
   });
 
   it("winners received at the same time keep the order in which their keys first appeared", () => {
-    const tie = build_records_model([
+    const tie = buildRecordsModel([
       item("supplier", PHONE, 3, { id: "Y", updatedAt: T1 }),
       item("supplier", PHONE, 5, { id: "X", updatedAt: T2 }),
       item("supplier", PHONE, 5, { id: "Y", updatedAt: T2 }),
@@ -89,7 +89,7 @@ describe("tombstones, keys and skipped items", () => {
     item("cosa_rara", PHONE, 41, { id: "X" }),
     item("supplier", PHONE, 39, null, "{no es json"),
   ];
-  const model = build_records_model(items);
+  const model = buildRecordsModel(items);
 
   it("hides a record only when its winning copy has deleted exactly true", () => {
     expect(ids(model.perfiles)).toEqual([
@@ -105,7 +105,7 @@ describe("tombstones, keys and skipped items", () => {
   });
 
   it("an empty list gives five empty sections", () => {
-    expect(build_records_model([])).toEqual({ facturas: [], proveedores: [], agenda: [], calculos: [], perfiles: [] });
+    expect(buildRecordsModel([])).toEqual({ facturas: [], proveedores: [], agenda: [], calculos: [], perfiles: [] });
   });
 });
 
@@ -127,7 +127,7 @@ describe("sections and profile names", () => {
     item("calculation", DESK, 13, { id: "c1" }),
     item("finance_record", PHONE, 12, { id: "f1" }),
   ];
-  const model = build_records_model(items);
+  const model = buildRecordsModel(items);
 
   it("every agenda record names its work profile", () => {
     expect(model.agenda.map((r) => [r.d.id, r.perfil])).toEqual([
@@ -143,7 +143,7 @@ describe("sections and profile names", () => {
       agenda: Array(6).fill("organizer_item"), calculos: ["calculation", "finance_record"],
       perfiles: ["workspace_profile", "workspace_profile", "workspace_profile", "tax_profile"],
     });
-    expect(count_collected(model)).toBe(1);
+    expect(countCollected(model)).toBe(1);
   });
 });
 

@@ -4,27 +4,25 @@
 // records, and agenda items get the name of their work profile. A pure function
 // of the list that list_received gives (newest received first).
 import type { ReceivedItem } from "./replies";
-import { iso_time_ms, text_of, type Loose } from "./format";
-import { is_collected_record } from "./payloads";
+import { isoTimeMs, textOf, type Loose } from "./format";
+import { isCollectedRecord } from "./payloads";
 
 export type SeccionId = "facturas" | "proveedores" | "agenda" | "calculos" | "perfiles";
 
 /** One current record of a section. */
-export interface Registro {
+export interface SectionRecord {
   id: string; // the record key: payload type, ":" and the record's identity
   tipo: string; // the payload type
   recibido: string; // receivedAt of the winning copy
   d: Loose; // the record itself, the parsed payload of the winning copy
   perfil?: string; // agenda records only: the work profile's name
 }
-export type SectionRecord = Registro;
 
-export type DatosRecibidos = Record<SeccionId, Registro[]>;
-export type RecordsModel = DatosRecibidos;
+export type RecordsModel = Record<SeccionId, SectionRecord[]>;
 
 export const SECCIONES: readonly SeccionId[] = ["facturas", "proveedores", "agenda", "calculos", "perfiles"];
 
-export const seccionDeTipo: Readonly<Record<string, SeccionId>> = {
+export const SECCION_POR_TIPO: Readonly<Record<string, SeccionId>> = {
   invoice_capture: "facturas",
   supplier: "proveedores",
   organizer_item: "agenda",
@@ -34,8 +32,8 @@ export const seccionDeTipo: Readonly<Record<string, SeccionId>> = {
   tax_profile: "perfiles",
 };
 
-export function seccion_de_tipo(tipo: string): SeccionId | null {
-  return Object.hasOwn(seccionDeTipo, tipo) ? seccionDeTipo[tipo] : null;
+export function seccionDeTipo(tipo: string): SeccionId | null {
+  return Object.hasOwn(SECCION_POR_TIPO, tipo) ? SECCION_POR_TIPO[tipo] : null;
 }
 
 export const PERFIL_SIN = "Sin perfil";
@@ -49,9 +47,9 @@ export interface VersionDeCopia {
   recibido: string; // receivedAt as it is, compared as text
 }
 
-export function version_de_copia(item: ReceivedItem, d: Loose): VersionDeCopia {
+export function versionDeCopia(item: ReceivedItem, d: Loose): VersionDeCopia {
   return {
-    editadoMs: iso_time_ms(d.updatedAt) ?? 0,
+    editadoMs: isoTimeMs(d.updatedAt) ?? 0,
     delTelefono: item.sourceDeviceId !== "desktop",
     recibido: item.receivedAt,
   };
@@ -75,8 +73,8 @@ function parsePayload(text: string): Loose | null {
   return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as Loose) : {};
 }
 
-export function record_key(tipo: string, d: Loose, transferId: string): string {
-  return `${tipo}:${text_of(d.id) || transferId}`;
+export function recordKey(tipo: string, d: Loose, transferId: string): string {
+  return `${tipo}:${textOf(d.id) || transferId}`;
 }
 
 interface Winner {
@@ -86,20 +84,20 @@ interface Winner {
   version: VersionDeCopia;
 }
 
-export function empty_model(): DatosRecibidos {
+export function emptyModel(): RecordsModel {
   return { facturas: [], proveedores: [], agenda: [], calculos: [], perfiles: [] };
 }
 
-export function agruparRecibidos(items: readonly ReceivedItem[]): DatosRecibidos {
+export function buildRecordsModel(items: readonly ReceivedItem[]): RecordsModel {
   // Map order is the order in which keys first appear, which breaks ties of the sort below.
   const winners = new Map<string, Winner>();
   for (const item of items) {
-    const seccion = seccion_de_tipo(item.payloadType);
+    const seccion = seccionDeTipo(item.payloadType);
     if (seccion === null) continue;
     const d = parsePayload(item.payloadJson);
     if (d === null) continue;
-    const key = record_key(item.payloadType, d, item.transferId);
-    const version = version_de_copia(item, d);
+    const key = recordKey(item.payloadType, d, item.transferId);
+    const version = versionDeCopia(item, d);
     const current = winners.get(key);
     if (current === undefined || ganaCopia(version, current.version)) {
       winners.set(key, { tipo: item.payloadType, seccion, d, version });
@@ -109,7 +107,7 @@ export function agruparRecibidos(items: readonly ReceivedItem[]): DatosRecibidos
   const ordered = [...winners].sort(([, a], [, b]) =>
     a.version.recibido === b.version.recibido ? 0 : a.version.recibido > b.version.recibido ? -1 : 1);
 
-  const datos = empty_model();
+  const datos = emptyModel();
   for (const [id, w] of ordered) {
     if (w.d.deleted === true) continue;
     datos[w.seccion].push({ id, tipo: w.tipo, recibido: w.version.recibido, d: w.d });
@@ -118,15 +116,14 @@ export function agruparRecibidos(items: readonly ReceivedItem[]): DatosRecibidos
   const nombres = new Map<string, string>();
   for (const r of datos.perfiles) {
     if (r.tipo !== "workspace_profile") continue;
-    nombres.set(text_of(r.d.id), text_of(r.d.displayName) || text_of(r.d.legalName) || PERFIL_SIN_NOMBRE);
+    nombres.set(textOf(r.d.id), textOf(r.d.displayName) || textOf(r.d.legalName) || PERFIL_SIN_NOMBRE);
   }
   for (const r of datos.agenda) {
-    const profileId = text_of(r.d.profileId);
+    const profileId = textOf(r.d.profileId);
     r.perfil = profileId === "" ? PERFIL_SIN : nombres.get(profileId) ?? PERFIL_ELIMINADO;
   }
   return datos;
 }
-export const build_records_model = agruparRecibidos;
 
 // The owner of the phone's data: the ownerId of the first item (newest received
 // first, any type, tombstones too) whose payload holds one; null when none does.
@@ -139,6 +136,6 @@ export function duenio(items: readonly ReceivedItem[]): string | null {
 }
 
 // The collected invoices: facturas records whose own id begins with "rcv-".
-export function count_collected(datos: DatosRecibidos): number {
-  return datos.facturas.filter((r) => is_collected_record(r.d)).length;
+export function countCollected(datos: RecordsModel): number {
+  return datos.facturas.filter((r) => isCollectedRecord(r.d)).length;
 }

@@ -1,14 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { build_records_model, type Registro, type SeccionId } from "./records_model";
-import { columnasPorSeccion, seccionesDeDatos } from "./sections";
+import { buildRecordsModel, type SectionRecord, type SeccionId } from "./records_model";
+import { sectionColumns, recordSections } from "./sections";
 import { ICON_NAMES } from "./icons";
 
-function reg(tipo: string, d: Record<string, unknown>, perfil?: string): Registro {
+function reg(tipo: string, d: Record<string, unknown>, perfil?: string): SectionRecord {
   return { id: `${tipo}:${String(d.id ?? "")}`, tipo, recibido: "2026-05-01T10:00:00+00:00", d, perfil };
 }
 
-function row(seccion: SeccionId, r: Registro): Record<string, string> {
-  return Object.fromEntries(columnasPorSeccion[seccion].map((c) => [c.titulo, c.valor(r)]));
+function row(seccion: SeccionId, r: SectionRecord): Record<string, string> {
+  return Object.fromEntries(sectionColumns[seccion].map((c) => [c.titulo, c.valor(r)]));
 }
 
 describe("columns", () => {
@@ -60,7 +60,7 @@ describe("columns", () => {
   });
 
   it("agenda and profiles", () => {
-    const [a] = build_records_model([{
+    const [a] = buildRecordsModel([{
       transferId: "t", payloadType: "organizer_item", sourceDeviceId: "desktop", createdAt: "", receivedAt: "",
       payloadJson: JSON.stringify({ id: "e", type: "deadline", title: "IVA", status: "pending", priority: "high", startAt: "2026-05-14T09:00:00Z" }),
     }]).agenda;
@@ -77,7 +77,7 @@ describe("columns", () => {
 
 describe("sections", () => {
   it("come in rail order with icons of the icon table", () => {
-    expect(seccionesDeDatos.map((s) => s.id)).toEqual(["facturas", "proveedores", "agenda", "calculos", "perfiles"]);
-    for (const s of seccionesDeDatos) expect(ICON_NAMES).toContain(s.icono);
+    expect(recordSections.map((s) => s.id)).toEqual(["facturas", "proveedores", "agenda", "calculos", "perfiles"]);
+    for (const s of recordSections) expect(ICON_NAMES).toContain(s.icono);
   });
 });

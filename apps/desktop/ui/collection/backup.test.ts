@@ -1,25 +1,25 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { base64url_to_bytes, bytes_to_base64, bytes_to_base64url, utf8 } from "./bytes";
-import { build_collection_code, new_collection_key, read_collection_code, type CollectionKey } from "./collection_code";
+import { base64urlToBytes, bytesToBase64, bytesToBase64url, utf8 } from "./bytes";
+import { buildCollectionCode, newCollectionKey, readCollectionCode, type CollectionKey } from "./collection_code";
 import {
-  BACKUP_PREFIX, ErrorRespaldo, encrypt_backup, make_verified_backup, read_backup, restore_backup, write_backup,
+  BACKUP_PREFIX, ErrorRespaldo, encryptBackup, makeVerifiedBackup, readBackup, restoreBackup, writeBackup,
   type MotivoRespaldo,
 } from "./backup";
-import { create_collection_key, keep_earlier_key, list_earlier_keys, load_active_key } from "./key_store";
-import { MemoryStorage, test_sealer } from "./key_store.fixture";
+import { createCollectionKey, keepEarlierKey, listEarlierKeys, loadActiveKey } from "./key_store";
+import { MemoryStorage, testSealer } from "./key_store.fixture";
 import { filled } from "./sender.fixture";
-import { caught, caught_as } from "./failure.fixture";
+import { caught, caughtAs } from "./failure.fixture";
 
 // Tests derive at the smallest cost the reader accepts; the written cost runs in a few cases only.
 const FAST = 10;
 const PASSWORD = "caballo-bateria-grapa";
 const WHEN = "2026-04-01T12:00:00.000Z";
-const KEYS = [new_collection_key("Uno"), new_collection_key("Dos"), new_collection_key("")];
+const KEYS = [newCollectionKey("Uno"), newCollectionKey("Dos"), newCollectionKey("")];
 
 const failure = caught;
 
 const reason = (run: () => unknown): [MotivoRespaldo, string] => {
-  const e = caught_as(run, ErrorRespaldo);
+  const e = caughtAs(run, ErrorRespaldo);
   return [e.motivo, e.message];
 };
 
@@ -30,118 +30,118 @@ const FILLED_1_HUELLA = "56f70f07a199cba6";
 const WRONG = "La contraseña no es correcta, o el archivo está dañado o fue modificado.";
 const INVALID = "El contenido del respaldo no es válido.";
 
-const fast_backup = (keys: CollectionKey[] = KEYS, password = PASSWORD) => write_backup(keys, keys[0].huella, password, WHEN, FAST);
-const content_backup = (content: unknown) => encrypt_backup(utf8(JSON.stringify(content)), PASSWORD, FAST);
-const entry = (k: CollectionKey) => ({ nombre: read_collection_code(k.codigo).nombre, privB64: k.privB64 });
+const fastBackup = (keys: CollectionKey[] = KEYS, password = PASSWORD) => writeBackup(keys, keys[0].huella, password, WHEN, FAST);
+const contentBackup = (content: unknown) => encryptBackup(utf8(JSON.stringify(content)), PASSWORD, FAST);
+const entry = (k: CollectionKey) => ({ nombre: readCollectionCode(k.codigo).nombre, privB64: k.privB64 });
 
-function with_record(text: string, change: (record: Uint8Array) => Uint8Array | void): string {
-  const record = base64url_to_bytes(text.slice(BACKUP_PREFIX.length)) as Uint8Array;
-  return BACKUP_PREFIX + bytes_to_base64url(change(record) ?? record);
+function withRecord(text: string, change: (record: Uint8Array) => Uint8Array | void): string {
+  const record = base64urlToBytes(text.slice(BACKUP_PREFIX.length)) as Uint8Array;
+  return BACKUP_PREFIX + bytesToBase64url(change(record) ?? record);
 }
 
 describe("write and read", () => {
   it("round-trips every key with its name and the active fingerprint", () => {
-    const text = fast_backup();
+    const text = fastBackup();
     expect(text.startsWith("DEDIZORO1.")).toBe(true);
     expect(text).toMatch(/^DEDIZORO1\.[A-Za-z0-9_-]+$/);
-    const back = read_backup(text, PASSWORD);
+    const back = readBackup(text, PASSWORD);
     expect(back.activaHuella).toBe(KEYS[0].huella);
     expect(back.creado).toBe(WHEN);
     expect(back.claves.slice(0, 2)).toEqual(KEYS.slice(0, 2));
-    expect(back.claves[2]).toEqual({ ...KEYS[2], codigo: build_collection_code("Sin nombre", KEYS[2].pubB64) });
+    expect(back.claves[2]).toEqual({ ...KEYS[2], codigo: buildCollectionCode("Sin nombre", KEYS[2].pubB64) });
   });
 
   it("reads a pinned backup", () => {
-    const back = read_backup(PINNED, "contraseña pinned 1");
+    const back = readBackup(PINNED, "contraseña pinned 1");
     expect(back).toEqual({
       activaHuella: FILLED_1_HUELLA,
       creado: "2026-01-02T03:04:05.000Z",
-      claves: [{ privB64: bytes_to_base64(filled(1)), pubB64: "pOCSkrZRwni5dyxWn1+puxPZBrRqtoyd+dwrRAn4ogk=", huella: FILLED_1_HUELLA,
+      claves: [{ privB64: bytesToBase64(filled(1)), pubB64: "pOCSkrZRwni5dyxWn1+puxPZBrRqtoyd+dwrRAn4ogk=", huella: FILLED_1_HUELLA,
         codigo: "ZIRUDURU2DlRpZW5kYSDDkWFuZMO6pOCSkrZRwni5dyxWn1-puxPZBrRqtoyd-dwrRAn4ogk" }],
     });
   });
 
   it("writes two different texts for the same keys and password, both readable", () => {
-    const [a, b] = [fast_backup(), fast_backup()];
+    const [a, b] = [fastBackup(), fastBackup()];
     expect(a).not.toBe(b);
-    expect(read_backup(a, PASSWORD).claves).toEqual(read_backup(b, PASSWORD).claves);
+    expect(readBackup(a, PASSWORD).claves).toEqual(readBackup(b, PASSWORD).claves);
   });
 
   it("refuses a wrong password", () => {
-    expect(reason(() => read_backup(fast_backup(), PASSWORD + "x"))).toEqual(["contrasena", WRONG]);
+    expect(reason(() => readBackup(fastBackup(), PASSWORD + "x"))).toEqual(["contrasena", WRONG]);
   });
 
   it.each([
-    ["no keys", () => write_backup([], "", PASSWORD, WHEN, FAST), "sin-claves",
+    ["no keys", () => writeBackup([], "", PASSWORD, WHEN, FAST), "sin-claves",
       "No hay claves que respaldar. Crea primero tu código de recopilación."],
-    ["an active key not among them", () => write_backup(KEYS, "0000000000000000", PASSWORD, WHEN, FAST), "contenido",
+    ["an active key not among them", () => writeBackup(KEYS, "0000000000000000", PASSWORD, WHEN, FAST), "contenido",
       "La clave activa no está entre las claves a respaldar."],
-    ["11 characters", () => fast_backup(KEYS, "a".repeat(11)), "contrasena-corta", "La contraseña debe tener al menos 12 caracteres."],
-    ["12 characters that normalise to 6", () => fast_backup(KEYS, "e\u0301".repeat(6)), "contrasena-corta",
+    ["11 characters", () => fastBackup(KEYS, "a".repeat(11)), "contrasena-corta", "La contraseña debe tener al menos 12 caracteres."],
+    ["12 characters that normalise to 6", () => fastBackup(KEYS, "e\u0301".repeat(6)), "contrasena-corta",
       "La contraseña debe tener al menos 12 caracteres."],
   ])("the writer refuses %s", (_, run, motivo, message) => {
     expect(reason(run)).toEqual([motivo, message]);
   });
 
   it("accepts 12 characters and opens with the password in another normalisation", () => {
-    expect(read_backup(fast_backup(KEYS, "a".repeat(12)), "a".repeat(12)).claves).toHaveLength(3);
+    expect(readBackup(fastBackup(KEYS, "a".repeat(12)), "a".repeat(12)).claves).toHaveLength(3);
     const composed = "contraseña-ñandú";
     const decomposed = composed.normalize("NFD");
     expect(decomposed).not.toBe(composed);
-    expect(read_backup(fast_backup(KEYS, composed), decomposed).claves).toHaveLength(3);
+    expect(readBackup(fastBackup(KEYS, composed), decomposed).claves).toHaveLength(3);
   });
 
   it("passes on the code error of a key whose code does not read", () => {
     const bad = { ...KEYS[0], codigo: "basura" };
-    expect(failure(() => write_backup([bad], bad.huella, PASSWORD, WHEN, FAST)).name).toBe("ErrorPaquete");
+    expect(failure(() => writeBackup([bad], bad.huella, PASSWORD, WHEN, FAST)).name).toBe("ErrorPaquete");
   });
 });
 
 describe("the text around the backup", () => {
-  const text = fast_backup();
+  const text = fastBackup();
 
   it("reads a backup after other lines, and ignores what follows it", () => {
-    expect(read_backup("notas\nmás notas\n" + text + "\nfin", PASSWORD).claves).toHaveLength(3);
-    expect(read_backup(BACKUP_PREFIX + " \n" + text.slice(BACKUP_PREFIX.length) + "=", PASSWORD).claves).toHaveLength(3);
+    expect(readBackup("notas\nmás notas\n" + text + "\nfin", PASSWORD).claves).toHaveLength(3);
+    expect(readBackup(BACKUP_PREFIX + " \n" + text.slice(BACKUP_PREFIX.length) + "=", PASSWORD).claves).toHaveLength(3);
   });
 
   it.each([0, 1, 2, 3])("cuts a backup broken over two lines: break %i characters before the end of a group", (back) => {
     const at = 200 - back;
-    expect(reason(() => read_backup(text.slice(0, at) + "\n" + text.slice(at), PASSWORD))).toEqual(["contrasena", WRONG]);
+    expect(reason(() => readBackup(text.slice(0, at) + "\n" + text.slice(at), PASSWORD))).toEqual(["contrasena", WRONG]);
   });
 
   it.each([
     ["no prefix", "hola", "formato", "Ese archivo no es un respaldo de claves de ZUNDA."],
     ["a broken line early", text.slice(0, 60) + "\n" + text.slice(60), "formato", "El respaldo está incompleto o dañado."],
     ["nothing after the prefix", BACKUP_PREFIX, "formato", "El respaldo está incompleto o dañado."],
-    ["59 bytes", with_record(text, (r) => r.subarray(0, 59)), "formato", "El respaldo está incompleto o dañado."],
-    ["a version 2", with_record(text, (r) => { r[0] = 2; }), "version",
+    ["59 bytes", withRecord(text, (r) => r.subarray(0, 59)), "formato", "El respaldo está incompleto o dañado."],
+    ["a version 2", withRecord(text, (r) => { r[0] = 2; }), "version",
       "El respaldo es de una versión que esta app no entiende. Actualiza ZUNDA."],
   ])("refuses %s", (_, input, motivo, message) => {
-    expect(reason(() => read_backup(input, PASSWORD))).toEqual([motivo, message]);
+    expect(reason(() => readBackup(input, PASSWORD))).toEqual([motivo, message]);
   });
 
   it.each([[1, 9], [1, 21], [2, 0], [2, 17], [3, 0], [3, 5]])("refuses header byte %i set to %i before deriving", (at, value) => {
-    const damaged = with_record(text, (r) => { r[at] = value; });
-    expect(reason(() => read_backup(damaged, PASSWORD))).toEqual(["formato", "El respaldo está dañado (parámetros inválidos)."]);
+    const damaged = withRecord(text, (r) => { r[at] = value; });
+    expect(reason(() => readBackup(damaged, PASSWORD))).toEqual(["formato", "El respaldo está dañado (parámetros inválidos)."]);
   });
 
   it.each([
     ["r in the header", 2], ["the salt", 10], ["the nonce", 30], ["the ciphertext", 70], ["the tag", -1],
   ])("reads a changed byte in %s as a wrong password", (_, at) => {
-    const changed = with_record(text, (r) => { r[at < 0 ? r.length + at : at] ^= 1; });
-    expect(reason(() => read_backup(changed, PASSWORD))).toEqual(["contrasena", WRONG]);
+    const changed = withRecord(text, (r) => { r[at < 0 ? r.length + at : at] ^= 1; });
+    expect(reason(() => readBackup(changed, PASSWORD))).toEqual(["contrasena", WRONG]);
   });
 
   it("refuses parameters above the memory bound without deriving", () => {
-    const huge = with_record(text, (r) => { r[1] = 20; r[2] = 16; });
-    expect(reason(() => read_backup(huge, PASSWORD))).toEqual(["contrasena", WRONG]);
+    const huge = withRecord(text, (r) => { r[1] = 20; r[2] = 16; });
+    expect(reason(() => readBackup(huge, PASSWORD))).toEqual(["contrasena", WRONG]);
   });
 });
 
 describe("the content", () => {
   const valid = { v: 1, creado: WHEN, activa: KEYS[0].huella, claves: KEYS.map(entry) };
-  const many = (n: number) => Array.from({ length: n }, (_, i) => ({ nombre: `K${i}`, privB64: bytes_to_base64(filled(i + 1)) }));
+  const many = (n: number) => Array.from({ length: n }, (_, i) => ({ nombre: `K${i}`, privB64: bytesToBase64(filled(i + 1)) }));
 
   it.each([
     ["not JSON", "{no", INVALID],
@@ -152,50 +152,50 @@ describe("the content", () => {
     ["an activa that is no text", { ...valid, activa: 3 }, INVALID],
     ["an entry without a name", { ...valid, claves: [{ privB64: KEYS[0].privB64 }] }, INVALID],
     ["an entry that is no object", { ...valid, claves: ["x"] }, INVALID],
-    ["a key of 31 bytes", { ...valid, claves: [{ nombre: "a", privB64: bytes_to_base64(filled(1, 31)) }] },
+    ["a key of 31 bytes", { ...valid, claves: [{ nombre: "a", privB64: bytesToBase64(filled(1, 31)) }] },
       "Una de las claves del respaldo no es válida."],
     ["an activa matching no key", { ...valid, activa: KEYS[1].huella, claves: [entry(KEYS[0])] },
       "El respaldo no indica una clave activa válida."],
   ])("refuses %s", (_, content, message) => {
-    const text = typeof content === "string" ? encrypt_backup(utf8(content), PASSWORD, FAST) : content_backup(content);
-    expect(reason(() => read_backup(text, PASSWORD))).toEqual(["contenido", message]);
+    const text = typeof content === "string" ? encryptBackup(utf8(content), PASSWORD, FAST) : contentBackup(content);
+    expect(reason(() => readBackup(text, PASSWORD))).toEqual(["contenido", message]);
   });
 
   it("reads 50 keys, a repeated key once, and a missing creation time as empty", () => {
-    const fifty = read_backup(content_backup({ v: 1, activa: FILLED_1_HUELLA, claves: many(50) }), PASSWORD);
+    const fifty = readBackup(contentBackup({ v: 1, activa: FILLED_1_HUELLA, claves: many(50) }), PASSWORD);
     expect(fifty.claves).toHaveLength(50);
     expect(fifty.creado).toBe("");
-    const twice = read_backup(content_backup({ ...valid, claves: [entry(KEYS[0]), entry(KEYS[0]), entry(KEYS[1])] }), PASSWORD);
+    const twice = readBackup(contentBackup({ ...valid, claves: [entry(KEYS[0]), entry(KEYS[0]), entry(KEYS[1])] }), PASSWORD);
     expect(twice.claves.map((k) => k.huella)).toEqual([KEYS[0].huella, KEYS[1].huella]);
   });
 });
 
 // scrypt at the written cost takes seconds on a loaded two-core machine.
 describe("backup of the store and restore, at the written cost", { timeout: 120_000 }, () => {
-  const sealer = test_sealer();
+  const sealer = testSealer();
   let store: MemoryStorage;
   beforeEach(() => {
     store = new MemoryStorage();
   });
 
   it("makes a verified backup that restores into an empty store with the right password only", () => {
-    const first = create_collection_key(store, "Tienda", sealer);
-    const active = create_collection_key(store, "Tienda nueva", sealer);
-    const text = make_verified_backup(store, PASSWORD, WHEN, sealer);
-    expect(base64url_to_bytes(text.slice(BACKUP_PREFIX.length))?.subarray(0, 4)).toEqual(Uint8Array.of(1, 16, 8, 1));
+    const first = createCollectionKey(store, "Tienda", sealer);
+    const active = createCollectionKey(store, "Tienda nueva", sealer);
+    const text = makeVerifiedBackup(store, PASSWORD, WHEN, sealer);
+    expect(base64urlToBytes(text.slice(BACKUP_PREFIX.length))?.subarray(0, 4)).toEqual(Uint8Array.of(1, 16, 8, 1));
 
     const fresh = new MemoryStorage();
-    expect(reason(() => restore_backup(fresh, text, "contraseña equivocada", sealer))).toEqual(["contrasena", WRONG]);
+    expect(reason(() => restoreBackup(fresh, text, "contraseña equivocada", sealer))).toEqual(["contrasena", WRONG]);
     expect(fresh.writes).toBe(0);
-    expect(restore_backup(fresh, text, PASSWORD, sealer)).toEqual({ agregadas: 2, activaCambio: true });
-    expect(load_active_key(fresh, sealer)).toEqual(active);
-    expect(list_earlier_keys(fresh, sealer)).toEqual([first]);
+    expect(restoreBackup(fresh, text, PASSWORD, sealer)).toEqual({ agregadas: 2, activaCambio: true });
+    expect(loadActiveKey(fresh, sealer)).toEqual(active);
+    expect(listEarlierKeys(fresh, sealer)).toEqual([first]);
   });
 
   it("refuses to back up an empty store, and a store of 51 keys", () => {
-    expect(reason(() => make_verified_backup(store, PASSWORD, WHEN, sealer))[0]).toBe("sin-claves");
-    create_collection_key(store, "Activa", sealer);
-    for (let i = 0; i < 50; i += 1) keep_earlier_key(store, new_collection_key(`K${i}`), sealer);
-    expect(reason(() => make_verified_backup(store, PASSWORD, WHEN, sealer))).toEqual(["contenido", INVALID]);
+    expect(reason(() => makeVerifiedBackup(store, PASSWORD, WHEN, sealer))[0]).toBe("sin-claves");
+    createCollectionKey(store, "Activa", sealer);
+    for (let i = 0; i < 50; i += 1) keepEarlierKey(store, newCollectionKey(`K${i}`), sealer);
+    expect(reason(() => makeVerifiedBackup(store, PASSWORD, WHEN, sealer))).toEqual(["contenido", INVALID]);
   });
 });

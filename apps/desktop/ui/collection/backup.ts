@@ -5,11 +5,11 @@
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { scrypt } from "@noble/hashes/scrypt.js";
 import { randomBytes } from "@noble/hashes/utils.js";
-import { base64url_to_bytes, bytes_to_base64url, concat, from_utf8, is_object, parse_json, utf8 } from "./bytes";
+import { base64urlToBytes, bytesToBase64url, concat, fromUtf8, isObject, parseJson, utf8 } from "./bytes";
 import {
-  build_collection_code, fingerprint, public_key_b64, read_collection_code, type CollectionKey,
+  buildCollectionCode, fingerprint, publicKeyB64, readCollectionCode, type CollectionKey,
 } from "./collection_code";
-import { all_keys, load_active_key, merge_restored_keys, type Almacen, type MergeResult } from "./key_store";
+import { allKeys, loadActiveKey, mergeRestoredKeys, type Almacen, type MergeResult } from "./key_store";
 import { BACKUP_AD_LABEL } from "./labels";
 import { ErrorConMotivo } from "./package_error";
 import { SIN_SELLADO, type Sellador } from "./sealing";
@@ -56,16 +56,16 @@ export interface RestoredBackup {
 }
 
 // Both sides normalise, so a password typed in another Unicode form still opens.
-function password_bytes(password: string): Uint8Array {
+function passwordBytes(password: string): Uint8Array {
   return utf8(password.normalize("NFKC"));
 }
 
 // null when the parameters ask for more memory than the bound allows.
-function derive_key(password: string, salt: Uint8Array, logN: number, r: number, p: number): Uint8Array | null {
+function deriveKey(password: string, salt: Uint8Array, logN: number, r: number, p: number): Uint8Array | null {
   const N = 2 ** logN;
   const memory = 128 * r * (N + p);
   if (memory > MAX_SCRYPT_MEMORY) return null;
-  const secret = password_bytes(password);
+  const secret = passwordBytes(password);
   try {
     return scrypt(secret, salt, { N, r, p, dkLen: 32, maxmem: memory + 128 * r });
   } catch {
@@ -75,11 +75,11 @@ function derive_key(password: string, salt: Uint8Array, logN: number, r: number,
   }
 }
 
-function associated_data(header: Uint8Array, salt: Uint8Array): Uint8Array {
+function associatedData(header: Uint8Array, salt: Uint8Array): Uint8Array {
   return concat(utf8(BACKUP_AD_LABEL), header, salt);
 }
 
-export function write_backup(
+export function writeBackup(
   claves: CollectionKey[], activa: string, password: string, creado: string, logN: number = DEFAULT_LOG_N,
 ): string {
   if (claves.length === 0) throw new ErrorRespaldo("sin-claves", MENSAJES_RESPALDO.sinClaves);
@@ -91,36 +91,36 @@ export function write_backup(
     v: 1,
     creado,
     activa,
-    claves: claves.map((k) => ({ nombre: read_collection_code(k.codigo).nombre, privB64: k.privB64 })),
+    claves: claves.map((k) => ({ nombre: readCollectionCode(k.codigo).nombre, privB64: k.privB64 })),
   };
   const plaintext = utf8(JSON.stringify(content));
-  const text = encrypt_backup(plaintext, password, logN);
+  const text = encryptBackup(plaintext, password, logN);
   plaintext.fill(0);
   return text;
 }
 
 // The backup text of any content bytes, with a fresh salt and nonce.
-export function encrypt_backup(plaintext: Uint8Array, password: string, logN: number = DEFAULT_LOG_N): string {
+export function encryptBackup(plaintext: Uint8Array, password: string, logN: number = DEFAULT_LOG_N): string {
   const header = Uint8Array.of(BACKUP_VERSION, logN, BACKUP_R, BACKUP_P);
   const salt = randomBytes(SALT);
   const nonce = randomBytes(NONCE);
-  const key = derive_key(password, salt, logN, BACKUP_R, BACKUP_P);
+  const key = deriveKey(password, salt, logN, BACKUP_R, BACKUP_P);
   if (key === null) throw new Error(MENSAJES_RESPALDO.parametros);
-  const ciphertext = xchacha20poly1305(key, nonce, associated_data(header, salt)).encrypt(plaintext);
+  const ciphertext = xchacha20poly1305(key, nonce, associatedData(header, salt)).encrypt(plaintext);
   key.fill(0);
-  return BACKUP_PREFIX + bytes_to_base64url(concat(header, salt, nonce, ciphertext));
+  return BACKUP_PREFIX + bytesToBase64url(concat(header, salt, nonce, ciphertext));
 }
 
-function backup_record(text: string): Uint8Array {
+function backupRecord(text: string): Uint8Array {
   const at = text.indexOf(BACKUP_PREFIX);
   if (at < 0) throw new ErrorRespaldo("formato", MENSAJES_RESPALDO.noEsRespaldo);
   const run = /^\s*([A-Za-z0-9_-]*)/.exec(text.slice(at + BACKUP_PREFIX.length));
-  const record = run === null ? null : base64url_to_bytes(run[1]);
+  const record = run === null ? null : base64urlToBytes(run[1]);
   if (record === null || record.length < MIN_RECORD) throw new ErrorRespaldo("formato", MENSAJES_RESPALDO.incompleto);
   return record;
 }
 
-function opened_content(record: Uint8Array, password: string): unknown {
+function openedContent(record: Uint8Array, password: string): unknown {
   const [version, logN, r, p] = record;
   if (version !== BACKUP_VERSION) throw new ErrorRespaldo("version", MENSAJES_RESPALDO.version);
   if (logN < 10 || logN > 20 || r < 1 || r > 16 || p < 1 || p > 4) {
@@ -129,35 +129,35 @@ function opened_content(record: Uint8Array, password: string): unknown {
   const header = record.subarray(0, HEADER);
   const salt = record.subarray(HEADER, HEADER + SALT);
   const nonce = record.subarray(HEADER + SALT, HEADER + SALT + NONCE);
-  const key = derive_key(password, salt, logN, r, p);
+  const key = deriveKey(password, salt, logN, r, p);
   let plaintext: Uint8Array;
   try {
     if (key === null) throw new Error("refused");
-    plaintext = xchacha20poly1305(key, nonce, associated_data(header, salt)).decrypt(record.subarray(HEADER + SALT + NONCE));
+    plaintext = xchacha20poly1305(key, nonce, associatedData(header, salt)).decrypt(record.subarray(HEADER + SALT + NONCE));
   } catch {
     throw new ErrorRespaldo("contrasena", MENSAJES_RESPALDO.contrasena);
   } finally {
     key?.fill(0);
   }
-  const parsed = parse_json(from_utf8(plaintext));
+  const parsed = parseJson(fromUtf8(plaintext));
   plaintext.fill(0);
   return parsed;
 }
 
-export function read_backup(text: string, password: string): RestoredBackup {
-  const content = opened_content(backup_record(text), password);
+export function readBackup(text: string, password: string): RestoredBackup {
+  const content = openedContent(backupRecord(text), password);
   const invalid = () => new ErrorRespaldo("contenido", MENSAJES_RESPALDO.contenido);
-  if (!is_object(content) || content.v !== 1 || typeof content.activa !== "string") throw invalid();
+  if (!isObject(content) || content.v !== 1 || typeof content.activa !== "string") throw invalid();
   const entries = content.claves;
   if (!Array.isArray(entries) || entries.length === 0 || entries.length > MAX_BACKUP_KEYS) throw invalid();
   const claves: CollectionKey[] = [];
   for (const entry of entries) {
-    if (!is_object(entry) || typeof entry.privB64 !== "string" || typeof entry.nombre !== "string") throw invalid();
-    const pubB64 = public_key_b64(entry.privB64);
+    if (!isObject(entry) || typeof entry.privB64 !== "string" || typeof entry.nombre !== "string") throw invalid();
+    const pubB64 = publicKeyB64(entry.privB64);
     if (pubB64 === null) throw new ErrorRespaldo("contenido", MENSAJES_RESPALDO.claveInvalida);
     const huella = fingerprint(pubB64);
     if (claves.some((k) => k.huella === huella)) continue;
-    claves.push({ privB64: entry.privB64, pubB64, huella, codigo: build_collection_code(entry.nombre, pubB64) });
+    claves.push({ privB64: entry.privB64, pubB64, huella, codigo: buildCollectionCode(entry.nombre, pubB64) });
   }
   const activa = content.activa;
   if (!claves.some((k) => k.huella === activa)) throw new ErrorRespaldo("contenido", MENSAJES_RESPALDO.sinActiva);
@@ -165,11 +165,11 @@ export function read_backup(text: string, password: string): RestoredBackup {
 }
 
 // The caller saves the text and then records it with mark_backed_up.
-export function make_verified_backup(almacen: Almacen, password: string, creado: string, sellador: Sellador = SIN_SELLADO): string {
-  const active = load_active_key(almacen, sellador);
-  const claves = active === null ? [] : all_keys(almacen, sellador);
-  const text = write_backup(claves, active?.huella ?? "", password, creado, DEFAULT_LOG_N);
-  const back = read_backup(text, password);
+export function makeVerifiedBackup(almacen: Almacen, password: string, creado: string, sellador: Sellador = SIN_SELLADO): string {
+  const active = loadActiveKey(almacen, sellador);
+  const claves = active === null ? [] : allKeys(almacen, sellador);
+  const text = writeBackup(claves, active?.huella ?? "", password, creado, DEFAULT_LOG_N);
+  const back = readBackup(text, password);
   const restored = new Set(back.claves.map((k) => k.privB64));
   if (back.claves.length !== claves.length || claves.some((k) => !restored.has(k.privB64))) {
     throw new Error(VERIFICATION_FAILED);
@@ -178,7 +178,7 @@ export function make_verified_backup(almacen: Almacen, password: string, creado:
 }
 
 // A backup that does not read changes nothing in the store.
-export function restore_backup(almacen: Almacen, text: string, password: string, sellador: Sellador = SIN_SELLADO): MergeResult {
-  const { claves, activaHuella, creado } = read_backup(text, password);
-  return merge_restored_keys(almacen, claves, activaHuella, creado, sellador);
+export function restoreBackup(almacen: Almacen, text: string, password: string, sellador: Sellador = SIN_SELLADO): MergeResult {
+  const { claves, activaHuella, creado } = readBackup(text, password);
+  return mergeRestoredKeys(almacen, claves, activaHuella, creado, sellador);
 }

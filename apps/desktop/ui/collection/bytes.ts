@@ -1,14 +1,14 @@
 // Byte texts of the collection formats: strict Base64 (RFC 4648, standard
 // alphabet), base64url without padding, lower-case hex and lossy UTF-8.
-import { bytes_to_base64 } from "../base/commands";
+import { bytesToBase64 } from "../base/commands";
 
-export { bytes_to_base64 };
+export { bytesToBase64 };
 
 const BASE64_BODY = /^[A-Za-z0-9+/]*$/;
 
 // Padding is optional; any other character outside the alphabet, white space
 // included, makes the text unreadable (null).
-export function base64_to_bytes(text: string): Uint8Array | null {
+export function base64ToBytes(text: string): Uint8Array | null {
   let body = text;
   let padding = 0;
   while (padding < 2 && body.endsWith("=")) {
@@ -29,17 +29,17 @@ export function base64_to_bytes(text: string): Uint8Array | null {
   return out;
 }
 
-export function bytes_to_base64url(bytes: Uint8Array): string {
-  return bytes_to_base64(bytes).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+export function bytesToBase64url(bytes: Uint8Array): string {
+  return bytesToBase64(bytes).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
 }
 
 // A lone trailing character carries fewer than 8 bits and is dropped.
-export function base64url_to_bytes(text: string): Uint8Array | null {
+export function base64urlToBytes(text: string): Uint8Array | null {
   const body = text.length % 4 === 1 ? text.slice(0, -1) : text;
-  return base64_to_bytes(body.replace(/-/g, "+").replace(/_/g, "/"));
+  return base64ToBytes(body.replace(/-/g, "+").replace(/_/g, "/"));
 }
 
-export function to_hex(bytes: Uint8Array): string {
+export function toHex(bytes: Uint8Array): string {
   let out = "";
   for (const b of bytes) out += b.toString(16).padStart(2, "0");
   return out;
@@ -53,7 +53,7 @@ export function utf8(text: string): Uint8Array {
 }
 
 // Invalid sequences become U+FFFD, so this never fails.
-export function from_utf8(bytes: Uint8Array): string {
+export function fromUtf8(bytes: Uint8Array): string {
   return decoder.decode(bytes);
 }
 
@@ -67,22 +67,22 @@ export function concat(...parts: Uint8Array[]): Uint8Array {
   return out;
 }
 
-export function is_object(value: unknown): value is Record<string, unknown> {
+export function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 // The legacy forms: prefix, Base64 of a UTF-8 JSON text (white space allowed
 // inside), ":END". null when no such block stands in the text; undefined when
 // the block does not decode to JSON.
-export function legacy_block(text: string, prefix: string): unknown {
+export function legacyBlock(text: string, prefix: string): unknown {
   const found = new RegExp(prefix + "([A-Za-z0-9+/=\\s]*?):END").exec(text);
   if (found === null) return null;
-  const raw = base64_to_bytes(found[1].replace(/\s+/g, ""));
-  return raw === null ? undefined : parse_json(from_utf8(raw));
+  const raw = base64ToBytes(found[1].replace(/\s+/g, ""));
+  return raw === null ? undefined : parseJson(fromUtf8(raw));
 }
 
 // JSON text parsed, or undefined when it is not JSON.
-export function parse_json(text: string): unknown {
+export function parseJson(text: string): unknown {
   try {
     return JSON.parse(text) as unknown;
   } catch {

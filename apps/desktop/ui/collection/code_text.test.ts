@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clean_name, decode_code_text, encode_code_text } from "./code_text";
+import { cleanName, decodeCodeText, encodeCodeText } from "./code_text";
 import { utf8 } from "./bytes";
 import * as labels from "./labels";
 
@@ -10,30 +10,30 @@ describe("code text", () => {
     ["top values", Uint8Array.of(0xfb, 0xff, 0xbf), "-.-."],
     ["nothing", new Uint8Array(0), ""],
   ])("writes %s", (_, bytes, text) => {
-    expect(encode_code_text(bytes)).toBe(text);
-    expect(decode_code_text(text, 0)).toEqual(bytes);
+    expect(encodeCodeText(bytes)).toBe(text);
+    expect(decodeCodeText(text, 0)).toEqual(bytes);
   });
 
   it("round-trips every byte value", () => {
     const all = Uint8Array.from({ length: 256 }, (_, i) => i);
-    for (let n = 0; n <= 5; n += 1) expect(decode_code_text(encode_code_text(all.subarray(n)), 0)).toEqual(all.subarray(n));
+    for (let n = 0; n <= 5; n += 1) expect(decodeCodeText(encodeCodeText(all.subarray(n)), 0)).toEqual(all.subarray(n));
   });
 
   it("skips the usual white space and stops at the first foreign character", () => {
-    expect(decode_code_text("xxY W\nJ\r\tj\u00a0", 2)).toEqual(utf8("abc"));
-    expect(decode_code_text("YWJj!YWJj", 0)).toEqual(utf8("abc"));
-    expect(decode_code_text("YWJj+", 0)).toEqual(utf8("abc"));
-    expect(decode_code_text("YWJjY", 0)).toEqual(utf8("abc"));
+    expect(decodeCodeText("xxY W\nJ\r\tj\u00a0", 2)).toEqual(utf8("abc"));
+    expect(decodeCodeText("YWJj!YWJj", 0)).toEqual(utf8("abc"));
+    expect(decodeCodeText("YWJj+", 0)).toEqual(utf8("abc"));
+    expect(decodeCodeText("YWJjY", 0)).toEqual(utf8("abc"));
   });
 });
 
-describe("clean_name", () => {
+describe("cleanName", () => {
   it.each([
     ["  Tienda \t la\n\r esquina  ", "Tienda la esquina"],
     ["\u3000\u2003", ""],
     ["\u2028a\u0085\u00a0b\ufeff", "a b\ufeff"],
     ["a".repeat(90), "a".repeat(80)],
-  ])("cleans %j", (raw, clean) => expect(clean_name(raw)).toBe(clean));
+  ])("cleans %j", (raw, clean) => expect(cleanName(raw)).toBe(clean));
 });
 
 describe("labels", () => {

@@ -4,7 +4,7 @@ export const CODE_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 const SKIPPED = new Set([" ", "\n", "\r", "\t", "\u00a0"]);
 
-export function encode_code_text(bytes: Uint8Array): string {
+export function encodeCodeText(bytes: Uint8Array): string {
   let out = "";
   let bits = 0;
   let held = 0;
@@ -23,7 +23,7 @@ export function encode_code_text(bytes: Uint8Array): string {
 
 // Reads from `start` until a character that is neither in the alphabet nor
 // skipped white space; bits short of a whole byte at the end are dropped.
-export function decode_code_text(text: string, start: number): Uint8Array {
+export function decodeCodeText(text: string, start: number): Uint8Array {
   const out: number[] = [];
   let bits = 0;
   let held = 0;
@@ -44,6 +44,6 @@ export function decode_code_text(text: string, start: number): Uint8Array {
 
 export const CLEAN_NAME_MAX = 80;
 
-export function clean_name(name: string): string {
+export function cleanName(name: string): string {
   return name.replace(/\p{White_Space}+/gu, " ").replace(/^ | $/g, "").slice(0, CLEAN_NAME_MAX);
 }

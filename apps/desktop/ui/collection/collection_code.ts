@@ -2,8 +2,8 @@
 // encrypted for, its fingerprint, and the one-line code a sender pastes.
 import { x25519 } from "@noble/curves/ed25519.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { base64_to_bytes, bytes_to_base64, concat, from_utf8, is_object, legacy_block, to_hex, utf8 } from "./bytes";
-import { clean_name, decode_code_text, encode_code_text } from "./code_text";
+import { base64ToBytes, bytesToBase64, concat, fromUtf8, isObject, legacyBlock, toHex, utf8 } from "./bytes";
+import { cleanName, decodeCodeText, encodeCodeText } from "./code_text";
 import { FINGERPRINT_LABEL } from "./labels";
 import { ErrorPaquete, MENSAJES_PAQUETE } from "./package_error";
 
@@ -27,60 +27,60 @@ export interface CollectionCode {
 }
 
 // Taken over the Base64 text, not the key bytes: the sending app does the same.
-export function fingerprint_bytes(pubB64: string): Uint8Array {
+export function fingerprintBytes(pubB64: string): Uint8Array {
   return sha256(concat(utf8(FINGERPRINT_LABEL), utf8(pubB64))).subarray(0, 8);
 }
 
 export function fingerprint(pubB64: string): string {
-  return to_hex(fingerprint_bytes(pubB64));
+  return toHex(fingerprintBytes(pubB64));
 }
 
 // The 32 bytes of a Base64 key text, or null.
-export function key_bytes(b64: string): Uint8Array | null {
-  const bytes = base64_to_bytes(b64);
+export function keyBytes(b64: string): Uint8Array | null {
+  const bytes = base64ToBytes(b64);
   return bytes !== null && bytes.length === KEY_BYTES ? bytes : null;
 }
 
 // The X25519 public key of a private key text; noble clamps the scalar itself.
-export function public_key_b64(privB64: string): string | null {
-  const priv = key_bytes(privB64);
-  return priv === null ? null : bytes_to_base64(x25519.getPublicKey(priv));
+export function publicKeyB64(privB64: string): string | null {
+  const priv = keyBytes(privB64);
+  return priv === null ? null : bytesToBase64(x25519.getPublicKey(priv));
 }
 
-export function build_collection_code(name: string, pubB64: string): string {
-  const pub = key_bytes(pubB64);
+export function buildCollectionCode(name: string, pubB64: string): string {
+  const pub = keyBytes(pubB64);
   if (pub === null) throw new Error("La clave pública de recolección no es válida.");
-  const nameBytes = utf8(clean_name(name).slice(0, CODE_NAME_MAX));
-  return CODE_PREFIX + encode_code_text(concat(Uint8Array.of(nameBytes.length), nameBytes, pub));
+  const nameBytes = utf8(cleanName(name).slice(0, CODE_NAME_MAX));
+  return CODE_PREFIX + encodeCodeText(concat(Uint8Array.of(nameBytes.length), nameBytes, pub));
 }
 
-export function new_collection_key(name: string): CollectionKey {
+export function newCollectionKey(name: string): CollectionKey {
   const priv = x25519.utils.randomSecretKey();
-  const privB64 = bytes_to_base64(priv);
+  const privB64 = bytesToBase64(priv);
   priv.fill(0);
-  const pubB64 = public_key_b64(privB64) as string;
-  return { privB64, pubB64, huella: fingerprint(pubB64), codigo: build_collection_code(name, pubB64) };
+  const pubB64 = publicKeyB64(privB64) as string;
+  return { privB64, pubB64, huella: fingerprint(pubB64), codigo: buildCollectionCode(name, pubB64) };
 }
 
 function named(name: string): string {
-  const cleaned = clean_name(name);
+  const cleaned = cleanName(name);
   return cleaned === "" ? SIN_NOMBRE : cleaned;
 }
 
-export function read_collection_code(text: string): CollectionCode {
+export function readCollectionCode(text: string): CollectionCode {
   const at = text.indexOf(CODE_PREFIX);
   if (at >= 0) {
-    const bytes = decode_code_text(text, at + CODE_PREFIX.length);
+    const bytes = decodeCodeText(text, at + CODE_PREFIX.length);
     const n = bytes.length > 0 ? bytes[0] : 0;
     if (bytes.length < 1 + n + KEY_BYTES) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
-    const pubB64 = bytes_to_base64(bytes.subarray(1 + n, 1 + n + KEY_BYTES));
-    return { nombre: named(from_utf8(bytes.subarray(1, 1 + n))), pubB64, huella: fingerprint(pubB64) };
+    const pubB64 = bytesToBase64(bytes.subarray(1 + n, 1 + n + KEY_BYTES));
+    return { nombre: named(fromUtf8(bytes.subarray(1, 1 + n))), pubB64, huella: fingerprint(pubB64) };
   }
-  const record = legacy_block(text, LEGACY_CODE_PREFIX);
+  const record = legacyBlock(text, LEGACY_CODE_PREFIX);
   if (record === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsCodigo);
-  if (!is_object(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
+  if (!isObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
   if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionCodigo);
   const k = record.k;
-  if (typeof k !== "string" || key_bytes(k) === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
+  if (typeof k !== "string" || keyBytes(k) === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
   return { nombre: named(typeof record.n === "string" ? record.n : ""), pubB64: k, huella: fingerprint(k) };
 }

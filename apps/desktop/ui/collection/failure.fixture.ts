@@ -10,7 +10,7 @@ export function caught(run: () => unknown): Error {
 }
 
 // The same, when the failure must be of one error type.
-export function caught_as<E extends Error>(run: () => unknown, type: abstract new (...args: never[]) => E): E {
+export function caughtAs<E extends Error>(run: () => unknown, type: abstract new (...args: never[]) => E): E {
   const e = caught(run);
   if (!(e instanceof type)) throw e;
   return e;

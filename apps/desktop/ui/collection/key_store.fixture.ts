@@ -25,7 +25,7 @@ export class MemoryStorage implements Almacen {
   }
 }
 
-export function test_sealer(secret: Uint8Array = new Uint8Array(32).fill(3)): Sellador {
+export function testSealer(secret: Uint8Array = new Uint8Array(32).fill(3)): Sellador {
   return {
     sellar: (clave) => {
       const nonce = randomBytes(24);

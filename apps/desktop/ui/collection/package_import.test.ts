@@ -1,14 +1,14 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Aviso } from "../base/commands";
-import { new_collection_key, type CollectionKey } from "./collection_code";
-import { MemoryStorage, test_sealer } from "./key_store.fixture";
-import { KEY_ACTIVE, create_collection_key, keep_earlier_key } from "./key_store";
+import { newCollectionKey, type CollectionKey } from "./collection_code";
+import { MemoryStorage, testSealer } from "./key_store.fixture";
+import { KEY_ACTIVE, createCollectionKey, keepEarlierKey } from "./key_store";
 import {
-  KEY_IMPORTED, MENSAJES_IMPORTACION, import_package, type MotivoImportacion, mark_imported, run_import, type ImportResult,
+  KEY_IMPORTED, MENSAJES_IMPORTACION, importPackage, type MotivoImportacion, markImported, runImport, type ImportResult,
 } from "./package_import";
-import { build_package, package_record, package_text, sender_fingerprint } from "./sender.fixture";
+import { buildPackage, packageRecord, packageText, senderFingerprint } from "./sender.fixture";
 
-const sealer = test_sealer();
+const sealer = testSealer();
 const SENT = "2026-04-02T15:30:00.000Z";
 const factura = (n: number) => ({
   status: "analizada", createdAt: "2026-04-01T00:00:00.000Z", conceptCode: "compras",
@@ -22,14 +22,14 @@ let store: MemoryStorage;
 let key: CollectionKey;
 beforeEach(() => {
   store = new MemoryStorage();
-  key = create_collection_key(store, "Tienda", sealer);
+  key = createCollectionKey(store, "Tienda", sealer);
 });
 
 const ok = (result: ImportResult) => {
   if (!result.ok) throw new Error(`refused: ${result.mensaje}`);
   return result;
 };
-const prepare = (text: string) => import_package(store, text, sealer);
+const prepare = (text: string) => importPackage(store, text, sealer);
 
 // A stand-in for the save_local_item wrapper that keeps what it was given and
 // fails on the call numbers asked.
@@ -53,13 +53,13 @@ function saver(failOn: number[] = []) {
 
 describe("preparing an import", () => {
   it("builds one record per invoice with the five fields of the import laid over the sender's", () => {
-    const text = build_package({ ...content(1), facturas: [{ ...factura(7), id: "x", origin: "camara", updatedAt: "old", paquete: "p" }] }, key.pubB64);
+    const text = buildPackage({ ...content(1), facturas: [{ ...factura(7), id: "x", origin: "camara", updatedAt: "old", paquete: "p" }] }, key.pubB64);
     const result = ok(prepare(text));
     const [record] = result.facturas;
     expect(record.id).toMatch(/^rcv-[0-9a-f]{24}-0$/);
     expect(record).toEqual({
       ...factura(7), id: record.id, origin: "recibida", updatedAt: SENT, paquete: record.paquete,
-      remitente: { nombre: "Ana Ruiz", correo: "ana@example.com", huella: sender_fingerprint() },
+      remitente: { nombre: "Ana Ruiz", correo: "ana@example.com", huella: senderFingerprint() },
     });
     expect(record.id).toBe(`rcv-${record.paquete}-0`);
     expect(result.remitente).toBe("Ana Ruiz <ana@example.com>");
@@ -70,22 +70,22 @@ describe("preparing an import", () => {
     ["no remitente object", null, "Sin nombre", { nombre: "", correo: "" }],
     ["a name that is not text", { nombre: 5, correo: "a@b.co" }, "Sin nombre <a@b.co>", { nombre: "", correo: "a@b.co" }],
   ])("a sender with %s", (_, remitente, display, declared) => {
-    const result = ok(prepare(build_package(content(1, remitente), key.pubB64)));
+    const result = ok(prepare(buildPackage(content(1, remitente), key.pubB64)));
     expect(result.remitente).toBe(display);
-    expect(result.facturas[0].remitente).toEqual({ ...declared, huella: sender_fingerprint() });
+    expect(result.facturas[0].remitente).toEqual({ ...declared, huella: senderFingerprint() });
   });
 
   const refusals: [MotivoImportacion, () => string][] = [
-    ["sin-claves", () => { store.entries.delete(KEY_ACTIVE); return build_package(content(1), key.pubB64); }],
-    ["destinatario", () => build_package(content(1), new_collection_key("Otra").pubB64)],
+    ["sin-claves", () => { store.entries.delete(KEY_ACTIVE); return buildPackage(content(1), key.pubB64); }],
+    ["destinatario", () => buildPackage(content(1), newCollectionKey("Otra").pubB64)],
     ["formato", () => "hola"],
     ["tamano", () => "x".repeat(800_001)],
-    ["vacio", () => build_package(content(0), key.pubB64)],
-    ["formato", () => build_package({ ...content(1), facturas: [factura(0), "texto"] }, key.pubB64)],
+    ["vacio", () => buildPackage(content(0), key.pubB64)],
+    ["formato", () => buildPackage({ ...content(1), facturas: [factura(0), "texto"] }, key.pubB64)],
     ["firma", () => {
-      const record = package_record(new TextEncoder().encode(JSON.stringify(content(1))), key.pubB64);
+      const record = packageRecord(new TextEncoder().encode(JSON.stringify(content(1))), key.pubB64);
       record[record.length - 1] ^= 1;
-      return package_text(record);
+      return packageText(record);
     }],
   ];
   it.each(refusals)("refuses with %s and its own text", (motivo, text) => {
@@ -93,25 +93,25 @@ describe("preparing an import", () => {
   });
 
   it("refuses with sin-claves when only earlier keys are held", () => {
-    const earlier = new_collection_key("Vieja");
+    const earlier = newCollectionKey("Vieja");
     store = new MemoryStorage();
-    keep_earlier_key(store, earlier, sealer);
-    expect(prepare(build_package(content(1), earlier.pubB64))).toMatchObject({ ok: false, motivo: "sin-claves" });
+    keepEarlierKey(store, earlier, sealer);
+    expect(prepare(buildPackage(content(1), earlier.pubB64))).toMatchObject({ ok: false, motivo: "sin-claves" });
   });
 
   it("opens a package sent to an earlier key", () => {
     const older = key;
-    create_collection_key(store, "Nueva", sealer);
-    expect(ok(prepare(build_package(content(2), older.pubB64))).facturas).toHaveLength(2);
+    createCollectionKey(store, "Nueva", sealer);
+    expect(ok(prepare(buildPackage(content(2), older.pubB64))).facturas).toHaveLength(2);
   });
 
   it("skips the indexes already imported and keeps the order of the map", () => {
-    const text = build_package(content(5), key.pubB64);
+    const text = buildPackage(content(5), key.pubB64);
     const first = ok(prepare(text));
-    mark_imported(store, [first.facturas[0], first.facturas[2]]);
+    markImported(store, [first.facturas[0], first.facturas[2]]);
     const rest = ok(prepare(text));
     expect(rest.facturas.map((r) => r.id.slice(-2))).toEqual(["-1", "-3", "-4"]);
-    mark_imported(store, rest.facturas);
+    markImported(store, rest.facturas);
     expect(store.json(KEY_IMPORTED)).toEqual({ [first.facturas[0].paquete]: [0, 2, 1, 3, 4] });
     expect(prepare(text)).toMatchObject({ ok: false, motivo: "repetido", mensaje: "Este paquete ya se importó completo." });
   });
@@ -120,17 +120,17 @@ describe("preparing an import", () => {
 describe("marking invoices as imported", () => {
   it("keeps other packages, ignores ids without an index and marks no index twice", () => {
     store.setItem(KEY_IMPORTED, JSON.stringify({ otro: [3] }));
-    mark_imported(store, [{ id: "rcv-abc-1", paquete: "abc" }, { id: "rcv-abc-x", paquete: "abc" }, { id: "rcv-abc-1", paquete: "abc" }]);
-    mark_imported(store, [{ id: "rcv-abc-1", paquete: "abc" }, { id: "rcv-abc-0", paquete: "abc" }]);
+    markImported(store, [{ id: "rcv-abc-1", paquete: "abc" }, { id: "rcv-abc-x", paquete: "abc" }, { id: "rcv-abc-1", paquete: "abc" }]);
+    markImported(store, [{ id: "rcv-abc-1", paquete: "abc" }, { id: "rcv-abc-0", paquete: "abc" }]);
     expect(store.json(KEY_IMPORTED)).toEqual({ otro: [3], abc: [1, 0] });
   });
 
   it("reads an unparsable map as empty and writes nothing for no records", () => {
     store.setItem(KEY_IMPORTED, "{roto");
     const writes = store.writes;
-    mark_imported(store, []);
+    markImported(store, []);
     expect(store.writes).toBe(writes);
-    mark_imported(store, [{ id: "rcv-abc-2", paquete: "abc" }]);
+    markImported(store, [{ id: "rcv-abc-2", paquete: "abc" }]);
     expect(store.json(KEY_IMPORTED)).toEqual({ abc: [2] });
   });
 });
@@ -138,34 +138,34 @@ describe("marking invoices as imported", () => {
 describe("running an import", () => {
   it("saves every invoice unpushed, marks them, reports the count and raises one notice", async () => {
     const { deps, saved, notices } = saver();
-    const text = build_package(content(2), key.pubB64);
-    await expect(run_import(text, deps)).resolves.toEqual({ ok: true, texto: "Se importaron 2 facturas de Ana Ruiz <ana@example.com>.", error: false });
+    const text = buildPackage(content(2), key.pubB64);
+    await expect(runImport(text, deps)).resolves.toEqual({ ok: true, texto: "Se importaron 2 facturas de Ana Ruiz <ana@example.com>.", error: false });
     expect(saved.map((s) => [s.payloadType, s.push, s.payload.id])).toEqual([
       ["invoice_capture", false, expect.stringMatching(/-0$/)], ["invoice_capture", false, expect.stringMatching(/-1$/)],
     ]);
     expect(notices).toEqual([{ texto: "Facturas recibidas de Ana Ruiz <ana@example.com>: 2" }]);
-    await expect(run_import(text, deps)).resolves.toEqual({ ok: false, texto: "Este paquete ya se importó completo.", error: true });
+    await expect(runImport(text, deps)).resolves.toEqual({ ok: false, texto: "Este paquete ya se importó completo.", error: true });
     expect(saved).toHaveLength(2);
   });
 
   it("says one invoice in the singular with the name alone", async () => {
     const { deps } = saver();
-    const outcome = await run_import(build_package(content(1, { nombre: "Luis" }), key.pubB64), deps);
+    const outcome = await runImport(buildPackage(content(1, { nombre: "Luis" }), key.pubB64), deps);
     expect(outcome.texto).toBe("Se importaron 1 factura de Luis.");
   });
 
   it("stops at the first failed save, marks nothing, and the next paste saves all again", async () => {
     const failing = saver([2]);
-    const text = build_package(content(3), key.pubB64);
+    const text = buildPackage(content(3), key.pubB64);
     const ids = ok(prepare(text)).facturas.map((r) => r.id);
-    await expect(run_import(text, failing.deps)).resolves.toEqual({
+    await expect(runImport(text, failing.deps)).resolves.toEqual({
       ok: false, texto: "No se pudieron guardar las facturas: database is locked", error: true,
     });
     expect(failing.saved.map((s) => s.payload.id)).toEqual(ids.slice(0, 1));
     expect(failing.notices).toEqual([]);
     expect(store.getItem(KEY_IMPORTED)).toBeNull();
     const again = saver();
-    await run_import(text, again.deps);
+    await runImport(text, again.deps);
     expect(again.saved.map((s) => s.payload.id)).toEqual(ids);
   });
 
@@ -176,7 +176,7 @@ describe("running an import", () => {
       if (k === KEY_IMPORTED) throw new Error("QuotaExceededError");
       setItem(k, v);
     };
-    await expect(run_import(build_package(content(2), key.pubB64), deps)).rejects.toThrow("QuotaExceededError");
+    await expect(runImport(buildPackage(content(2), key.pubB64), deps)).rejects.toThrow("QuotaExceededError");
     expect(saved).toHaveLength(2);
     expect(notices).toEqual([]);
   });

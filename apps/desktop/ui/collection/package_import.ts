@@ -2,9 +2,9 @@
 // invoice once: the map of imported indexes per package id keeps a pasted
 // package from bringing back invoices the user already has, or deleted.
 import type { Aviso } from "../base/commands";
-import { is_object, parse_json } from "./bytes";
+import { isObject, parseJson } from "./bytes";
 import { SIN_NOMBRE } from "./collection_code";
-import { load_active_key, open_with_any_key, type Almacen } from "./key_store";
+import { loadActiveKey, openWithAnyKey, type Almacen } from "./key_store";
 import { ErrorPaquete, type MotivoPaquete } from "./package_error";
 import type { OpenedPackage } from "./package_reader";
 import { SIN_SELLADO, type Sellador } from "./sealing";
@@ -52,18 +52,18 @@ export type ImportResult =
 
 const refused = (motivo: MotivoImportacion): ImportResult => ({ ok: false, motivo, mensaje: MENSAJES_IMPORTACION[motivo] });
 
-export function received_id(idPaquete: string, index: number): string {
+export function receivedId(idPaquete: string, index: number): string {
   return `${RECEIVED_PREFIX}${idPaquete}-${index}`;
 }
 
-export function sender_display({ nombre, correo }: { nombre: string; correo: string }): string {
+export function senderDisplay({ nombre, correo }: { nombre: string; correo: string }): string {
   const name = nombre === "" ? SIN_NOMBRE : nombre;
   return correo === "" ? name : `${name} <${correo}>`;
 }
 
 // A sender with no remitente object or no text name still gets a readable label.
-function declared_sender(opened: OpenedPackage): ReceivedSender {
-  const remitente = is_object(opened.remitente) ? opened.remitente : {};
+function declaredSender(opened: OpenedPackage): ReceivedSender {
+  const remitente = isObject(opened.remitente) ? opened.remitente : {};
   return {
     nombre: typeof remitente.nombre === "string" ? remitente.nombre : "",
     correo: typeof remitente.correo === "string" ? remitente.correo : "",
@@ -71,23 +71,23 @@ function declared_sender(opened: OpenedPackage): ReceivedSender {
   };
 }
 
-function read_map(almacen: Almacen): Record<string, unknown> {
+function readMap(almacen: Almacen): Record<string, unknown> {
   const text = almacen.getItem(KEY_IMPORTED);
-  const map = text === null ? undefined : parse_json(text);
-  return is_object(map) ? map : {};
+  const map = text === null ? undefined : parseJson(text);
+  return isObject(map) ? map : {};
 }
 
-function stored_indexes(map: Record<string, unknown>, idPaquete: string): unknown[] {
+function storedIndexes(map: Record<string, unknown>, idPaquete: string): unknown[] {
   const list = Object.hasOwn(map, idPaquete) ? map[idPaquete] : undefined;
   return Array.isArray(list) ? list : [];
 }
 
 // Writes nothing: the caller saves the records, then marks them.
-export function import_package(almacen: Almacen, text: string, sellador: Sellador = SIN_SELLADO): ImportResult {
-  if (load_active_key(almacen, sellador) === null) return refused("sin-claves");
+export function importPackage(almacen: Almacen, text: string, sellador: Sellador = SIN_SELLADO): ImportResult {
+  if (loadActiveKey(almacen, sellador) === null) return refused("sin-claves");
   let opened: OpenedPackage;
   try {
-    opened = open_with_any_key(almacen, text, sellador);
+    opened = openWithAnyKey(almacen, text, sellador);
   } catch (e) {
     return refused(e instanceof ErrorPaquete ? e.motivo : "formato");
   }
@@ -95,15 +95,15 @@ export function import_package(almacen: Almacen, text: string, sellador: Sellado
   if (facturas.length === 0) return refused("vacio");
   // An entry that is not an object cannot become an invoice record; the whole
   // package is refused rather than imported in part.
-  if (!facturas.every(is_object)) return refused("formato");
-  const done = new Set(stored_indexes(read_map(almacen), idPaquete));
-  const remitente = declared_sender(opened);
+  if (!facturas.every(isObject)) return refused("formato");
+  const done = new Set(storedIndexes(readMap(almacen), idPaquete));
+  const remitente = declaredSender(opened);
   const records: ReceivedInvoice[] = [];
   facturas.forEach((factura, index) => {
     if (done.has(index)) return;
     records.push({
       ...(factura as Record<string, unknown>),
-      id: received_id(idPaquete, index),
+      id: receivedId(idPaquete, index),
       origin: RECEIVED_ORIGIN,
       remitente: { ...remitente },
       paquete: idPaquete,
@@ -111,22 +111,22 @@ export function import_package(almacen: Almacen, text: string, sellador: Sellado
     });
   });
   if (records.length === 0) return refused("repetido");
-  return { ok: true, facturas: records, remitente: sender_display(remitente) };
+  return { ok: true, facturas: records, remitente: senderDisplay(remitente) };
 }
 
-function index_of(id: string): number | null {
+function indexOf(id: string): number | null {
   const tail = id.slice(id.lastIndexOf("-") + 1);
   return /^\d+$/.test(tail) ? Number(tail) : null;
 }
 
-export function mark_imported(almacen: Almacen, records: readonly { id: string; paquete: unknown }[]): void {
+export function markImported(almacen: Almacen, records: readonly { id: string; paquete: unknown }[]): void {
   if (records.length === 0) return;
   const idPaquete = String(records[0].paquete);
-  const map = read_map(almacen);
-  const list = stored_indexes(map, idPaquete);
+  const map = readMap(almacen);
+  const list = storedIndexes(map, idPaquete);
   const added: number[] = [];
   for (const record of records) {
-    const index = index_of(record.id);
+    const index = indexOf(record.id);
     if (index === null || list.includes(index) || added.includes(index)) continue;
     added.push(index);
   }
@@ -147,31 +147,31 @@ export interface ImportOutcome {
   error: boolean;
 }
 
-export function failure_text(e: unknown): string {
+export function failureText(e: unknown): string {
   if (typeof e === "string") return e;
   if (e instanceof Error) return e.message;
   return String(e);
 }
 
-export function imported_text(count: number, remitente: string): string {
+export function importedText(count: number, remitente: string): string {
   return `Se importaron ${count} factura${count === 1 ? "" : "s"} de ${remitente}.`;
 }
 
 // A failure of the storage while marking passes on to the caller: the records
 // are saved, and the next paste saves them again under the same ids.
-export async function run_import(text: string, deps: ImportDeps): Promise<ImportOutcome> {
-  const prepared = import_package(deps.almacen, text, deps.sellador);
+export async function runImport(text: string, deps: ImportDeps): Promise<ImportOutcome> {
+  const prepared = importPackage(deps.almacen, text, deps.sellador);
   if (!prepared.ok) return { ok: false, texto: prepared.mensaje, error: true };
   for (const record of prepared.facturas) {
     try {
       // Received invoices never go to the phone.
       await deps.guardar(INVOICE_PAYLOAD, record, false);
     } catch (e) {
-      return { ok: false, texto: SAVE_FAILED + failure_text(e), error: true };
+      return { ok: false, texto: SAVE_FAILED + failureText(e), error: true };
     }
   }
-  mark_imported(deps.almacen, prepared.facturas);
+  markImported(deps.almacen, prepared.facturas);
   const count = prepared.facturas.length;
   deps.avisar({ texto: `Facturas recibidas de ${prepared.remitente}: ${count}` });
-  return { ok: true, texto: imported_text(count, prepared.remitente), error: false };
+  return { ok: true, texto: importedText(count, prepared.remitente), error: false };
 }

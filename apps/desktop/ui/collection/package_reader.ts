@@ -4,9 +4,9 @@ import { ed25519, x25519 } from "@noble/curves/ed25519.js";
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { hkdf } from "@noble/hashes/hkdf.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { base64_to_bytes, bytes_to_base64, concat, from_utf8, is_object, legacy_block, parse_json, to_hex, utf8 } from "./bytes";
-import { decode_code_text } from "./code_text";
-import { fingerprint, key_bytes } from "./collection_code";
+import { base64ToBytes, bytesToBase64, concat, fromUtf8, isObject, legacyBlock, parseJson, toHex, utf8 } from "./bytes";
+import { decodeCodeText } from "./code_text";
+import { fingerprint, keyBytes } from "./collection_code";
 import {
   PACKAGE1_INFO_LABEL, PACKAGE1_SALT_LABEL, PACKAGE1_SIG_LABEL,
   PACKAGE2_INFO_LABEL, PACKAGE2_SALT_LABEL, PACKAGE2_SIG_LABEL,
@@ -34,11 +34,11 @@ export interface OpenedPackage extends PackageContent {
   idPaquete: string;
 }
 
-export function open_package(text: string, privB64: string): OpenedPackage {
+export function openPackage(text: string, privB64: string): OpenedPackage {
   if (text.length > MAX_TEXT_CHARS) throw new ErrorPaquete("tamano", MENSAJES_PAQUETE.textoGrande);
   const at = text.indexOf(PACKAGE_PREFIX);
-  if (at >= 0) return open_current(decode_code_text(text, at + PACKAGE_PREFIX.length), privB64);
-  if (text.includes(LEGACY_PACKAGE_PREFIX)) return open_legacy(text, privB64);
+  if (at >= 0) return openCurrent(decodeCodeText(text, at + PACKAGE_PREFIX.length), privB64);
+  if (text.includes(LEGACY_PACKAGE_PREFIX)) return openLegacy(text, privB64);
   throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaquete);
 }
 
@@ -49,14 +49,14 @@ interface Recipient {
 }
 
 function recipient(privB64: string): Recipient {
-  const priv = key_bytes(privB64);
+  const priv = keyBytes(privB64);
   if (priv === null) throw new Error(CLAVE_PRIVADA_INVALIDA);
   const pub = x25519.getPublicKey(priv);
-  return { priv, pub, pubB64: bytes_to_base64(pub) };
+  return { priv, pub, pubB64: bytesToBase64(pub) };
 }
 
 // Strict RFC 8032 verification; a key or signature that does not decode is a bad signature.
-function signature_holds(sig: Uint8Array | null, digest: Uint8Array, senderKey: Uint8Array | null): boolean {
+function signatureHolds(sig: Uint8Array | null, digest: Uint8Array, senderKey: Uint8Array | null): boolean {
   if (sig === null || senderKey === null || sig.length !== 64 || senderKey.length !== 32) return false;
   try {
     return ed25519.verify(sig, digest, senderKey, { zip215: false });
@@ -66,7 +66,7 @@ function signature_holds(sig: Uint8Array | null, digest: Uint8Array, senderKey: 
 }
 
 // The shared secret is wiped as soon as the package key is drawn from it.
-function package_key(priv: Uint8Array, ephemeral: Uint8Array, salt: string, info: Uint8Array): Uint8Array | null {
+function packageKey(priv: Uint8Array, ephemeral: Uint8Array, salt: string, info: Uint8Array): Uint8Array | null {
   let shared: Uint8Array;
   try {
     shared = x25519.getSharedSecret(priv, ephemeral);
@@ -79,10 +79,10 @@ function package_key(priv: Uint8Array, ephemeral: Uint8Array, salt: string, info
   return key;
 }
 
-function decrypt_content(key: Uint8Array | null, nonce: Uint8Array | null, ciphertext: Uint8Array | null): unknown {
+function decryptContent(key: Uint8Array | null, nonce: Uint8Array | null, ciphertext: Uint8Array | null): unknown {
   if (key === null || nonce === null || ciphertext === null || nonce.length !== 24) return undefined;
   try {
-    return parse_json(from_utf8(xchacha20poly1305(key, nonce).decrypt(ciphertext)));
+    return parseJson(fromUtf8(xchacha20poly1305(key, nonce).decrypt(ciphertext)));
   } catch {
     return undefined;
   } finally {
@@ -90,19 +90,19 @@ function decrypt_content(key: Uint8Array | null, nonce: Uint8Array | null, ciphe
   }
 }
 
-function checked_content(parsed: unknown): PackageContent {
+function checkedContent(parsed: unknown): PackageContent {
   if (parsed === undefined) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.descifrar);
-  if (!is_object(parsed) || !Array.isArray(parsed.facturas) || parsed.facturas.length > MAX_FACTURAS) {
+  if (!isObject(parsed) || !Array.isArray(parsed.facturas) || parsed.facturas.length > MAX_FACTURAS) {
     throw new ErrorPaquete("formato", MENSAJES_PAQUETE.contenido);
   }
   return parsed as PackageContent;
 }
 
-function package_id(signature: Uint8Array): string {
-  return to_hex(sha256(signature).subarray(0, 12));
+function packageId(signature: Uint8Array): string {
+  return toHex(sha256(signature).subarray(0, 12));
 }
 
-function open_current(bytes: Uint8Array, privB64: string): OpenedPackage {
+function openCurrent(bytes: Uint8Array, privB64: string): OpenedPackage {
   if (bytes.length < HEADER_BYTES) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.incompleto);
   if (bytes[0] !== PACKAGE_VERSION) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
   const to = bytes.subarray(1, 9);
@@ -116,22 +116,22 @@ function open_current(bytes: Uint8Array, privB64: string): OpenedPackage {
   const ciphertext = bytes.subarray(HEADER_BYTES, HEADER_BYTES + length);
 
   const me = recipient(privB64);
-  if (to_hex(to) !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
+  if (toHex(to) !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
   const digest = sha256(concat(utf8(PACKAGE2_SIG_LABEL), to, ephemeral, nonce, ciphertext));
-  if (!signature_holds(signature, digest, senderKey)) throw new ErrorPaquete("firma", MENSAJES_PAQUETE.firma);
+  if (!signatureHolds(signature, digest, senderKey)) throw new ErrorPaquete("firma", MENSAJES_PAQUETE.firma);
 
-  const key = package_key(me.priv, ephemeral, PACKAGE2_SALT_LABEL, concat(utf8(PACKAGE2_INFO_LABEL), ephemeral, me.pub));
+  const key = packageKey(me.priv, ephemeral, PACKAGE2_SALT_LABEL, concat(utf8(PACKAGE2_INFO_LABEL), ephemeral, me.pub));
   me.priv.fill(0);
-  const content = checked_content(decrypt_content(key, nonce, ciphertext));
-  return { ...content, huellaRemitente: fingerprint(bytes_to_base64(senderKey)), idPaquete: package_id(signature) };
+  const content = checkedContent(decryptContent(key, nonce, ciphertext));
+  return { ...content, huellaRemitente: fingerprint(bytesToBase64(senderKey)), idPaquete: packageId(signature) };
 }
 
 const LEGACY_FIELDS = ["to", "epk", "n", "spk", "sig", "ct"] as const;
 
-function open_legacy(text: string, privB64: string): OpenedPackage {
-  const record = legacy_block(text, LEGACY_PACKAGE_PREFIX);
+function openLegacy(text: string, privB64: string): OpenedPackage {
+  const record = legacyBlock(text, LEGACY_PACKAGE_PREFIX);
   if (record === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaqueteAntiguo);
-  if (!is_object(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
+  if (!isObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
   if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
   const f: Record<string, string> = {};
   for (const name of LEGACY_FIELDS) {
@@ -143,15 +143,15 @@ function open_legacy(text: string, privB64: string): OpenedPackage {
   const me = recipient(privB64);
   if (f.to !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
   const digest = sha256(utf8([PACKAGE1_SIG_LABEL + f.to, f.epk, f.n, f.ct].join("|")));
-  if (!signature_holds(base64_to_bytes(f.sig), digest, base64_to_bytes(f.spk))) {
+  if (!signatureHolds(base64ToBytes(f.sig), digest, base64ToBytes(f.spk))) {
     throw new ErrorPaquete("firma", MENSAJES_PAQUETE.firma);
   }
 
-  const ephemeral = key_bytes(f.epk);
+  const ephemeral = keyBytes(f.epk);
   const key = ephemeral === null
     ? null
-    : package_key(me.priv, ephemeral, PACKAGE1_SALT_LABEL, utf8(PACKAGE1_INFO_LABEL + f.epk + "|" + me.pubB64));
+    : packageKey(me.priv, ephemeral, PACKAGE1_SALT_LABEL, utf8(PACKAGE1_INFO_LABEL + f.epk + "|" + me.pubB64));
   me.priv.fill(0);
-  const content = checked_content(decrypt_content(key, base64_to_bytes(f.n), base64_to_bytes(f.ct)));
-  return { ...content, huellaRemitente: fingerprint(f.spk), idPaquete: package_id(utf8(f.sig)) };
+  const content = checkedContent(decryptContent(key, base64ToBytes(f.n), base64ToBytes(f.ct)));
+  return { ...content, huellaRemitente: fingerprint(f.spk), idPaquete: packageId(utf8(f.sig)) };
 }

@@ -2,7 +2,7 @@
 // data protection is reached through a `Sellador`; the page has no route to it
 // yet, so SIN_SELLADO stands in and keeps the plain 32 bytes, the form every
 // reader still accepts and that a real sealer replaces on the next write.
-import { base64_to_bytes, bytes_to_base64 } from "./bytes";
+import { base64ToBytes, bytesToBase64 } from "./bytes";
 import { KEY_BYTES } from "./collection_code";
 
 export interface Sellador {
@@ -16,19 +16,19 @@ export const SIN_SELLADO: Sellador = {
   abrir: () => null,
 };
 
-export function seal_private_key(privB64: string, sellador: Sellador): string {
-  const plain = base64_to_bytes(privB64);
+export function sealPrivateKey(privB64: string, sellador: Sellador): string {
+  const plain = base64ToBytes(privB64);
   if (plain === null || plain.length !== KEY_BYTES) throw new Error("La clave privada de recolección no es válida.");
   const sealed = sellador.sellar(plain);
   plain.fill(0);
-  return bytes_to_base64(sealed);
+  return bytesToBase64(sealed);
 }
 
 // The plain Base64 of a stored private key, or null when it is unusable.
-export function unseal_private_key(stored: string, sellador: Sellador): string | null {
-  const bytes = base64_to_bytes(stored);
+export function unsealPrivateKey(stored: string, sellador: Sellador): string | null {
+  const bytes = base64ToBytes(stored);
   if (bytes === null) return null;
-  if (bytes.length === KEY_BYTES) return bytes_to_base64(bytes);
+  if (bytes.length === KEY_BYTES) return bytesToBase64(bytes);
   let plain: Uint8Array | null;
   try {
     plain = sellador.abrir(bytes);
@@ -36,7 +36,7 @@ export function unseal_private_key(stored: string, sellador: Sellador): string |
     return null;
   }
   if (plain === null || plain.length !== KEY_BYTES) return null;
-  const text = bytes_to_base64(plain);
+  const text = bytesToBase64(plain);
   plain.fill(0);
   return text;
 }

@@ -4,9 +4,9 @@ import { ed25519, x25519 } from "@noble/curves/ed25519.js";
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { hkdf } from "@noble/hashes/hkdf.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { base64_to_bytes, bytes_to_base64, concat, utf8 } from "./bytes";
-import { encode_code_text } from "./code_text";
-import { fingerprint, fingerprint_bytes } from "./collection_code";
+import { base64ToBytes, bytesToBase64, concat, utf8 } from "./bytes";
+import { encodeCodeText } from "./code_text";
+import { fingerprint, fingerprintBytes } from "./collection_code";
 import {
   PACKAGE1_INFO_LABEL, PACKAGE1_SALT_LABEL, PACKAGE1_SIG_LABEL,
   PACKAGE2_INFO_LABEL, PACKAGE2_SALT_LABEL, PACKAGE2_SIG_LABEL,
@@ -27,59 +27,59 @@ const defaults = (s: Sender): Required<Sender> => ({
   nonce: s.nonce ?? filled(5, 24),
 });
 
-export function content_bytes(content: unknown): Uint8Array {
+export function contentBytes(content: unknown): Uint8Array {
   return utf8(JSON.stringify(content));
 }
 
 // The binary record of a current package, before the code text.
-export function package_record(plaintext: Uint8Array, recipientPubB64: string, sender: Sender = {}): Uint8Array {
+export function packageRecord(plaintext: Uint8Array, recipientPubB64: string, sender: Sender = {}): Uint8Array {
   const { signingKey, ephemeralKey, nonce } = defaults(sender);
-  const recipient = base64_to_bytes(recipientPubB64) as Uint8Array;
-  const to = fingerprint_bytes(recipientPubB64);
+  const recipient = base64ToBytes(recipientPubB64) as Uint8Array;
+  const to = fingerprintBytes(recipientPubB64);
   const epk = x25519.getPublicKey(ephemeralKey);
   const shared = x25519.getSharedSecret(ephemeralKey, recipient);
   const key = hkdf(sha256, shared, sha256(utf8(PACKAGE2_SALT_LABEL)), concat(utf8(PACKAGE2_INFO_LABEL), epk, recipient), 32);
   const ciphertext = xchacha20poly1305(key, nonce).encrypt(plaintext);
-  return signed_record(to, epk, nonce, ciphertext, signingKey);
+  return signedRecord(to, epk, nonce, ciphertext, signingKey);
 }
 
-export function signed_record(to: Uint8Array, epk: Uint8Array, nonce: Uint8Array, ciphertext: Uint8Array, signingKey: Uint8Array): Uint8Array {
+export function signedRecord(to: Uint8Array, epk: Uint8Array, nonce: Uint8Array, ciphertext: Uint8Array, signingKey: Uint8Array): Uint8Array {
   const digest = sha256(concat(utf8(PACKAGE2_SIG_LABEL), to, epk, nonce, ciphertext));
   const length = new Uint8Array(4);
   new DataView(length.buffer).setUint32(0, ciphertext.length, false);
   return concat(Uint8Array.of(2), to, epk, nonce, ed25519.getPublicKey(signingKey), ed25519.sign(digest, signingKey), length, ciphertext);
 }
 
-export function package_text(record: Uint8Array): string {
-  return PACKAGE_PREFIX + encode_code_text(record);
+export function packageText(record: Uint8Array): string {
+  return PACKAGE_PREFIX + encodeCodeText(record);
 }
 
-export function build_package(content: unknown, recipientPubB64: string, sender: Sender = {}): string {
-  return package_text(package_record(content_bytes(content), recipientPubB64, sender));
+export function buildPackage(content: unknown, recipientPubB64: string, sender: Sender = {}): string {
+  return packageText(packageRecord(contentBytes(content), recipientPubB64, sender));
 }
 
-export function sender_fingerprint(sender: Sender = {}): string {
-  return fingerprint(bytes_to_base64(ed25519.getPublicKey(defaults(sender).signingKey)));
+export function senderFingerprint(sender: Sender = {}): string {
+  return fingerprint(bytesToBase64(ed25519.getPublicKey(defaults(sender).signingKey)));
 }
 
 export type LegacyFields = Record<"to" | "epk" | "n" | "spk" | "sig" | "ct", string> & { v: unknown };
 
-export function legacy_fields(content: unknown, recipientPubB64: string, sender: Sender = {}): LegacyFields {
+export function legacyFields(content: unknown, recipientPubB64: string, sender: Sender = {}): LegacyFields {
   const { signingKey, ephemeralKey, nonce } = defaults(sender);
-  const recipient = base64_to_bytes(recipientPubB64) as Uint8Array;
-  const epk = bytes_to_base64(x25519.getPublicKey(ephemeralKey));
+  const recipient = base64ToBytes(recipientPubB64) as Uint8Array;
+  const epk = bytesToBase64(x25519.getPublicKey(ephemeralKey));
   const shared = x25519.getSharedSecret(ephemeralKey, recipient);
   const key = hkdf(sha256, shared, sha256(utf8(PACKAGE1_SALT_LABEL)), utf8(PACKAGE1_INFO_LABEL + epk + "|" + recipientPubB64), 32);
   const to = fingerprint(recipientPubB64);
-  const n = bytes_to_base64(nonce);
-  const ct = bytes_to_base64(xchacha20poly1305(key, nonce).encrypt(content_bytes(content)));
-  return { v: 1, to, epk, n, spk: bytes_to_base64(ed25519.getPublicKey(signingKey)), sig: legacy_signature(to, epk, n, ct, signingKey), ct };
+  const n = bytesToBase64(nonce);
+  const ct = bytesToBase64(xchacha20poly1305(key, nonce).encrypt(contentBytes(content)));
+  return { v: 1, to, epk, n, spk: bytesToBase64(ed25519.getPublicKey(signingKey)), sig: legacySignature(to, epk, n, ct, signingKey), ct };
 }
 
-export function legacy_signature(to: string, epk: string, n: string, ct: string, signingKey: Uint8Array = filled(7)): string {
-  return bytes_to_base64(ed25519.sign(sha256(utf8([PACKAGE1_SIG_LABEL + to, epk, n, ct].join("|"))), signingKey));
+export function legacySignature(to: string, epk: string, n: string, ct: string, signingKey: Uint8Array = filled(7)): string {
+  return bytesToBase64(ed25519.sign(sha256(utf8([PACKAGE1_SIG_LABEL + to, epk, n, ct].join("|"))), signingKey));
 }
 
-export function legacy_text(fields: unknown): string {
-  return "ZUNDAPKG1:" + bytes_to_base64(utf8(JSON.stringify(fields))) + ":END";
+export function legacyText(fields: unknown): string {
+  return "ZUNDAPKG1:" + bytesToBase64(utf8(JSON.stringify(fields))) + ":END";
 }

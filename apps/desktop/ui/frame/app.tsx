@@ -4,19 +4,19 @@
 // get what they need from here.
 import type { VNode } from "preact";
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { download_full_workbook } from "../records/full_workbook";
+import { downloadFullWorkbook } from "../records/full_workbook";
 import {
-  app_version, EVENTO_AVISO, EVENTO_DATOS, EVENTO_TRIBUTARIO, forget_phone, list_lan_interfaces, list_received,
-  list_tax_history, pending_to_phone, start_pairing, stop_pairing, sync_status,
+  appVersion, EVENTO_AVISO, EVENTO_DATOS, EVENTO_TRIBUTARIO, forgetPhone, listLanInterfaces, listReceived,
+  listTaxHistory, pendingToPhone, startPairing, stopPairing, syncStatus,
 } from "../base/commands";
-import { latest_received } from "../base/home_summary";
-import { pairing_finished } from "./link_status";
+import { latestReceived } from "../base/home_summary";
+import { pairingFinished } from "./link_status";
 import { NoticeBox, useNotice } from "./notice";
 import { usePairingPoll, useSyncPoll } from "./polling";
 import { Rail } from "./rail";
-import { agruparRecibidos, count_collected, duenio } from "../base/records_model";
+import { buildRecordsModel, countCollected, duenio } from "../base/records_model";
 import type { LanInterface, PairingStatus, ReceivedItem, SyncStatus, TaxHistoryRow } from "../base/replies";
-import { screen_subtitle, screen_title, type Pantalla, type PestanaRetenciones } from "./screens";
+import { screenSubtitle, screenTitle, type Pantalla, type PestanaRetenciones } from "./screens";
 import { SheetBody, type SheetContext } from "./sheet_body";
 
 export const RECEIVED_LIMIT = 5000;
@@ -36,7 +36,7 @@ export function App(): VNode {
   const [pending, setPending] = useState(0);
   const [historial, setHistorial] = useState<TaxHistoryRow[]>([]);
   const [withholdingTab, setWithholdingTab] = useState<PestanaRetenciones>("retefuente");
-  const [syncStatus, setSyncStatus] = useState<SyncStatus | null>(null);
+  const [sync, setSync] = useState<SyncStatus | null>(null);
   const [now, setNow] = useState(() => Date.now());
   const [forgetArmed, setForgetArmed] = useState(false);
   const [refreshed, setRefreshed] = useState(false);
@@ -49,10 +49,10 @@ export function App(): VNode {
 
   const reloadReceived = useCallback(async () => {
     try {
-      const list = await list_received(RECEIVED_LIMIT);
+      const list = await listReceived(RECEIVED_LIMIT);
       if (!alive.current) return;
       setReceived(list);
-      const count = await pending_to_phone();
+      const count = await pendingToPhone();
       if (alive.current) setPending(count);
     } catch (e) {
       if (alive.current) setErr(errorText(e));
@@ -60,7 +60,7 @@ export function App(): VNode {
   }, []);
 
   const reloadHistory = useCallback(() => {
-    list_tax_history().then((rows) => alive.current && setHistorial(rows), () => {});
+    listTaxHistory().then((rows) => alive.current && setHistorial(rows), () => {});
   }, []);
 
   // Start-up, in this order and without waiting for the answers.
@@ -70,10 +70,10 @@ export function App(): VNode {
       if (e.detail !== null && typeof e.detail === "object") notice.show(e.detail);
     };
     window.addEventListener(EVENTO_AVISO, onAviso);
-    app_version().then((v) => alive.current && setVersion(v), () => {});
+    appVersion().then((v) => alive.current && setVersion(v), () => {});
     reloadHistory();
     window.addEventListener(EVENTO_TRIBUTARIO, reloadHistory);
-    list_lan_interfaces().then((list) => {
+    listLanInterfaces().then((list) => {
       if (!alive.current) return;
       setInterfaces(list);
       if (list.length > 0) setHost(list[0].host);
@@ -89,7 +89,7 @@ export function App(): VNode {
   }, []);
 
   const onSyncAnswer = useCallback((s: SyncStatus) => {
-    setSyncStatus(s);
+    setSync(s);
     setNow(Date.now());
   }, []);
   useSyncPoll(onSyncAnswer, () => void reloadReceived());
@@ -100,7 +100,7 @@ export function App(): VNode {
 
   const iniciar = useCallback(() => {
     setStatus(null);
-    start_pairing(hostRef.current).then((text) => {
+    startPairing(hostRef.current).then((text) => {
       if (!alive.current) return;
       setQr(text);
       setPairingRound((n) => n + 1);
@@ -110,7 +110,7 @@ export function App(): VNode {
   }, []);
 
   const cancelar = useCallback(() => {
-    void stop_pairing().catch(() => {});
+    void stopPairing().catch(() => {});
     setQr("");
     setStatus(null);
   }, []);
@@ -123,7 +123,7 @@ export function App(): VNode {
   const refreshTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const actualizar = useCallback(() => {
     void reloadReceived();
-    sync_status().then((s) => alive.current && onSyncAnswer(s), () => {});
+    syncStatus().then((s) => alive.current && onSyncAnswer(s), () => {});
     setRefreshed(true);
     clearTimeout(refreshTimer.current);
     refreshTimer.current = setTimeout(() => alive.current && setRefreshed(false), REFRESHED_MS);
@@ -134,39 +134,39 @@ export function App(): VNode {
       setForgetArmed(true);
       return;
     }
-    forget_phone().then(() => alive.current && setForgetArmed(false), () => {});
+    forgetPhone().then(() => alive.current && setForgetArmed(false), () => {});
   }, [forgetArmed]);
 
-  const datos = useMemo(() => agruparRecibidos(received), [received]);
-  const ultima = useMemo(() => latest_received(received), [received]);
+  const datos = useMemo(() => buildRecordsModel(received), [received]);
+  const ultima = useMemo(() => latestReceived(received), [received]);
   const owner = useMemo(() => duenio(received), [received]);
-  const terminado = pairing_finished(status);
+  const terminado = pairingFinished(status);
 
   const ctx: SheetContext = {
     home: {
       interfaces, host, setHost, qr, status, terminado, err, iniciar, cancelar, datos, ultima, ir,
-      descargarTodo: (d) => void download_full_workbook(d),
+      descargarTodo: (d) => void downloadFullWorkbook(d),
     },
     duenio: owner,
     onVincular: () => ir("inicio"),
     inicial: withholdingTab,
     historial,
     recargar: reloadHistory,
-    recibidas: count_collected(datos),
+    recibidas: countCollected(datos),
   };
 
   return (
     <div class="marco">
       <Rail screen={screen} ir={ir} datos={datos} historial={historial.length} recibidas={ctx.recibidas}
         footer={{
-          qr, status, syncStatus, pending, nowMs: now, host, refreshed, forgetArmed, version,
+          qr, status, syncStatus: sync, pending, nowMs: now, host, refreshed, forgetArmed, version,
           onRefresh: actualizar, onLink: iniciar, onShowCode: () => ir("inicio"), onForget: olvidar,
           onDisarm: () => setForgetArmed(false),
         }} />
       <main class="hoja">
         <header class="hoja-cabeza">
-          <h1>{screen_title(screen)}</h1>
-          <p>{screen_subtitle(screen, datos)}</p>
+          <h1>{screenTitle(screen)}</h1>
+          <p>{screenSubtitle(screen, datos)}</p>
         </header>
         <div class="hoja-cuerpo" key={screen}>
           <SheetBody screen={screen} ctx={ctx} />

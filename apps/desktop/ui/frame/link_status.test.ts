@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { footer_lines, next_sync_seen, relative_time } from "./link_status";
+import { footerLines, nextSyncSeen, relativeTime } from "./link_status";
 import type { PairingStatus, SyncServerStatus, SyncStatus, TrustedDevice } from "../base/replies";
 
 const NOW = Date.parse("2026-03-10T15:00:00.000Z");
@@ -15,9 +15,9 @@ describe("relative time of the last sync", () => {
     [86399, "hace 23 h"],
     [86400, "hace 1 d"],
     [-30, "hace unos segundos"], // a clock ahead of now never gives a negative time
-  ])("%i s ago reads %s", (s, text) => expect(relative_time(ago(s), NOW)).toBe(text));
+  ])("%i s ago reads %s", (s, text) => expect(relativeTime(ago(s), NOW)).toBe(text));
 
-  it.each([null, "", "ayer"])("is empty for %j", (t) => expect(relative_time(t, NOW)).toBe(""));
+  it.each([null, "", "ayer"])("is empty for %j", (t) => expect(relativeTime(t, NOW)).toBe(""));
 });
 
 const server = (lastSyncAt: string | null, more: Partial<SyncServerStatus> = {}): SyncServerStatus => ({
@@ -40,7 +40,7 @@ describe("sync poll: which lastSyncAt reloads", () => {
     ];
     let seen: string | null = null;
     for (const [answer, reload] of steps) {
-      const next = next_sync_seen(seen, answer);
+      const next = nextSyncSeen(seen, answer);
       expect(next.reload).toBe(reload);
       seen = next.lastSeen;
     }
@@ -53,7 +53,7 @@ const base = { qr: "", status: null, syncStatus: null, pending: 0, nowMs: NOW };
 
 describe("footer lines", () => {
   it("with nothing paired shows the unlit unpaired line and no sync lines", () => {
-    expect(footer_lines(base)).toEqual({
+    expect(footerLines(base)).toEqual({
       pendingLine: null, linkLine: "Teléfono sin vincular", linkLit: false, lastSyncLine: null,
       lastErrorLine: null, pairingInProgress: false, phoneLinked: false,
     });
@@ -66,28 +66,28 @@ describe("footer lines", () => {
     ["a finished pairing before the phone is listed", { qr: "{}", status: pairing("done") }, "Última sincronización lista", false],
     ["an expired code", { qr: "{}", status: pairing("expired") }, "Teléfono sin vincular", false],
   ])("%s", (_, over, line, lit) => {
-    const l = footer_lines({ ...base, ...over });
+    const l = footerLines({ ...base, ...over });
     expect(l.linkLine).toBe(line);
     expect(l.linkLit).toBe(lit);
   });
 
   it("counts changes waiting for the phone in plain digits", () => {
-    expect(footer_lines({ ...base, pending: 1234 }).pendingLine).toBe("1234 cambio(s) esperan al teléfono");
+    expect(footerLines({ ...base, pending: 1234 }).pendingLine).toBe("1234 cambio(s) esperan al teléfono");
   });
 
   it("takes the last sync from the server, else from the first phone", () => {
-    const fromPhone = footer_lines({ ...base, syncStatus: sync(null, [phone(ago(120)), phone(ago(10))]) });
+    const fromPhone = footerLines({ ...base, syncStatus: sync(null, [phone(ago(120)), phone(ago(10))]) });
     expect(fromPhone.lastSyncLine).toBe("Última sincronización hace 2 min");
-    const fromServer = footer_lines({ ...base, syncStatus: sync(server(ago(3600)), [phone(ago(10))]) });
+    const fromServer = footerLines({ ...base, syncStatus: sync(server(ago(3600)), [phone(ago(10))]) });
     expect(fromServer.lastSyncLine).toBe("Última sincronización hace 1 h");
-    const never = footer_lines({ ...base, syncStatus: sync(server(null), [phone(null)]) });
+    const never = footerLines({ ...base, syncStatus: sync(server(null), [phone(null)]) });
     expect(never.lastSyncLine).toBe("Se sincroniza solo cuando el teléfono esté en esta misma red Wi-Fi.");
   });
 
   it("hides the sync lines while a pairing runs and shows the last error only for a linked phone", () => {
     const failing = sync(server(null, { lastError: "conexión cerrada" }), [phone(ago(10))]);
-    expect(footer_lines({ ...base, syncStatus: failing }).lastErrorLine).toBe("Último intento: conexión cerrada");
-    expect(footer_lines({ ...base, qr: "{}", syncStatus: failing }).lastSyncLine).toBeNull();
-    expect(footer_lines({ ...base, syncStatus: sync(server(null, { lastError: "x" })) }).lastErrorLine).toBeNull();
+    expect(footerLines({ ...base, syncStatus: failing }).lastErrorLine).toBe("Último intento: conexión cerrada");
+    expect(footerLines({ ...base, qr: "{}", syncStatus: failing }).lastSyncLine).toBeNull();
+    expect(footerLines({ ...base, syncStatus: sync(server(null, { lastError: "x" })) }).lastErrorLine).toBeNull();
   });
 });

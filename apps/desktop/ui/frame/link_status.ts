@@ -1,20 +1,20 @@
 // What the rail's footer says about the phone link, worked out from the
 // pairing status, the sync status and the pending count. Pure, so that the
 // footer and its tests read the same rules.
-import { iso_time_ms } from "../base/format";
+import { isoTimeMs } from "../base/format";
 import type { PairingStatus, SyncStatus } from "../base/replies";
 
 export const TERMINAL_PHASES: readonly string[] = ["done", "expired", "error", "closed"];
 
 // A pairing status is held and its phase ends the session.
-export function pairing_finished(status: PairingStatus | null): boolean {
+export function pairingFinished(status: PairingStatus | null): boolean {
   return status !== null && TERMINAL_PHASES.includes(status.phase);
 }
 
 // "hace …" of a time stamp against now (ms); the empty text when t is empty or unreadable.
-export function relative_time(t: string | null | undefined, nowMs: number): string {
+export function relativeTime(t: string | null | undefined, nowMs: number): string {
   if (!t) return "";
-  const ms = iso_time_ms(t);
+  const ms = isoTimeMs(t);
   if (ms === null) return "";
   const s = Math.max(0, Math.round((nowMs - ms) / 1000));
   if (s < 60) return "hace unos segundos";
@@ -26,7 +26,7 @@ export function relative_time(t: string | null | undefined, nowMs: number): stri
 // The sync poll remembers the last lastSyncAt it saw. The first value after the
 // page starts is only remembered; a later, different value reloads; a value that
 // turns back to none changes nothing.
-export function next_sync_seen(lastSeen: string | null, answer: SyncStatus): { reload: boolean; lastSeen: string | null } {
+export function nextSyncSeen(lastSeen: string | null, answer: SyncStatus): { reload: boolean; lastSeen: string | null } {
   const value = answer.estado?.lastSyncAt ?? null;
   if (value === null || value === lastSeen) return { reload: false, lastSeen };
   return { reload: lastSeen !== null, lastSeen: value };
@@ -50,8 +50,8 @@ export interface FooterLines {
   phoneLinked: boolean;
 }
 
-export function footer_lines({ qr, status, syncStatus, pending, nowMs }: FooterInput): FooterLines {
-  const pairingInProgress = qr !== "" && !pairing_finished(status);
+export function footerLines({ qr, status, syncStatus, pending, nowMs }: FooterInput): FooterLines {
+  const pairingInProgress = qr !== "" && !pairingFinished(status);
   const phones = syncStatus?.telefonos ?? [];
   const phoneLinked = phones.length > 0;
   const estado = syncStatus?.estado ?? null;
@@ -67,7 +67,7 @@ export function footer_lines({ qr, status, syncStatus, pending, nowMs }: FooterI
   let lastSyncLine: string | null = null;
   if (phoneLinked && !pairingInProgress) {
     lastSyncLine = lastSync !== null
-      ? `Última sincronización ${relative_time(lastSync, nowMs)}`
+      ? `Última sincronización ${relativeTime(lastSync, nowMs)}`
       : "Se sincroniza solo cuando el teléfono esté en esta misma red Wi-Fi.";
   }
   const lastError = estado?.lastError ?? "";

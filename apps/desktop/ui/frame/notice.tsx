@@ -3,7 +3,7 @@
 // stays until the user closes it.
 import type { VNode } from "preact";
 import { useCallback, useEffect, useState } from "preact/hooks";
-import { reveal_in_folder, type Aviso } from "../base/commands";
+import { revealInFolder, type Aviso } from "../base/commands";
 import { Icon } from "../base/icons";
 
 export const NOTICE_MS = 12_000;
@@ -32,7 +32,7 @@ export function NoticeBox({ aviso, onClose }: { aviso: Aviso | null; onClose: ()
     <div class={aviso.error === true ? "aviso error" : "aviso"} role="status">
       <span class="aviso-texto">{String(aviso.texto ?? "")}</span>
       {ruta !== null && (
-        <button type="button" class="aviso-carpeta" onClick={() => void reveal_in_folder(ruta).catch(() => {})}>
+        <button type="button" class="aviso-carpeta" onClick={() => void revealInFolder(ruta).catch(() => {})}>
           Mostrar en carpeta
         </button>
       )}

@@ -3,8 +3,8 @@
 // held and stops on a finishing phase. Failed ticks are ignored, and answers
 // that arrive after a poll has stopped are dropped.
 import { useEffect, useRef } from "preact/hooks";
-import { pairing_status, sync_status } from "../base/commands";
-import { next_sync_seen, pairing_finished } from "./link_status";
+import { pairingStatus, syncStatus } from "../base/commands";
+import { nextSyncSeen, pairingFinished } from "./link_status";
 import type { PairingStatus, SyncStatus } from "../base/replies";
 
 export const SYNC_POLL_MS = 3000;
@@ -23,10 +23,10 @@ export function useSyncPoll(onAnswer: (s: SyncStatus) => void, reload: () => voi
     let alive = true;
     let lastSeen: string | null = null;
     const tick = () => {
-      sync_status().then((answer) => {
+      syncStatus().then((answer) => {
         if (!alive) return;
         callbacks.current.onAnswer(answer);
-        const next = next_sync_seen(lastSeen, answer);
+        const next = nextSyncSeen(lastSeen, answer);
         lastSeen = next.lastSeen;
         if (next.reload) callbacks.current.reload();
       }, () => {});
@@ -48,11 +48,11 @@ export function usePairingPoll(qr: string, round: number, onAnswer: (s: PairingS
     if (qr === "") return;
     let alive = true;
     const timer = setInterval(() => {
-      pairing_status().then((answer) => {
+      pairingStatus().then((answer) => {
         if (!alive) return;
         callbacks.current.onAnswer(answer);
         callbacks.current.reload();
-        if (pairing_finished(answer)) {
+        if (pairingFinished(answer)) {
           alive = false;
           clearInterval(timer);
         }

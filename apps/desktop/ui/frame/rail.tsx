@@ -3,13 +3,13 @@
 import type { ComponentChildren, VNode } from "preact";
 import logo from "../logo.png";
 import { Icon, type IconName } from "../base/icons";
-import type { DatosRecibidos } from "../base/records_model";
+import type { RecordsModel } from "../base/records_model";
 import { RailFooter, type RailFooterProps } from "./rail_footer";
 import {
   herramientasDelRiel, TITULO_HISTORIAL, TITULO_INICIO, TITULO_RECIBIR, TITULO_RETENCIONES,
   type Pantalla, type PestanaRetenciones,
 } from "./screens";
-import { seccionesDeDatos } from "../base/sections";
+import { recordSections } from "../base/sections";
 
 export type Ir = (screen: Pantalla, pestana?: PestanaRetenciones) => void;
 
@@ -36,7 +36,7 @@ function Entry({ icono, activa, cuenta, onClick, children }: EntryProps): VNode 
 export interface RailProps {
   screen: Pantalla;
   ir: Ir;
-  datos: DatosRecibidos;
+  datos: RecordsModel;
   historial: number;
   recibidas: number;
   footer: RailFooterProps;
@@ -54,7 +54,7 @@ export function Rail({ screen, ir, datos, historial, recibidas, footer }: RailPr
       </div>
       <Entry icono="inicio" activa={screen === "inicio"} onClick={() => ir("inicio")}>{TITULO_INICIO}</Entry>
       <div class="grupo">Mis datos</div>
-      {seccionesDeDatos.map((s) => (
+      {recordSections.map((s) => (
         <Entry key={s.id} icono={s.icono} activa={screen === s.id} cuenta={datos[s.id].length} onClick={() => ir(s.id)}>
           {s.titulo}
         </Entry>

@@ -1,7 +1,7 @@
 // The rail's footer: the phone-link status lines, "Actualizar", the link
 // button, "Olvidar teléfono" (armed by a first click) and the version.
 import type { VNode } from "preact";
-import { footer_lines, type FooterInput } from "./link_status";
+import { footerLines, type FooterInput } from "./link_status";
 
 export interface RailFooterProps extends FooterInput {
   host: string;
@@ -22,7 +22,7 @@ function Dot({ lit }: { lit: boolean }): VNode {
 const REFRESH_TIP = "Vuelve a leer lo recibido y el estado de la sincronización. Para traer lo del teléfono, ábrelo en la app y toca Sincronizar ahora.";
 
 export function RailFooter(p: RailFooterProps): VNode {
-  const lines = footer_lines(p);
+  const lines = footerLines(p);
   const showForget = lines.phoneLinked && !lines.pairingInProgress;
   let linkLabel = lines.phoneLinked ? "Vincular otro teléfono" : "Vincular teléfono";
   if (lines.pairingInProgress) linkLabel = "Ver código";

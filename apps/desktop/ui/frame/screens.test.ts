@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { herramientasDelRiel, screen_subtitle, screen_title, tool_of_screen } from "./screens";
+import { herramientasDelRiel, screenSubtitle, screenTitle, toolOfScreen } from "./screens";
 
 describe("tool entries of the rail", () => {
   it("list the generic tools first, then the tools with screens of their own", () => {
@@ -15,8 +15,8 @@ describe("tool entries of the rail", () => {
   });
 
   it("give a tool screen its title and the tools' subtitle", () => {
-    expect(screen_title("calc:uvt")).toBe("UVT y conversiones");
-    expect(tool_of_screen("calc:otra")).toBeNull();
-    expect(screen_subtitle("tasas", {} as Parameters<typeof screen_subtitle>[1])).toBe("Herramientas con reglas verificadas");
+    expect(screenTitle("calc:uvt")).toBe("UVT y conversiones");
+    expect(toolOfScreen("calc:otra")).toBeNull();
+    expect(screenSubtitle("tasas", {} as Parameters<typeof screenSubtitle>[1])).toBe("Herramientas con reglas verificadas");
   });
 });

@@ -2,9 +2,9 @@
 // of each. The sheet's body for every id is chosen in sheet_body.tsx.
 import { GENERIC_TOOL_PREFIX, genericTools } from "../rules/tool_definitions";
 import type { IconName } from "../base/icons";
-import { format_integer } from "../base/format";
-import type { DatosRecibidos, SeccionId } from "../base/records_model";
-import { seccionesDeDatos } from "../base/sections";
+import { formatInteger } from "../base/format";
+import type { RecordsModel, SeccionId } from "../base/records_model";
+import { recordSections } from "../base/sections";
 
 export type ToolId = `calc:${string}` | "extemporaneidad" | "correccion" | "intereses" | "prestamo" | "tasas" | "ahorro";
 export type Pantalla = "inicio" | SeccionId | "historial-trib" | "recibir" | "retenciones" | ToolId;
@@ -48,26 +48,26 @@ const fixedScreens: Readonly<Record<string, { titulo: string; subtitulo: string 
 
 const TOOLS_SUBTITLE = "Herramientas con reglas verificadas";
 
-export function section_of_screen(screen: Pantalla): SeccionId | null {
-  return seccionesDeDatos.find((s) => s.id === screen)?.id ?? null;
+export function sectionOfScreen(screen: Pantalla): SeccionId | null {
+  return recordSections.find((s) => s.id === screen)?.id ?? null;
 }
 
-export function tool_of_screen(screen: Pantalla): Herramienta | null {
+export function toolOfScreen(screen: Pantalla): Herramienta | null {
   return herramientasDelRiel.find((t) => t.id === screen) ?? null;
 }
 
-export function screen_title(screen: Pantalla): string {
+export function screenTitle(screen: Pantalla): string {
   const fixed = fixedScreens[screen];
   if (fixed) return fixed.titulo;
-  const section = seccionesDeDatos.find((s) => s.id === screen);
+  const section = recordSections.find((s) => s.id === screen);
   if (section) return section.titulo;
-  return tool_of_screen(screen)?.titulo ?? "";
+  return toolOfScreen(screen)?.titulo ?? "";
 }
 
-export function screen_subtitle(screen: Pantalla, datos: DatosRecibidos): string {
+export function screenSubtitle(screen: Pantalla, datos: RecordsModel): string {
   const fixed = fixedScreens[screen];
   if (fixed) return fixed.subtitulo;
-  const section = section_of_screen(screen);
-  if (section) return `${format_integer(datos[section].length)} registros recibidos del teléfono`;
-  return tool_of_screen(screen) ? TOOLS_SUBTITLE : "";
+  const section = sectionOfScreen(screen);
+  if (section) return `${formatInteger(datos[section].length)} registros recibidos del teléfono`;
+  return toolOfScreen(screen) ? TOOLS_SUBTITLE : "";
 }

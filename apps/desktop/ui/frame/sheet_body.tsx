@@ -9,7 +9,7 @@ import type { TaxHistoryRow } from "../base/replies";
 import { RecordsBrowser } from "../screens/records/records_browser";
 import { ToolScreen } from "../screens/tools/tool_screen";
 import { Retenciones } from "../screens/withholding/withholding_view";
-import { screen_title, section_of_screen, tool_of_screen, type Pantalla, type PestanaRetenciones } from "./screens";
+import { screenTitle, sectionOfScreen, toolOfScreen, type Pantalla, type PestanaRetenciones } from "./screens";
 
 // Everything a hosted screen may be given, beyond the home screen's own props.
 export interface SheetContext {
@@ -27,15 +27,15 @@ export interface SheetContext {
 export function SheetBody({ screen, ctx }: { screen: Pantalla; ctx: SheetContext }): VNode {
   if (screen === "inicio") return <Home {...ctx.home} />;
   if (screen === "recibir") return <CollectionScreen recibidas={ctx.recibidas} />;
-  const seccion = section_of_screen(screen);
+  const seccion = sectionOfScreen(screen);
   if (seccion !== null) {
     return <RecordsBrowser pestana={seccion} registros={ctx.home.datos[seccion]} perfiles={ctx.home.datos.perfiles}
       duenio={ctx.duenio} onVincular={ctx.onVincular} />;
   }
-  if (tool_of_screen(screen)) return <ToolScreen screen={screen} />;
+  if (toolOfScreen(screen)) return <ToolScreen screen={screen} />;
   if (screen === "retenciones" || screen === "historial-trib") {
     return <Retenciones inicial={ctx.inicial} perfiles={ctx.home.datos.perfiles} proveedores={ctx.home.datos.proveedores}
       historial={ctx.historial} recargar={ctx.recargar} />;
   }
-  return <PantallaPorVenir titulo={screen_title(screen)} />;
+  return <PantallaPorVenir titulo={screenTitle(screen)} />;
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { municipiosIca } from "./ica_register";
 import { calendarioIca } from "./calendar_data";
-import { estadoFecha, filtrarCalendario, municipiosDelCalendario } from "./calendar";
+import { calendarRowStatus, filtrarCalendario, municipiosDelCalendario } from "./calendar";
 
 const fila = (id: string) => calendarioIca.find((f) => f.id === id)!;
 
@@ -64,13 +64,13 @@ describe("estadoFecha", () => {
     ["cal-11001-12", "2026-03-20", "proximo"],
     ["cal-47001-68", "2030-01-01", "sin_fecha"],
   ])("%s on %s is %s", (id, hoy, estado) => {
-    expect(estadoFecha(fila(id), hoy)).toBe(estado);
+    expect(calendarRowStatus(fila(id), hoy)).toBe(estado);
   });
 
   it("counts days across a month end and a year end between UTC midnights", () => {
-    expect(estadoFecha({ vence: "2027-01-15" }, "2026-12-31")).toBe("proximo");
-    expect(estadoFecha({ vence: "2027-01-16" }, "2026-12-31")).toBe("vigente");
-    expect(estadoFecha({ venceHasta: "2026-01-01" }, "2026-01-02")).toBe("vencido");
+    expect(calendarRowStatus({ vence: "2027-01-15" }, "2026-12-31")).toBe("proximo");
+    expect(calendarRowStatus({ vence: "2027-01-16" }, "2026-12-31")).toBe("vigente");
+    expect(calendarRowStatus({ venceHasta: "2026-01-01" }, "2026-01-02")).toBe("vencido");
   });
 });
 

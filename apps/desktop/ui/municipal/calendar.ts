@@ -8,14 +8,13 @@ import type { CalendarEntry, CalendarRow, EstadoFecha } from "./calendar_types";
 const DIAS_PROXIMO = 15;
 
 /** A range is judged by its last day; a row without a date has no state to judge. */
-export function estadoFecha(fila: Pick<CalendarRow, "vence" | "venceHasta">, hoy: string): EstadoFecha {
+export function calendarRowStatus(fila: Pick<CalendarRow, "vence" | "venceHasta">, hoy: string): EstadoFecha {
   const fin = fila.venceHasta ?? fila.vence;
   if (fin === undefined) return "sin_fecha";
   if (fin < hoy) return "vencido";
   return daysBetween(hoy, fin) <= DIAS_PROXIMO ? "proximo" : "vigente";
 }
 
-export const calendar_row_status = estadoFecha;
 
 /** Rows without a date sort last. */
 function claveFecha(fila: CalendarEntry): string {

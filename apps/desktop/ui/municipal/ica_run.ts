@@ -2,7 +2,7 @@
 // engine's input, the engine runs and its snapshot is built. The profile's
 // agent role, when known, wins over the form; the time is passed in.
 import { nationalParameters, type TaxSnapshot, type TriState } from "../rules";
-import { ahoraIso } from "../base/payloads";
+import { nowIso } from "../base/payloads";
 import { leerImporte, type FechaProcedencia } from "../withholding/run";
 import type { TaxProfileView } from "../withholding/profiles";
 import { calcularReteIca, type ConceptoIca, type IcaInput, type IcaResult } from "./ica_engine";
@@ -48,7 +48,7 @@ export function ejecutarReteIca(form: FormularioReteIca, perfil: TaxProfileView 
   };
   const resultado = calcularReteIca(entrada);
   const snapshot = snapshotReteIca({
-    entrada, resultado, calculadoEl: ahoraIso(ahora),
+    entrada, resultado, calculadoEl: nowIso(ahora),
     operationDateSource: form.fechaProcedencia === "user" ? "user" : "suggested_default",
     fuenteMunicipio, fuenteAgente,
   });

@@ -1,18 +1,18 @@
 import { describe, expect, it } from "vitest";
-import type { Registro } from "../base/records_model";
-import { agenda_sheet, legend_sheet, month_sheet, month_sheets } from "./agenda_sheets";
+import type { SectionRecord } from "../base/records_model";
+import { agendaSheet, legendSheet, monthSheet, monthSheets } from "./agenda_sheets";
 import type { CellObject, SheetSpec } from "../base/export/xlsx";
 
 const TODAY = "2026-05-10";
 
-function rec(d: Record<string, unknown>, perfil = "Sin perfil"): Registro {
+function rec(d: Record<string, unknown>, perfil = "Sin perfil"): SectionRecord {
   return { id: `organizer_item:${String(d.id ?? d.title)}`, tipo: "organizer_item", recibido: "", d, perfil };
 }
 
 const cell = (s: SheetSpec, row: number, col: number) => s.filas[row][col] as CellObject;
 
-describe("agenda_sheet", () => {
-  const sheet = agenda_sheet([
+describe("agendaSheet", () => {
+  const sheet = agendaSheet([
     rec({ title: "Hoy", status: "pending", localDate: TODAY, priority: "high", type: "deadline", source: "tax_calendar" }),
     rec({ title: "Atrasada", status: "pending", localDate: "2026-05-07" }),
     rec({ title: "Hecha", status: "completed", localDate: "2026-05-01" }),
@@ -57,14 +57,14 @@ describe("agenda_sheet", () => {
   });
 
   it("counts one day less when opened a day later", () => {
-    const later = agenda_sheet([rec({ title: "x", status: "pending", localDate: "2026-05-13" })], "2026-05-11");
+    const later = agendaSheet([rec({ title: "x", status: "pending", localDate: "2026-05-13" })], "2026-05-11");
     expect(cell(later, 1, 7).v).toBe(2);
   });
 });
 
-describe("legend_sheet", () => {
+describe("legendSheet", () => {
   it("explains each state in order, without gridlines, filter or frozen row", () => {
-    const s = legend_sheet();
+    const s = legendSheet();
     expect(s.filas.slice(1, 6).map((r) => (r[0] as CellObject).v)).toEqual([
       "Vencido", "Vence en 7 días o menos", "Pendiente", "Completado", "Cancelado",
     ]);
@@ -77,14 +77,14 @@ describe("legend_sheet", () => {
   });
 });
 
-describe("month_sheet", () => {
+describe("monthSheet", () => {
   it.each([
     [2026, 2, 6, "Mar 2026", "Marzo 2026"],
     [2027, 1, 4, "Feb 2027", "Febrero 2027"],
     [2026, 8, 5, "Sep 2026", "Septiembre 2026"],
     [2028, 1, 5, "Feb 2028", "Febrero 2028"],
   ])("%i-%i has %i week rows", (year, month0, weeks, name, banner) => {
-    const s = month_sheet([], year, month0, TODAY);
+    const s = monthSheet([], year, month0, TODAY);
     expect(s.filas.length).toBe(2 + weeks);
     expect(s.nombre).toBe(name);
     expect(cell(s, 0, 0).v).toBe(banner);
@@ -93,13 +93,13 @@ describe("month_sheet", () => {
   });
 
   it("ends February on the 29th in a leap year", () => {
-    const days = (y: number) => month_sheet([], y, 1, TODAY).filas.slice(2).flat().filter((c) => (c as CellObject).v !== undefined);
+    const days = (y: number) => monthSheet([], y, 1, TODAY).filas.slice(2).flat().filter((c) => (c as CellObject).v !== undefined);
     expect(days(2028).map((c) => (c as CellObject).v).at(-1)).toBe("29");
     expect(days(2027).map((c) => (c as CellObject).v).at(-1)).toBe("28");
   });
 
   it("places the 1st on its weekday and shades the days outside the month and the weekend", () => {
-    const s = month_sheet([], 2026, 2, TODAY); // 1 March 2026 is a Sunday
+    const s = monthSheet([], 2026, 2, TODAY); // 1 March 2026 is a Sunday
     expect(cell(s, 2, 5).e).toEqual({ fill: "F0F2F1", borde: true });
     expect(cell(s, 2, 6)).toMatchObject({ v: "1", e: { fill: "F7F8F8", wrap: true, v: "top", h: "left", borde: true } });
     expect(cell(s, 3, 0)).toMatchObject({ v: "2", e: { fill: "FFFFFF" } });
@@ -109,7 +109,7 @@ describe("month_sheet", () => {
   it("lists a busy day's first six records and the rest as a count", () => {
     const items = ["h", "g", "f", "e", "d", "c", "b", "a"].map((t) => rec({ title: t, status: "pending", localDate: "2026-05-20" }, ""));
     items[7] = rec({ title: "a" + "x".repeat(50), status: "completed", localDate: "2026-05-20" }, "Perfil de un nombre largo");
-    const s = month_sheet(items, 2026, 4, TODAY);
+    const s = monthSheet(items, 2026, 4, TODAY);
     const day = s.filas.flat().find((c) => String((c as CellObject)?.v ?? "").startsWith("20\n")) as CellObject;
     expect(String(day.v).split("\n")).toEqual([
       "20", `✓ a${"x".repeat(37)} [Perfil de un nom]`, "• b", "• c", "• d", "• e", "• f", "+2 más",
@@ -120,7 +120,7 @@ describe("month_sheet", () => {
   });
 
   it("bolds today and colours a day by its most urgent record", () => {
-    const s = month_sheet([
+    const s = monthSheet([
       rec({ title: "vieja", status: "pending", localDate: "2026-05-02" }),
       rec({ title: "ok", status: "completed", localDate: "2026-05-02" }),
     ], 2026, 4, TODAY);
@@ -132,6 +132,6 @@ describe("month_sheet", () => {
   });
 
   it("rolls months past December into the next year", () => {
-    expect(month_sheets([], 2026, 11, 3, TODAY).map((s) => s.nombre)).toEqual(["Dic 2026", "Ene 2027", "Feb 2027"]);
+    expect(monthSheets([], 2026, 11, 3, TODAY).map((s) => s.nombre)).toEqual(["Dic 2026", "Ene 2027", "Feb 2027"]);
   });
 });

@@ -1,14 +1,14 @@
 // The agenda's sheets: the list with each item's state colour and the days
 // left (a formula, so it follows the date the file is opened on), the legend
 // of the colours, and one Monday-first calendar grid per month.
-import { days_between, text_of } from "../base/format";
+import { daysBetween, textOf } from "../base/format";
 import {
-  AGENDA_STATES, agenda_date, agenda_state, agenda_state_colours, agenda_state_labels, agenda_status_labels,
-  agenda_type_labels, label_or_code, priority_labels, type AgendaState,
+  AGENDA_STATES, agendaDate, agendaState, agendaStateColours, agendaStateLabels, agendaStatusLabels,
+  agendaTypeLabels, labelOrCode, priorityLabels, type AgendaState,
 } from "../base/labels";
-import type { Registro } from "../base/records_model";
+import type { SectionRecord } from "../base/records_model";
 import {
-  body_style, date_cell, header_row, HEADER_HEIGHT, MONTH_NAMES, state_style, WEEKDAY_NAMES, weekday_index, weekday_name,
+  bodyStyle, dateCell, headerRow, HEADER_HEIGHT, MONTH_NAMES, stateStyle, WEEKDAY_NAMES, weekdayIndex, weekdayName,
 } from "./report_styles";
 import type { CellSpec, SheetSpec } from "../base/export/xlsx";
 
@@ -16,39 +16,39 @@ const AGENDA_TITLES = [
   "Fecha", "Día", "Tipo", "Título", "Perfil", "Estado", "Prioridad", "Días restantes", "Lugar", "Notas", "Origen",
 ];
 const DAYS_LEFT = AGENDA_TITLES.indexOf("Días restantes");
-const PENDING_LABEL = agenda_status_labels.pending;
+const PENDING_LABEL = agendaStatusLabels.pending;
 
-function byDate(records: readonly Registro[]): Registro[] {
+function byDate(records: readonly SectionRecord[]): SectionRecord[] {
   return records
-    .map((r) => ({ r, fecha: agenda_date(r.d) }))
+    .map((r) => ({ r, fecha: agendaDate(r.d) }))
     .sort((a, b) => (a.fecha < b.fecha ? -1 : a.fecha > b.fecha ? 1 : 0))
     .map((x) => x.r);
 }
 
-export function agenda_sheet(records: readonly Registro[], today: string): SheetSpec {
-  const filas: CellSpec[][] = [header_row(AGENDA_TITLES, (i) => i === DAYS_LEFT)];
+export function agendaSheet(records: readonly SectionRecord[], today: string): SheetSpec {
+  const filas: CellSpec[][] = [headerRow(AGENDA_TITLES, (i) => i === DAYS_LEFT)];
   for (const r of byDate(records)) {
     const d = r.d;
     const row = filas.length + 1;
-    const fecha = agenda_date(d);
-    const e = state_style(agenda_state(d, today));
-    const estado = label_or_code(agenda_status_labels, d.status);
-    const priority = text_of(d.priority);
+    const fecha = agendaDate(d);
+    const e = stateStyle(agendaState(d, today));
+    const estado = labelOrCode(agendaStatusLabels, d.status);
+    const priority = textOf(d.priority);
     filas.push([
-      date_cell(fecha, e),
-      { v: fecha === "" ? "" : weekday_name(fecha), e },
-      { v: label_or_code(agenda_type_labels, d.type), e },
-      { v: text_of(d.title), e: { ...e, bold: true } },
+      dateCell(fecha, e),
+      { v: fecha === "" ? "" : weekdayName(fecha), e },
+      { v: labelOrCode(agendaTypeLabels, d.type), e },
+      { v: textOf(d.title), e: { ...e, bold: true } },
       { v: r.perfil ?? "", e },
       { v: estado, e },
-      { v: Object.hasOwn(priority_labels, priority) ? priority_labels[priority] : "", e: priority === "high" ? { ...e, bold: true } : e },
+      { v: Object.hasOwn(priorityLabels, priority) ? priorityLabels[priority] : "", e: priority === "high" ? { ...e, bold: true } : e },
       {
         f: `IF(F${row}="${PENDING_LABEL}",A${row}-TODAY(),"")`,
-        v: estado === PENDING_LABEL && fecha !== "" ? days_between(today, fecha) : "",
+        v: estado === PENDING_LABEL && fecha !== "" ? daysBetween(today, fecha) : "",
         e: { ...e, fmt: "entero", h: "right" },
       },
-      { v: text_of(d.location), e },
-      { v: text_of(d.description), e },
+      { v: textOf(d.location), e },
+      { v: textOf(d.description), e },
       { v: d.source === "tax_calendar" ? "Calendario oficial" : "Manual", e },
     ]);
   }
@@ -66,10 +66,10 @@ const STATE_MEANINGS: Readonly<Record<AgendaState, string>> = {
   cancelado: "Cancelado",
 };
 
-export function legend_sheet(): SheetSpec {
-  const filas: CellSpec[][] = [header_row(["Color", "Significado"])];
+export function legendSheet(): SheetSpec {
+  const filas: CellSpec[][] = [headerRow(["Color", "Significado"])];
   for (const s of AGENDA_STATES) {
-    filas.push([{ v: agenda_state_labels[s], e: state_style(s, { bold: true }) }, { v: STATE_MEANINGS[s], e: body_style }]);
+    filas.push([{ v: agendaStateLabels[s], e: stateStyle(s, { bold: true }) }, { v: STATE_MEANINGS[s], e: bodyStyle }]);
   }
   filas.push([]);
   filas.push([{
@@ -91,25 +91,25 @@ function mark(state: AgendaState): string {
   return state === "hecho" ? "✓" : state === "vencido" ? "!" : "•";
 }
 
-function dayCell(day: number, date: string, weekday: number, items: readonly Registro[], today: string): { cell: CellSpec; lines: number } {
+function dayCell(day: number, date: string, weekday: number, items: readonly SectionRecord[], today: string): { cell: CellSpec; lines: number } {
   const isToday = date === today;
-  const sorted = [...items].sort((a, b) => text_of(a.d.title).localeCompare(text_of(b.d.title), "es"));
+  const sorted = [...items].sort((a, b) => textOf(a.d.title).localeCompare(textOf(b.d.title), "es"));
   const lines = [isToday ? `${day}  ← HOY` : String(day)];
   for (const r of sorted.slice(0, DAY_RECORDS_SHOWN)) {
     const perfil = r.perfil ?? "";
-    lines.push(`${mark(agenda_state(r.d, today))} ${chars(text_of(r.d.title), TITLE_CHARS)}`
+    lines.push(`${mark(agendaState(r.d, today))} ${chars(textOf(r.d.title), TITLE_CHARS)}`
       + (perfil !== "" ? ` [${chars(perfil, PROFILE_CHARS)}]` : ""));
   }
   if (sorted.length > DAY_RECORDS_SHOWN) lines.push(`+${sorted.length - DAY_RECORDS_SHOWN} más`);
 
   let urgent: AgendaState | null = null;
   for (const r of items) {
-    const s = agenda_state(r.d, today);
+    const s = agendaState(r.d, today);
     if (urgent === null || AGENDA_STATES.indexOf(s) < AGENDA_STATES.indexOf(urgent)) urgent = s;
   }
   const colours = urgent === null
     ? { fill: weekday >= 5 ? "F7F8F8" : "FFFFFF" }
-    : { fill: agenda_state_colours[urgent].fill, color: agenda_state_colours[urgent].text };
+    : { fill: agendaStateColours[urgent].fill, color: agendaStateColours[urgent].text };
   return {
     cell: { v: lines.join("\n"), e: { ...colours, borde: true, wrap: true, v: "top", h: "left", ...(isToday ? { bold: true } : {}) } },
     lines: lines.length,
@@ -117,17 +117,17 @@ function dayCell(day: number, date: string, weekday: number, items: readonly Reg
 }
 
 // month0 is 0 for January.
-export function month_sheet(records: readonly Registro[], year: number, month0: number, today: string): SheetSpec {
-  const byDay = new Map<string, Registro[]>();
+export function monthSheet(records: readonly SectionRecord[], year: number, month0: number, today: string): SheetSpec {
+  const byDay = new Map<string, SectionRecord[]>();
   for (const r of records) {
-    const fecha = agenda_date(r.d);
+    const fecha = agendaDate(r.d);
     if (fecha === "") continue;
     const list = byDay.get(fecha);
     if (list) list.push(r);
     else byDay.set(fecha, [r]);
   }
-  const lead = weekday_index(year, month0, 1);
-  const days = days_in_month(year, month0);
+  const lead = weekdayIndex(year, month0, 1);
+  const days = daysInMonth(year, month0);
   const weeks = Math.ceil((lead + days) / 7);
   const banner = { fill: "0B1B2B" };
   const filas: CellSpec[][] = [
@@ -161,17 +161,17 @@ export function month_sheet(records: readonly Registro[], year: number, month0: 
 }
 
 // Day 0 of the next month is the last day of this one.
-function days_in_month(year: number, month0: number): number {
+function daysInMonth(year: number, month0: number): number {
   const date = new Date(0);
   date.setUTCFullYear(year, month0 + 1, 0);
   return date.getUTCDate();
 }
 
-export function month_sheets(records: readonly Registro[], year: number, month0: number, n: number, today: string): SheetSpec[] {
+export function monthSheets(records: readonly SectionRecord[], year: number, month0: number, n: number, today: string): SheetSpec[] {
   const out: SheetSpec[] = [];
   for (let i = 0; i < n; i++) {
     const k = month0 + i;
-    out.push(month_sheet(records, year + Math.floor(k / 12), ((k % 12) + 12) % 12, today));
+    out.push(monthSheet(records, year + Math.floor(k / 12), ((k % 12) + 12) % 12, today));
   }
   return out;
 }

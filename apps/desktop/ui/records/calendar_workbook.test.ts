@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { CalendarRow, NivelFuente } from "../municipal/calendar_types";
-import { calendar_level_label, calendar_workbook_sheets } from "./calendar_workbook";
+import { calendarLevelLabel, calendarWorkbookSheets } from "./calendar_workbook";
 import type { CellObject } from "../base/export/xlsx";
 
 const base: CalendarRow = {
@@ -8,8 +8,8 @@ const base: CalendarRow = {
   fuente: { titulo: "Resolución 1", url: "https://example.invalid/r1" },
 };
 
-describe("calendar_workbook_sheets", () => {
-  const [cal, leeme] = calendar_workbook_sheets([
+describe("calendarWorkbookSheets", () => {
+  const [cal, leeme] = calendarWorkbookSheets([
     { ...base, vence: "2026-05-01", nota: "ojo" },
     { ...base, vence: "2026-05-20", venceHasta: "2026-05-22", nivel: "fuente_secundaria" },
     { ...base, regla: "Según último dígito", nivel: "otro" as NivelFuente },
@@ -39,5 +39,5 @@ describe("calendar_workbook_sheets", () => {
   it.each([
     ["documento_oficial", "Documento oficial"], ["resumen_por_contrastar", "Resumen por contrastar"],
     ["fuente_secundaria", "Fuente secundaria"], ["x", "x"],
-  ])("labels level %s as %s", (nivel, label) => expect(calendar_level_label(nivel)).toBe(label));
+  ])("labels level %s as %s", (nivel, label) => expect(calendarLevelLabel(nivel)).toBe(label));
 });

@@ -1,13 +1,13 @@
 // The municipal tax-calendar workbook: the rows the calendar screen shows,
 // coloured by how near their date is, and a sheet that says what the dates
 // are worth.
-import { calendar_row_status } from "../municipal/calendar";
+import { calendarRowStatus } from "../municipal/calendar";
 import { etiquetasNivel, type CalendarRow, type EstadoFecha } from "../municipal/calendar_types";
-import { label_or_code } from "../base/labels";
-import { body_style, date_cell, header_row, HEADER_HEIGHT } from "./report_styles";
+import { labelOrCode } from "../base/labels";
+import { bodyStyle, dateCell, headerRow, HEADER_HEIGHT } from "./report_styles";
 import type { CellSpec, CellStyle, SheetSpec } from "../base/export/xlsx";
 
-export const calendar_status_labels: Readonly<Record<EstadoFecha, string>> = {
+export const calendarStatusLabels: Readonly<Record<EstadoFecha, string>> = {
   vencido: "Vencida", proximo: "Próxima (15 días)", vigente: "Vigente", sin_fecha: "Sin fecha única",
 };
 
@@ -18,8 +18,8 @@ const LEVEL_LABELS: Readonly<Record<string, string>> = {
 };
 
 // The short labels the calendar screen shows.
-export function calendar_level_label(nivel: string): string {
-  return label_or_code(etiquetasNivel, nivel);
+export function calendarLevelLabel(nivel: string): string {
+  return labelOrCode(etiquetasNivel, nivel);
 }
 
 const STATUS_FILL: Partial<Record<EstadoFecha, string>> = { vencido: "F8D7D3", proximo: "FCE9B8" };
@@ -29,16 +29,16 @@ const TITLES = [
   "Documento fuente", "Enlace", "Nota",
 ];
 
-export function calendar_workbook_sheets(rows: readonly CalendarRow[], today: string): SheetSpec[] {
-  const filas: CellSpec[][] = [header_row(TITLES)];
+export function calendarWorkbookSheets(rows: readonly CalendarRow[], today: string): SheetSpec[] {
+  const filas: CellSpec[][] = [headerRow(TITLES)];
   for (const row of rows) {
-    const status = calendar_row_status(row, today);
+    const status = calendarRowStatus(row, today);
     const fill = STATUS_FILL[status];
-    const e: CellStyle = fill ? { ...body_style, fill } : body_style;
+    const e: CellStyle = fill ? { ...bodyStyle, fill } : bodyStyle;
     filas.push([
       { v: row.municipio, e }, { v: row.obligacion, e }, { v: row.periodo, e },
-      date_cell(row.vence ?? "", e), date_cell(row.venceHasta ?? "", e),
-      { v: row.regla ?? "", e }, { v: calendar_status_labels[status], e }, { v: label_or_code(LEVEL_LABELS, row.nivel), e },
+      dateCell(row.vence ?? "", e), dateCell(row.venceHasta ?? "", e),
+      { v: row.regla ?? "", e }, { v: calendarStatusLabels[status], e }, { v: labelOrCode(LEVEL_LABELS, row.nivel), e },
       { v: row.fuente.titulo, e }, { v: row.fuente.url, e }, { v: row.nota ?? "", e },
     ]);
   }

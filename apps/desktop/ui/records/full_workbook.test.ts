@@ -1,8 +1,8 @@
 import { strFromU8, unzipSync } from "fflate";
 import { describe, expect, it } from "vitest";
-import { agruparRecibidos, empty_model } from "../base/records_model";
+import { buildRecordsModel, emptyModel } from "../base/records_model";
 import type { ReceivedItem } from "../base/replies";
-import { full_workbook, full_workbook_sheets } from "./full_workbook";
+import { fullWorkbook, fullWorkbookSheets } from "./full_workbook";
 
 function item(n: number, payloadType: string, payload: Record<string, unknown>): ReceivedItem {
   return {
@@ -11,7 +11,7 @@ function item(n: number, payloadType: string, payload: Record<string, unknown>):
   };
 }
 
-const MODEL = agruparRecibidos([
+const MODEL = buildRecordsModel([
   item(1, "organizer_item", { id: "a1", title: "Declarar IVA", status: "pending", localDate: "2026-05-12", profileId: "w1" }),
   item(2, "workspace_profile", { id: "w1", displayName: "Tienda" }),
   item(3, "invoice_capture", { id: "f1", fields: { issueDate: { value: "2026-05-02" }, total: { value: "1.190" } } }),
@@ -19,14 +19,14 @@ const MODEL = agruparRecibidos([
   item(5, "calculation", { id: "c1", kind: "uvt", resultAmount: 1500, createdAt: "2026-05-03T00:00:00Z" }),
 ]);
 
-describe("full_workbook", () => {
+describe("fullWorkbook", () => {
   it("always has the agenda, three months and the legend", () => {
-    expect(full_workbook_sheets(empty_model(), "2026-12-05").map((s) => s.nombre))
+    expect(fullWorkbookSheets(emptyModel(), "2026-12-05").map((s) => s.nombre))
       .toEqual(["Agenda", "Dic 2026", "Ene 2027", "Feb 2027", "Leyenda"]);
   });
 
   it("adds the invoice sheets and the tables of the sections that have records", () => {
-    const bytes = full_workbook(MODEL, "2026-05-10");
+    const bytes = fullWorkbook(MODEL, "2026-05-10");
     const files = unzipSync(bytes);
     const workbook = strFromU8(files["xl/workbook.xml"]);
     const names = [...workbook.matchAll(/<sheet name="([^"]*)"/g)].map((m) => m[1]);

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import type { TaxHistoryRow } from "../base/replies";
 import { filaHistorial } from "../withholding/history";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
-import { columnasExportHistorial, filasExportHistorial, pesosEnteros, read_history_snapshot } from "./history_rows";
+import { historyExportColumns, historyExportRows, pesosEnteros } from "./history_rows";
+import { readHistorySnapshot } from "../withholding/history";
 import { ejecutarReteIca } from "../municipal/ica_run";
 
 describe("shared formats", () => {
@@ -29,13 +30,13 @@ describe("history export rows", () => {
   const fila: TaxHistoryRow = filaHistorial(snapshot, { perfilNombre: "Mi empresa", proveedor: "Proveedor SAS", documento: "900.1", nota: "ojo" }, "id-1");
 
   it("has the 19 titles in order", () => {
-    expect(columnasExportHistorial).toHaveLength(19);
-    expect(columnasExportHistorial[0]).toBe("Fecha de operación");
-    expect(columnasExportHistorial[18]).toBe("Nota");
+    expect(historyExportColumns).toHaveLength(19);
+    expect(historyExportColumns[0]).toBe("Fecha de operación");
+    expect(historyExportColumns[18]).toBe("Nota");
   });
 
   it("writes a saved ReteICA row with its grounds, block, warning and answers", () => {
-    const [celdas] = filasExportHistorial([fila]);
+    const [celdas] = historyExportRows([fila]);
     expect(celdas).toHaveLength(19);
     expect(celdas.slice(0, 14)).toEqual([
       "2026-03-01", "2026-03-01 15:04:05", "ReteICA", "Bogotá D.C. · compras", "Mi empresa", "Proveedor SAS", "900.1",
@@ -55,11 +56,11 @@ describe("history export rows", () => {
       ...fila, tributo: "retefuente", operationDate: null, baseMinor: 100_050, amountMinor: 2_549, rate: 0.025, blocked: false,
       profileName: null, supplierName: null, supplierDocument: null, note: null, ruleset: null, rulesetVersion: null, snapshotJson: "{no",
     };
-    const [celdas] = filasExportHistorial([otra]);
+    const [celdas] = historyExportRows([otra]);
     expect(celdas.slice(0, 13)).toEqual(["", "2026-03-01 15:04:05", "ReteFuente", "Bogotá D.C. · compras", "", "", "", 1001, "2,5 %", 25, "Pendiente de revisión", "Calculado", ""]);
     expect(celdas.slice(14)).toEqual(["", "", "", "Snapshot ilegible", ""]);
-    expect(read_history_snapshot(otra)).toBeUndefined();
-    expect(read_history_snapshot({ snapshotJson: '{"tributo":"reteica","estado":"PENDING_REVIEW","concepto":"x"}' })).toMatchObject({ snapshotVersion: 1, desglose: [], respuestas: [] });
+    expect(readHistorySnapshot(otra)).toBeUndefined();
+    expect(readHistorySnapshot({ snapshotJson: '{"tributo":"reteica","estado":"PENDING_REVIEW","concepto":"x"}' })).toMatchObject({ snapshotVersion: 1, desglose: [], respuestas: [] });
     expect([pesosEnteros(null), pesosEnteros(150), pesosEnteros(149)]).toEqual([null, 2, 1]);
   });
 });

@@ -3,22 +3,20 @@
 // not read leaves its columns empty and says so; nothing is recalculated.
 import { divideRounded, isPlainObject, type TaxSnapshot } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
-import { text_of } from "../base/format";
+import { textOf } from "../base/format";
 import { referenciaFuente } from "../withholding/sources";
-import { leerSnapshotDeFila } from "../withholding/history";
+import { readHistorySnapshot } from "../withholding/history";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
 // The municipal sources join the source register when the register loads; an
 // export opened before any ReteICA screen must still show their citations.
 import "../municipal/ica_register";
 
-export const columnasExportHistorial: readonly string[] = [
+export const historyExportColumns: readonly string[] = [
   "Fecha de operación", "Fecha de cálculo", "Tributo", "Concepto", "Perfil", "Proveedor", "Documento", "Base", "Tarifa",
   "Valor", "Estado", "Resultado", "RuleSet", "Versión", "Vigente desde", "Fundamentos", "Bloqueo o advertencias",
   "Procedencia de datos", "Nota",
 ];
 
-export const history_export_columns = columnasExportHistorial;
-export const read_history_snapshot = leerSnapshotDeFila;
 
 export type CeldaHistorial = string | number | null;
 
@@ -29,14 +27,14 @@ export function pesosEnteros(minor: number | null | undefined): number | null {
 
 function bloqueoYAdvertencias(s: TaxSnapshot): string {
   const partes: string[] = [];
-  if (isPlainObject(s.bloqueo)) partes.push(`${text_of(s.bloqueo.titulo)}: ${text_of(s.bloqueo.explicacion)}`);
-  for (const a of s.advertencias) partes.push(text_of(a));
+  if (isPlainObject(s.bloqueo)) partes.push(`${textOf(s.bloqueo.titulo)}: ${textOf(s.bloqueo.explicacion)}`);
+  for (const a of s.advertencias) partes.push(textOf(a));
   return partes.filter((p) => p !== "").join(" | ");
 }
 
-export function filasExportHistorial(filas: readonly TaxHistoryRow[]): CeldaHistorial[][] {
+export function historyExportRows(filas: readonly TaxHistoryRow[]): CeldaHistorial[][] {
   return filas.map((f) => {
-    const s = leerSnapshotDeFila(f);
+    const s = readHistorySnapshot(f);
     return [
       f.operationDate ?? "",
       f.calculatedAt.slice(0, 19).replace("T", " "),
@@ -52,8 +50,8 @@ export function filasExportHistorial(filas: readonly TaxHistoryRow[]): CeldaHist
       f.blocked ? "Bloqueado: sin importe" : "Calculado",
       f.ruleset ?? "",
       f.rulesetVersion ?? "",
-      s && isPlainObject(s.regla) ? text_of(s.regla.vigenteDesde) : "",
-      s ? s.fundamentos.map((id) => referenciaFuente(text_of(id))).join("; ") : "",
+      s && isPlainObject(s.regla) ? textOf(s.regla.vigenteDesde) : "",
+      s ? s.fundamentos.map((id) => referenciaFuente(textOf(id))).join("; ") : "",
       s ? bloqueoYAdvertencias(s) : "",
       s ? datosUsadosTexto(s) : "Snapshot ilegible",
       f.note ?? "",
@@ -61,4 +59,3 @@ export function filasExportHistorial(filas: readonly TaxHistoryRow[]): CeldaHist
   });
 }
 
-export const history_export_rows = filasExportHistorial;

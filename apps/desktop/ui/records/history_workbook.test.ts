@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { columnasExportHistorial } from "./history_rows";
+import { historyExportColumns } from "./history_rows";
 import { ejecutarReteIca } from "../municipal/ica_run";
 import type { TaxHistoryRow } from "../base/replies";
 import { filaHistorial } from "../withholding/history";
-import { history_workbook_sheets } from "./history_workbook";
+import { historyWorkbookSheets } from "./history_workbook";
 import type { CellObject } from "../base/export/xlsx";
 
 const { snapshot } = ejecutarReteIca({
@@ -17,18 +17,18 @@ const saved: TaxHistoryRow = {
 const unreadable: TaxHistoryRow = { ...saved, id: "id-2", snapshotJson: "no es json" };
 const noAnswers: TaxHistoryRow = { ...saved, id: "id-3", snapshotJson: JSON.stringify({ ...snapshot, respuestas: [] }) };
 
-describe("history_workbook_sheets", () => {
-  const [historial, datos] = history_workbook_sheets([saved, unreadable]);
+describe("historyWorkbookSheets", () => {
+  const [historial, datos] = historyWorkbookSheets([saved, unreadable]);
 
   it("writes the 19 export columns, Base and Valor as numbers", () => {
     expect(historial.nombre).toBe("Historial");
     const header = historial.filas[0] as CellObject[];
-    expect(header.map((c) => c.v)).toEqual(columnasExportHistorial);
-    const base = columnasExportHistorial.indexOf("Base");
+    expect(header.map((c) => c.v)).toEqual(historyExportColumns);
+    const base = historyExportColumns.indexOf("Base");
     expect(header[base].e?.h).toBe("right");
     expect((historial.filas[1] as CellObject[])[base]).toMatchObject({ v: 5000000, e: { fmt: "moneda" } });
     expect(historial.filas).toHaveLength(3);
-    expect((historial.filas[2] as CellObject[])[columnasExportHistorial.indexOf("Procedencia de datos")].v).toBe("Snapshot ilegible");
+    expect((historial.filas[2] as CellObject[])[historyExportColumns.indexOf("Procedencia de datos")].v).toBe("Snapshot ilegible");
   });
 
   it("lists each answer of a readable snapshot with its source code", () => {
@@ -44,6 +44,6 @@ describe("history_workbook_sheets", () => {
   });
 
   it("holds only the header when no snapshot has answers", () => {
-    expect(history_workbook_sheets([noAnswers, unreadable])[1].filas).toHaveLength(1);
+    expect(historyWorkbookSheets([noAnswers, unreadable])[1].filas).toHaveLength(1);
   });
 });

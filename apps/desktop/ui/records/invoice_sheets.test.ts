@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
-import type { Registro } from "../base/records_model";
-import { invoice_row, invoice_sheets } from "./invoice_sheets";
+import type { SectionRecord } from "../base/records_model";
+import { invoiceRow, invoiceSheets } from "./invoice_sheets";
 import type { CellObject, SheetSpec } from "../base/export/xlsx";
 
-function factura(id: string, fields: Record<string, unknown>, extra: Record<string, unknown> = {}): Registro {
+function factura(id: string, fields: Record<string, unknown>, extra: Record<string, unknown> = {}): SectionRecord {
   const wrapped = Object.fromEntries(Object.entries(fields).map(([k, v]) => [k, { value: v }]));
   return { id: `invoice_capture:${id}`, tipo: "invoice_capture", recibido: "", d: { id, fields: wrapped, ...extra } };
 }
@@ -19,19 +19,19 @@ const FACTURAS = [
   factura("d", { total: 500 }),
 ];
 
-describe("invoice_row", () => {
+describe("invoiceRow", () => {
   it("reads dates, amounts and labels, leaving unreadable amounts empty", () => {
-    expect(invoice_row(FACTURAS[1])).toMatchObject({
+    expect(invoiceRow(FACTURAS[1])).toMatchObject({
       fecha: "2026-04-02", mes: "2026-04", emisor: "Papelería El Sol", nit: "900123", sub: 2000, iva: 380, total: 2380,
       concepto: "compras", estado: "Analizada", origen: "Recibida", nota: "n", remitente: "Ana",
     });
-    expect(invoice_row(FACTURAS[2])).toMatchObject({ fecha: "2026-05-03", mes: "2026-05", sub: null, total: null, estado: "raro" });
-    expect(invoice_row(FACTURAS[3])).toMatchObject({ fecha: "", mes: "", total: 500 });
+    expect(invoiceRow(FACTURAS[2])).toMatchObject({ fecha: "2026-05-03", mes: "2026-05", sub: null, total: null, estado: "raro" });
+    expect(invoiceRow(FACTURAS[3])).toMatchObject({ fecha: "", mes: "", total: 500 });
   });
 });
 
-describe("invoice_sheets", () => {
-  const [facturas, proveedor, mes] = invoice_sheets(FACTURAS);
+describe("invoiceSheets", () => {
+  const [facturas, proveedor, mes] = invoiceSheets(FACTURAS);
 
   it("lists the invoices by date with a totals row outside the filter", () => {
     expect(facturas.filas.slice(1, 5).map((r) => (r[2] as CellObject).v)).toEqual(["", "Papelería El Sol", "Taller", "Papelería Sol SAS"]);
@@ -68,11 +68,11 @@ describe("invoice_sheets", () => {
   });
 
   it("keeps a one-invoice filter over two rows", () => {
-    expect(invoice_sheets([FACTURAS[0]])[0].filtroHasta).toBe(2);
+    expect(invoiceSheets([FACTURAS[0]])[0].filtroHasta).toBe(2);
   });
 
   it("gives a share of 0 when every total is 0", () => {
-    const [, p] = invoice_sheets([factura("z", { issuerDocument: "1", total: 0 })]);
+    const [, p] = invoiceSheets([factura("z", { issuerDocument: "1", total: 0 })]);
     expect((p.filas[1][6] as CellObject).v).toBe(0);
   });
 });

@@ -2,11 +2,11 @@
 // filter (SUBTOTAL skips hidden rows), and the sums per supplier and per month
 // as formulas over that sheet, each with its value cached for readers that do
 // not recalculate.
-import { field_value, object_or_empty, read_number, text_of } from "../base/format";
-import { invoice_date } from "../base/home_summary";
-import { invoice_origin_labels, invoice_status_labels, label_or_code, sender_label } from "../base/labels";
-import type { Registro } from "../base/records_model";
-import { body_style, date_cell, header_row, HEADER_HEIGHT, totals_style } from "./report_styles";
+import { fieldValue, objectOrEmpty, readNumber, textOf } from "../base/format";
+import { invoiceDate } from "../base/home_summary";
+import { invoiceOriginLabels, invoiceStatusLabels, labelOrCode, senderLabel } from "../base/labels";
+import type { SectionRecord } from "../base/records_model";
+import { bodyStyle, dateCell, headerRow, HEADER_HEIGHT, totalsStyle } from "./report_styles";
 import type { CellSpec, CellStyle, SheetSpec } from "../base/export/xlsx";
 
 export interface InvoiceRow {
@@ -26,33 +26,33 @@ export interface InvoiceRow {
   remitente: string;
 }
 
-export function invoice_row(r: Registro): InvoiceRow {
+export function invoiceRow(r: SectionRecord): InvoiceRow {
   const d = r.d;
-  const fields = object_or_empty(d.fields);
-  const field = (key: string): unknown => field_value(fields[key]);
-  const fecha = invoice_date(r);
+  const fields = objectOrEmpty(d.fields);
+  const field = (key: string): unknown => fieldValue(fields[key]);
+  const fecha = invoiceDate(r);
   return {
     fecha,
     mes: fecha.slice(0, 7),
-    numero: text_of(field("invoiceNumber")),
-    emisor: text_of(field("issuerName")),
-    nit: text_of(field("issuerDocument")),
-    cufe: text_of(field("cufe")),
-    sub: read_number(field("subtotal")),
-    iva: read_number(field("vat")),
-    total: read_number(field("total")),
-    concepto: text_of(d.conceptCode),
-    estado: label_or_code(invoice_status_labels, d.status),
-    origen: label_or_code(invoice_origin_labels, d.origin),
-    nota: text_of(d.note),
-    remitente: sender_label(d.remitente),
+    numero: textOf(field("invoiceNumber")),
+    emisor: textOf(field("issuerName")),
+    nit: textOf(field("issuerDocument")),
+    cufe: textOf(field("cufe")),
+    sub: readNumber(field("subtotal")),
+    iva: readNumber(field("vat")),
+    total: readNumber(field("total")),
+    concepto: textOf(d.conceptCode),
+    estado: labelOrCode(invoiceStatusLabels, d.status),
+    origen: labelOrCode(invoiceOriginLabels, d.origin),
+    nota: textOf(d.note),
+    remitente: senderLabel(d.remitente),
   };
 }
 
-const money = (n: number | null, e: CellStyle = body_style): CellSpec => ({ v: n ?? "", e: { ...e, fmt: "moneda" } });
-const count = (f: string, n: number, e: CellStyle = body_style): CellSpec => ({ f, v: n, e: { ...e, fmt: "entero" } });
-const sumOf = (f: string, n: number, e: CellStyle = body_style): CellSpec => ({ f, v: n, e: { ...e, fmt: "moneda" } });
-const totalsBlank: CellSpec = { e: totals_style };
+const money = (n: number | null, e: CellStyle = bodyStyle): CellSpec => ({ v: n ?? "", e: { ...e, fmt: "moneda" } });
+const count = (f: string, n: number, e: CellStyle = bodyStyle): CellSpec => ({ f, v: n, e: { ...e, fmt: "entero" } });
+const sumOf = (f: string, n: number, e: CellStyle = bodyStyle): CellSpec => ({ f, v: n, e: { ...e, fmt: "moneda" } });
+const totalsBlank: CellSpec = { e: totalsStyle };
 
 interface Sums { n: number; sub: number; iva: number; total: number }
 
@@ -67,11 +67,11 @@ const FACTURAS_TITLES = [
 ];
 
 function facturasSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
-  const filas: CellSpec[][] = [header_row(FACTURAS_TITLES, (i) => i >= 4 && i <= 6)];
+  const filas: CellSpec[][] = [headerRow(FACTURAS_TITLES, (i) => i >= 4 && i <= 6)];
   for (const r of rows) {
-    const e = body_style;
+    const e = bodyStyle;
     filas.push([
-      date_cell(r.fecha, e), { v: r.numero, e }, { v: r.emisor, e }, { v: r.nit, e },
+      dateCell(r.fecha, e), { v: r.numero, e }, { v: r.emisor, e }, { v: r.nit, e },
       money(r.sub), money(r.iva), money(r.total),
       { v: r.concepto, e }, { v: r.estado, e }, { v: r.origen, e }, { v: r.mes, e }, { v: r.cufe, e },
       { v: r.nota, e }, { v: r.remitente, e },
@@ -79,10 +79,10 @@ function facturasSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
   }
   const all = addUp(rows);
   filas.push([
-    { v: "TOTAL (solo filas visibles)", e: totals_style }, totalsBlank, totalsBlank, totalsBlank,
-    sumOf(`SUBTOTAL(109,E2:E${last})`, all.sub, totals_style),
-    sumOf(`SUBTOTAL(109,F2:F${last})`, all.iva, totals_style),
-    sumOf(`SUBTOTAL(109,G2:G${last})`, all.total, totals_style),
+    { v: "TOTAL (solo filas visibles)", e: totalsStyle }, totalsBlank, totalsBlank, totalsBlank,
+    sumOf(`SUBTOTAL(109,E2:E${last})`, all.sub, totalsStyle),
+    sumOf(`SUBTOTAL(109,F2:F${last})`, all.iva, totalsStyle),
+    sumOf(`SUBTOTAL(109,G2:G${last})`, all.total, totalsStyle),
     ...Array.from({ length: 7 }, () => totalsBlank),
   ]);
   return {
@@ -116,25 +116,25 @@ function porProveedorSheet(rows: readonly InvoiceRow[], last: number): SheetSpec
   const ordered = [...groups.values()].map((g) => ({ g, s: addUp(g.rows) })).sort((a, b) => b.s.total - a.s.total);
   const m = ordered.length + 1;
   const grand = ordered.reduce((t, x) => t + x.s.total, 0);
-  const filas: CellSpec[][] = [header_row(["Proveedor", "NIT", "Facturas", "Subtotal", "IVA", "Total", "% del total"], (i) => i >= 2)];
+  const filas: CellSpec[][] = [headerRow(["Proveedor", "NIT", "Facturas", "Subtotal", "IVA", "Total", "% del total"], (i) => i >= 2)];
   for (const { g, s } of ordered) {
     const row = filas.length + 1;
     const c = criteria(g, row, last);
     filas.push([
-      { v: g.nombre, e: body_style }, { v: g.nit, e: body_style },
+      { v: g.nombre, e: bodyStyle }, { v: g.nit, e: bodyStyle },
       count(`COUNTIFS(${c})`, s.n),
       sumOf(`SUMIFS(Facturas!$E$2:$E$${last},${c})`, s.sub),
       sumOf(`SUMIFS(Facturas!$F$2:$F$${last},${c})`, s.iva),
       sumOf(`SUMIFS(Facturas!$G$2:$G$${last},${c})`, s.total),
-      { f: `IF(SUM($F$2:$F$${m})=0,0,F${row}/SUM($F$2:$F$${m}))`, v: grand === 0 ? 0 : s.total / grand, e: { ...body_style, fmt: "pct" } },
+      { f: `IF(SUM($F$2:$F$${m})=0,0,F${row}/SUM($F$2:$F$${m}))`, v: grand === 0 ? 0 : s.total / grand, e: { ...bodyStyle, fmt: "pct" } },
     ]);
   }
   const all = ordered.reduce((t, x) => ({ n: t.n + x.s.n, sub: t.sub + x.s.sub, iva: t.iva + x.s.iva, total: t.total + x.s.total }),
     { n: 0, sub: 0, iva: 0, total: 0 });
   filas.push([
-    { v: "TOTAL", e: totals_style }, totalsBlank,
-    count(`SUM(C2:C${m})`, all.n, totals_style), sumOf(`SUM(D2:D${m})`, all.sub, totals_style),
-    sumOf(`SUM(E2:E${m})`, all.iva, totals_style), sumOf(`SUM(F2:F${m})`, all.total, totals_style), totalsBlank,
+    { v: "TOTAL", e: totalsStyle }, totalsBlank,
+    count(`SUM(C2:C${m})`, all.n, totalsStyle), sumOf(`SUM(D2:D${m})`, all.sub, totalsStyle),
+    sumOf(`SUM(E2:E${m})`, all.iva, totalsStyle), sumOf(`SUM(F2:F${m})`, all.total, totalsStyle), totalsBlank,
   ]);
   return {
     nombre: "Por proveedor", filas, anchos: [38, 16, 11, 16, 15, 16, 12],
@@ -145,13 +145,13 @@ function porProveedorSheet(rows: readonly InvoiceRow[], last: number): SheetSpec
 function porMesSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
   const months = [...new Set(rows.map((r) => r.mes).filter((m) => m !== ""))].sort();
   const t = months.length + 1;
-  const filas: CellSpec[][] = [header_row(["Mes", "Facturas", "Subtotal", "IVA", "Total"], (i) => i >= 1)];
+  const filas: CellSpec[][] = [headerRow(["Mes", "Facturas", "Subtotal", "IVA", "Total"], (i) => i >= 1)];
   const k = `Facturas!$K$2:$K$${last}`;
   for (const mes of months) {
     const row = filas.length + 1;
     const s = addUp(rows.filter((r) => r.mes === mes));
     filas.push([
-      { v: mes, e: body_style },
+      { v: mes, e: bodyStyle },
       count(`COUNTIFS(${k},A${row})`, s.n),
       sumOf(`SUMIFS(Facturas!$E$2:$E$${last},${k},A${row})`, s.sub),
       sumOf(`SUMIFS(Facturas!$F$2:$F$${last},${k},A${row})`, s.iva),
@@ -160,15 +160,15 @@ function porMesSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
   }
   const all = addUp(rows);
   filas.push([
-    { v: "TOTAL", e: totals_style }, count(`SUM(B2:B${t})`, all.n, totals_style),
-    sumOf(`SUM(C2:C${t})`, all.sub, totals_style), sumOf(`SUM(D2:D${t})`, all.iva, totals_style),
-    sumOf(`SUM(E2:E${t})`, all.total, totals_style),
+    { v: "TOTAL", e: totalsStyle }, count(`SUM(B2:B${t})`, all.n, totalsStyle),
+    sumOf(`SUM(C2:C${t})`, all.sub, totalsStyle), sumOf(`SUM(D2:D${t})`, all.iva, totalsStyle),
+    sumOf(`SUM(E2:E${t})`, all.total, totalsStyle),
   ]);
   return { nombre: "Por mes", filas, anchos: [12, 11, 16, 15, 16], altos: { 0: HEADER_HEIGHT }, congelarFilas: 1 };
 }
 
-export function invoice_sheets(records: readonly Registro[]): SheetSpec[] {
-  const rows = records.map(invoice_row).sort((a, b) => (a.fecha < b.fecha ? -1 : a.fecha > b.fecha ? 1 : 0));
+export function invoiceSheets(records: readonly SectionRecord[]): SheetSpec[] {
+  const rows = records.map(invoiceRow).sort((a, b) => (a.fecha < b.fecha ? -1 : a.fecha > b.fecha ? 1 : 0));
   const last = rows.length + 1;
   return [facturasSheet(rows, last), porProveedorSheet(rows, last), porMesSheet(rows, last)];
 }

@@ -2,9 +2,9 @@
 // exports share: tax and state labels, the rate as a percentage, and the text
 // of the data a result used with where each answer came from.
 import type { TaxSnapshot } from "../rules";
-import { text_of } from "../base/format";
+import { textOf } from "../base/format";
 
-export const tributo_labels: Readonly<Record<string, string>> = {
+export const tributoLabels: Readonly<Record<string, string>> = {
   retefuente: "ReteFuente",
   reteiva: "ReteIVA",
   pago_exterior: "Pago al exterior",
@@ -35,7 +35,7 @@ function etiquetaDe(tabla: Readonly<Record<string, string>>, codigo: string): st
 }
 
 export function etiquetaTributo(tributo: string): string {
-  return etiquetaDe(tributo_labels, tributo);
+  return etiquetaDe(tributoLabels, tributo);
 }
 
 export function etiquetaEstado(estado: string): string {
@@ -54,8 +54,8 @@ export function datosUsadosTexto(snapshot: Pick<TaxSnapshot, "respuestas">): str
   // A stored snapshot's answers are passed on unchecked, so each field is read as text.
   return snapshot.respuestas
     .map((r) => {
-      const fuente = text_of(r?.fuente);
-      return `${text_of(r?.etiqueta)}: ${text_of(r?.valorLegible)} (${etiquetaDe(palabrasFuente, fuente)})`;
+      const fuente = textOf(r?.fuente);
+      return `${textOf(r?.etiqueta)}: ${textOf(r?.valorLegible)} (${etiquetaDe(palabrasFuente, fuente)})`;
     })
     .join("; ");
 }

@@ -3,7 +3,7 @@ import { moneyFromPesos, nationalParameters, nationalSources } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
 import { ejecutarRetefuente } from "./run";
 import { calcularPagoExterior, snapshotPagoExterior } from "./exterior";
-import { filaHistorial, leerSnapshotDeFila } from "./history";
+import { filaHistorial, readHistorySnapshot } from "./history";
 import { memoriaProveedor } from "./supplier_memory";
 import { perfilesTributarios } from "./profiles";
 import { buscarFuente, directorioFuentes, referenciaFuente, registrarFuentes } from "./sources";
@@ -49,7 +49,7 @@ describe("history rows", () => {
       profileId: "p1", profileName: null, supplierName: "Aseo S.A.S.", supplierDocument: null, note: "pagada",
     });
     expect(Object.keys(fila)).toHaveLength(18);
-    expect(leerSnapshotDeFila(fila)).toEqual(calculo("2026-08-20", respuestas));
+    expect(readHistorySnapshot(fila)).toEqual(calculo("2026-08-20", respuestas));
     expect(fila.snapshotJson.startsWith('{"snapshotVersion":2,"tributo":"retefuente","estado":"PRODUCTIVE_VERIFIED","valor":')).toBe(true);
   });
 
@@ -60,8 +60,8 @@ describe("history rows", () => {
   });
 
   it("reads no snapshot from text that does not parse or that the reader refuses", () => {
-    expect(leerSnapshotDeFila({ snapshotJson: "{no" })).toBeUndefined();
-    expect(leerSnapshotDeFila({ snapshotJson: '{"snapshotVersion":3,"tributo":"retefuente","estado":"PENDING_REVIEW","concepto":""}' })).toBeUndefined();
+    expect(readHistorySnapshot({ snapshotJson: "{no" })).toBeUndefined();
+    expect(readHistorySnapshot({ snapshotJson: '{"snapshotVersion":3,"tributo":"retefuente","estado":"PENDING_REVIEW","concepto":""}' })).toBeUndefined();
   });
 });
 

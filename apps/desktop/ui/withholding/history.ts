@@ -2,7 +2,7 @@
 // a stored row's snapshot read back. Every save draws a new id, so saving the
 // same calculation twice keeps two rows.
 import { readTaxSnapshot, writeTaxSnapshot, type TaxSnapshot } from "../rules";
-import { uuid_v4 } from "../base/payloads";
+import { uuidV4 } from "../base/payloads";
 import type { TaxHistoryRow } from "../base/replies";
 
 export interface MetaHistorial {
@@ -16,7 +16,7 @@ export interface MetaHistorial {
 const textoONulo = (v: string | undefined): string | null => (v === undefined || v === "" ? null : v);
 const recortadoONulo = (v: string | undefined): string | null => textoONulo(v?.trim());
 
-export function filaHistorial(snapshot: TaxSnapshot, meta: MetaHistorial = {}, id: string = uuid_v4()): TaxHistoryRow {
+export function filaHistorial(snapshot: TaxSnapshot, meta: MetaHistorial = {}, id: string = uuidV4()): TaxHistoryRow {
   return {
     id,
     tributo: snapshot.tributo,
@@ -41,7 +41,7 @@ export function filaHistorial(snapshot: TaxSnapshot, meta: MetaHistorial = {}, i
 }
 
 /** A row's snapshot, or none when its text does not parse or the reader refuses it. Never fails. */
-export function leerSnapshotDeFila(fila: Pick<TaxHistoryRow, "snapshotJson">): TaxSnapshot | undefined {
+export function readHistorySnapshot(fila: Pick<TaxHistoryRow, "snapshotJson">): TaxSnapshot | undefined {
   let valor: unknown;
   try {
     valor = JSON.parse(fila.snapshotJson);

@@ -1,8 +1,8 @@
 // Tax profiles as the withholding screens use them: the payer's withholding
 // roles and SIMPLE regime, read once from the profile instead of asked again.
 import type { TriState } from "../rules";
-import { object_or_empty, text_of } from "../base/format";
-import type { Registro } from "../base/records_model";
+import { objectOrEmpty, textOf } from "../base/format";
+import type { SectionRecord } from "../base/records_model";
 
 export interface TaxProfileView {
   id: string;
@@ -22,32 +22,32 @@ function rol(valor: unknown): TriState {
 }
 
 function unir(partes: unknown[], separador: string): string {
-  return partes.map(text_of).filter((p) => p !== "").join(separador);
+  return partes.map(textOf).filter((p) => p !== "").join(separador);
 }
 
 function municipios(d: Readonly<Record<string, unknown>>): string[] {
   const lista = Array.isArray(d.municipalities) ? d.municipalities : d.municipality !== undefined ? [d.municipality] : [];
   return lista
     .map((m) => {
-      const lugar = object_or_empty(m);
+      const lugar = objectOrEmpty(m);
       return unir([lugar.name, lugar.department], ", ");
     })
     .filter((t) => t !== "");
 }
 
-export function perfilesTributarios(registros: readonly Pick<Registro, "id" | "tipo" | "d">[]): TaxProfileView[] {
+export function perfilesTributarios(registros: readonly Pick<SectionRecord, "id" | "tipo" | "d">[]): TaxProfileView[] {
   return registros
     .filter((r) => r.tipo === "tax_profile")
     .map((r) => {
-      const d = object_or_empty(r.d);
-      const roles = object_or_empty(d.withholdingRoles);
-      const actividad = object_or_empty(d.primaryActivity);
+      const d = objectOrEmpty(r.d);
+      const roles = objectOrEmpty(d.withholdingRoles);
+      const actividad = objectOrEmpty(d.primaryActivity);
       return {
-        id: text_of(d.id) || r.id,
-        nombre: text_of(d.legalName) || text_of(d.displayName) || "Perfil tributario",
-        documento: text_of(d.documentNumber),
+        id: textOf(d.id) || r.id,
+        nombre: textOf(d.legalName) || textOf(d.displayName) || "Perfil tributario",
+        documento: textOf(d.documentNumber),
         agenteRenta: rol(roles.incomeTaxAgent),
-        simple: rol(object_or_empty(d.taxRegime).simpleTaxpayer),
+        simple: rol(objectOrEmpty(d.taxRegime).simpleTaxpayer),
         agenteIva: rol(roles.vatWithholdingAgent),
         agenteIca: rol(roles.icaWithholdingAgent),
         municipios: municipios(d),

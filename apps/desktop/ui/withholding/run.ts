@@ -3,8 +3,8 @@
 // The screens call them again on every change. The calculation time is passed
 // in; the operation date is whatever the form holds, today only as a suggestion.
 import { nationalParameters, parseAmount, type Money, type OperationDateSource, type TaxSnapshot, type TriState } from "../rules";
-import { today_local } from "../base/format";
-import { ahoraIso } from "../base/payloads";
+import { todayLocal } from "../base/format";
+import { nowIso } from "../base/payloads";
 import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput, type ExteriorResult, type TratamientoExterior } from "./exterior";
 import type { TaxProfileView } from "./profiles";
 import { combinarRespuestas, defaultsSugeridos, type RespuestasCombinadas } from "./answers";
@@ -16,7 +16,7 @@ import { calcularReteIva, snapshotReteIva, type ReteivaInput, type ReteivaResult
 
 /** Today's local calendar date, the suggested operation date of every withholding screen. */
 export function hoyLocal(): string {
-  return today_local();
+  return todayLocal();
 }
 
 export type LecturaImporte = { ok: true; money: Money } | { ok: false; error: string };
@@ -82,7 +82,7 @@ export function ejecutarRetefuente(entrada: EntradaRetefuente, opciones: Opcione
     parametros: nationalParameters,
   };
   const resultado = calcularRetefuente(input);
-  const snapshot = snapshotRetefuente(resultado, valores, ahoraIso(opciones.ahora ?? new Date()), fuenteDeFecha(entrada.fechaProcedencia));
+  const snapshot = snapshotRetefuente(resultado, valores, nowIso(opciones.ahora ?? new Date()), fuenteDeFecha(entrada.fechaProcedencia));
   return { resultado, snapshot, valores, ...(base.error !== undefined ? { errorBase: base.error } : {}) };
 }
 
@@ -117,7 +117,7 @@ export function ejecutarReteIva(entrada: EntradaReteIva, perfil?: TaxProfileView
     pagadorEsAgenteReteIva: agente,
   };
   const resultado = calcularReteIva(input);
-  const snapshot = snapshotReteIva(input, resultado, ahoraIso(ahora), fuenteDeFecha(entrada.fechaProcedencia), fuenteAgente);
+  const snapshot = snapshotReteIva(input, resultado, nowIso(ahora), fuenteDeFecha(entrada.fechaProcedencia), fuenteAgente);
   return { resultado, snapshot, fuenteAgente, ...(iva.error !== undefined ? { errorIva: iva.error } : {}) };
 }
 
@@ -173,7 +173,7 @@ export function ejecutarPagoExterior(entrada: EntradaPagoExterior, ahora: Date =
       }),
   };
   const resultado = calcularPagoExterior(input);
-  const snapshot = snapshotPagoExterior(input, resultado, ahoraIso(ahora), fuenteDeFecha(entrada.fechaProcedencia));
+  const snapshot = snapshotPagoExterior(input, resultado, nowIso(ahora), fuenteDeFecha(entrada.fechaProcedencia));
   return {
     resultado,
     snapshot,

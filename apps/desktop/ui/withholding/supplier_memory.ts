@@ -4,7 +4,7 @@
 // values, and never the residence, which decides whether this engine applies.
 import { isMeaningfulAnswer } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
-import { leerSnapshotDeFila } from "./history";
+import { readHistorySnapshot } from "./history";
 import type { FactId } from "./retefuente_facts";
 
 export const hechosRecordados: readonly FactId[] = [
@@ -29,7 +29,7 @@ export function memoriaProveedor(filas: readonly TaxHistoryRow[], documento: str
   }
   if (!masNueva) return {};
   // Only the newest row counts: an unreadable one gives no memory rather than an older answer.
-  const snapshot = leerSnapshotDeFila(masNueva);
+  const snapshot = readHistorySnapshot(masNueva);
   if (!snapshot) return {};
   const confirmadas = new Map<string, unknown>();
   for (const respuesta of snapshot.respuestas as readonly unknown[]) {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Aviso } from "../commands";
-import { report_file_name, save_excel, save_with_notice } from "./save";
+import { reportFileName, saveExcel, saveWithNotice } from "./save";
 
 let avisos: Aviso[];
 let calls: Record<string, unknown>[];
@@ -22,33 +22,33 @@ afterEach(() => {
   delete (globalThis as { window?: unknown }).window;
 });
 
-describe("save_with_notice", () => {
+describe("saveWithNotice", () => {
   it.each([
     ["C:\\Users\\ana\\Downloads\\ZUNDA_Todo_2026-05-10 (2).xlsx", "ZUNDA_Todo_2026-05-10 (2).xlsx"],
     ["/home/ana/Descargas/ZUNDA_Todo_2026-05-10.xlsx", "ZUNDA_Todo_2026-05-10.xlsx"],
   ])("names the file the command saved: %s", async (path, shown) => {
     reply = { ok: true, value: path };
-    await save_excel("ZUNDA_Todo_2026-05-10.xlsx", new Uint8Array([1]));
+    await saveExcel("ZUNDA_Todo_2026-05-10.xlsx", new Uint8Array([1]));
     expect(calls).toEqual([{ name: "ZUNDA_Todo_2026-05-10.xlsx", dataB64: "AQ==" }]);
     expect(avisos).toEqual([{ texto: `Excel guardado en Descargas: ${shown}`, ruta: path }]);
   });
 
   it("ends a failed save in an error notice and resolves", async () => {
     reply = { ok: false, error: "disco lleno" };
-    await expect(save_with_notice("h.csv", new Uint8Array(), "CSV")).resolves.toBeUndefined();
+    await expect(saveWithNotice("h.csv", new Uint8Array(), "CSV")).resolves.toBeUndefined();
     expect(avisos).toEqual([{ texto: "No se pudo guardar: disco lleno", error: true }]);
   });
 
   it("calls the file Archivo when no word is given", async () => {
     reply = { ok: true, value: "/d/x.bin" };
-    await save_with_notice("x.bin", new Uint8Array());
+    await saveWithNotice("x.bin", new Uint8Array());
     expect(avisos[0].texto).toBe("Archivo guardado en Descargas: x.bin");
   });
 });
 
-describe("report_file_name", () => {
+describe("reportFileName", () => {
   it("puts the kind and the local date in the name", () => {
-    expect(report_file_name("Calendario_ICA", "2026-05-10")).toBe("ZUNDA_Calendario_ICA_2026-05-10.xlsx");
-    expect(report_file_name("Todo")).toMatch(/^ZUNDA_Todo_\d{4}-\d{2}-\d{2}\.xlsx$/);
+    expect(reportFileName("Calendario_ICA", "2026-05-10")).toBe("ZUNDA_Calendario_ICA_2026-05-10.xlsx");
+    expect(reportFileName("Todo")).toMatch(/^ZUNDA_Todo_\d{4}-\d{2}-\d{2}\.xlsx$/);
   });
 });

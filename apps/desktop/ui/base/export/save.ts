@@ -1,10 +1,10 @@
 // Saving a report to the Downloads folder and telling the user where it went.
 // The command may rename the file to make it safe and unique, so the notice
 // shows the name it answered with, never the one asked for.
-import { avisar, save_download } from "../commands";
-import { today_local } from "../format";
+import { avisar, saveDownload } from "../commands";
+import { todayLocal } from "../format";
 
-export function report_file_name(kind: string, today: string = today_local()): string {
+export function reportFileName(kind: string, today: string = todayLocal()): string {
   return `ZUNDA_${kind}_${today}.xlsx`;
 }
 
@@ -16,10 +16,10 @@ function lastComponent(path: string): string {
 const errorText = (e: unknown): string => (typeof e === "string" ? e : e instanceof Error ? e.message : String(e));
 
 // Never rejects: the outcome is the notice.
-export async function save_with_notice(name: string, bytes: Uint8Array, word = "Archivo"): Promise<void> {
+export async function saveWithNotice(name: string, bytes: Uint8Array, word = "Archivo"): Promise<void> {
   let path: string;
   try {
-    path = await save_download(name, bytes);
+    path = await saveDownload(name, bytes);
   } catch (e) {
     avisar({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
     return;
@@ -27,6 +27,6 @@ export async function save_with_notice(name: string, bytes: Uint8Array, word = "
   avisar({ texto: `${word} guardado en Descargas: ${lastComponent(path)}`, ruta: path });
 }
 
-export function save_excel(name: string, bytes: Uint8Array): Promise<void> {
-  return save_with_notice(name, bytes, "Excel");
+export function saveExcel(name: string, bytes: Uint8Array): Promise<void> {
+  return saveWithNotice(name, bytes, "Excel");
 }

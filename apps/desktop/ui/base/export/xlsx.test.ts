@@ -1,6 +1,6 @@
 import { strFromU8, unzipSync } from "fflate";
 import { describe, expect, it } from "vitest";
-import { build_workbook, crc32, sheet_xml, StyleTable, unique_sheet_name, zip_stored, type SheetSpec } from "./xlsx";
+import { buildWorkbook, crc32, sheetXml, StyleTable, uniqueSheetName, zipStored, type SheetSpec } from "./xlsx";
 
 function parts(bytes: Uint8Array): Record<string, string> {
   const files = unzipSync(bytes);
@@ -8,7 +8,7 @@ function parts(bytes: Uint8Array): Record<string, string> {
 }
 
 function sheetOf(layout: Partial<SheetSpec>, styles = new StyleTable()): string {
-  return sheet_xml({ nombre: "H", filas: [], ...layout }, styles);
+  return sheetXml({ nombre: "H", filas: [], ...layout }, styles);
 }
 
 const SMALL: SheetSpec[] = [
@@ -27,9 +27,9 @@ const SMALL: SheetSpec[] = [
   { nombre: "agenda", filas: [["x"]], sinCuadricula: true },
 ];
 
-describe("build_workbook", () => {
+describe("buildWorkbook", () => {
   it("writes the parts in order, stored, each readable by a ZIP reader", () => {
-    const bytes = build_workbook(SMALL);
+    const bytes = buildWorkbook(SMALL);
     const files = unzipSync(bytes);
     expect(Object.keys(files)).toEqual([
       "[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
@@ -55,7 +55,7 @@ describe("build_workbook", () => {
   });
 
   it("names the sheets uniquely and links each to its part", () => {
-    const p = parts(build_workbook(SMALL));
+    const p = parts(buildWorkbook(SMALL));
     expect(p["xl/workbook.xml"]).toContain('<sheet name="Agenda" sheetId="1" r:id="rId1"/><sheet name="agenda (2)" sheetId="2" r:id="rId2"/>');
     expect(p["xl/workbook.xml"]).toContain('<calcPr calcId="191029" fullCalcOnLoad="1"/>');
     expect(p["xl/_rels/workbook.xml.rels"]).toContain('Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"');
@@ -67,7 +67,7 @@ describe("build_workbook", () => {
   });
 
   it("writes inline strings, serial dates, widths, frozen row, filter and row heights", () => {
-    const sheet = parts(build_workbook(SMALL))["xl/worksheets/sheet1.xml"];
+    const sheet = parts(buildWorkbook(SMALL))["xl/worksheets/sheet1.xml"];
     expect(sheet).toContain('<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>');
     expect(sheet).toContain('<cols><col min="1" max="1" width="12" customWidth="1"/><col min="2" max="2" width="42" customWidth="1"/></cols>');
     expect(sheet).toContain('<row r="1" ht="22" customHeight="1"><c r="A1" s="1" t="inlineStr"><is><t xml:space="preserve">Fecha</t></is></c>');
@@ -76,12 +76,12 @@ describe("build_workbook", () => {
     expect(sheet).toContain('<c r="A3"><f>SUM(A2:A2)</f><v>46152</v></c>');
     expect(sheet).toContain('<autoFilter ref="A1:B3"/>');
     expect(sheet).not.toContain("sst");
-    const second = parts(build_workbook(SMALL))["xl/worksheets/sheet2.xml"];
+    const second = parts(buildWorkbook(SMALL))["xl/worksheets/sheet2.xml"];
     expect(second).toContain('<sheetView workbookViewId="0" showGridLines="0"/>');
   });
 
   it("declares the date format and the styles the cells use", () => {
-    const styles = parts(build_workbook(SMALL))["xl/styles.xml"];
+    const styles = parts(buildWorkbook(SMALL))["xl/styles.xml"];
     expect(styles).toContain('<numFmts count="1"><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/></numFmts>');
     expect(styles).toContain('<fonts count="2"><font><sz val="11"/><color rgb="FF101C26"/><name val="Calibri"/></font><font><b/><sz val="11"/><color rgb="FFFFFFFF"/><name val="Calibri"/></font></fonts>');
     expect(styles).toContain('<fill><patternFill patternType="solid"><fgColor rgb="FF0B1B2B"/><bgColor indexed="64"/></patternFill></fill>');
@@ -91,7 +91,7 @@ describe("build_workbook", () => {
   });
 });
 
-describe("unique_sheet_name", () => {
+describe("uniqueSheetName", () => {
   const long = "A".repeat(31);
   it.each([
     [["Cálculos e historial"], ["Cálculos e historial"]],
@@ -104,7 +104,7 @@ describe("unique_sheet_name", () => {
     [["Enero 2026 con un nombre larguísimo", "Enero 2026 con un nombre larguísimo"], ["Enero 2026 con un nombre larguí", "Enero 2026 con un nombre la (2)"]],
   ])("%j gives %j", (requested, expected) => {
     const taken = new Set<string>();
-    expect(requested.map((n) => unique_sheet_name(n, taken))).toEqual(expected);
+    expect(requested.map((n) => uniqueSheetName(n, taken))).toEqual(expected);
   });
 });
 
@@ -190,14 +190,14 @@ describe("StyleTable", () => {
   });
 });
 
-describe("zip_stored", () => {
+describe("zipStored", () => {
   it("computes the ZIP CRC-32", () => {
     expect(crc32(new TextEncoder().encode("123456789"))).toBe(0xcbf43926);
     expect(crc32(new Uint8Array())).toBe(0);
   });
 
   it("writes the DOS time and date of the local clock and UTF-8 names", () => {
-    const bytes = zip_stored([{ nombre: "ñ.txt", datos: new Uint8Array([1, 2]) }], new Date(2026, 4, 10, 13, 45, 31));
+    const bytes = zipStored([{ nombre: "ñ.txt", datos: new Uint8Array([1, 2]) }], new Date(2026, 4, 10, 13, 45, 31));
     const view = new DataView(bytes.buffer);
     expect(view.getUint16(10, true)).toBe(13 * 2048 + 45 * 32 + 15);
     expect(view.getUint16(12, true)).toBe(46 * 512 + 5 * 32 + 10);

@@ -4,7 +4,7 @@
 // heights, one autofilter, merges and formulas with cached values) and knows
 // nothing of records or taxes. The parts are stored uncompressed in the ZIP, so
 // the file needs no deflate and every spreadsheet application opens it.
-import { column_letters, escape_xml } from "../format";
+import { columnLetters, escapeXml } from "../format";
 
 export interface CellStyle {
   bold?: boolean;
@@ -64,12 +64,12 @@ function hex(colour: string): string {
 
 function fontXml(e: CellStyle): string {
   return "<font>" + (e.bold ? "<b/>" : "") + (e.italic ? "<i/>" : "") + (e.strike ? "<strike/>" : "")
-    + `<sz val="${e.size ?? 11}"/><color rgb="FF${escape_xml(hex(e.color ?? DEFAULT_COLOR))}"/>`
+    + `<sz val="${e.size ?? 11}"/><color rgb="FF${escapeXml(hex(e.color ?? DEFAULT_COLOR))}"/>`
     + '<name val="Calibri"/></font>';
 }
 
 function fillXml(colour: string): string {
-  return `<fill><patternFill patternType="solid"><fgColor rgb="FF${escape_xml(hex(colour))}"/>`
+  return `<fill><patternFill patternType="solid"><fgColor rgb="FF${escapeXml(hex(colour))}"/>`
     + '<bgColor indexed="64"/></patternFill></fill>';
 }
 
@@ -96,8 +96,8 @@ export class StyleTable {
       + ' applyNumberFormat="1" applyFont="1" applyFill="1" applyBorder="1"';
     if (e.h !== undefined || e.v !== undefined || e.wrap) {
       xf += ' applyAlignment="1"><alignment'
-        + (e.h !== undefined ? ` horizontal="${escape_xml(e.h)}"` : "")
-        + ` vertical="${escape_xml(e.v ?? "center")}"`
+        + (e.h !== undefined ? ` horizontal="${escapeXml(e.h)}"` : "")
+        + ` vertical="${escapeXml(e.v ?? "center")}"`
         + (e.wrap ? ' wrapText="1"' : "")
         + "/></xf>";
     } else {
@@ -141,7 +141,7 @@ function cut(text: string, n: number): string {
   return last >= 0xd800 && last <= 0xdbff ? head.slice(0, -1) : head;
 }
 
-export function unique_sheet_name(requested: string, taken: Set<string>): string {
+export function uniqueSheetName(requested: string, taken: Set<string>): string {
   const cleaned = cut(requested.replace(/[[\]:*?/\\]/g, " ").replace(/^ +| +$/g, ""), SHEET_NAME_LIMIT) || "Hoja";
   let name = cleaned;
   for (let n = 2; taken.has(name.toLowerCase()); n++) {
@@ -165,24 +165,24 @@ function cellXml(cell: CellSpec, ref: string, styles: StyleTable): string {
   const head = `<c r="${ref}"` + (s !== 0 ? ` s="${s}"` : "");
   const v = c.v;
   if (c.f !== undefined) {
-    const f = `<f>${escape_xml(c.f)}</f>`;
-    if (typeof v === "string") return `${head} t="str">${f}<v>${escape_xml(v)}</v></c>`;
+    const f = `<f>${escapeXml(c.f)}</f>`;
+    if (typeof v === "string") return `${head} t="str">${f}<v>${escapeXml(v)}</v></c>`;
     if (typeof v === "number" && Number.isFinite(v)) return `${head}>${f}<v>${v}</v></c>`;
     return `${head}>${f}</c>`;
   }
   if (v === null || v === undefined || v === "") return s !== 0 ? `${head}/>` : "";
   if (typeof v === "number") return Number.isFinite(v) ? `${head}><v>${v}</v></c>` : "";
-  return `${head} t="inlineStr"><is><t xml:space="preserve">${escape_xml(v)}</t></is></c>`;
+  return `${head} t="inlineStr"><is><t xml:space="preserve">${escapeXml(v)}</t></is></c>`;
 }
 
 function paneXml(rows: number, cols: number): string {
   if (rows <= 0 && cols <= 0) return "";
   const active = rows > 0 && cols > 0 ? "bottomRight" : rows > 0 ? "bottomLeft" : "topRight";
   return "<pane" + (cols > 0 ? ` xSplit="${cols}"` : "") + (rows > 0 ? ` ySplit="${rows}"` : "")
-    + ` topLeftCell="${column_letters(Math.max(0, cols))}${Math.max(0, rows) + 1}" activePane="${active}" state="frozen"/>`;
+    + ` topLeftCell="${columnLetters(Math.max(0, cols))}${Math.max(0, rows) + 1}" activePane="${active}" state="frozen"/>`;
 }
 
-export function sheet_xml(sheet: SheetSpec, styles: StyleTable): string {
+export function sheetXml(sheet: SheetSpec, styles: StyleTable): string {
   const rows = sheet.filas;
   const frozenRows = sheet.congelarFilas ?? 0;
   const frozenCols = sheet.congelarCols ?? 0;
@@ -198,18 +198,18 @@ export function sheet_xml(sheet: SheetSpec, styles: StyleTable): string {
   out += "<sheetData>";
   rows.forEach((row, i) => {
     const height = sheet.altos?.[i];
-    const cells = row.map((cell, x) => cellXml(cell, `${column_letters(x)}${i + 1}`, styles)).join("");
+    const cells = row.map((cell, x) => cellXml(cell, `${columnLetters(x)}${i + 1}`, styles)).join("");
     out += `<row r="${i + 1}"` + (height ? ` ht="${height}" customHeight="1"` : "") + `>${cells}</row>`;
   });
   out += "</sheetData>";
   const filterRow = sheet.filtroEnFila;
   if (filterRow !== undefined && rows.length > filterRow) {
     const widest = rows.reduce((m, r) => Math.max(m, r.length), 0);
-    out += `<autoFilter ref="A${filterRow + 1}:${column_letters(Math.max(0, widest - 1))}${sheet.filtroHasta ?? rows.length}"/>`;
+    out += `<autoFilter ref="A${filterRow + 1}:${columnLetters(Math.max(0, widest - 1))}${sheet.filtroHasta ?? rows.length}"/>`;
   }
   const merges = sheet.combinar ?? [];
   if (merges.length > 0) {
-    out += `<mergeCells count="${merges.length}">` + merges.map((m) => `<mergeCell ref="${escape_xml(m)}"/>`).join("") + "</mergeCells>";
+    out += `<mergeCells count="${merges.length}">` + merges.map((m) => `<mergeCell ref="${escapeXml(m)}"/>`).join("") + "</mergeCells>";
   }
   return out + "</worksheet>";
 }
@@ -234,7 +234,7 @@ function rootRelsXml(): string {
 function workbookXml(names: readonly string[]): string {
   return XML_DECL + `<workbook xmlns="${NS_MAIN}" xmlns:r="${NS_REL}">`
     + "<bookViews><workbookView/></bookViews><sheets>"
-    + names.map((name, i) => `<sheet name="${escape_xml(name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join("")
+    + names.map((name, i) => `<sheet name="${escapeXml(name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join("")
     + '</sheets><calcPr calcId="191029" fullCalcOnLoad="1"/></workbook>';
 }
 
@@ -246,11 +246,11 @@ function workbookRelsXml(sheets: number): string {
   return out + `<Relationship Id="rId${sheets + 1}" Type="${REL_TYPE}styles" Target="styles.xml"/></Relationships>`;
 }
 
-export function build_workbook(sheets: readonly SheetSpec[]): Uint8Array {
+export function buildWorkbook(sheets: readonly SheetSpec[]): Uint8Array {
   const styles = new StyleTable();
   const taken = new Set<string>();
-  const names = sheets.map((s) => unique_sheet_name(s.nombre, taken));
-  const worksheets = sheets.map((s) => sheet_xml(s, styles));
+  const names = sheets.map((s) => uniqueSheetName(s.nombre, taken));
+  const worksheets = sheets.map((s) => sheetXml(s, styles));
   const parts: [string, string][] = [
     ["[Content_Types].xml", contentTypesXml(sheets.length)],
     ["_rels/.rels", rootRelsXml()],
@@ -260,7 +260,7 @@ export function build_workbook(sheets: readonly SheetSpec[]): Uint8Array {
     ...worksheets.map((xml, i): [string, string] => [`xl/worksheets/sheet${i + 1}.xml`, xml]),
   ];
   const utf8 = new TextEncoder();
-  return zip_stored(parts.map(([nombre, text]) => ({ nombre, datos: utf8.encode(text) })));
+  return zipStored(parts.map(([nombre, text]) => ({ nombre, datos: utf8.encode(text) })));
 }
 
 // --- ZIP, stored ----------------------------------------------------------------
@@ -288,7 +288,7 @@ export function crc32(bytes: Uint8Array): number {
 const UTF8_NAME = 0x0800;
 
 // Entries in order, each stored as it is, with the central directory after them.
-export function zip_stored(entries: readonly ZipEntry[], now: Date = new Date()): Uint8Array {
+export function zipStored(entries: readonly ZipEntry[], now: Date = new Date()): Uint8Array {
   const time = now.getHours() * 2048 + now.getMinutes() * 32 + Math.floor(now.getSeconds() / 2);
   const date = Math.max(0, now.getFullYear() - 1980) * 512 + (now.getMonth() + 1) * 32 + now.getDate();
   const utf8 = new TextEncoder();

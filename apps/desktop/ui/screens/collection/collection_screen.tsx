@@ -4,19 +4,19 @@
 // this file shows their state and starts them.
 import type { VNode } from "preact";
 import { useMemo, useRef, useState } from "preact/hooks";
-import { avisar, reveal_in_folder, save_download, save_local_item } from "../../base/commands";
-import { now_iso } from "../../base/payloads";
-import { make_verified_backup, restore_backup } from "../../collection/backup";
+import { avisar, revealInFolder, saveDownload, saveLocalItem } from "../../base/commands";
+import { nowIso } from "../../base/payloads";
+import { makeVerifiedBackup, restoreBackup } from "../../collection/backup";
 import { utf8 } from "../../collection/bytes";
 import {
-  MAX_BACKUP_FILE_BYTES, TEXTOS_RECIBIR, backup_failure, backup_file_name, backup_line, can_restore, can_save_backup,
-  restore_failure, restored_text, saved_text, type Mensaje,
+  MAX_BACKUP_FILE_BYTES, TEXTOS_RECIBIR, backupFailure, backupFileName, backupLine, canRestore, canSaveBackup,
+  restoreFailure, restoredText, savedText, type Mensaje,
 } from "./collection_texts";
 import {
-  backup_status, create_collection_key, list_earlier_keys, load_active_key, mark_backed_up, rotate_collection_key,
+  backupStatus, createCollectionKey, listEarlierKeys, loadActiveKey, markBackedUp, rotateCollectionKey,
   type Almacen,
 } from "../../collection/key_store";
-import { failure_text, run_import } from "../../collection/package_import";
+import { failureText, runImport } from "../../collection/package_import";
 import "./collection_screen.css";
 
 export interface CollectionScreenProps {
@@ -41,7 +41,7 @@ function Contrasena({ etiqueta, valor, nueva, cambiar }: {
 }
 
 export function CollectionScreen({ recibidas, almacen = window.localStorage }: CollectionScreenProps): VNode {
-  const [activa, setActiva] = useState(() => load_active_key(almacen));
+  const [activa, setActiva] = useState(() => loadActiveKey(almacen));
   const [nombre, setNombre] = useState("");
   const [pegado, setPegado] = useState("");
   const [msgImport, setMsgImport] = useState<Mensaje | null>(null);
@@ -54,15 +54,15 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
   const [confirmando, setConfirmando] = useState(false);
   const archivoRef = useRef<HTMLInputElement>(null);
 
-  const estado = useMemo(() => backup_status(almacen), [almacen, activa, refresco]);
-  const anteriores = useMemo(() => list_earlier_keys(almacen).length, [almacen, activa, refresco]);
+  const estado = useMemo(() => backupStatus(almacen), [almacen, activa, refresco]);
+  const anteriores = useMemo(() => listEarlierKeys(almacen).length, [almacen, activa, refresco]);
   const refrescar = () => setRefresco((n) => n + 1);
 
   const crear = () => {
     try {
-      setActiva(create_collection_key(almacen, nombre));
+      setActiva(createCollectionKey(almacen, nombre));
     } catch (e) {
-      avisar({ texto: `No se pudo crear el código: ${failure_text(e)}`, error: true });
+      avisar({ texto: `No se pudo crear el código: ${failureText(e)}`, error: true });
     }
   };
 
@@ -80,21 +80,21 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
       setMsgClaves({ texto: TEXTOS_RECIBIR.noCoinciden, error: true });
       return;
     }
-    const creado = now_iso();
+    const creado = nowIso();
     let ruta: string;
     try {
-      const texto = make_verified_backup(almacen, clave, creado);
-      ruta = await save_download(backup_file_name(creado), utf8(texto));
-      mark_backed_up(almacen, creado);
+      const texto = makeVerifiedBackup(almacen, clave, creado);
+      ruta = await saveDownload(backupFileName(creado), utf8(texto));
+      markBackedUp(almacen, creado);
     } catch (e) {
-      setMsgClaves(backup_failure(e));
+      setMsgClaves(backupFailure(e));
       return;
     }
     setClave("");
     setRepetida("");
     refrescar();
-    setMsgClaves({ texto: saved_text(ruta), error: false });
-    void reveal_in_folder(ruta).catch(() => {});
+    setMsgClaves({ texto: savedText(ruta), error: false });
+    void revealInFolder(ruta).catch(() => {});
   };
 
   const elegirArchivo = async (input: HTMLInputElement) => {
@@ -113,46 +113,46 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
       setArchivo({ name: file.name, text: await file.text() });
     } catch (e) {
       setArchivo(null);
-      setMsgClaves(restore_failure(e));
+      setMsgClaves(restoreFailure(e));
     }
   };
 
   const restaurar = () => {
     if (archivo === null) return;
     try {
-      const resultado = restore_backup(almacen, archivo.text, claveRestaurar);
-      setActiva(load_active_key(almacen));
+      const resultado = restoreBackup(almacen, archivo.text, claveRestaurar);
+      setActiva(loadActiveKey(almacen));
       setClaveRestaurar("");
       setArchivo(null);
       if (archivoRef.current !== null) archivoRef.current.value = "";
       refrescar();
-      setMsgClaves({ texto: restored_text(resultado), error: false });
+      setMsgClaves({ texto: restoredText(resultado), error: false });
     } catch (e) {
-      setMsgClaves(restore_failure(e));
+      setMsgClaves(restoreFailure(e));
     }
   };
 
   const rotar = () => {
     try {
-      setActiva(rotate_collection_key(almacen));
+      setActiva(rotateCollectionKey(almacen));
       setConfirmando(false);
       refrescar();
       setMsgClaves({ texto: TEXTOS_RECIBIR.rotada, error: false });
     } catch (e) {
-      setMsgClaves({ texto: failure_text(e), error: true });
+      setMsgClaves({ texto: failureText(e), error: true });
     }
   };
 
   const importar = async () => {
     try {
-      const resultado = await run_import(pegado, { almacen, guardar: save_local_item, avisar });
+      const resultado = await runImport(pegado, { almacen, guardar: saveLocalItem, avisar });
       setMsgImport({ texto: resultado.texto, error: resultado.error });
       if (resultado.ok) {
         setPegado("");
         refrescar();
       }
     } catch (e) {
-      setMsgImport({ texto: failure_text(e), error: true });
+      setMsgImport({ texto: failureText(e), error: true });
     }
   };
 
@@ -186,13 +186,13 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
         <h3>Respaldo de tus claves</h3>
         <p class="tenue">Tu código se abre con una clave que vive solo en este computador. Si lo reinstalas o se borra el perfil, los paquetes que ya te enviaron quedarían ilegibles. El respaldo es un archivo cifrado con una contraseña que tú eliges.</p>
         {activa !== null && !estado.activaRespaldada && <Estado mensaje={{ texto: TEXTOS_RECIBIR.sinRespaldo, error: true }} />}
-        {activa !== null && estado.activaRespaldada && <p class="tenue">{backup_line(estado, anteriores)}</p>}
+        {activa !== null && estado.activaRespaldada && <p class="tenue">{backupLine(estado, anteriores)}</p>}
         {activa !== null && (
           <>
             <Contrasena etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={clave} nueva cambiar={setClave} />
             <Contrasena etiqueta="Repite la contraseña" valor={repetida} nueva cambiar={setRepetida} />
             <div>
-              <button type="button" class="btn" disabled={!can_save_backup(clave, repetida)} onClick={() => void respaldar()}>Guardar respaldo</button>
+              <button type="button" class="btn" disabled={!canSaveBackup(clave, repetida)} onClick={() => void respaldar()}>Guardar respaldo</button>
             </div>
           </>
         )}
@@ -204,7 +204,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
         </label>
         <Contrasena etiqueta="Contraseña del respaldo" valor={claveRestaurar} nueva={false} cambiar={setClaveRestaurar} />
         <div>
-          <button type="button" class="btn sec claro" disabled={!can_restore(archivo, claveRestaurar)} onClick={restaurar}>Restaurar</button>
+          <button type="button" class="btn sec claro" disabled={!canRestore(archivo, claveRestaurar)} onClick={restaurar}>Restaurar</button>
         </div>
         {activa !== null && (
           <>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { ErrorRespaldo } from "../../collection/backup";
 import {
-  backup_failure, backup_file_name, backup_line, can_restore, can_save_backup, restore_failure, restored_text,
+  backupFailure, backupFileName, backupLine, canRestore, canSaveBackup, restoreFailure, restoredText,
 } from "./collection_texts";
 
 describe("backup controls", () => {
@@ -10,25 +10,25 @@ describe("backup controls", () => {
     ["a".repeat(12), "", false],
     ["a".repeat(12), "b", true],
   ])("saving with %j and %j: %s", (password, repeated, enabled) => {
-    expect(can_save_backup(password, repeated)).toBe(enabled);
+    expect(canSaveBackup(password, repeated)).toBe(enabled);
   });
 
   it("restores only with a file and a password", () => {
-    expect(can_restore(null, "clave")).toBe(false);
-    expect(can_restore({ text: "DEDIZORO1." }, "")).toBe(false);
-    expect(can_restore({ text: "DEDIZORO1." }, "clave")).toBe(true);
+    expect(canRestore(null, "clave")).toBe(false);
+    expect(canRestore({ text: "DEDIZORO1." }, "")).toBe(false);
+    expect(canRestore({ text: "DEDIZORO1." }, "clave")).toBe(true);
   });
 
   it("names the file by the UTC date, the next year's for a late local evening of 31 December", () => {
     // 20:00 on 31 December five hours behind UTC.
     const creado = new Date("2026-12-31T20:00:00-05:00").toISOString();
-    expect(backup_file_name(creado)).toBe("ZUNDA-respaldo-claves-2027-01-01.zuzazado");
+    expect(backupFileName(creado)).toBe("ZUNDA-respaldo-claves-2027-01-01.zuzazado");
   });
 
   it("shows the last backup in local time, or a dash", () => {
-    const line = backup_line({ total: 3, activaRespaldada: true, ultimo: "2026-05-04T13:00:00.000Z" }, 2);
+    const line = backupLine({ total: 3, activaRespaldada: true, ultimo: "2026-05-04T13:00:00.000Z" }, 2);
     expect(line).toMatch(/^Último respaldo: .*2026.*\. Claves guardadas: 3 \(anteriores: 2\)\.$/);
-    expect(backup_line({ total: 1, activaRespaldada: true, ultimo: "" }, 0)).toBe("Último respaldo: —. Claves guardadas: 1 (anteriores: 0).");
+    expect(backupLine({ total: 1, activaRespaldada: true, ultimo: "" }, 0)).toBe("Último respaldo: —. Claves guardadas: 1 (anteriores: 0).");
   });
 });
 
@@ -38,14 +38,14 @@ describe("restore and failure texts", () => {
     [{ agregadas: 1, activaCambio: true }, "Respaldo restaurado: 1 clave añadida. Vuelves a tener tu código de antes."],
     [{ agregadas: 2, activaCambio: false }, "Respaldo restaurado: 2 claves añadidas. Tu código actual no cambió; las claves del respaldo sirven para abrir lo que ya te enviaron con ellas."],
   ])("%j", (merge, text) => {
-    expect(restored_text(merge)).toBe(text);
+    expect(restoredText(merge)).toBe(text);
   });
 
   it("shows a backup error as it is and prefixes any other failure", () => {
     const own = new ErrorRespaldo("contrasena", "La contraseña no es correcta, o el archivo está dañado o fue modificado.");
-    expect(backup_failure(own)).toEqual({ texto: own.message, error: true });
-    expect(restore_failure(own)).toEqual({ texto: own.message, error: true });
-    expect(backup_failure("disco lleno")).toEqual({ texto: "No se pudo crear el respaldo: disco lleno", error: true });
-    expect(restore_failure(new Error("QuotaExceededError"))).toEqual({ texto: "No se pudo restaurar: QuotaExceededError", error: true });
+    expect(backupFailure(own)).toEqual({ texto: own.message, error: true });
+    expect(restoreFailure(own)).toEqual({ texto: own.message, error: true });
+    expect(backupFailure("disco lleno")).toEqual({ texto: "No se pudo crear el respaldo: disco lleno", error: true });
+    expect(restoreFailure(new Error("QuotaExceededError"))).toEqual({ texto: "No se pudo restaurar: QuotaExceededError", error: true });
   });
 });

@@ -2,7 +2,7 @@
 // state and the outcomes of backup and restore, apart from the component.
 import { ErrorRespaldo, MIN_PASSWORD } from "../../collection/backup";
 import type { BackupState, MergeResult } from "../../collection/key_store";
-import { failure_text } from "../../collection/package_import";
+import { failureText } from "../../collection/package_import";
 
 export const BACKUP_FILE_PREFIX = "ZUNDA-respaldo-claves-";
 export const BACKUP_FILE_EXTENSION = ".zuzazado";
@@ -24,32 +24,32 @@ export interface Mensaje {
 }
 
 // The file takes the UTC date of the backup's own time, as the time is written.
-export function backup_file_name(creado: string): string {
+export function backupFileName(creado: string): string {
   return BACKUP_FILE_PREFIX + creado.slice(0, 10) + BACKUP_FILE_EXTENSION;
 }
 
-export function can_save_backup(password: string, repeated: string): boolean {
+export function canSaveBackup(password: string, repeated: string): boolean {
   return password.length >= MIN_PASSWORD && repeated !== "";
 }
 
-export function can_restore(chosen: { text: string } | null, password: string): boolean {
+export function canRestore(chosen: { text: string } | null, password: string): boolean {
   return chosen !== null && password !== "";
 }
 
-function local_date_time(iso: string | null): string {
+function localDateTime(iso: string | null): string {
   const time = iso === null || iso === "" ? NaN : Date.parse(iso);
   return Number.isNaN(time) ? "—" : new Date(time).toLocaleString("es-CO");
 }
 
-export function backup_line(state: BackupState, earlier: number): string {
-  return `Último respaldo: ${local_date_time(state.ultimo)}. Claves guardadas: ${state.total} (anteriores: ${earlier}).`;
+export function backupLine(state: BackupState, earlier: number): string {
+  return `Último respaldo: ${localDateTime(state.ultimo)}. Claves guardadas: ${state.total} (anteriores: ${earlier}).`;
 }
 
-export function saved_text(path: string): string {
+export function savedText(path: string): string {
   return `Respaldo guardado en: ${path}. Cópialo a un lugar fuera de este computador (USB o tu nube personal). Sin la contraseña no se puede abrir, y nadie puede recuperarla.`;
 }
 
-export function restored_text({ agregadas, activaCambio }: MergeResult): string {
+export function restoredText({ agregadas, activaCambio }: MergeResult): string {
   if (agregadas === 0) return TEXTOS_RECIBIR.yaCargado;
   const s = agregadas === 1 ? "" : "s";
   const tail = activaCambio
@@ -59,8 +59,8 @@ export function restored_text({ agregadas, activaCambio }: MergeResult): string 
 }
 
 function failure(prefix: string, e: unknown): Mensaje {
-  return { texto: e instanceof ErrorRespaldo ? e.message : prefix + failure_text(e), error: true };
+  return { texto: e instanceof ErrorRespaldo ? e.message : prefix + failureText(e), error: true };
 }
 
-export const backup_failure = (e: unknown): Mensaje => failure("No se pudo crear el respaldo: ", e);
-export const restore_failure = (e: unknown): Mensaje => failure("No se pudo restaurar: ", e);
+export const backupFailure = (e: unknown): Mensaje => failure("No se pudo crear el respaldo: ", e);
+export const restoreFailure = (e: unknown): Mensaje => failure("No se pudo restaurar: ", e);

@@ -2,26 +2,26 @@
 // month's invoices and the upcoming agenda. It keeps no state of its own;
 // everything comes from the shell.
 import type { VNode } from "preact";
-import { format_integer, iso_time_ms, today_local } from "../../base/format";
-import { month_invoices, upcoming_agenda, type UpcomingItem } from "../../base/home_summary";
+import { formatInteger, isoTimeMs, todayLocal } from "../../base/format";
+import { monthInvoices, upcomingAgenda, type UpcomingItem } from "../../base/home_summary";
 import { PairingPanel, type PairingPanelProps } from "./pairing_panel";
-import type { DatosRecibidos } from "../../base/records_model";
+import type { RecordsModel } from "../../base/records_model";
 import type { Ir } from "../../frame/rail";
-import { seccionesDeDatos } from "../../base/sections";
+import { recordSections } from "../../base/sections";
 
 export interface HomeProps extends PairingPanelProps {
-  datos: DatosRecibidos;
+  datos: RecordsModel;
   ultima: string | null;
   ir: Ir;
-  descargarTodo: (datos: DatosRecibidos) => void;
+  descargarTodo: (datos: RecordsModel) => void;
 }
 
-function Counters({ datos, ir }: { datos: DatosRecibidos; ir: Ir }): VNode {
+function Counters({ datos, ir }: { datos: RecordsModel; ir: Ir }): VNode {
   return (
     <section class="resumen" aria-label="Resumen">
-      {seccionesDeDatos.map((s) => (
+      {recordSections.map((s) => (
         <button type="button" key={s.id} class="contador" onClick={() => ir(s.id)}>
-          <span class="contador-cifra">{format_integer(datos[s.id].length)}</span>
+          <span class="contador-cifra">{formatInteger(datos[s.id].length)}</span>
           <span class="contador-titulo">{s.titulo}</span>
         </button>
       ))}
@@ -29,11 +29,11 @@ function Counters({ datos, ir }: { datos: DatosRecibidos; ir: Ir }): VNode {
   );
 }
 
-function MonthSummary({ datos, today, ir, descargarTodo }: { datos: DatosRecibidos; today: string; ir: Ir; descargarTodo: HomeProps["descargarTodo"] }): VNode {
-  const m = month_invoices(datos.facturas, today);
+function MonthSummary({ datos, today, ir, descargarTodo }: { datos: RecordsModel; today: string; ir: Ir; descargarTodo: HomeProps["descargarTodo"] }): VNode {
+  const m = monthInvoices(datos.facturas, today);
   const line = m.count === 0
     ? "Aún no hay facturas con fecha de este mes."
-    : `${m.count} factura(s) · Subtotal ${format_integer(m.subtotal)} · IVA ${format_integer(m.vat)} · Total ${format_integer(m.total)}`;
+    : `${m.count} factura(s) · Subtotal ${formatInteger(m.subtotal)} · IVA ${formatInteger(m.vat)} · Total ${formatInteger(m.total)}`;
   return (
     <section class="mes-resumen" aria-label="Resumen del mes">
       <div>
@@ -51,7 +51,7 @@ function MonthSummary({ datos, today, ir, descargarTodo }: { datos: DatosRecibid
 const RECEIVED_FORMAT = new Intl.DateTimeFormat("es-CO", { dateStyle: "medium", timeStyle: "short" });
 
 function receivedText(ultima: string | null): string | null {
-  const ms = ultima === null ? null : iso_time_ms(ultima);
+  const ms = ultima === null ? null : isoTimeMs(ultima);
   return ms === null ? null : `Última recepción: ${RECEIVED_FORMAT.format(new Date(ms))}`;
 }
 
@@ -61,8 +61,8 @@ function pillClass(item: UpcomingItem): string {
   return item.alta ? "pildora alta" : "pildora";
 }
 
-function Upcoming({ datos, today, ultima }: { datos: DatosRecibidos; today: string; ultima: string | null }): VNode {
-  const { overdue, shown } = upcoming_agenda(datos, today);
+function Upcoming({ datos, today, ultima }: { datos: RecordsModel; today: string; ultima: string | null }): VNode {
+  const { overdue, shown } = upcomingAgenda(datos, today);
   const heading = overdue > 0 ? `Vencimientos y tareas · ${overdue} vencido(s)` : "Próximos vencimientos y tareas";
   const received = receivedText(ultima);
   return (
@@ -98,7 +98,7 @@ function Upcoming({ datos, today, ultima }: { datos: DatosRecibidos; today: stri
 }
 
 export function Home(p: HomeProps): VNode {
-  const today = today_local();
+  const today = todayLocal();
   return (
     <div class="inicio">
       <PairingPanel {...p} />

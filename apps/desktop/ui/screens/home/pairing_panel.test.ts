@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { pairing_status_line, phase_dot_class, phase_text } from "./pairing_panel";
+import { pairingStatusLine, phaseDotClass, phaseText } from "./pairing_panel";
 import type { PairingStatus } from "../../base/replies";
 
 const st = (phase: string, received = 0, error: string | null = null) =>
@@ -15,7 +15,7 @@ describe("the pairing card's status line", () => {
     ["{}", st("closed", 3), "Vinculación cancelada · 3 guardados"],
     ["{}", st("error"), "No se pudo completar la vinculación"],
     ["{}", st("otra"), "otra"],
-  ])("qr %j, status %j", (qr, status, text) => expect(pairing_status_line(qr, status)).toBe(text));
+  ])("qr %j, status %j", (qr, status, text) => expect(pairingStatusLine(qr, status)).toBe(text));
 
   it.each([
     ["waiting", "punto encendido pulso"],
@@ -24,7 +24,7 @@ describe("the pairing card's status line", () => {
     ["error", "punto alerta"],
     ["expired", "punto alerta"],
     ["closed", "punto"],
-  ])("the dot of %s", (phase, cls) => expect(phase_dot_class(phase)).toBe(cls));
+  ])("the dot of %s", (phase, cls) => expect(phaseDotClass(phase)).toBe(cls));
 
-  it("shows an unknown phase as itself", () => expect(phase_text("rara")).toBe("rara"));
+  it("shows an unknown phase as itself", () => expect(phaseText("rara")).toBe("rara"));
 });

@@ -7,7 +7,7 @@ import { Icon } from "../../base/icons";
 import type { LanInterface, PairingStatus } from "../../base/replies";
 import { QrCode } from "./qr";
 
-export const phase_texts: Readonly<Record<string, string>> = {
+export const phaseTexts: Readonly<Record<string, string>> = {
   waiting: "Esperando que escanees el código…",
   connected: "Teléfono conectado, recibiendo datos…",
   done: "Transferencia completada",
@@ -16,21 +16,21 @@ export const phase_texts: Readonly<Record<string, string>> = {
   error: "No se pudo completar la vinculación",
 };
 
-export function phase_text(phase: string): string {
-  return Object.hasOwn(phase_texts, phase) ? phase_texts[phase] : phase;
+export function phaseText(phase: string): string {
+  return Object.hasOwn(phaseTexts, phase) ? phaseTexts[phase] : phase;
 }
 
 // The dot beside the status line follows the phase.
-export function phase_dot_class(phase: string): string {
+export function phaseDotClass(phase: string): string {
   if (phase === "waiting" || phase === "connected") return "punto encendido pulso";
   if (phase === "done") return "punto encendido";
   if (phase === "error" || phase === "expired") return "punto alerta";
   return "punto";
 }
 
-export function pairing_status_line(qr: string, status: PairingStatus | null): string {
+export function pairingStatusLine(qr: string, status: PairingStatus | null): string {
   const phase = status?.phase ?? "waiting";
-  const base = qr === "" ? "Sin vincular" : phase_text(phase);
+  const base = qr === "" ? "Sin vincular" : phaseText(phase);
   const received = status?.received ?? 0;
   return status !== null && received > 0 && phase !== "done" ? `${base} · ${received} guardados` : base;
 }
@@ -122,8 +122,8 @@ export function PairingPanel(p: PairingPanelProps): VNode {
       <div class="planilla" aria-live="polite">
         {view}
         <div class="estado-linea vinculo-estado">
-          <span class={phase_dot_class(phase)} aria-hidden="true" />
-          {pairing_status_line(p.qr, p.status)}
+          <span class={phaseDotClass(phase)} aria-hidden="true" />
+          {pairingStatusLine(p.qr, p.status)}
         </div>
         {p.status?.error ? <p class="nota error">{p.status.error}</p> : null}
       </div>

@@ -21,7 +21,7 @@ function utf8Binary(text: string): string {
   return out;
 }
 
-export function qr_matrix(text: string): QrMatrix {
+export function qrMatrix(text: string): QrMatrix {
   const code = qrcode(0, "L");
   code.addData(utf8Binary(text), "Byte");
   code.make();
@@ -29,7 +29,7 @@ export function qr_matrix(text: string): QrMatrix {
 }
 
 // One path of unit squares, in module units, offset by the quiet zone.
-export function qr_path(m: QrMatrix): string {
+export function qrPath(m: QrMatrix): string {
   const parts: string[] = [];
   for (let r = 0; r < m.size; r++) {
     for (let c = 0; c < m.size; c++) {
@@ -41,8 +41,8 @@ export function qr_path(m: QrMatrix): string {
 
 export function QrCode({ text, px = 248 }: { text: string; px?: number }): VNode {
   const { side, path } = useMemo(() => {
-    const m = qr_matrix(text);
-    return { side: m.size + 2 * QR_QUIET_MODULES, path: qr_path(m) };
+    const m = qrMatrix(text);
+    return { side: m.size + 2 * QR_QUIET_MODULES, path: qrPath(m) };
   }, [text]);
   return (
     <svg class="qr" width={px} height={px} viewBox={`0 0 ${side} ${side}`} shape-rendering="crispEdges"

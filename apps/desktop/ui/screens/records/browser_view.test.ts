@@ -1,14 +1,14 @@
 import { describe, expect, it } from "vitest";
-import type { Registro, SeccionId } from "../../base/records_model";
+import type { SectionRecord, SeccionId } from "../../base/records_model";
 import {
-  columns_of, copy_text, count_text, detail_entries, filter_options, initial_criteria, invoice_totals, next_sort, row_cells,
-  section_download, visible_rows, type Criterios,
+  columnsOf, copyText, countText, detailEntries, filterOptions, initialCriteria, invoiceTotals, nextSort, rowCells,
+  sectionDownload, visibleRows, type Criterios,
 } from "./browser_view";
 
-const rec = (tipo: string, d: Record<string, unknown>, extra: Partial<Registro> = {}): Registro =>
+const rec = (tipo: string, d: Record<string, unknown>, extra: Partial<SectionRecord> = {}): SectionRecord =>
   ({ id: `${tipo}:${String(d.id)}`, tipo, recibido: "2026-03-01T10:00:00+00:00", d, ...extra });
 
-const factura = (id: string, f: Record<string, unknown>, d: Record<string, unknown> = {}): Registro =>
+const factura = (id: string, f: Record<string, unknown>, d: Record<string, unknown> = {}): SectionRecord =>
   rec("invoice_capture", { id, fields: Object.fromEntries(Object.entries(f).map(([k, v]) => [k, { value: v }])), ...d });
 
 const facturas = [
@@ -17,9 +17,9 @@ const facturas = [
   factura("c", { invoiceNumber: "FE-3", issuerName: "Otra", subtotal: "no sé" }, { note: "línea uno\nlínea\tdos", status: "analizada" }),
 ];
 
-const crit = (id: SeccionId, c: Partial<Criterios>): Criterios => ({ ...initial_criteria(id), ...c });
-const shown = (id: SeccionId, records: Registro[], c: Partial<Criterios>) =>
-  visible_rows(row_cells(records, columns_of(id)), columns_of(id), crit(id, c)).map((f) => String(f.r.d.id));
+const crit = (id: SeccionId, c: Partial<Criterios>): Criterios => ({ ...initialCriteria(id), ...c });
+const shown = (id: SeccionId, records: SectionRecord[], c: Partial<Criterios>) =>
+  visibleRows(rowCells(records, columnsOf(id)), columnsOf(id), crit(id, c)).map((f) => String(f.r.d.id));
 
 describe("visible rows", () => {
   it.each([
@@ -63,18 +63,18 @@ describe("visible rows", () => {
 
 describe("sort clicks", () => {
   it("cycle ascending, descending, none, and a new column starts ascending", () => {
-    const a = next_sort(null, 2);
+    const a = nextSort(null, 2);
     expect(a).toEqual({ col: 2, asc: true });
-    const b = next_sort(a, 2);
+    const b = nextSort(a, 2);
     expect(b).toEqual({ col: 2, asc: false });
-    expect(next_sort(b, 2)).toBeNull();
-    expect(next_sort(b, 4)).toEqual({ col: 4, asc: true });
+    expect(nextSort(b, 2)).toBeNull();
+    expect(nextSort(b, 4)).toEqual({ col: 4, asc: true });
   });
 });
 
 describe("filter options", () => {
   it("offer a column only with two or more distinct values, in Spanish order", () => {
-    const opts = filter_options(row_cells(facturas, columns_of("facturas")), columns_of("facturas"));
+    const opts = filterOptions(rowCells(facturas, columnsOf("facturas")), columnsOf("facturas"));
     expect(opts.get("Emisor")).toEqual(["Cálculo SAS", "Otra", "Papelería Ana"]);
     expect(opts.get("Estado")).toEqual(["Analizada", "Borrador"]);
     expect(opts.has("Origen")).toBe(false);
@@ -83,15 +83,15 @@ describe("filter options", () => {
   it("offer the profile class only while both classes are present", () => {
     const one = [rec("tax_profile", { id: "t" })];
     const both = [...one, rec("workspace_profile", { id: "w" })];
-    expect(filter_options(row_cells(one, columns_of("perfiles")), columns_of("perfiles")).size).toBe(0);
-    expect(filter_options(row_cells(both, columns_of("perfiles")), columns_of("perfiles")).get("Clase")).toEqual(["Perfil de trabajo", "Perfil tributario"]);
+    expect(filterOptions(rowCells(one, columnsOf("perfiles")), columnsOf("perfiles")).size).toBe(0);
+    expect(filterOptions(rowCells(both, columnsOf("perfiles")), columnsOf("perfiles")).get("Clase")).toEqual(["Perfil de trabajo", "Perfil tributario"]);
   });
 });
 
 describe("texts of the visible rows", () => {
   it("copy as tab-separated lines with each cell on one line", () => {
-    const filas = row_cells([facturas[2]], columns_of("facturas"));
-    const text = copy_text(columns_of("facturas"), filas);
+    const filas = rowCells([facturas[2]], columnsOf("facturas"));
+    const text = copyText(columnsOf("facturas"), filas);
     const [head, line, extra] = text.split("\n");
     expect(head.split("\t")[0]).toBe("Fecha");
     expect(line.split("\t")).toHaveLength(13);
@@ -100,15 +100,15 @@ describe("texts of the visible rows", () => {
   });
 
   it("count and totals", () => {
-    expect(count_text(3, 1200)).toBe("3 de 1.200");
-    expect(invoice_totals(row_cells(facturas, columns_of("facturas")))).toEqual({ n: 3, sub: 1000, iva: 190, total: 1_501_500 });
+    expect(countText(3, 1200)).toBe("3 de 1.200");
+    expect(invoiceTotals(rowCells(facturas, columnsOf("facturas")))).toEqual({ n: 3, sub: 1000, iva: 190, total: 1_501_500 });
   });
 
   it("detail lists the non-empty cells and where the record came from", () => {
     const desk = factura("desk-1", { issuerName: "A" });
-    const entries = detail_entries(columns_of("facturas"), row_cells([desk], columns_of("facturas"))[0]);
+    const entries = detailEntries(columnsOf("facturas"), rowCells([desk], columnsOf("facturas"))[0]);
     expect(entries.map((e) => e.titulo)).toEqual(["Emisor", "Creado en el redirazora"]);
-    expect(detail_entries(columns_of("facturas"), row_cells([facturas[0]], columns_of("facturas"))[0]).at(-1)?.titulo).toBe("Recibido");
+    expect(detailEntries(columnsOf("facturas"), rowCells([facturas[0]], columnsOf("facturas"))[0]).at(-1)?.titulo).toBe("Recibido");
   });
 });
 
@@ -120,7 +120,7 @@ describe("downloads", () => {
     ["calculos", "ZUNDA_Cálculos_2026-03-05.xlsx", ["Cálculos e historial"]],
     ["perfiles", "ZUNDA_Perfiles_2026-03-05.xlsx", ["Perfiles"]],
   ] as const)("%s", (id, nombre, hojas) => {
-    const d = section_download(id, [], "2026-03-05");
+    const d = sectionDownload(id, [], "2026-03-05");
     expect(d.nombre).toBe(nombre);
     expect(d.hojas.map((h) => h.nombre)).toEqual(hojas);
   });

@@ -2,19 +2,19 @@
 // options, the rows left by the search, filters, date range and sort, and the
 // texts and workbooks made of those rows. Pure functions of the records and the
 // criteria, so the screen only has to remember the criteria.
-import { format_integer, read_number } from "../../base/format";
-import { is_desk_record } from "../../base/payloads";
-import type { Registro, SeccionId } from "../../base/records_model";
-import { record_sections, section_columns, type ColumnDef } from "../../base/sections";
-import { agenda_sheet, legend_sheet, month_sheets } from "../../records/agenda_sheets";
-import { invoice_row, invoice_sheets } from "../../records/invoice_sheets";
-import { report_file_name } from "../../base/export/save";
-import { table_sheet } from "../../records/table_sheet";
+import { formatInteger, readNumber } from "../../base/format";
+import { isDeskRecord } from "../../base/payloads";
+import type { SectionRecord, SeccionId } from "../../base/records_model";
+import { recordSections, sectionColumns, type ColumnDef } from "../../base/sections";
+import { agendaSheet, legendSheet, monthSheets } from "../../records/agenda_sheets";
+import { invoiceRow, invoiceSheets } from "../../records/invoice_sheets";
+import { reportFileName } from "../../base/export/save";
+import { tableSheet } from "../../records/table_sheet";
 import type { SheetSpec } from "../../base/export/xlsx";
 
 /** A record together with its cells, in column order. */
 export interface FilaVisible {
-  r: Registro;
+  r: SectionRecord;
   celdas: string[];
 }
 
@@ -31,28 +31,28 @@ export interface Criterios {
   orden: Orden | null;
 }
 
-export function section_def(id: SeccionId) {
-  return record_sections.find((s) => s.id === id) ?? record_sections[0];
+export function sectionDef(id: SeccionId) {
+  return recordSections.find((s) => s.id === id) ?? recordSections[0];
 }
 
-export function columns_of(id: SeccionId): readonly ColumnDef[] {
-  return section_columns[id];
+export function columnsOf(id: SeccionId): readonly ColumnDef[] {
+  return sectionColumns[id];
 }
 
-export function has_date_range(columns: readonly ColumnDef[]): boolean {
+export function hasDateRange(columns: readonly ColumnDef[]): boolean {
   return columns.length > 0 && columns[0].titulo === "Fecha";
 }
 
 // The agenda opens sorted by its date, nearest first; the other sections in the model's order.
-export function default_sort(id: SeccionId): Orden | null {
+export function defaultSort(id: SeccionId): Orden | null {
   return id === "agenda" ? { col: 0, asc: true } : null;
 }
 
-export function initial_criteria(id: SeccionId): Criterios {
-  return { query: "", filtros: {}, desde: "", hasta: "", orden: default_sort(id) };
+export function initialCriteria(id: SeccionId): Criterios {
+  return { query: "", filtros: {}, desde: "", hasta: "", orden: defaultSort(id) };
 }
 
-export function row_cells(records: readonly Registro[], columns: readonly ColumnDef[]): FilaVisible[] {
+export function rowCells(records: readonly SectionRecord[], columns: readonly ColumnDef[]): FilaVisible[] {
   return records.map((r) => ({ r, celdas: columns.map((c) => c.valor(r)) }));
 }
 
@@ -60,7 +60,7 @@ const optionOrder = new Intl.Collator("es");
 const sortOrder = new Intl.Collator("es", { numeric: true });
 
 // Per filterable column with at least two distinct values, those values in Spanish order.
-export function filter_options(filas: readonly FilaVisible[], columns: readonly ColumnDef[]): Map<string, string[]> {
+export function filterOptions(filas: readonly FilaVisible[], columns: readonly ColumnDef[]): Map<string, string[]> {
   const out = new Map<string, string[]>();
   columns.forEach((c, i) => {
     if (!c.filtro) return;
@@ -73,12 +73,12 @@ export function filter_options(filas: readonly FilaVisible[], columns: readonly 
 
 function compareCells(a: string, b: string, num: boolean): number {
   if (!num) return sortOrder.compare(a, b);
-  const x = read_number(a) ?? -Infinity;
-  const y = read_number(b) ?? -Infinity;
+  const x = readNumber(a) ?? -Infinity;
+  const y = readNumber(b) ?? -Infinity;
   return x === y ? 0 : x < y ? -1 : 1;
 }
 
-export function visible_rows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], c: Criterios): FilaVisible[] {
+export function visibleRows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], c: Criterios): FilaVisible[] {
   let rows = [...filas];
   const q = c.query.trim().toLowerCase();
   if (q !== "") rows = rows.filter((f) => f.celdas.map((t) => t.toLowerCase()).join(" ").includes(q));
@@ -88,7 +88,7 @@ export function visible_rows(filas: readonly FilaVisible[], columns: readonly Co
     if (i < 0) continue;
     rows = rows.filter((f) => f.celdas[i] === value);
   }
-  if (has_date_range(columns)) {
+  if (hasDateRange(columns)) {
     if (c.desde !== "") rows = rows.filter((f) => f.celdas[0] !== "" && f.celdas[0] >= c.desde);
     if (c.hasta !== "") rows = rows.filter((f) => f.celdas[0] <= c.hasta);
   }
@@ -103,30 +103,30 @@ export function visible_rows(filas: readonly FilaVisible[], columns: readonly Co
 
 // A click on a column title: a new column sorts ascending, the sort column turns
 // descending, and a third click leaves the rows unsorted.
-export function next_sort(orden: Orden | null, col: number): Orden | null {
+export function nextSort(orden: Orden | null, col: number): Orden | null {
   if (orden === null || orden.col !== col) return { col, asc: true };
   if (orden.asc) return { col, asc: false };
   return null;
 }
 
-export function has_criteria(c: Criterios): boolean {
+export function hasCriteria(c: Criterios): boolean {
   return c.query !== "" || c.desde !== "" || c.hasta !== "" || Object.values(c.filtros).some((v) => v !== "");
 }
 
-export function count_text(visible: number, total: number): string {
-  return `${format_integer(visible)} de ${format_integer(total)}`;
+export function countText(visible: number, total: number): string {
+  return `${formatInteger(visible)} de ${formatInteger(total)}`;
 }
 
 const cellLine = (text: string): string => text.replace(/[\t\r\n]+/g, " ");
 
 // Tab-separated, as a spreadsheet takes it when pasted: titles, then one line per row.
-export function copy_text(columns: readonly ColumnDef[], filas: readonly FilaVisible[]): string {
+export function copyText(columns: readonly ColumnDef[], filas: readonly FilaVisible[]): string {
   const lines = [columns.map((c) => cellLine(c.titulo)).join("\t")];
   for (const f of filas) lines.push(f.celdas.map(cellLine).join("\t"));
   return lines.join("\n");
 }
 
-export function copied_message(n: number): string {
+export function copiedMessage(n: number): string {
   return `${n} fila(s) copiadas. Pégalas en Excel con Ctrl+V.`;
 }
 
@@ -139,10 +139,10 @@ export interface Totales {
   total: number;
 }
 
-export function invoice_totals(filas: readonly FilaVisible[]): Totales {
+export function invoiceTotals(filas: readonly FilaVisible[]): Totales {
   const t: Totales = { n: 0, sub: 0, iva: 0, total: 0 };
   for (const f of filas) {
-    const row = invoice_row(f.r);
+    const row = invoiceRow(f.r);
     t.n += 1;
     t.sub += row.sub ?? 0;
     t.iva += row.iva ?? 0;
@@ -160,27 +160,27 @@ const MONTHS_SHOWN = 3;
 const SHEET_NAME_MAX = 31;
 
 // The workbook of the visible rows, in the visible order.
-export function section_download(id: SeccionId, filas: readonly FilaVisible[], today: string): Descarga {
+export function sectionDownload(id: SeccionId, filas: readonly FilaVisible[], today: string): Descarga {
   const records = filas.map((f) => f.r);
   if (id === "agenda") {
     const year = Number(today.slice(0, 4));
     const month0 = Number(today.slice(5, 7)) - 1;
     return {
-      nombre: report_file_name("Agenda", today),
-      hojas: [agenda_sheet(records, today), ...month_sheets(records, year, month0, MONTHS_SHOWN, today), legend_sheet()],
+      nombre: reportFileName("Agenda", today),
+      hojas: [agendaSheet(records, today), ...monthSheets(records, year, month0, MONTHS_SHOWN, today), legendSheet()],
     };
   }
-  if (id === "facturas") return { nombre: report_file_name("Facturas", today), hojas: invoice_sheets(records) };
-  const titulo = section_def(id).titulo;
+  if (id === "facturas") return { nombre: reportFileName("Facturas", today), hojas: invoiceSheets(records) };
+  const titulo = sectionDef(id).titulo;
   return {
-    nombre: report_file_name(titulo.split(" ")[0], today),
-    hojas: [table_sheet(Array.from(titulo).slice(0, SHEET_NAME_MAX).join(""), columns_of(id), filas.map((f) => f.celdas))],
+    nombre: reportFileName(titulo.split(" ")[0], today),
+    hojas: [tableSheet(Array.from(titulo).slice(0, SHEET_NAME_MAX).join(""), columnsOf(id), filas.map((f) => f.celdas))],
   };
 }
 
 const RECEIVED_FORMAT = new Intl.DateTimeFormat("es-CO", { dateStyle: "medium", timeStyle: "short" });
 
-export function local_date_time(iso: string): string {
+export function localDateTime(iso: string): string {
   const t = new Date(iso);
   return Number.isNaN(t.getTime()) ? iso : RECEIVED_FORMAT.format(t);
 }
@@ -191,11 +191,11 @@ export interface Entrada {
 }
 
 // The detail of a record: every non-empty cell, then where the record came from.
-export function detail_entries(columns: readonly ColumnDef[], fila: FilaVisible): Entrada[] {
+export function detailEntries(columns: readonly ColumnDef[], fila: FilaVisible): Entrada[] {
   const out: Entrada[] = [];
   columns.forEach((c, i) => {
     if (fila.celdas[i] !== "") out.push({ titulo: c.titulo, texto: fila.celdas[i] });
   });
-  out.push({ titulo: is_desk_record(fila.r.d) ? "Creado en el redirazora" : "Recibido", texto: local_date_time(fila.r.recibido) });
+  out.push({ titulo: isDeskRecord(fila.r.d) ? "Creado en el redirazora" : "Recibido", texto: localDateTime(fila.r.recibido) });
   return out;
 }

@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
 import type { Loose } from "../../base/format";
-import type { Registro, SeccionId } from "../../base/records_model";
+import type { SectionRecord, SeccionId } from "../../base/records_model";
 import {
-  agenda_form, agenda_payload, can_edit, delete_plan, invoice_form, invoice_payload, mark_done, municipalities_line,
-  profile_form, profile_payload, remove, reopen, total_placeholder, type Guardado,
+  agendaForm, agendaPayload, canEdit, deletePlan, invoiceForm, invoicePayload, markDone, municipalitiesLine,
+  profileForm, profilePayload, remove, reopen, totalPlaceholder, type Guardado,
 } from "./editor_forms";
 
 const T = "2026-03-05T20:00:00.000Z";
@@ -12,24 +12,24 @@ const payload = (g: Guardado): Loose => {
   return g.payload;
 };
 const errorOf = (g: Guardado): string => (g.ok ? "" : g.error);
-const rec = (tipo: string, d: Loose): Registro => ({ id: `${tipo}:${String(d.id)}`, tipo, recibido: T, d });
+const rec = (tipo: string, d: Loose): SectionRecord => ({ id: `${tipo}:${String(d.id)}`, tipo, recibido: T, d });
 
 describe("agenda event editor", () => {
   it("starts a new event as a task for today with normal priority", () => {
-    expect(agenda_form(null, "2026-03-05")).toEqual({ titulo: "", tipo: "task", fecha: "2026-03-05", prioridad: "normal", perfil: "", notas: "" });
+    expect(agendaForm(null, "2026-03-05")).toEqual({ titulo: "", tipo: "task", fecha: "2026-03-05", prioridad: "normal", perfil: "", notas: "" });
   });
 
   it.each([
     [{ titulo: "  " }],
     [{ titulo: "IVA", fecha: "" }],
   ])("refuses an event without a title or a date %#", (over) => {
-    const form = { ...agenda_form(null, "2026-03-05"), ...over };
-    expect(errorOf(agenda_payload(form, null, "u1", T, "desk-n"))).toBe("Escribe un título y una fecha.");
+    const form = { ...agendaForm(null, "2026-03-05"), ...over };
+    expect(errorOf(agendaPayload(form, null, "u1", T, "desk-n"))).toBe("Escribe un título y una fecha.");
   });
 
   it("builds a new manual, pending, all-day event", () => {
-    const form = { ...agenda_form(null, "2026-03-05"), titulo: " IVA ", notas: " llevar RUT ", perfil: "w1" };
-    expect(payload(agenda_payload(form, null, "u1", T, "desk-n"))).toEqual({
+    const form = { ...agendaForm(null, "2026-03-05"), titulo: " IVA ", notas: " llevar RUT ", perfil: "w1" };
+    expect(payload(agendaPayload(form, null, "u1", T, "desk-n"))).toEqual({
       id: "desk-n", ownerId: "u1", type: "task", title: "IVA", allDay: true, localDate: "2026-03-05", status: "pending",
       priority: "normal", source: "manual", createdAt: T, updatedAt: T, description: "llevar RUT", profileId: "w1",
     });
@@ -38,9 +38,9 @@ describe("agenda event editor", () => {
   it("edits keeping id, status, createdAt and startAt, takes the current owner, drops cleared notes and profile", () => {
     const old = { id: "desk-1", ownerId: "viejo", title: "X", status: "completed", createdAt: "2026-01-01T00:00:00.000Z",
       startAt: "2026-04-02T15:00:00Z", description: "n", profileId: "w1", location: "Bogotá", allDay: false };
-    const form = agenda_form(old, "2026-03-05");
+    const form = agendaForm(old, "2026-03-05");
     expect(form.fecha).toBe("2026-04-02");
-    const p = payload(agenda_payload({ ...form, notas: "", perfil: "" }, old, "u2", T, "desk-n"));
+    const p = payload(agendaPayload({ ...form, notas: "", perfil: "" }, old, "u2", T, "desk-n"));
     expect(p).toMatchObject({ id: "desk-1", ownerId: "u2", status: "completed", createdAt: old.createdAt, startAt: old.startAt,
       localDate: "2026-04-02", allDay: true, location: "Bogotá", updatedAt: T });
     expect(p).not.toHaveProperty("description");
@@ -58,68 +58,68 @@ describe("profile editor", () => {
     ["900123456", ""],
     ["", ""],
   ])("tax document %j", (documento, error) => {
-    const form = { ...profile_form("tax_profile", tax), documento };
-    expect(errorOf(profile_payload("tax_profile", form, tax, T))).toBe(error);
+    const form = { ...profileForm("tax_profile", tax), documento };
+    expect(errorOf(profilePayload("tax_profile", form, tax, T))).toBe(error);
   });
 
   it("refuses an empty name", () => {
-    const form = { ...profile_form("tax_profile", tax), nombre: " " };
-    expect(errorOf(profile_payload("tax_profile", form, tax, T))).toBe("Escribe el nombre.");
+    const form = { ...profileForm("tax_profile", tax), nombre: " " };
+    expect(errorOf(profilePayload("tax_profile", form, tax, T))).toBe("Escribe el nombre.");
   });
 
   it("lays the five roles over the stored ones and removes a cleared digit", () => {
-    const form = profile_form("tax_profile", tax);
+    const form = profileForm("tax_profile", tax);
     expect(form).toMatchObject({ persona: "juridica", iva: "unknown" });
-    const p = payload(profile_payload("tax_profile", { ...form, dv: " ", roles: { ...form.roles, largeTaxpayer: "no" } }, tax, T));
+    const p = payload(profilePayload("tax_profile", { ...form, dv: " ", roles: { ...form.roles, largeTaxpayer: "no" } }, tax, T));
     expect(p.withholdingRoles).toEqual({ incomeTaxAgent: "yes", vatWithholdingAgent: "unknown", icaWithholdingAgent: "unknown",
       selfWithholder: "unknown", largeTaxpayer: "no", other: "keep" });
     expect(p).not.toHaveProperty("verificationDigit");
     expect(p).not.toHaveProperty("notes");
     expect(p.municipalities).toEqual(tax.municipalities);
-    expect(municipalities_line(tax)).toBe("Municipios: Medellín, Cali. Se cambian desde RUREV Aze.");
+    expect(municipalitiesLine(tax)).toBe("Municipios: Medellín, Cali. Se cambian desde RUREV Aze.");
   });
 
   it("keeps an earlier archivedAt, stamps a new one, and removes it on No", () => {
     const archived = { id: "w", displayName: "Casa", archivedAt: "2025-01-01T00:00:00.000Z" };
-    const form = profile_form("workspace_profile", archived);
+    const form = profileForm("workspace_profile", archived);
     expect(form).toMatchObject({ archivado: "si", rol: "own", clase: "organization" });
-    expect(payload(profile_payload("workspace_profile", form, archived, T)).archivedAt).toBe(archived.archivedAt);
-    expect(payload(profile_payload("workspace_profile", form, { id: "w", displayName: "Casa" }, T)).archivedAt).toBe(T);
-    expect(payload(profile_payload("workspace_profile", { ...form, archivado: "no" }, archived, T))).not.toHaveProperty("archivedAt");
+    expect(payload(profilePayload("workspace_profile", form, archived, T)).archivedAt).toBe(archived.archivedAt);
+    expect(payload(profilePayload("workspace_profile", form, { id: "w", displayName: "Casa" }, T)).archivedAt).toBe(T);
+    expect(payload(profilePayload("workspace_profile", { ...form, archivado: "no" }, archived, T))).not.toHaveProperty("archivedAt");
   });
 });
 
 describe("invoice editor", () => {
-  const blank = invoice_form(null, "2026-03-05");
+  const blank = invoiceForm(null, "2026-03-05");
 
   it.each([
     [{ emisor: "", subtotal: "100" }],
     [{ emisor: "A", subtotal: "" }],
     [{ emisor: "A", subtotal: "cien" }],
   ])("refuses without issuer or a readable subtotal %#", (over) => {
-    expect(errorOf(invoice_payload({ ...blank, ...over }, null, T, "desk-n"))).toBe("Escribe el emisor y el subtotal.");
+    expect(errorOf(invoicePayload({ ...blank, ...over }, null, T, "desk-n"))).toBe("Escribe el emisor y el subtotal.");
   });
 
   it("reads 1.000 as a thousand and sums an empty total", () => {
     const form = { ...blank, emisor: "A", subtotal: "1.000", iva: "190" };
-    expect(total_placeholder(form)).toBe("1.190");
-    const p = payload(invoice_payload(form, null, T, "desk-n"));
+    expect(totalPlaceholder(form)).toBe("1.190");
+    const p = payload(invoicePayload(form, null, T, "desk-n"));
     expect(p).toMatchObject({ id: "desk-n", status: "borrador", origin: "manual", createdAt: T, updatedAt: T });
     expect(p.fields).toMatchObject({ subtotal: { value: 1000 }, vat: { value: 190 }, total: { value: 1190 }, issueDate: { value: "2026-03-05" } });
   });
 
   it("reads 12.5 as 125, a missing VAT as 0, and shows no placeholder for 0", () => {
-    const p = payload(invoice_payload({ ...blank, emisor: "A", subtotal: "12.5" }, null, T, "desk-n"));
+    const p = payload(invoicePayload({ ...blank, emisor: "A", subtotal: "12.5" }, null, T, "desk-n"));
     expect(p.fields).toMatchObject({ subtotal: { value: 125 }, vat: { value: 0 }, total: { value: 125 } });
-    expect(total_placeholder(blank)).toBe("");
+    expect(totalPlaceholder(blank)).toBe("");
   });
 
   it("edits keeping id, status and createdAt, removes a cleared note, and reads its own amounts back unchanged", () => {
     const old = { id: "desk-9", status: "analizada", createdAt: "2026-01-01T00:00:00.000Z", note: "x",
       fields: { issueDate: { value: "2026-02-01T00:00:00Z" }, issuerName: { value: "A" }, subtotal: { value: 1500.5 }, vat: { value: 0 } } };
-    const form = invoice_form(old, "2026-03-05");
+    const form = invoiceForm(old, "2026-03-05");
     expect(form).toMatchObject({ fecha: "2026-02-01", subtotal: "1500,5", nota: "x" });
-    const p = payload(invoice_payload({ ...form, nota: " " }, old, T, "desk-n"));
+    const p = payload(invoicePayload({ ...form, nota: " " }, old, T, "desk-n"));
     expect(p).toMatchObject({ id: "desk-9", status: "analizada", createdAt: old.createdAt });
     expect(p).not.toHaveProperty("note");
     expect(p.fields).toMatchObject({ subtotal: { value: 1500.5 }, total: { value: 1500.5 } });
@@ -130,7 +130,7 @@ describe("record actions", () => {
   const manual = rec("organizer_item", { id: "desk-1", source: "manual", status: "pending" });
   const calendario = rec("organizer_item", { id: "cal-1", source: "tax_calendar", status: "completed", completedAt: "x" });
 
-  it.each<[SeccionId, Registro, string, string, boolean]>([
+  it.each<[SeccionId, SectionRecord, string, string, boolean]>([
     ["agenda", manual, "Eliminar", "También se eliminará de tu celular al sincronizar.", true],
     ["agenda", calendario, "Quitar del redirazora", "Solo se quita de este computador; en el celular se conserva.", false],
     ["facturas", rec("invoice_capture", { id: "desk-2" }), "Eliminar", "Se elimina de este computador.", false],
@@ -139,13 +139,13 @@ describe("record actions", () => {
     ["proveedores", rec("supplier", { id: "s" }), "Quitar del redirazora", "Solo se quita de este computador; en el celular se conserva.", false],
     ["perfiles", rec("tax_profile", { id: "t" }), "Quitar del redirazora", "Solo se quita de este computador; en el celular se conserva.", false],
   ])("delete in %s of %j", (pestana, r, label, hint, push) => {
-    expect(delete_plan(pestana, r)).toEqual({ label, hint, push });
+    expect(deletePlan(pestana, r)).toEqual({ label, hint, push });
     const c = remove(pestana, r, T);
     expect(c).toEqual({ payload: { ...r.d, deleted: true, updatedAt: T }, push });
   });
 
   it("mark done and reopen reach the phone, even for tax calendar events", () => {
-    expect(mark_done(rec("organizer_item", { id: "c", source: "tax_calendar", status: "pending" }), T)).toEqual({
+    expect(markDone(rec("organizer_item", { id: "c", source: "tax_calendar", status: "pending" }), T)).toEqual({
       payload: { id: "c", source: "tax_calendar", status: "completed", completedAt: T, updatedAt: T }, push: true,
     });
     expect(reopen(calendario, T)).toEqual({ payload: { id: "cal-1", source: "tax_calendar", status: "pending", updatedAt: T }, push: true });
@@ -160,6 +160,6 @@ describe("record actions", () => {
     ["perfiles", { id: "x" }, null, true],
     ["proveedores", { id: "x" }, "u", false],
   ])("edit in %s of %j with owner %j", (pestana, d, duenio, ok) => {
-    expect(can_edit(pestana, d, duenio)).toBe(ok);
+    expect(canEdit(pestana, d, duenio)).toBe(ok);
   });
 });

@@ -2,13 +2,13 @@
 // save. Every version starts from the current payload, so keys the desktop
 // does not edit (or does not know) travel on unchanged. The time and a new id
 // come from the caller, which keeps these functions pure.
-import { field_value, format_integer, object_or_empty, read_number, text_of, type Loose } from "../../base/format";
-import { agenda_date, agenda_type_labels, priority_labels } from "../../base/labels";
-import { is_collected_record, is_desk_record, push_for, tombstone } from "../../base/payloads";
-import type { Registro, SeccionId } from "../../base/records_model";
+import { fieldValue, formatInteger, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
+import { agendaDate, agendaTypeLabels, priorityLabels } from "../../base/labels";
+import { isCollectedRecord, isDeskRecord, pushFor, tombstone } from "../../base/payloads";
+import type { SectionRecord, SeccionId } from "../../base/records_model";
 
 // The text of a failed save: the command's own text as it came.
-export function error_text(e: unknown): string {
+export function errorText(e: unknown): string {
   return typeof e === "string" ? e : e instanceof Error ? e.message : String(e);
 }
 
@@ -22,15 +22,15 @@ export interface Opcion {
 const options = (table: Readonly<Record<string, string>>): Opcion[] =>
   Object.entries(table).map(([value, label]) => ({ value, label }));
 
-export const agenda_type_options = options(agenda_type_labels);
-export const priority_options = options(priority_labels);
-export const role_options = options({ own: "Propio", client: "Cliente", personal: "Personal" });
-export const kind_options = options({ organization: "Organización", personal: "Personal" });
-export const person_type_options = options({ natural: "Natural", juridica: "Jurídica" });
-export const vat_options = options({
+export const agendaTypeOptions = options(agendaTypeLabels);
+export const priorityOptions = options(priorityLabels);
+export const roleOptions = options({ own: "Propio", client: "Cliente", personal: "Personal" });
+export const kindOptions = options({ organization: "Organización", personal: "Personal" });
+export const personTypeOptions = options({ natural: "Natural", juridica: "Jurídica" });
+export const vatOptions = options({
   responsable: "Responsable de IVA", no_responsable: "No responsable de IVA", no_aplica: "No aplica", unknown: "Sin definir",
 });
-export const answer_options = options({ yes: "Sí", no: "No", unknown: "Sin definir" });
+export const answerOptions = options({ yes: "Sí", no: "No", unknown: "Sin definir" });
 
 export const WITHHOLDING_ROLES = [
   { key: "incomeTaxAgent", label: "Agente de retención en la fuente" },
@@ -40,7 +40,7 @@ export const WITHHOLDING_ROLES = [
   { key: "largeTaxpayer", label: "Gran contribuyente" },
 ] as const;
 
-const textOr = (value: unknown, fallback: string): string => text_of(value) || fallback;
+const textOr = (value: unknown, fallback: string): string => textOf(value) || fallback;
 
 // --- agenda event -------------------------------------------------------------
 
@@ -53,32 +53,32 @@ export interface AgendaForm {
   notas: string;
 }
 
-export function agenda_form(d: Loose | null, today: string): AgendaForm {
+export function agendaForm(d: Loose | null, today: string): AgendaForm {
   const e = d ?? {};
   return {
-    titulo: text_of(e.title),
+    titulo: textOf(e.title),
     tipo: textOr(e.type, "task"),
-    fecha: agenda_date(e) || today,
+    fecha: agendaDate(e) || today,
     prioridad: textOr(e.priority, "normal"),
-    perfil: text_of(e.profileId),
-    notas: text_of(e.description),
+    perfil: textOf(e.profileId),
+    notas: textOf(e.description),
   };
 }
 
 // The work profiles an event may belong to, in list order.
-export function agenda_profile_options(perfiles: readonly Registro[]): Opcion[] {
+export function agendaProfileOptions(perfiles: readonly SectionRecord[]): Opcion[] {
   return perfiles
     .filter((r) => r.tipo === "workspace_profile")
-    .map((r) => ({ value: text_of(r.d.id), label: text_of(r.d.displayName) || text_of(r.d.legalName) }));
+    .map((r) => ({ value: textOf(r.d.id), label: textOf(r.d.displayName) || textOf(r.d.legalName) }));
 }
 
-export function agenda_payload(form: AgendaForm, edited: Loose | null, duenio: string, t: string, newId: string): Guardado {
+export function agendaPayload(form: AgendaForm, edited: Loose | null, duenio: string, t: string, newId: string): Guardado {
   const titulo = form.titulo.trim();
   if (titulo === "" || form.fecha === "") return { ok: false, error: "Escribe un título y una fecha." };
   const { description: _d, profileId: _p, ...rest } = edited ?? {};
   const payload: Loose = {
     ...rest,
-    id: text_of(edited?.id) || newId,
+    id: textOf(edited?.id) || newId,
     ownerId: duenio,
     type: form.tipo,
     title: titulo,
@@ -111,32 +111,32 @@ export interface ProfileForm {
   notas: string;
 }
 
-export function profile_form(tipo: string, d: Loose): ProfileForm {
-  const roles = object_or_empty(d.withholdingRoles);
+export function profileForm(tipo: string, d: Loose): ProfileForm {
+  const roles = objectOrEmpty(d.withholdingRoles);
   return {
-    nombre: text_of(tipo === "tax_profile" ? d.legalName : d.displayName),
+    nombre: textOf(tipo === "tax_profile" ? d.legalName : d.displayName),
     rol: textOr(d.role, "own"),
     clase: textOr(d.kind, "organization"),
-    archivado: text_of(d.archivedAt) !== "" ? "si" : "no",
-    documento: text_of(d.documentNumber),
-    dv: text_of(d.verificationDigit),
+    archivado: textOf(d.archivedAt) !== "" ? "si" : "no",
+    documento: textOf(d.documentNumber),
+    dv: textOf(d.verificationDigit),
     persona: textOr(d.personType, "juridica"),
     iva: textOr(d.vatResponsibility, "unknown"),
     roles: Object.fromEntries(WITHHOLDING_ROLES.map((r) => [r.key, textOr(roles[r.key], "unknown")])),
-    notas: text_of(d.notes),
+    notas: textOf(d.notes),
   };
 }
 
 // "Municipios: Medellín, Envigado. Se cambian desde RUREV Aze.", or "" when no municipality has a name.
-export function municipalities_line(d: Loose): string {
+export function municipalitiesLine(d: Loose): string {
   const list = Array.isArray(d.municipalities) ? d.municipalities : [];
-  const names = list.map((m) => text_of(object_or_empty(m).name)).filter((n) => n !== "");
+  const names = list.map((m) => textOf(objectOrEmpty(m).name)).filter((n) => n !== "");
   return names.length === 0 ? "" : `Municipios: ${names.join(", ")}. Se cambian desde RUREV Aze.`;
 }
 
 const DIGITS = /^[0-9]*$/;
 
-export function profile_payload(tipo: string, form: ProfileForm, d: Loose, t: string): Guardado {
+export function profilePayload(tipo: string, form: ProfileForm, d: Loose, t: string): Guardado {
   const nombre = form.nombre.trim();
   if (nombre === "") return { ok: false, error: "Escribe el nombre." };
   const documento = form.documento.trim();
@@ -149,7 +149,7 @@ export function profile_payload(tipo: string, form: ProfileForm, d: Loose, t: st
     payload.documentNumber = documento;
     payload.personType = form.persona;
     payload.vatResponsibility = form.iva;
-    const roles: Loose = { ...object_or_empty(d.withholdingRoles) };
+    const roles: Loose = { ...objectOrEmpty(d.withholdingRoles) };
     for (const r of WITHHOLDING_ROLES) roles[r.key] = form.roles[r.key] ?? "unknown";
     payload.withholdingRoles = roles;
     const dv = form.dv.trim();
@@ -162,7 +162,7 @@ export function profile_payload(tipo: string, form: ProfileForm, d: Loose, t: st
     payload.displayName = nombre;
     payload.role = form.rol;
     payload.kind = form.clase;
-    if (form.archivado === "si") payload.archivedAt = text_of(d.archivedAt) || t;
+    if (form.archivado === "si") payload.archivedAt = textOf(d.archivedAt) || t;
     else delete payload.archivedAt;
   }
   return { ok: true, payload };
@@ -184,38 +184,38 @@ export interface InvoiceForm {
 // A stored amount is a number with a decimal point; the form reads "." as a
 // thousands separator, so a fraction is shown with "," and reads back the same.
 function amountText(value: unknown): string {
-  return typeof value === "number" ? text_of(value).replace(".", ",") : text_of(value);
+  return typeof value === "number" ? textOf(value).replace(".", ",") : textOf(value);
 }
 
-export function invoice_form(d: Loose | null, today: string): InvoiceForm {
-  const fields = object_or_empty(d?.fields);
-  const f = (key: string): unknown => field_value(fields[key]);
+export function invoiceForm(d: Loose | null, today: string): InvoiceForm {
+  const fields = objectOrEmpty(d?.fields);
+  const f = (key: string): unknown => fieldValue(fields[key]);
   return {
-    fecha: text_of(f("issueDate")).slice(0, 10) || today,
-    numero: text_of(f("invoiceNumber")),
-    emisor: text_of(f("issuerName")),
-    nit: text_of(f("issuerDocument")),
+    fecha: textOf(f("issueDate")).slice(0, 10) || today,
+    numero: textOf(f("invoiceNumber")),
+    emisor: textOf(f("issuerName")),
+    nit: textOf(f("issuerDocument")),
     subtotal: amountText(f("subtotal")),
     iva: amountText(f("vat")),
     total: amountText(f("total")),
-    nota: text_of(d?.note),
+    nota: textOf(d?.note),
   };
 }
 
 // The total the editor fills in when the user leaves it empty; "" when it would be 0.
-export function total_placeholder(form: InvoiceForm): string {
-  const sum = (read_number(form.subtotal) ?? 0) + (read_number(form.iva) ?? 0);
-  return sum === 0 ? "" : format_integer(sum);
+export function totalPlaceholder(form: InvoiceForm): string {
+  const sum = (readNumber(form.subtotal) ?? 0) + (readNumber(form.iva) ?? 0);
+  return sum === 0 ? "" : formatInteger(sum);
 }
 
-export function invoice_payload(form: InvoiceForm, edited: Loose | null, t: string, newId: string): Guardado {
+export function invoicePayload(form: InvoiceForm, edited: Loose | null, t: string, newId: string): Guardado {
   const emisor = form.emisor.trim();
-  const subtotal = read_number(form.subtotal);
+  const subtotal = readNumber(form.subtotal);
   if (emisor === "" || subtotal === null) return { ok: false, error: "Escribe el emisor y el subtotal." };
-  const vat = read_number(form.iva) ?? 0;
+  const vat = readNumber(form.iva) ?? 0;
   const payload: Loose = {
     ...(edited ?? {}),
-    id: text_of(edited?.id) || newId,
+    id: textOf(edited?.id) || newId,
     status: edited && edited.status !== undefined ? edited.status : "borrador",
     origin: "manual",
     createdAt: edited && edited.createdAt !== undefined ? edited.createdAt : t,
@@ -227,7 +227,7 @@ export function invoice_payload(form: InvoiceForm, edited: Loose | null, t: stri
       issuerDocument: { value: form.nit.trim() },
       subtotal: { value: subtotal },
       vat: { value: vat },
-      total: { value: read_number(form.total) ?? subtotal + vat },
+      total: { value: readNumber(form.total) ?? subtotal + vat },
     },
   };
   const nota = form.nota.trim();
@@ -245,27 +245,27 @@ export interface Cambio {
 
 const isManual = (pestana: SeccionId, d: Loose): boolean => pestana === "agenda" && d.source === "manual";
 
-export function can_mark_done(pestana: SeccionId, d: Loose): boolean {
+export function canMarkDone(pestana: SeccionId, d: Loose): boolean {
   return pestana === "agenda" && d.status === "pending";
 }
 
-export function can_reopen(pestana: SeccionId, d: Loose): boolean {
+export function canReopen(pestana: SeccionId, d: Loose): boolean {
   return pestana === "agenda" && d.status === "completed";
 }
 
-export function can_edit(pestana: SeccionId, d: Loose, duenio: string | null): boolean {
+export function canEdit(pestana: SeccionId, d: Loose, duenio: string | null): boolean {
   if (pestana === "agenda") return isManual(pestana, d) && duenio !== null;
-  if (pestana === "facturas") return is_desk_record(d);
+  if (pestana === "facturas") return isDeskRecord(d);
   return pestana === "perfiles";
 }
 
-export function mark_done(r: Registro, t: string): Cambio {
-  return { payload: { ...r.d, status: "completed", completedAt: t, updatedAt: t }, push: push_for(r.tipo, "mark_done", r.d) };
+export function markDone(r: SectionRecord, t: string): Cambio {
+  return { payload: { ...r.d, status: "completed", completedAt: t, updatedAt: t }, push: pushFor(r.tipo, "mark_done", r.d) };
 }
 
-export function reopen(r: Registro, t: string): Cambio {
+export function reopen(r: SectionRecord, t: string): Cambio {
   const { completedAt: _c, ...rest } = r.d;
-  return { payload: { ...rest, status: "pending", updatedAt: t }, push: push_for(r.tipo, "reopen", r.d) };
+  return { payload: { ...rest, status: "pending", updatedAt: t }, push: pushFor(r.tipo, "reopen", r.d) };
 }
 
 export interface Borrado {
@@ -274,16 +274,16 @@ export interface Borrado {
   push: boolean;
 }
 
-export function delete_plan(pestana: SeccionId, r: Registro): Borrado {
+export function deletePlan(pestana: SeccionId, r: SectionRecord): Borrado {
   if (isManual(pestana, r.d)) {
-    return { label: "Eliminar", hint: "También se eliminará de tu celular al sincronizar.", push: push_for(r.tipo, "delete", r.d) };
+    return { label: "Eliminar", hint: "También se eliminará de tu celular al sincronizar.", push: pushFor(r.tipo, "delete", r.d) };
   }
-  if (pestana === "facturas" && (is_desk_record(r.d) || is_collected_record(r.d))) {
+  if (pestana === "facturas" && (isDeskRecord(r.d) || isCollectedRecord(r.d))) {
     return { label: "Eliminar", hint: "Se elimina de este computador.", push: false };
   }
   return { label: "Quitar del redirazora", hint: "Solo se quita de este computador; en el celular se conserva.", push: false };
 }
 
-export function remove(pestana: SeccionId, r: Registro, t: string): Cambio {
-  return { payload: tombstone(r.d, t), push: delete_plan(pestana, r).push };
+export function remove(pestana: SeccionId, r: SectionRecord, t: string): Cambio {
+  return { payload: tombstone(r.d, t), push: deletePlan(pestana, r).push };
 }

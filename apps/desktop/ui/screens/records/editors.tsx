@@ -3,15 +3,15 @@
 // the record and closes the panel, and a failed save keeps the form as typed.
 import type { ComponentChildren, Ref, VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
-import { save_local_item } from "../../base/commands";
-import { today_local, type Loose } from "../../base/format";
+import { saveLocalItem } from "../../base/commands";
+import { todayLocal, type Loose } from "../../base/format";
 import { Icon } from "../../base/icons";
-import { new_desk_id, now_iso } from "../../base/payloads";
-import type { Registro } from "../../base/records_model";
+import { newDeskId, nowIso } from "../../base/payloads";
+import type { SectionRecord } from "../../base/records_model";
 import {
-  agenda_form, agenda_payload, agenda_profile_options, agenda_type_options, answer_options, invoice_form, invoice_payload,
-  kind_options, municipalities_line, person_type_options, priority_options, profile_form, profile_payload, role_options,
-  total_placeholder, vat_options, WITHHOLDING_ROLES, error_text, type Guardado, type Opcion,
+  agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload,
+  kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions,
+  totalPlaceholder, vatOptions, WITHHOLDING_ROLES, errorText, type Guardado, type Opcion,
 } from "./editor_forms";
 import "./records_browser.css";
 
@@ -26,9 +26,9 @@ function useSave(tipo: string, push: boolean, onClose: () => void) {
     }
     setBusy(true);
     try {
-      await save_local_item(tipo, built.payload, push);
+      await saveLocalItem(tipo, built.payload, push);
     } catch (e) {
-      setError(error_text(e));
+      setError(errorText(e));
       setBusy(false);
       return;
     }
@@ -99,27 +99,27 @@ function Input({ label, value, onInput, type = "text", inputMode, maxLength, pla
 
 export interface AgendaEventEditorProps {
   duenio: string;
-  perfiles: readonly Registro[];
+  perfiles: readonly SectionRecord[];
   record: Loose | null;
   onClose: () => void;
 }
 
 export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaEventEditorProps): VNode {
-  const [form, setForm] = useState(() => agenda_form(record, today_local()));
+  const [form, setForm] = useState(() => agendaForm(record, todayLocal()));
   const set = (k: keyof typeof form) => (v: string) => setForm((f) => ({ ...f, [k]: v }));
   const { error, busy, save } = useSave("organizer_item", true, onClose);
   const focus = useFocus<HTMLInputElement>();
   const editing = record !== null;
-  const perfilOptions = agenda_profile_options(perfiles);
+  const perfilOptions = agendaProfileOptions(perfiles);
   return (
     <Panel label="Evento" heading={editing ? "Editar evento" : "Nuevo evento"} onClose={onClose} error={error} busy={busy}
       saveLabel={editing ? "Guardar cambios" : "Guardar evento"}
       hint="Llegará a tu celular la próxima vez que lo sincronices con este computador."
-      onSave={() => void save(agenda_payload(form, record, duenio, now_iso(), new_desk_id()))}>
+      onSave={() => void save(agendaPayload(form, record, duenio, nowIso(), newDeskId()))}>
       <Input label="Título" value={form.titulo} onInput={set("titulo")} inputRef={focus} />
-      <Select label="Tipo" value={form.tipo} options={agenda_type_options} onChange={set("tipo")} />
+      <Select label="Tipo" value={form.tipo} options={agendaTypeOptions} onChange={set("tipo")} />
       <Input label="Fecha" type="date" value={form.fecha} onInput={set("fecha")} />
-      <Select label="Prioridad" value={form.prioridad} options={priority_options} onChange={set("prioridad")} />
+      <Select label="Prioridad" value={form.prioridad} options={priorityOptions} onChange={set("prioridad")} />
       {perfiles.length > 0 && (
         <Select label="Perfil" value={form.perfil} options={[{ value: "", label: "Sin perfil" }, ...perfilOptions]} onChange={set("perfil")} />
       )}
@@ -134,7 +134,7 @@ export interface InvoiceEditorProps {
 }
 
 export function InvoiceEditor({ record, onClose }: InvoiceEditorProps): VNode {
-  const [form, setForm] = useState(() => invoice_form(record, today_local()));
+  const [form, setForm] = useState(() => invoiceForm(record, todayLocal()));
   const set = (k: keyof typeof form) => (v: string) => setForm((f) => ({ ...f, [k]: v }));
   const { error, busy, save } = useSave("invoice_capture", false, onClose);
   const focus = useFocus<HTMLInputElement>();
@@ -143,14 +143,14 @@ export function InvoiceEditor({ record, onClose }: InvoiceEditorProps): VNode {
     <Panel label="Factura" heading={editing ? "Editar factura" : "Nueva factura"} onClose={onClose} error={error} busy={busy}
       saveLabel={editing ? "Guardar cambios" : "Guardar factura"}
       hint="Las facturas del redirazora se quedan en este computador; el total se suma solo si lo dejas vacío."
-      onSave={() => void save(invoice_payload(form, record, now_iso(), new_desk_id()))}>
+      onSave={() => void save(invoicePayload(form, record, nowIso(), newDeskId()))}>
       <Input label="Fecha" type="date" value={form.fecha} onInput={set("fecha")} />
       <Input label="N.º de factura" value={form.numero} onInput={set("numero")} />
       <Input label="Emisor" value={form.emisor} onInput={set("emisor")} inputRef={focus} />
       <Input label="NIT del emisor" value={form.nit} onInput={set("nit")} />
       <Input label="Subtotal" inputMode="decimal" value={form.subtotal} onInput={set("subtotal")} />
       <Input label="IVA" inputMode="decimal" value={form.iva} onInput={set("iva")} />
-      <Input label="Total" inputMode="decimal" value={form.total} onInput={set("total")} placeholder={total_placeholder(form)} />
+      <Input label="Total" inputMode="decimal" value={form.total} onInput={set("total")} placeholder={totalPlaceholder(form)} />
       <Input label="Nota" value={form.nota} onInput={set("nota")} />
     </Panel>
   );
@@ -165,31 +165,31 @@ export interface ProfileEditorProps {
 const ARCHIVED_OPTIONS: readonly Opcion[] = [{ value: "no", label: "No" }, { value: "si", label: "Sí" }];
 
 export function ProfileEditor({ tipo, record, onClose }: ProfileEditorProps): VNode {
-  const [form, setForm] = useState(() => profile_form(tipo, record));
+  const [form, setForm] = useState(() => profileForm(tipo, record));
   const set = (k: "nombre" | "rol" | "clase" | "documento" | "dv" | "persona" | "iva" | "notas") =>
     (v: string) => setForm((f) => ({ ...f, [k]: v }));
   const { error, busy, save } = useSave(tipo, true, onClose);
   const focus = useFocus<HTMLInputElement>();
   const tax = tipo === "tax_profile";
-  const municipios = tax ? municipalities_line(record) : "";
+  const municipios = tax ? municipalitiesLine(record) : "";
   return (
     <Panel label="Perfil" heading="Editar perfil" onClose={onClose} error={error} busy={busy} saveLabel="Guardar cambios"
       hint="El cambio llega a tu celular en la próxima sincronización. Si el mismo perfil se edita en los dos lados, se queda la edición más reciente."
-      onSave={() => void save(profile_payload(tipo, form, record, now_iso()))}>
+      onSave={() => void save(profilePayload(tipo, form, record, nowIso()))}>
       <Input label={tax ? "Razón social o nombre" : "Nombre del perfil"} value={form.nombre} onInput={set("nombre")} inputRef={focus} />
       {!tax && <>
-        <Select label="Rol" value={form.rol} options={role_options} onChange={set("rol")} />
-        <Select label="Tipo" value={form.clase} options={kind_options} onChange={set("clase")} />
+        <Select label="Rol" value={form.rol} options={roleOptions} onChange={set("rol")} />
+        <Select label="Tipo" value={form.clase} options={kindOptions} onChange={set("clase")} />
         <Select label="Archivado" value={form.archivado} options={ARCHIVED_OPTIONS}
           onChange={(v) => setForm((f) => ({ ...f, archivado: v === "si" ? "si" : "no" }))} />
       </>}
       {tax && <>
         <Input label="Documento o NIT (sin puntos)" inputMode="numeric" value={form.documento} onInput={set("documento")} />
         <Input label="Dígito de verificación" inputMode="numeric" maxLength={1} value={form.dv} onInput={set("dv")} />
-        <Select label="Tipo de persona" value={form.persona} options={person_type_options} onChange={set("persona")} />
-        <Select label="IVA" value={form.iva} options={vat_options} onChange={set("iva")} />
+        <Select label="Tipo de persona" value={form.persona} options={personTypeOptions} onChange={set("persona")} />
+        <Select label="IVA" value={form.iva} options={vatOptions} onChange={set("iva")} />
         {WITHHOLDING_ROLES.map((r) => (
-          <Select key={r.key} label={r.label} value={form.roles[r.key]} options={answer_options}
+          <Select key={r.key} label={r.label} value={form.roles[r.key]} options={answerOptions}
             onChange={(v) => setForm((f) => ({ ...f, roles: { ...f.roles, [r.key]: v } }))} />
         ))}
         {municipios !== "" && <p class="tenue">{municipios}</p>}

@@ -3,14 +3,14 @@
 // an armed delete never carries over to another record.
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
-import { save_local_item } from "../../base/commands";
-import { now_iso } from "../../base/payloads";
-import type { Registro, SeccionId } from "../../base/records_model";
-import { can_edit, can_mark_done, can_reopen, delete_plan, error_text, mark_done, remove, reopen, type Cambio } from "./editor_forms";
+import { saveLocalItem } from "../../base/commands";
+import { nowIso } from "../../base/payloads";
+import type { SectionRecord, SeccionId } from "../../base/records_model";
+import { canEdit, canMarkDone, canReopen, deletePlan, errorText, markDone, remove, reopen, type Cambio } from "./editor_forms";
 
 export interface RecordActionsProps {
   pestana: SeccionId;
-  registro: Registro;
+  registro: SectionRecord;
   duenio: string | null;
   onEditar: () => void;
   onHecho: () => void;
@@ -20,16 +20,16 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
   const [armed, setArmed] = useState(false);
   const [error, setError] = useState("");
   const d = registro.d;
-  const plan = delete_plan(pestana, registro);
+  const plan = deletePlan(pestana, registro);
 
   // A failed save leaves the record as it was; its text is shown under the buttons.
   const save = async (cambio: Cambio): Promise<boolean> => {
     try {
-      await save_local_item(registro.tipo, cambio.payload, cambio.push);
+      await saveLocalItem(registro.tipo, cambio.payload, cambio.push);
       setError("");
       return true;
     } catch (e) {
-      setError(error_text(e));
+      setError(errorText(e));
       return false;
     }
   };
@@ -39,7 +39,7 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
       setArmed(true);
       return;
     }
-    if (await save(remove(pestana, registro, now_iso()))) {
+    if (await save(remove(pestana, registro, nowIso()))) {
       setArmed(false);
       onHecho();
     }
@@ -48,13 +48,13 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
   return (
     <div class="acciones">
       <div class="acciones-botones">
-        {can_mark_done(pestana, d) && (
-          <button type="button" class="btn peq" onClick={() => void save(mark_done(registro, now_iso()))}>Marcar como hecho</button>
+        {canMarkDone(pestana, d) && (
+          <button type="button" class="btn peq" onClick={() => void save(markDone(registro, nowIso()))}>Marcar como hecho</button>
         )}
-        {can_reopen(pestana, d) && (
-          <button type="button" class="btn sec peq" onClick={() => void save(reopen(registro, now_iso()))}>Reabrir</button>
+        {canReopen(pestana, d) && (
+          <button type="button" class="btn sec peq" onClick={() => void save(reopen(registro, nowIso()))}>Reabrir</button>
         )}
-        {can_edit(pestana, d, duenio) && <button type="button" class="btn sec peq" onClick={onEditar}>Editar</button>}
+        {canEdit(pestana, d, duenio) && <button type="button" class="btn sec peq" onClick={onEditar}>Editar</button>}
         <button type="button" class={armed ? "btn peligro firme peq" : "btn peligro peq"} onClick={() => void borrar()}>
           {armed ? "Confirmar: eliminar" : plan.label}
         </button>

@@ -6,50 +6,50 @@
 import type { VNode } from "preact";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { avisar } from "../../base/commands";
-import { format_integer, today_local } from "../../base/format";
+import { formatInteger, todayLocal } from "../../base/format";
 import { Icon } from "../../base/icons";
-import { agenda_state, agenda_state_class } from "../../base/labels";
-import type { Registro, SeccionId } from "../../base/records_model";
+import { agendaState, agendaStateClass } from "../../base/labels";
+import type { SectionRecord, SeccionId } from "../../base/records_model";
 import {
-  columns_of, copied_message, copy_text, count_text, COPY_FAILED, detail_entries, filter_options, has_criteria,
-  has_date_range, initial_criteria, invoice_totals, next_sort, row_cells, section_def, section_download, visible_rows,
+  columnsOf, copiedMessage, copyText, countText, COPY_FAILED, detailEntries, filterOptions, hasCriteria,
+  hasDateRange, initialCriteria, invoiceTotals, nextSort, rowCells, sectionDef, sectionDownload, visibleRows,
   type Criterios, type FilaVisible,
 } from "./browser_view";
 import { AgendaEventEditor, InvoiceEditor, ProfileEditor } from "./editors";
 import { RecordActions } from "./record_actions";
-import { save_excel } from "../../base/export/save";
-import { build_workbook } from "../../base/export/xlsx";
+import { saveExcel } from "../../base/export/save";
+import { buildWorkbook } from "../../base/export/xlsx";
 import "./records_browser.css";
 
 export interface RecordsBrowserProps {
   pestana: SeccionId;
-  registros: readonly Registro[];
-  perfiles: readonly Registro[];
+  registros: readonly SectionRecord[];
+  perfiles: readonly SectionRecord[];
   duenio: string | null;
   onVincular: () => void;
 }
 
 const COPY_MESSAGE_MS = 4000;
 
-type Editor = { modo: "nuevo"; n: number } | { modo: "editar"; registro: Registro };
+type Editor = { modo: "nuevo"; n: number } | { modo: "editar"; registro: SectionRecord };
 
 async function download(pestana: SeccionId, filas: readonly FilaVisible[]): Promise<void> {
-  const { nombre, hojas } = section_download(pestana, filas, today_local());
+  const { nombre, hojas } = sectionDownload(pestana, filas, todayLocal());
   let bytes: Uint8Array;
   try {
-    bytes = build_workbook(hojas);
+    bytes = buildWorkbook(hojas);
   } catch (e) {
     avisar({ texto: `No se pudo guardar: ${e instanceof Error ? e.message : String(e)}`, error: true });
     return;
   }
-  await save_excel(nombre, bytes);
+  await saveExcel(nombre, bytes);
 }
 
 export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincular }: RecordsBrowserProps): VNode {
-  const seccion = section_def(pestana);
-  const columns = columns_of(pestana);
-  const fechas = has_date_range(columns);
-  const [crit, setCrit] = useState<Criterios>(() => initial_criteria(pestana));
+  const seccion = sectionDef(pestana);
+  const columns = columnsOf(pestana);
+  const fechas = hasDateRange(columns);
+  const [crit, setCrit] = useState<Criterios>(() => initialCriteria(pestana));
   const [selId, setSelId] = useState<string | null>(null);
   const [editor, setEditor] = useState<Editor | null>(null);
   const [nuevos, setNuevos] = useState(0);
@@ -57,11 +57,11 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
 
-  const filas = useMemo(() => row_cells(registros, columns), [registros, columns]);
-  const opciones = useMemo(() => filter_options(filas, columns), [filas, columns]);
-  const visibles = useMemo(() => visible_rows(filas, columns, crit), [filas, columns, crit]);
-  const totales = useMemo(() => (pestana === "facturas" && visibles.length > 0 ? invoice_totals(visibles) : null), [pestana, visibles]);
-  const today = today_local();
+  const filas = useMemo(() => rowCells(registros, columns), [registros, columns]);
+  const opciones = useMemo(() => filterOptions(filas, columns), [filas, columns]);
+  const visibles = useMemo(() => visibleRows(filas, columns, crit), [filas, columns, crit]);
+  const totales = useMemo(() => (pestana === "facturas" && visibles.length > 0 ? invoiceTotals(visibles) : null), [pestana, visibles]);
+  const today = todayLocal();
 
   const seleccionada = selId === null ? null : visibles.find((f) => f.r.id === selId) ?? null;
   const cerrarEditor = () => {
@@ -85,8 +85,8 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   };
   const copiar = async () => {
     try {
-      await navigator.clipboard.writeText(copy_text(columns, visibles));
-      mostrar(copied_message(visibles.length));
+      await navigator.clipboard.writeText(copyText(columns, visibles));
+      mostrar(copiedMessage(visibles.length));
     } catch {
       mostrar(COPY_FAILED);
     }
@@ -116,7 +116,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           </button>
         </div>
         <dl class="detalle">
-          {detail_entries(columns, seleccionada).map((e) => (
+          {detailEntries(columns, seleccionada).map((e) => (
             <div key={e.titulo}><dt>{e.titulo}</dt><dd>{e.texto}</dd></div>
           ))}
         </dl>
@@ -181,8 +181,8 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
               <input type="date" value={crit.hasta} onInput={(e) => { const hasta = e.currentTarget.value; setCrit((c) => ({ ...c, hasta })); }} />
             </label>
           </>}
-          {has_criteria(crit) && <button type="button" class="btn sec peq" onClick={quitarFiltros}>Quitar filtros</button>}
-          <span class="filtros-cuenta tenue">{count_text(visibles.length, registros.length)}</span>
+          {hasCriteria(crit) && <button type="button" class="btn sec peq" onClick={quitarFiltros}>Quitar filtros</button>}
+          <span class="filtros-cuenta tenue">{countText(visibles.length, registros.length)}</span>
         </div>
       )}
 
@@ -204,7 +204,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
                       <th key={c.titulo} class={c.num ? "num" : undefined}
                         aria-sort={orden === null ? "none" : orden.asc ? "ascending" : "descending"}>
                         <button type="button" class="orden" title="Ordenar"
-                          onClick={() => setCrit((k) => ({ ...k, orden: next_sort(k.orden, i) }))}>
+                          onClick={() => setCrit((k) => ({ ...k, orden: nextSort(k.orden, i) }))}>
                           {c.titulo}{orden !== null && <span aria-hidden="true">{orden.asc ? " ▲" : " ▼"}</span>}
                         </button>
                       </th>
@@ -215,7 +215,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
               <tbody>
                 {visibles.map((f) => {
                   const clases = [
-                    pestana === "agenda" ? agenda_state_class(agenda_state(f.r.d, today)) : "",
+                    pestana === "agenda" ? agendaStateClass(agendaState(f.r.d, today)) : "",
                     f.r.id === selId ? "sel" : "",
                   ].filter((c) => c !== "").join(" ");
                   return (
@@ -234,10 +234,10 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
 
       {totales !== null && (
         <div class="totales">
-          <strong>{`${format_integer(totales.n)} factura(s)`}</strong>
-          <span>Subtotal <b>{format_integer(totales.sub)}</b></span>
-          <span>IVA <b>{format_integer(totales.iva)}</b></span>
-          <span>Total <b>{format_integer(totales.total)}</b></span>
+          <strong>{`${formatInteger(totales.n)} factura(s)`}</strong>
+          <span>Subtotal <b>{formatInteger(totales.sub)}</b></span>
+          <span>IVA <b>{formatInteger(totales.iva)}</b></span>
+          <span>Total <b>{formatInteger(totales.total)}</b></span>
         </div>
       )}
     </div>

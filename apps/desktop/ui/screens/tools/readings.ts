@@ -2,7 +2,7 @@
 // field keeps only digits, the rate field takes a decimal comma, the months field
 // only digits; pesos, percentages and plain numbers are shown in the es-CO form.
 
-import { format_integer } from "../../base/format";
+import { formatInteger } from "../../base/format";
 
 /** The digits of a typed amount, shown with "." between thousands; empty without digits. */
 export function amountFieldText(typed: string): string {
@@ -37,7 +37,7 @@ export function readRate(text: string): number | null {
 
 /** "$ 936.497": whole pesos, halves away from zero. */
 export function pesos(value: number): string {
-  return "$ " + format_integer(value);
+  return "$ " + formatInteger(value);
 }
 
 /** A number in the es-CO form with at most `decimals` decimals: 19.09 is "19,09", 1234.5 is "1.234,5". */

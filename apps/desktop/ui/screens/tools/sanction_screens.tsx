@@ -3,7 +3,7 @@
 // the engine answers.
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
-import { today_local } from "../../base/format";
+import { todayLocal } from "../../base/format";
 import { correctionSanction } from "../../rules/correction";
 import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
@@ -159,7 +159,7 @@ export function Correccion(): VNode {
 }
 
 export function Intereses(): VNode {
-  const [c, set] = useCampos(() => ({ saldo: "", vence: "", paga: today_local(), abonosParciales: false }));
+  const [c, set] = useCampos(() => ({ saldo: "", vence: "", paga: todayLocal(), abonosParciales: false }));
   const entrada = entradaIntereses(c);
   const form = (
     <>

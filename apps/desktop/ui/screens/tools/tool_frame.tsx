@@ -3,8 +3,8 @@
 // inputs; the empty and financial result panels; and the save-to-history button.
 import type { ComponentChildren, VNode } from "preact";
 import { useState } from "preact/hooks";
-import { save_local_item } from "../../base/commands";
-import { ahoraIso, new_desk_id } from "../../base/payloads";
+import { saveLocalItem } from "../../base/commands";
+import { nowIso, newDeskId } from "../../base/payloads";
 import { calculationRecord, type Guardado } from "./calculation_record";
 import { explicacionDeFilas, FUNDAMENTO_FINANCIERO, type ResultadoFinanciero } from "./financial_view";
 import { amountFieldText, monthsFieldText } from "./readings";
@@ -99,8 +99,8 @@ export function ResultadoVacio({ texto }: { texto: string }): VNode {
 export function BotonGuardar({ guardado }: { guardado: Guardado }): VNode {
   const [saved, setSaved] = useState(false);
   const guardar = () => {
-    const record = calculationRecord(guardado, new_desk_id(), ahoraIso());
-    save_local_item("calculation", record, false).then(() => setSaved(true), () => {});
+    const record = calculationRecord(guardado, newDeskId(), nowIso());
+    saveLocalItem("calculation", record, false).then(() => setSaved(true), () => {});
   };
   return (
     <button type="button" class="btn sec claro" disabled={saved} onClick={guardar}>

@@ -2,7 +2,7 @@
 // only digits, grouped as es-CO thousands, so it can hold whole pesos alone:
 // a decimal comma typed by habit is dropped rather than misread.
 import { roundToPesos, type Money } from "../../rules";
-import { format_integer } from "../../base/format";
+import { formatInteger } from "../../base/format";
 
 /** "1.500.000,75" becomes "150.000.075"; text without digits becomes "". */
 export function reescribirImporte(texto: string): string {
@@ -13,5 +13,5 @@ export function reescribirImporte(texto: string): string {
 /** "$ 1.234.567", half-up to whole pesos; no amount is the empty text. */
 export function pesosTexto(money: Money | null | undefined): string {
   if (money === null || money === undefined || typeof money.minor !== "number") return "";
-  return `$ ${format_integer(roundToPesos(money))}`;
+  return `$ ${formatInteger(roundToPesos(money))}`;
 }

@@ -3,10 +3,10 @@
 // firm it is and a link to its source. The view model does the work.
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
-import { calendar_workbook_sheets } from "../../records/calendar_workbook";
-import { report_file_name, save_excel } from "../../base/export/save";
-import { build_workbook } from "../../base/export/xlsx";
-import { today_local } from "../../base/format";
+import { calendarWorkbookSheets } from "../../records/calendar_workbook";
+import { reportFileName, saveExcel } from "../../base/export/save";
+import { buildWorkbook } from "../../base/export/xlsx";
+import { todayLocal } from "../../base/format";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import type { CalendarEntry } from "../../municipal/calendar_types";
@@ -21,7 +21,7 @@ export interface CalendarioMunicipalProps {
 
 /** The calendar workbook in the Downloads folder; the notice tells how it went. */
 export function descargarCalendario(filas: readonly CalendarEntry[], hoy: string): void {
-  void save_excel(report_file_name("Calendario_ICA", hoy), build_workbook(calendar_workbook_sheets(filas, hoy)));
+  void saveExcel(reportFileName("Calendario_ICA", hoy), buildWorkbook(calendarWorkbookSheets(filas, hoy)));
 }
 
 function Fila({ fila }: { fila: FilaVista }): VNode {
@@ -52,7 +52,7 @@ function Fila({ fila }: { fila: FilaVista }): VNode {
 
 export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario }: CalendarioMunicipalProps): VNode {
   const [filtros, setFiltros] = useState<FiltrosCalendario>(filtrosIniciales);
-  const hoy = today_local();
+  const hoy = todayLocal();
   const v = vistaCalendario(perfiles, hoy, filtros);
   const cambiar = (parte: Partial<FiltrosCalendario>) => setFiltros({ ...filtros, ...parte });
   return (

@@ -2,7 +2,7 @@
 // filter options with the star on the user's municipalities, the visible rows
 // with their states, how many past rows are hidden, and the texts around them.
 import type { TaxProfileView } from "../../withholding/profiles";
-import { estadoFecha, filtrarCalendario, municipiosDelCalendario } from "../../municipal/calendar";
+import { calendarRowStatus, filtrarCalendario, municipiosDelCalendario } from "../../municipal/calendar";
 import { calendarioIca } from "../../municipal/calendar_data";
 import type { CalendarEntry, EstadoFecha } from "../../municipal/calendar_types";
 import { obligacionesCalendario } from "../../municipal/calendar_types";
@@ -54,7 +54,7 @@ export function vistaCalendario(perfiles: readonly TaxProfileView[], hoy: string
   ];
   const opcionesObligacion: Opcion[] = [{ valor: "", texto: "Todas" }, ...obligacionesCalendario.map((o) => ({ valor: o, texto: o }))];
   const filtradas = filtrarCalendario(filtros.municipio, filtros.obligacion)
-    .map((entrada) => ({ entrada, estado: estadoFecha(entrada, hoy), estrella: propios.has(entrada.daneCode) }));
+    .map((entrada) => ({ entrada, estado: calendarRowStatus(entrada, hoy), estrella: propios.has(entrada.daneCode) }));
   // Rows without a date are never hidden: only a known past date is.
   const filas = filtros.mostrarVencidas ? filtradas : filtradas.filter((f) => f.estado !== "vencido");
   const ocultas = filtradas.length - filas.length;

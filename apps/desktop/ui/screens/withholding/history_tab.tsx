@@ -3,14 +3,14 @@
 // saved as a workbook or a CSV file. Rows keep the store's order.
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
-import { history_workbook_sheets } from "../../records/history_workbook";
-import { report_file_name, save_excel, save_with_notice } from "../../base/export/save";
-import { build_workbook } from "../../base/export/xlsx";
-import { delete_tax_snapshot } from "../../base/commands";
-import { format_integer, today_local } from "../../base/format";
+import { historyWorkbookSheets } from "../../records/history_workbook";
+import { reportFileName, saveExcel, saveWithNotice } from "../../base/export/save";
+import { buildWorkbook } from "../../base/export/xlsx";
+import { deleteTaxSnapshot } from "../../base/commands";
+import { formatInteger, todayLocal } from "../../base/format";
 import { Icon } from "../../base/icons";
 import type { TaxHistoryRow } from "../../base/replies";
-import { leerSnapshotDeFila } from "../../withholding/history";
+import { readHistorySnapshot } from "../../withholding/history";
 import { etiquetaEstado, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
 import { pesosEnteros } from "../../records/history_rows";
 import {
@@ -21,19 +21,19 @@ import { TarjetaResultado } from "./tab_parts";
 
 function pesos(minor: number | null): string {
   const p = pesosEnteros(minor);
-  return p === null ? "" : `$ ${format_integer(p)}`;
+  return p === null ? "" : `$ ${formatInteger(p)}`;
 }
 
 function descargarExcel(filas: readonly TaxHistoryRow[]): void {
-  void save_excel(report_file_name("Historial_tributario", today_local()), build_workbook(history_workbook_sheets(filas)));
+  void saveExcel(reportFileName("Historial_tributario", todayLocal()), buildWorkbook(historyWorkbookSheets(filas)));
 }
 
 function descargarCsv(filas: readonly TaxHistoryRow[]): void {
-  void save_with_notice(nombreCsvHistorial(today_local()), new TextEncoder().encode(historialCsv(filas)), "CSV");
+  void saveWithNotice(nombreCsvHistorial(todayLocal()), new TextEncoder().encode(historialCsv(filas)), "CSV");
 }
 
 function Detalle({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar: () => void; quitar: () => void; armado: boolean }): VNode {
-  const snapshot = leerSnapshotDeFila(fila);
+  const snapshot = readHistorySnapshot(fila);
   return (
     <aside class="hist-detalle">
       <header>
@@ -75,7 +75,7 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
       return;
     }
     // A refused deletion leaves everything as it was, still armed.
-    delete_tax_snapshot(fila.id).then(() => {
+    deleteTaxSnapshot(fila.id).then(() => {
       setElegida(null);
       setArmado(false);
       recargar();

@@ -2,7 +2,7 @@
 // rows the filters leave, the choices of the filters, the totals, and the CSV
 // text. Rows keep the store's order; nothing is recalculated.
 import type { TaxHistoryRow } from "../../base/replies";
-import { columnasExportHistorial, filasExportHistorial, type CeldaHistorial } from "../../records/history_rows";
+import { historyExportColumns, historyExportRows, type CeldaHistorial } from "../../records/history_rows";
 
 export interface FiltrosHistorial {
   busqueda: string;
@@ -55,7 +55,7 @@ function celdaCsv(celda: CeldaHistorial): string {
 
 /** Semicolon-separated, CR LF after every row, with a byte order mark for spreadsheet programs. */
 export function historialCsv(filas: readonly TaxHistoryRow[]): string {
-  const tabla: CeldaHistorial[][] = [[...columnasExportHistorial], ...filasExportHistorial(filas)];
+  const tabla: CeldaHistorial[][] = [[...historyExportColumns], ...historyExportRows(filas)];
   return `\uFEFF${tabla.map((fila) => fila.map(celdaCsv).join(";") + "\r\n").join("")}`;
 }
 

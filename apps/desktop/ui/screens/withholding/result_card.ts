@@ -1,7 +1,7 @@
 // What the result card of a withholding snapshot says, line by line. A stored
 // snapshot's nested records arrive unchecked, so every inner field is read as text.
 import { isPlainObject, type TaxSnapshot } from "../../rules";
-import { text_of } from "../../base/format";
+import { textOf } from "../../base/format";
 import { referenciaFuente } from "../../withholding/sources";
 import { etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
 import { pesosTexto } from "./amount_input";
@@ -42,27 +42,27 @@ export function filasTarjeta(s: TaxSnapshot): LineaTarjeta[] {
   const declarada = isPlainObject(s.exterior) && s.exterior.origenTarifa === "declarada_por_usuario";
   poner(declarada ? "Tarifa (declarada por ti)" : "Tarifa", formatoTarifa(s.tarifa));
   if (isPlainObject(s.umbral)) {
-    poner("Base mínima", `${text_of(s.umbral.etiqueta)} · ${dinero(s.umbral.valor)}`);
+    poner("Base mínima", `${textOf(s.umbral.etiqueta)} · ${dinero(s.umbral.valor)}`);
   }
   if (isPlainObject(s.regla)) {
     const r = s.regla;
-    const ref = text_of(r.ruleRef);
-    poner("Regla", text_of(r.ruleLabel) + (ref !== "" ? ` · ${ref}` : ""));
-    const desde = text_of(r.vigenteDesde);
-    poner("RuleSet", `${text_of(r.ruleSet)} · v${text_of(r.ruleSetVersion)}${desde !== "" ? ` · vigente desde ${desde}` : ""}`);
+    const ref = textOf(r.ruleRef);
+    poner("Regla", textOf(r.ruleLabel) + (ref !== "" ? ` · ${ref}` : ""));
+    const desde = textOf(r.vigenteDesde);
+    poner("RuleSet", `${textOf(r.ruleSet)} · v${textOf(r.ruleSetVersion)}${desde !== "" ? ` · vigente desde ${desde}` : ""}`);
   }
-  if (isPlainObject(s.exterior)) poner("Artículo del convenio", text_of(s.exterior.articuloConvenio));
+  if (isPlainObject(s.exterior)) poner("Artículo del convenio", textOf(s.exterior.articuloConvenio));
   poner("Cómo se obtuvo", s.baseComoSeObtuvo ?? "");
   for (const linea of s.desglose as readonly unknown[]) {
     if (!isPlainObject(linea)) continue;
     const valor = dinero(linea.valor);
-    if (valor !== "") filas.push({ etiqueta: text_of(linea.concepto), valor });
+    if (valor !== "") filas.push({ etiqueta: textOf(linea.concepto), valor });
   }
   return filas;
 }
 
 export function fundamentosTexto(s: TaxSnapshot): string {
-  return s.fundamentos.map((id) => referenciaFuente(text_of(id))).join(" · ");
+  return s.fundamentos.map((id) => referenciaFuente(textOf(id))).join(" · ");
 }
 
 /** "Calculado el <local date and time>", with how the operation date was set. */

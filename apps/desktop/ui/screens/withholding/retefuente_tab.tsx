@@ -3,8 +3,8 @@
 // feeds its remembered answers into the runner.
 import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
-import { text_of } from "../../base/format";
-import type { Registro } from "../../base/records_model";
+import { textOf } from "../../base/format";
+import type { SectionRecord } from "../../base/records_model";
 import type { TaxHistoryRow } from "../../base/replies";
 import { ejecutarRetefuente } from "../../withholding/run";
 import { memoriaProveedor } from "../../withholding/supplier_memory";
@@ -40,7 +40,7 @@ function Preguntas({ titulo, preguntas, responder }: { titulo: string; preguntas
 }
 
 export function PestanaRetefuente({ perfiles, proveedores, historial }: {
-  perfiles: readonly TaxProfileView[]; proveedores: readonly Registro[]; historial: readonly TaxHistoryRow[];
+  perfiles: readonly TaxProfileView[]; proveedores: readonly SectionRecord[]; historial: readonly TaxHistoryRow[];
 }): VNode {
   const [perfilId, setPerfilId] = useState("");
   const [proveedor, setProveedor] = useState("");
@@ -58,7 +58,7 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
     () => ejecutarRetefuente({ ...fecha, baseTexto, respuestas, seleccion }, { perfil, memoria, ahora: new Date() }),
     [fecha, baseTexto, respuestas, concepto, subtipo, perfil, memoria],
   );
-  const nombres = useMemo(() => proveedores.map((p) => ({ nombre: text_of(p.d.legalName), documento: text_of(p.d.documentNumber) }))
+  const nombres = useMemo(() => proveedores.map((p) => ({ nombre: textOf(p.d.legalName), documento: textOf(p.d.documentNumber) }))
     .filter((p) => p.nombre !== ""), [proveedores]);
   const conceptoActual = buscarConcepto(concepto);
   const clave = JSON.stringify([perfilId, documento, concepto, subtipo, fecha, baseTexto, respuestas]);

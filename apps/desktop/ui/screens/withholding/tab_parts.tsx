@@ -4,8 +4,8 @@
 import { cloneElement, type ComponentChildren, type VNode } from "preact";
 import { useEffect, useId, useRef, useState } from "preact/hooks";
 import type { TaxSnapshot } from "../../rules";
-import { save_tax_snapshot } from "../../base/commands";
-import { object_or_empty, text_of } from "../../base/format";
+import { saveTaxSnapshot } from "../../base/commands";
+import { objectOrEmpty, textOf } from "../../base/format";
 import { hoyLocal } from "../../withholding/run";
 import { filaHistorial, type MetaHistorial } from "../../withholding/history";
 import type { TaxProfileView } from "../../withholding/profiles";
@@ -44,8 +44,8 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
   const datos = s.respuestas.length > 0 ? datosUsadosTexto(s) : "";
   const fundamento = fundamentosTexto(s);
   // A stored block is passed on unchecked: each of its fields is read as text.
-  const b = object_or_empty(s.bloqueo);
-  const bloqueo = { titulo: text_of(b.titulo), explicacion: text_of(b.explicacion), alternativa: text_of(b.alternativa) };
+  const b = objectOrEmpty(s.bloqueo);
+  const bloqueo = { titulo: textOf(b.titulo), explicacion: textOf(b.explicacion), alternativa: textOf(b.alternativa) };
   return (
     <article class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`}>
       <h3>{encabezadoTarjeta(s)}</h3>
@@ -178,7 +178,7 @@ export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapsho
       if (claveActual.current === enviada) setEstado(e);
     };
     setEnCurso(true);
-    save_tax_snapshot(filaHistorial(snapshot, { ...meta, nota }))
+    saveTaxSnapshot(filaHistorial(snapshot, { ...meta, nota }))
       .then(() => marcar("guardado"), () => marcar("fallido"))
       .finally(() => setEnCurso(false));
   };

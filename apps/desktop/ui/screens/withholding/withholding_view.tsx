@@ -2,7 +2,7 @@
 // Only the active tab exists, so leaving a calculator discards its form.
 import type { VNode } from "preact";
 import { useEffect, useMemo, useState } from "preact/hooks";
-import type { Registro } from "../../base/records_model";
+import type { SectionRecord } from "../../base/records_model";
 import type { TaxHistoryRow } from "../../base/replies";
 import type { PestanaRetenciones } from "../../frame/screens";
 import { perfilesTributarios } from "../../withholding/profiles";
@@ -27,8 +27,8 @@ const pestanas: readonly { id: SubPestana; titulo: string }[] = [
 
 export interface RetencionesProps {
   inicial?: PestanaRetenciones;
-  perfiles: readonly Registro[];
-  proveedores: readonly Registro[];
+  perfiles: readonly SectionRecord[];
+  proveedores: readonly SectionRecord[];
   historial: readonly TaxHistoryRow[];
   recargar: () => void;
 }
