@@ -1,5 +1,4 @@
-// What the sheet shows for a screen that this version does not have yet. Each
-// screen replaces its use of this panel in sheet_body.tsx when it lands.
+// What the sheet shows for a screen id that the screen table does not hold.
 import type { VNode } from "preact";
 
 export function PantallaPorVenir({ titulo }: { titulo: string }): VNode {

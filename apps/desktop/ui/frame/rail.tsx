@@ -3,15 +3,9 @@
 import type { ComponentChildren, VNode } from "preact";
 import logo from "../logo.png";
 import { Icon, type IconName } from "../base/icons";
-import type { RecordsModel } from "../base/records_model";
 import { RailFooter, type RailFooterProps } from "./rail_footer";
-import {
-  herramientasDelRiel, TITULO_HISTORIAL, TITULO_INICIO, TITULO_RECIBIR, TITULO_RETENCIONES,
-  type Pantalla, type PestanaRetenciones,
-} from "./screens";
-import { recordSections } from "../base/sections";
-
-export type Ir = (screen: Pantalla, pestana?: PestanaRetenciones) => void;
+import type { Ir, ScreenContext, ScreenGroup } from "../base/screen_table";
+import { screenTable } from "./screens";
 
 interface EntryProps {
   icono: IconName;
@@ -34,15 +28,19 @@ function Entry({ icono, activa, cuenta, onClick, children }: EntryProps): VNode 
 }
 
 export interface RailProps {
-  screen: Pantalla;
-  ir: Ir;
-  datos: RecordsModel;
-  historial: number;
-  recibidas: number;
+  screen: string;
+  ctx: ScreenContext;
   footer: RailFooterProps;
 }
 
-export function Rail({ screen, ir, datos, historial, recibidas, footer }: RailProps): VNode {
+const headings: readonly { group: ScreenGroup; text: string | null }[] = [
+  { group: "inicio", text: null },
+  { group: "datos", text: "Mis datos" },
+  { group: "herramientas", text: "Herramientas" },
+];
+
+export function Rail({ screen, ctx, footer }: RailProps): VNode {
+  const ir: Ir = ctx.ir;
   return (
     <nav class="riel" aria-label="Navegación">
       <div class="marca">
@@ -52,27 +50,14 @@ export function Rail({ screen, ir, datos, historial, recibidas, footer }: RailPr
           <div class="marca-sub">Redirazora</div>
         </div>
       </div>
-      <Entry icono="inicio" activa={screen === "inicio"} onClick={() => ir("inicio")}>{TITULO_INICIO}</Entry>
-      <div class="grupo">Mis datos</div>
-      {recordSections.map((s) => (
-        <Entry key={s.id} icono={s.icono} activa={screen === s.id} cuenta={datos[s.id].length} onClick={() => ir(s.id)}>
-          {s.titulo}
-        </Entry>
-      ))}
-      <Entry icono="agenda" activa={screen === "historial-trib"} cuenta={historial}
-        onClick={() => ir("historial-trib", "historial")}>{TITULO_HISTORIAL}</Entry>
-      {/* Always there, since collecting the first invoice starts on its screen; the count only once one is held. */}
-      <Entry icono="facturas" activa={screen === "recibir"} cuenta={recibidas > 0 ? recibidas : undefined}
-        onClick={() => ir("recibir")}>
-        {TITULO_RECIBIR}
-      </Entry>
-      <div class="grupo">Herramientas</div>
-      <Entry icono="calculos" activa={screen === "retenciones"} onClick={() => ir("retenciones", "retefuente")}>
-        {TITULO_RETENCIONES}
-      </Entry>
-      {herramientasDelRiel.map((t) => (
-        <Entry key={t.id} icono={t.icono} activa={screen === t.id} onClick={() => ir(t.id)}>{t.titulo}</Entry>
-      ))}
+      {headings.map(({ group, text }) => [
+        text !== null && <div class="grupo">{text}</div>,
+        ...screenTable.filter((e) => e.group === group).map((e) => (
+          <Entry key={e.id} icono={e.icon} activa={screen === e.id} cuenta={e.count?.(ctx)} onClick={() => ir(e.id, e.pestana)}>
+            {e.title}
+          </Entry>
+        )),
+      ])}
       <RailFooter {...footer} />
     </nav>
   );

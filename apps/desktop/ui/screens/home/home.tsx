@@ -6,7 +6,7 @@ import { formatInteger, isoTimeMs, todayLocal } from "../../base/format";
 import { monthInvoices, upcomingAgenda, type UpcomingItem } from "../../base/home_summary";
 import { PairingPanel, type PairingPanelProps } from "./pairing_panel";
 import type { RecordsModel } from "../../base/records_model";
-import type { Ir } from "../../frame/rail";
+import type { Ir } from "../../base/screen_table";
 import { recordSections } from "../../base/sections";
 
 export interface HomeProps extends PairingPanelProps {

@@ -4,7 +4,6 @@ import type { VNode } from "preact";
 import { useEffect, useMemo, useState } from "preact/hooks";
 import type { SectionRecord } from "../../base/records_model";
 import type { TaxHistoryRow } from "../../base/replies";
-import type { PestanaRetenciones } from "../../frame/screens";
 import { perfilesTributarios } from "../../withholding/profiles";
 import { CalendarioMunicipal } from "./calendar_tab";
 import { HistorialTributario } from "./history_tab";
@@ -13,6 +12,9 @@ import { PestanaReteIca } from "./reteica_tab";
 import { PestanaReteIva } from "./reteiva_tab";
 import { PestanaRetefuente } from "./retefuente_tab";
 import "./withholding.css";
+
+// The sub-tab with which the withholding screens open.
+export type PestanaRetenciones = "retefuente" | "historial" | "calendario";
 
 export type SubPestana = "retefuente" | "reteiva" | "exterior" | "reteica" | "calendario" | "historial";
 

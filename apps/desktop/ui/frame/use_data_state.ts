@@ -1,0 +1,58 @@
+// The frame's data state: the received items, the count still pending for the
+// phone and the tax history, each read again when a command says it changed
+// ("zunda:datos", "zunda:tributario"). Answers that arrive after the page has
+// gone are dropped; a failed read of the received items shows on the home's
+// error line.
+import { useCallback, useEffect, useRef, useState } from "preact/hooks";
+import { EVENTO_DATOS, EVENTO_TRIBUTARIO, listReceived, listTaxHistory, pendingToPhone } from "../base/commands";
+import type { ReceivedItem, TaxHistoryRow } from "../base/replies";
+
+export const RECEIVED_LIMIT = 5000;
+
+const errorText = (e: unknown): string => (typeof e === "string" ? e : String(e));
+
+export interface DataState {
+  received: ReceivedItem[];
+  pending: number;
+  historial: TaxHistoryRow[];
+  reloadReceived: () => Promise<void>;
+  reloadHistory: () => void;
+}
+
+export function useDataState(setErr: (text: string) => void): DataState {
+  const [received, setReceived] = useState<ReceivedItem[]>([]);
+  const [pending, setPending] = useState(0);
+  const [historial, setHistorial] = useState<TaxHistoryRow[]>([]);
+  const alive = useRef(true);
+  useEffect(() => () => void (alive.current = false), []);
+
+  const reloadReceived = useCallback(async () => {
+    try {
+      const list = await listReceived(RECEIVED_LIMIT);
+      if (!alive.current) return;
+      setReceived(list);
+      const count = await pendingToPhone();
+      if (alive.current) setPending(count);
+    } catch (e) {
+      if (alive.current) setErr(errorText(e));
+    }
+  }, []);
+
+  const reloadHistory = useCallback(() => {
+    listTaxHistory().then((rows) => alive.current && setHistorial(rows), () => {});
+  }, []);
+
+  useEffect(() => {
+    reloadHistory();
+    window.addEventListener(EVENTO_TRIBUTARIO, reloadHistory);
+    void reloadReceived();
+    const onDatos = () => void reloadReceived();
+    window.addEventListener(EVENTO_DATOS, onDatos);
+    return () => {
+      window.removeEventListener(EVENTO_TRIBUTARIO, reloadHistory);
+      window.removeEventListener(EVENTO_DATOS, onDatos);
+    };
+  }, []);
+
+  return { received, pending, historial, reloadReceived, reloadHistory };
+}

@@ -1,0 +1,108 @@
+// The frame's link state: the local networks and the chosen one, the pairing
+// code and its status, the sync status, "Actualizar", "Olvidar teléfono" armed
+// by a first click, and the version. New data from the phone reloads the
+// received items through `reloadReceived`.
+import { useCallback, useEffect, useRef, useState } from "preact/hooks";
+import { appVersion, forgetPhone, listLanInterfaces, startPairing, stopPairing, syncStatus } from "../base/commands";
+import type { LanInterface, PairingStatus, SyncStatus } from "../base/replies";
+import { pairingFinished } from "./link_status";
+import { usePairingPoll, useSyncPoll } from "./polling";
+
+const REFRESHED_MS = 2500;
+
+const errorText = (e: unknown): string => (typeof e === "string" ? e : String(e));
+
+export interface LinkState {
+  interfaces: LanInterface[];
+  host: string;
+  setHost: (host: string) => void;
+  qr: string;
+  status: PairingStatus | null;
+  terminado: boolean;
+  sync: SyncStatus | null;
+  nowMs: number;
+  refreshed: boolean;
+  forgetArmed: boolean;
+  version: string;
+  iniciar: () => void;
+  cancelar: () => void;
+  actualizar: () => void;
+  olvidar: () => void;
+  disarm: () => void;
+}
+
+// `onPaired` runs after a pairing started, so the frame can show the code.
+export function useLinkState(reloadReceived: () => Promise<void>, setErr: (text: string) => void, onPaired: () => void): LinkState {
+  const [interfaces, setInterfaces] = useState<LanInterface[]>([]);
+  const [host, setHost] = useState("");
+  const [qr, setQr] = useState("");
+  const [pairingRound, setPairingRound] = useState(0);
+  const [status, setStatus] = useState<PairingStatus | null>(null);
+  const [sync, setSync] = useState<SyncStatus | null>(null);
+  const [nowMs, setNowMs] = useState(() => Date.now());
+  const [forgetArmed, setForgetArmed] = useState(false);
+  const [refreshed, setRefreshed] = useState(false);
+  const [version, setVersion] = useState("");
+  const alive = useRef(true);
+  useEffect(() => () => void (alive.current = false), []);
+
+  useEffect(() => {
+    appVersion().then((v) => alive.current && setVersion(v), () => {});
+    listLanInterfaces().then((list) => {
+      if (!alive.current) return;
+      setInterfaces(list);
+      if (list.length > 0) setHost(list[0].host);
+    }, (e) => alive.current && setErr(errorText(e)));
+  }, []);
+
+  const onSyncAnswer = useCallback((s: SyncStatus) => {
+    setSync(s);
+    setNowMs(Date.now());
+  }, []);
+  useSyncPoll(onSyncAnswer, () => void reloadReceived());
+  usePairingPoll(qr, pairingRound, setStatus, () => void reloadReceived());
+
+  const hostRef = useRef(host);
+  hostRef.current = host;
+
+  const iniciar = useCallback(() => {
+    setStatus(null);
+    startPairing(hostRef.current).then((text) => {
+      if (!alive.current) return;
+      setQr(text);
+      setPairingRound((n) => n + 1);
+      setErr("");
+      onPaired();
+    }, (e) => alive.current && setErr(errorText(e)));
+  }, []);
+
+  const cancelar = useCallback(() => {
+    void stopPairing().catch(() => {});
+    setQr("");
+    setStatus(null);
+  }, []);
+
+  const refreshTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const actualizar = useCallback(() => {
+    void reloadReceived();
+    syncStatus().then((s) => alive.current && onSyncAnswer(s), () => {});
+    setRefreshed(true);
+    clearTimeout(refreshTimer.current);
+    refreshTimer.current = setTimeout(() => alive.current && setRefreshed(false), REFRESHED_MS);
+  }, []);
+
+  const olvidar = useCallback(() => {
+    if (!forgetArmed) {
+      setForgetArmed(true);
+      return;
+    }
+    forgetPhone().then(() => alive.current && setForgetArmed(false), () => {});
+  }, [forgetArmed]);
+
+  const disarm = useCallback(() => setForgetArmed(false), []);
+
+  return {
+    interfaces, host, setHost, qr, status, terminado: pairingFinished(status), sync, nowMs, refreshed, forgetArmed, version,
+    iniciar, cancelar, actualizar, olvidar, disarm,
+  };
+}

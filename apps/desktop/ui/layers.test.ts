@@ -1,0 +1,77 @@
+// The page's folders are layers, and each imports only downwards: base and the
+// rule core at the bottom, then the engines, the screens (one folder per
+// family) and the frame on top. No folder may reach back into one that reaches it.
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { dirname, join, relative, resolve } from "node:path";
+import { describe, expect, it } from "vitest";
+
+const root = dirname(new URL(import.meta.url).pathname);
+
+// The layer of a folder, from its first name; main.tsx and the root files sit on top.
+const LAYERS: Readonly<Record<string, number>> = {
+  base: 0, rules: 0, withholding: 1, municipal: 1, collection: 1, records: 1, screens: 2, frame: 3, "": 4,
+};
+
+function sources(dir: string): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+    if (e.name === "node_modules" || e.name === "dist") return [];
+    const p = join(dir, e.name);
+    return e.isDirectory() ? sources(p) : /\.tsx?$/.test(e.name) ? [p] : [];
+  });
+}
+
+const folderOf = (file: string): string => relative(root, dirname(file));
+const topOf = (folder: string): string => folder.split("/")[0];
+
+// Every relative import of the page's own modules, as [importing folder, imported folder].
+function folderEdges(): [string, string, string][] {
+  const edges: [string, string, string][] = [];
+  for (const file of sources(root)) {
+    const text = readFileSync(file, "utf8");
+    for (const m of text.matchAll(/(?:from|import)\s*\(?\s*["'](\.{1,2}\/[^"']+)["']/g)) {
+      const target = resolve(dirname(file), m[1]);
+      // Pictures and style sheets are no layer; a folder import means its index.
+      if (/\.(png|css)$/.test(target)) continue;
+      const folder = existsSync(target) && statSync(target).isDirectory() ? target : dirname(target);
+      edges.push([folderOf(file), relative(root, folder), relative(root, file)]);
+    }
+  }
+  return edges.filter(([from, to]) => from !== to);
+}
+
+describe("the page's layers", () => {
+  const edges = folderEdges();
+
+  it("know every top folder", () => {
+    const unknown = [...new Set(edges.flatMap(([a, b]) => [topOf(a), topOf(b)]))].filter((t) => !(t in LAYERS));
+    expect(unknown).toEqual([]);
+  });
+
+  it("import only downwards; base and the rule core import nothing of the rest", () => {
+    const against = edges.filter(([from, to]) => {
+      const a = LAYERS[topOf(from)], b = LAYERS[topOf(to)];
+      if (a === 0) return topOf(from) !== topOf(to);
+      return b > a || (a === b && a !== 1 && topOf(from) !== topOf(to));
+    }).map(([from, to, file]) => `${file} -> ${to}`);
+    expect(against).toEqual([]);
+  });
+
+  it("leave no loop between folders", () => {
+    const next = new Map<string, Set<string>>();
+    for (const [from, to] of edges) (next.get(from) ?? next.set(from, new Set()).get(from)!).add(to);
+    const loops: string[] = [];
+    const state = new Map<string, "open" | "done">();
+    const visit = (folder: string, path: string[]) => {
+      if (state.get(folder) === "done") return;
+      if (state.get(folder) === "open") {
+        loops.push([...path.slice(path.indexOf(folder)), folder].join(" -> "));
+        return;
+      }
+      state.set(folder, "open");
+      for (const to of next.get(folder) ?? []) visit(to, [...path, folder]);
+      state.set(folder, "done");
+    };
+    for (const folder of next.keys()) visit(folder, []);
+    expect(loops).toEqual([]);
+  });
+});
