@@ -1,39 +1,41 @@
 // The page's folders are layers, and each imports only downwards: base and the
 // rule core at the bottom, then the engines, the screens (one folder per
 // family) and the frame on top. No folder may reach back into one that reaches it.
-import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
-import { dirname, join, relative, resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 
-const root = dirname(new URL(import.meta.url).pathname);
+// Every module of the page, by its path from this folder ("./base/format.ts").
+const files = import.meta.glob(["./**/*.ts", "./**/*.tsx", "!**/node_modules/**", "!./dist/**"],
+  { query: "?raw", import: "default", eager: true }) as Record<string, string>;
 
 // The layer of a folder, from its first name; main.tsx and the root files sit on top.
 const LAYERS: Readonly<Record<string, number>> = {
   base: 0, rules: 0, withholding: 1, municipal: 1, collection: 1, records: 1, screens: 2, frame: 3, "": 4,
 };
 
-function sources(dir: string): string[] {
-  return readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
-    if (e.name === "node_modules" || e.name === "dist") return [];
-    const p = join(dir, e.name);
-    return e.isDirectory() ? sources(p) : /\.tsx?$/.test(e.name) ? [p] : [];
-  });
+const dirOf = (path: string): string => path.slice(0, Math.max(path.lastIndexOf("/"), 0));
+
+function join(dir: string, spec: string): string {
+  const parts = dir === "" ? [] : dir.split("/");
+  for (const p of spec.split("/")) {
+    if (p === "..") parts.pop();
+    else if (p !== ".") parts.push(p);
+  }
+  return parts.join("/");
 }
 
-const folderOf = (file: string): string => relative(root, dirname(file));
 const topOf = (folder: string): string => folder.split("/")[0];
 
-// Every relative import of the page's own modules, as [importing folder, imported folder].
+// Every relative import of the page's own modules: [importing folder, imported folder, importing file].
 function folderEdges(): [string, string, string][] {
   const edges: [string, string, string][] = [];
-  for (const file of sources(root)) {
-    const text = readFileSync(file, "utf8");
+  for (const [key, text] of Object.entries(files)) {
+    const file = key.slice(2);
     for (const m of text.matchAll(/(?:from|import)\s*\(?\s*["'](\.{1,2}\/[^"']+)["']/g)) {
-      const target = resolve(dirname(file), m[1]);
+      const target = join(dirOf(file), m[1]);
       // Pictures and style sheets are no layer; a folder import means its index.
       if (/\.(png|css)$/.test(target)) continue;
-      const folder = existsSync(target) && statSync(target).isDirectory() ? target : dirname(target);
-      edges.push([folderOf(file), relative(root, folder), relative(root, file)]);
+      const isFolder = `./${target}/index.ts` in files || `./${target}/index.tsx` in files;
+      edges.push([dirOf(file), isFolder ? target : dirOf(target), file]);
     }
   }
   return edges.filter(([from, to]) => from !== to);
