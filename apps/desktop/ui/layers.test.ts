@@ -8,8 +8,9 @@ const files = import.meta.glob(["./**/*.ts", "./**/*.tsx", "!**/node_modules/**"
   { query: "?raw", import: "default", eager: true }) as Record<string, string>;
 
 // The layer of a folder, from its first name; main.tsx and the root files sit on top.
+// The rule core is the very bottom: base reads its money, calendar and number forms.
 const LAYERS: Readonly<Record<string, number>> = {
-  base: 0, rules: 0, withholding: 1, municipal: 1, collection: 1, records: 1, screens: 2, frame: 3, "": 4,
+  rules: 0, base: 1, withholding: 2, municipal: 2, collection: 2, records: 2, screens: 3, frame: 4, "": 5,
 };
 
 const dirOf = (path: string): string => path.slice(0, Math.max(path.lastIndexOf("/"), 0));
@@ -49,11 +50,10 @@ describe("the page's layers", () => {
     expect(unknown).toEqual([]);
   });
 
-  it("import only downwards; base and the rule core import nothing of the rest", () => {
+  it("import only downwards: the rule core imports nothing of the rest, engines may use each other", () => {
     const against = edges.filter(([from, to]) => {
       const a = LAYERS[topOf(from)], b = LAYERS[topOf(to)];
-      if (a === 0) return topOf(from) !== topOf(to);
-      return b > a || (a === b && a !== 1 && topOf(from) !== topOf(to));
+      return b > a || (a === b && a !== 2 && topOf(from) !== topOf(to));
     }).map(([from, to, file]) => `${file} -> ${to}`);
     expect(against).toEqual([]);
   });

@@ -108,19 +108,6 @@ describe("events", () => {
 });
 
 describe("saveDownload's Base64", () => {
-  const bytes = (n: number) => Uint8Array.from({ length: n }, (_, i) => (i * 7 + 3) & 0xff);
-
-  it.each([0, 1, 2, 3, 32_767, 32_768, 32_769, 100_000])("%i bytes encode like one pass over all of them", (n) => {
-    const b = bytes(n);
-    expect(cmd.bytesToBase64(b)).toBe(btoa(Array.from(b, (c) => String.fromCharCode(c)).join("")));
-  });
-
-  it.each([
-    [[0], "AA=="], [[0xff, 0xfe], "//4="], [[0, 1, 2], "AAEC"], [[77, 97, 110, 121], "TWFueQ=="],
-  ])("%j gives %s (standard alphabet, padded)", (b, text) => {
-    expect(cmd.bytesToBase64(Uint8Array.from(b))).toBe(text);
-  });
-
   it("zero bytes send an empty dataB64", async () => {
     await cmd.saveDownload("vacio.bin", new Uint8Array());
     expect(calls[0].args.dataB64).toBe("");

@@ -3,6 +3,7 @@
 // "zunda:tributario" after the command succeeded and before their promise
 // resolves, so listeners reload before the caller goes on. A failed command
 // rejects with the desktop side's text unchanged and raises nothing.
+import { bytesToBase64 } from "./bytes";
 import { invoke, type InvokeArgs } from "./transport";
 import type {
   LanInterface, PairingStatus, ReceivedItem, SyncStatus, TaxHistoryRow,
@@ -62,19 +63,6 @@ function jsonText(value: unknown, what: string): string {
   }
   if (typeof text !== "string") throw `${what} no se puede escribir como JSON`;
   return text;
-}
-
-// Base64 of the bytes; the binary text is built 32,768 bytes at a time so that
-// no single fromCharCode call gets an argument list too long for the engine.
-export const BASE64_SLICE = 32_768;
-
-export function bytesToBase64(bytes: Uint8Array): string {
-  let binary = "";
-  for (let start = 0; start < bytes.length; start += BASE64_SLICE) {
-    const slice = bytes.subarray(start, start + BASE64_SLICE);
-    binary += String.fromCharCode.apply(null, slice as unknown as number[]);
-  }
-  return btoa(binary);
 }
 
 export function appVersion(): Promise<string> {

@@ -1,7 +1,8 @@
 // Cases of the formatting helpers whose results could differ between engines
 // (number text, local dates, day counts). The unit tests run them in Node; the
 // window test runs the same table inside the real web view.
-import { daysBetween, excelSerialDate, formatInteger, readNumber, todayLocal } from "./format";
+import { decimalEsCo, percentEsCo } from "../rules";
+import { amountFieldText, daysBetween, excelSerialDate, formatInteger, pesos, readNumber, todayLocal } from "./format";
 import { agendaState } from "./labels";
 
 export const formatHelpers = {
@@ -12,6 +13,10 @@ export const formatHelpers = {
   // today_local of a local wall-clock instant (month from 1).
   today_local_at: (y: number, mo: number, d: number, h: number, mi: number) => todayLocal(new Date(y, mo - 1, d, h, mi)),
   agenda_state: (item: unknown, today: string) => agendaState(item, today),
+  pesos: (v: number) => pesos(v),
+  decimal_es_co: (v: number, decimals: number) => decimalEsCo(v, decimals),
+  percent_es_co: (rate: number, decimals: number) => percentEsCo(rate, decimals),
+  amount_field_text: (typed: string) => amountFieldText(typed),
 } as const;
 export type FormatHelper = keyof typeof formatHelpers;
 
@@ -53,6 +58,25 @@ export const formatCases: readonly FormatCase[] = [
   { helper: "today_local_at", args: [2026, 12, 31, 0, 5], expected: "2026-12-31" },
   { helper: "agenda_state", args: [{ status: "pending", localDate: "2026-05-10" }, "2026-05-10"], expected: "pronto" },
   { helper: "agenda_state", args: [{ status: "pending", localDate: "2026-05-18" }, "2026-05-10"], expected: "pendiente" },
+  { helper: "pesos", args: [936497.4], expected: "$ 936.497" },
+  { helper: "pesos", args: [1234.5], expected: "$ 1.235" },
+  { helper: "pesos", args: [0], expected: "$ 0" },
+  { helper: "decimal_es_co", args: [1234.5, 2], expected: "1.234,5" },
+  { helper: "decimal_es_co", args: [19.09, 4], expected: "19,09" },
+  { helper: "decimal_es_co", args: [-0.00001, 2], expected: "0" },
+  { helper: "decimal_es_co", args: [1e6, 0], expected: "1.000.000" },
+  { helper: "percent_es_co", args: [0.025, 2], expected: "2,5 %" },
+  { helper: "percent_es_co", args: [0.11, 2], expected: "11 %" },
+  { helper: "percent_es_co", args: [0.07, 2], expected: "7 %" },
+  { helper: "percent_es_co", args: [0.125, 2], expected: "12,5 %" },
+  { helper: "percent_es_co", args: [0, 2], expected: "0 %" },
+  { helper: "percent_es_co", args: [0.0184292, 4], expected: "1,8429 %" },
+  { helper: "percent_es_co", args: [0.28, 4], expected: "28 %" },
+  { helper: "amount_field_text", args: ["1500000"], expected: "1.500.000" },
+  { helper: "amount_field_text", args: ["0012"], expected: "12" },
+  { helper: "amount_field_text", args: ["000"], expected: "0" },
+  { helper: "amount_field_text", args: ["1.500.000,75"], expected: "150.000.075" },
+  { helper: "amount_field_text", args: ["abc"], expected: "" },
 ];
 
 export function runFormatCase(c: FormatCase): unknown {

@@ -4,6 +4,8 @@
 // locale data groups four-digit numbers differently between engines, and the
 // display must be "1.234" everywhere.
 
+import { dayNumber, groupThousands } from "../rules";
+
 export type Loose = Record<string, unknown>;
 
 // A non-null object (arrays included) unchanged; anything else an empty object.
@@ -37,10 +39,6 @@ function plainNumber(text: string): number | null {
   return Number.isFinite(n) ? n : null;
 }
 
-function groupThousands(digits: string): string {
-  return digits.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
-}
-
 // Whole units in es-CO form: halves away from zero, "." between thousands, never "-0".
 export function formatInteger(value: unknown): string {
   let n: number | null;
@@ -51,6 +49,24 @@ export function formatInteger(value: unknown): string {
   const whole = Math.round(Math.abs(n));
   if (whole === 0) return "0";
   return (n < 0 ? "-" : "") + groupThousands(BigInt(whole).toString());
+}
+
+/** "$ 936.497": whole pesos, halves away from zero. */
+export function pesos(value: number): string {
+  return "$ " + formatInteger(value);
+}
+
+// An amount field keeps the digits typed, read as a whole number and grouped:
+// "1500000" shows "1.500.000", "0012" shows "12"; no digit leaves it empty.
+export function amountFieldText(typed: string): string {
+  const digits = typed.replace(/\D/g, "").replace(/^0+(?=\d)/, "");
+  return groupThousands(digits);
+}
+
+/** The value of an amount field: the number its digits form, 0 when it has none. */
+export function amountFieldValue(text: string): number {
+  const digits = text.replace(/\D/g, "");
+  return digits === "" ? 0 : Number(digits);
 }
 
 // A typed amount: every "." groups thousands, the first "," is the decimal point.
@@ -77,29 +93,33 @@ export function todayLocal(now: Date = new Date()): string {
 const DAY_MS = 86_400_000;
 const DATE_HEAD = /^(\d{4})-(\d{2})-(\d{2})/;
 
-// Milliseconds of the UTC midnight of year, month and day; month and day roll over.
-function utcMidnight(y: number, m: number, d: number): number {
-  if (y >= 100) return Date.UTC(y, m - 1, d);
-  const date = new Date(0); // Date.UTC would read years 0 to 99 as 1900 to 1999
-  date.setUTCFullYear(y, m - 1, d);
-  return date.getTime();
+// Days since 1970-01-01 of year, month and day, on the rule core's calendar;
+// month and day roll over (month 13 is January of the next year).
+function civilDay(y: number, m: number, d: number): number {
+  const yearShift = Math.floor((m - 1) / 12);
+  return dayNumber(y + yearShift, m - 1 - yearShift * 12 + 1, d);
 }
 
-function dayMs(date: string): number {
+// Milliseconds of the UTC midnight of year, month and day.
+function utcMidnight(y: number, m: number, d: number): number {
+  return civilDay(y, m, d) * DAY_MS;
+}
+
+function dayOf(date: string): number {
   const m = DATE_HEAD.exec(date);
-  return m ? utcMidnight(Number(m[1]), Number(m[2]), Number(m[3])) : NaN;
+  return m ? civilDay(Number(m[1]), Number(m[2]), Number(m[3])) : NaN;
 }
 
 // Days from a to b (YYYY-MM-DD), counted between UTC midnights so that no
 // daylight-saving change makes a fraction; NaN when either is not a date.
 export function daysBetween(a: string, b: string): number {
-  return Math.round((dayMs(b) - dayMs(a)) / DAY_MS);
+  return dayOf(b) - dayOf(a);
 }
 
 // The spreadsheet day number of a text that begins like YYYY-MM-DD (1970-01-01 is 25569).
 export function excelSerialDate(text: string): number | null {
   if (!DATE_HEAD.test(text)) return null;
-  return Math.round(dayMs(text) / DAY_MS) + 25569;
+  return dayOf(text) + 25569;
 }
 
 const XML_SPECIAL: Record<string, string> = { "<": "&lt;", ">": "&gt;", "&": "&amp;", '"': "&quot;" };
@@ -157,4 +177,19 @@ export function isoTimeMs(value: unknown): number | null {
   local.setFullYear(y, mo - 1, d);
   local.setHours(h, mi, s, ms);
   return local.getTime();
+}
+
+// The text of a failure: a command rejects with its Spanish error text; anything
+// else thrown is shown by its message.
+export function errorText(e: unknown): string {
+  return typeof e === "string" ? e : e instanceof Error ? e.message : String(e);
+}
+
+// JSON text parsed, or undefined when it is not JSON.
+export function parseJson(text: string): unknown {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return undefined;
+  }
 }

@@ -5,6 +5,7 @@
 // phone knows survive a desktop edit because every change starts from the whole
 // current record.
 
+import { toHex } from "./bytes";
 import { objectOrEmpty, textOf } from "./format";
 
 export const PAYLOAD_TYPES = [
@@ -192,7 +193,7 @@ export function uuidV4(random: RandomFill = (b) => crypto.getRandomValues(b)): s
   const b = random(new Uint8Array(16));
   b[6] = (b[6] & 0x0f) | 0x40;
   b[8] = (b[8] & 0x3f) | 0x80;
-  const hex = Array.from(b, (x) => x.toString(16).padStart(2, "0")).join("");
+  const hex = toHex(b);
   return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
 }
 

@@ -3,8 +3,9 @@
 // merges them; here each record's winning copy is chosen, tombstones hide
 // records, and agenda items get the name of their work profile. A pure function
 // of the list that list_received gives (newest received first).
+import { isPlainObject } from "../rules";
 import type { ReceivedItem } from "./replies";
-import { isoTimeMs, textOf, type Loose } from "./format";
+import { isoTimeMs, parseJson, textOf, type Loose } from "./format";
 import { isCollectedRecord } from "./payloads";
 
 export type SeccionId = "facturas" | "proveedores" | "agenda" | "calculos" | "perfiles";
@@ -64,13 +65,9 @@ export function ganaCopia(a: VersionDeCopia, b: VersionDeCopia): boolean {
 }
 
 function parsePayload(text: string): Loose | null {
-  let value: unknown;
-  try {
-    value = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as Loose) : {};
+  const value = parseJson(text);
+  if (value === undefined) return null;
+  return isPlainObject(value) ? value : {};
 }
 
 export function recordKey(tipo: string, d: Loose, transferId: string): string {

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { base64urlToBytes, bytesToBase64, bytesToBase64url, utf8 } from "./bytes";
+import { base64urlToBytes, bytesToBase64, bytesToBase64url, utf8 } from "../base/bytes";
 import { buildCollectionCode, newCollectionKey, readCollectionCode, type CollectionKey } from "./collection_code";
 import {
   BACKUP_PREFIX, ErrorRespaldo, encryptBackup, makeVerifiedBackup, readBackup, restoreBackup, writeBackup,

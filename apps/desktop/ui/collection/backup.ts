@@ -5,7 +5,9 @@
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { scrypt } from "@noble/hashes/scrypt.js";
 import { randomBytes } from "@noble/hashes/utils.js";
-import { base64urlToBytes, bytesToBase64url, concat, fromUtf8, isObject, parseJson, utf8 } from "./bytes";
+import { isPlainObject } from "../rules";
+import { parseJson } from "../base/format";
+import { base64urlToBytes, bytesToBase64url, concat, fromUtf8, utf8 } from "../base/bytes";
 import {
   buildCollectionCode, fingerprint, publicKeyB64, readCollectionCode, type CollectionKey,
 } from "./collection_code";
@@ -147,12 +149,12 @@ function openedContent(record: Uint8Array, password: string): unknown {
 export function readBackup(text: string, password: string): RestoredBackup {
   const content = openedContent(backupRecord(text), password);
   const invalid = () => new ErrorRespaldo("contenido", MENSAJES_RESPALDO.contenido);
-  if (!isObject(content) || content.v !== 1 || typeof content.activa !== "string") throw invalid();
+  if (!isPlainObject(content) || content.v !== 1 || typeof content.activa !== "string") throw invalid();
   const entries = content.claves;
   if (!Array.isArray(entries) || entries.length === 0 || entries.length > MAX_BACKUP_KEYS) throw invalid();
   const claves: CollectionKey[] = [];
   for (const entry of entries) {
-    if (!isObject(entry) || typeof entry.privB64 !== "string" || typeof entry.nombre !== "string") throw invalid();
+    if (!isPlainObject(entry) || typeof entry.privB64 !== "string" || typeof entry.nombre !== "string") throw invalid();
     const pubB64 = publicKeyB64(entry.privB64);
     if (pubB64 === null) throw new ErrorRespaldo("contenido", MENSAJES_RESPALDO.claveInvalida);
     const huella = fingerprint(pubB64);

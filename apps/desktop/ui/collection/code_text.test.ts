@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { cleanName, decodeCodeText, encodeCodeText } from "./code_text";
-import { utf8 } from "./bytes";
+import { utf8 } from "../base/bytes";
 import * as labels from "./labels";
 
 describe("code text", () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { x25519 } from "@noble/curves/ed25519.js";
-import { bytesToBase64, utf8 } from "./bytes";
+import { bytesToBase64, utf8 } from "../base/bytes";
 import { encodeCodeText } from "./code_text";
 import {
   buildCollectionCode, fingerprint, newCollectionKey, publicKeyB64, readCollectionCode,

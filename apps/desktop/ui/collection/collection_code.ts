@@ -2,7 +2,8 @@
 // encrypted for, its fingerprint, and the one-line code a sender pastes.
 import { x25519 } from "@noble/curves/ed25519.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { base64ToBytes, bytesToBase64, concat, fromUtf8, isObject, legacyBlock, toHex, utf8 } from "./bytes";
+import { isPlainObject } from "../rules";
+import { base64ToBytes, bytesToBase64, concat, fromUtf8, legacyBlock, toHex, utf8 } from "../base/bytes";
 import { cleanName, decodeCodeText, encodeCodeText } from "./code_text";
 import { FINGERPRINT_LABEL } from "./labels";
 import { ErrorPaquete, MENSAJES_PAQUETE } from "./package_error";
@@ -78,7 +79,7 @@ export function readCollectionCode(text: string): CollectionCode {
   }
   const record = legacyBlock(text, LEGACY_CODE_PREFIX);
   if (record === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsCodigo);
-  if (!isObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
+  if (!isPlainObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
   if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionCodigo);
   const k = record.k;
   if (typeof k !== "string" || keyBytes(k) === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);

@@ -2,7 +2,7 @@
 // and a sealer that really encrypts, so that tests see what lands at rest.
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { randomBytes } from "@noble/hashes/utils.js";
-import { concat } from "./bytes";
+import { concat } from "../base/bytes";
 import type { Almacen } from "./key_store";
 import type { Sellador } from "./sealing";
 

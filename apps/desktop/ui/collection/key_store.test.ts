@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { base64ToBytes, bytesToBase64, utf8 } from "./bytes";
+import { base64ToBytes, bytesToBase64, utf8 } from "../base/bytes";
 import { newCollectionKey, readCollectionCode, type CollectionKey } from "./collection_code";
 import { MemoryStorage, testSealer } from "./key_store.fixture";
 import {

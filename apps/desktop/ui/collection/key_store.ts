@@ -1,7 +1,8 @@
 // The user's collection keys in the web view's local storage: one active key,
 // every earlier key (so packages sent to an old code still open), and the
 // record of the last backup. No cache: each operation reads afresh.
-import { isObject, parseJson } from "./bytes";
+import { isPlainObject } from "../rules";
+import { parseJson } from "../base/format";
 import {
   CODE_PREFIX, buildCollectionCode, newCollectionKey, readCollectionCode, type CollectionKey,
 } from "./collection_code";
@@ -49,7 +50,7 @@ function writeActive(almacen: Almacen, record: CollectionKey, sellador: Sellador
 
 export function loadActiveKey(almacen: Almacen, sellador: Sellador = SIN_SELLADO): CollectionKey | null {
   const stored = readEntry(almacen, KEY_ACTIVE);
-  if (!isObject(stored) || typeof stored.privB64 !== "string" || typeof stored.codigo !== "string") return null;
+  if (!isPlainObject(stored) || typeof stored.privB64 !== "string" || typeof stored.codigo !== "string") return null;
   const privB64 = unsealPrivateKey(stored.privB64, sellador);
   if (privB64 === null) return null;
   const record = { ...stored, privB64 } as unknown as CollectionKey;
@@ -73,7 +74,7 @@ interface StoredRecord {
 }
 
 function storedRecord(entry: unknown, sellador: Sellador): StoredRecord | null {
-  if (!isObject(entry)) return null;
+  if (!isPlainObject(entry)) return null;
   const { privB64, pubB64, huella, codigo } = entry;
   if (typeof privB64 !== "string" || typeof pubB64 !== "string" || typeof huella !== "string" || typeof codigo !== "string") return null;
   const plain = unsealPrivateKey(privB64, sellador);
@@ -162,7 +163,7 @@ export function openWithAnyKey(almacen: Almacen, text: string, sellador: Sellado
 
 function storedBackup(almacen: Almacen): { fecha: unknown; huellas: string[] | null } {
   const stored = readEntry(almacen, KEY_BACKUP);
-  if (!isObject(stored)) return { fecha: undefined, huellas: null };
+  if (!isPlainObject(stored)) return { fecha: undefined, huellas: null };
   const huellas = Array.isArray(stored.huellas) ? stored.huellas.filter((h): h is string => typeof h === "string") : null;
   return { fecha: stored.fecha, huellas };
 }

@@ -1,8 +1,9 @@
 // Turns a pasted invoice package into the user's own invoice records, each
 // invoice once: the map of imported indexes per package id keeps a pasted
 // package from bringing back invoices the user already has, or deleted.
+import { errorText, parseJson } from "../base/format";
 import type { Aviso } from "../base/commands";
-import { isObject, parseJson } from "./bytes";
+import { isPlainObject } from "../rules";
 import { SIN_NOMBRE } from "./collection_code";
 import { loadActiveKey, openWithAnyKey, type Almacen } from "./key_store";
 import { ErrorPaquete, type MotivoPaquete } from "./package_error";
@@ -63,7 +64,7 @@ export function senderDisplay({ nombre, correo }: { nombre: string; correo: stri
 
 // A sender with no remitente object or no text name still gets a readable label.
 function declaredSender(opened: OpenedPackage): ReceivedSender {
-  const remitente = isObject(opened.remitente) ? opened.remitente : {};
+  const remitente = isPlainObject(opened.remitente) ? opened.remitente : {};
   return {
     nombre: typeof remitente.nombre === "string" ? remitente.nombre : "",
     correo: typeof remitente.correo === "string" ? remitente.correo : "",
@@ -74,7 +75,7 @@ function declaredSender(opened: OpenedPackage): ReceivedSender {
 function readMap(almacen: Almacen): Record<string, unknown> {
   const text = almacen.getItem(KEY_IMPORTED);
   const map = text === null ? undefined : parseJson(text);
-  return isObject(map) ? map : {};
+  return isPlainObject(map) ? map : {};
 }
 
 function storedIndexes(map: Record<string, unknown>, idPaquete: string): unknown[] {
@@ -95,7 +96,7 @@ export function importPackage(almacen: Almacen, text: string, sellador: Sellador
   if (facturas.length === 0) return refused("vacio");
   // An entry that is not an object cannot become an invoice record; the whole
   // package is refused rather than imported in part.
-  if (!facturas.every(isObject)) return refused("formato");
+  if (!facturas.every(isPlainObject)) return refused("formato");
   const done = new Set(storedIndexes(readMap(almacen), idPaquete));
   const remitente = declaredSender(opened);
   const records: ReceivedInvoice[] = [];
@@ -147,12 +148,6 @@ export interface ImportOutcome {
   error: boolean;
 }
 
-export function failureText(e: unknown): string {
-  if (typeof e === "string") return e;
-  if (e instanceof Error) return e.message;
-  return String(e);
-}
-
 export function importedText(count: number, remitente: string): string {
   return `Se importaron ${count} factura${count === 1 ? "" : "s"} de ${remitente}.`;
 }
@@ -167,7 +162,7 @@ export async function runImport(text: string, deps: ImportDeps): Promise<ImportO
       // Received invoices never go to the phone.
       await deps.guardar(INVOICE_PAYLOAD, record, false);
     } catch (e) {
-      return { ok: false, texto: SAVE_FAILED + failureText(e), error: true };
+      return { ok: false, texto: SAVE_FAILED + errorText(e), error: true };
     }
   }
   markImported(deps.almacen, prepared.facturas);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { x25519 } from "@noble/curves/ed25519.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { bytesToBase64, toHex, utf8 } from "./bytes";
+import { bytesToBase64, toHex, utf8 } from "../base/bytes";
 import { fingerprintBytes } from "./collection_code";
 import { ErrorPaquete, type MotivoPaquete } from "./package_error";
 import { openPackage } from "./package_reader";

@@ -4,7 +4,9 @@ import { ed25519, x25519 } from "@noble/curves/ed25519.js";
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { hkdf } from "@noble/hashes/hkdf.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { base64ToBytes, bytesToBase64, concat, fromUtf8, isObject, legacyBlock, parseJson, toHex, utf8 } from "./bytes";
+import { isPlainObject } from "../rules";
+import { parseJson } from "../base/format";
+import { base64ToBytes, bytesToBase64, concat, fromUtf8, legacyBlock, toHex, utf8 } from "../base/bytes";
 import { decodeCodeText } from "./code_text";
 import { fingerprint, keyBytes } from "./collection_code";
 import {
@@ -92,7 +94,7 @@ function decryptContent(key: Uint8Array | null, nonce: Uint8Array | null, cipher
 
 function checkedContent(parsed: unknown): PackageContent {
   if (parsed === undefined) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.descifrar);
-  if (!isObject(parsed) || !Array.isArray(parsed.facturas) || parsed.facturas.length > MAX_FACTURAS) {
+  if (!isPlainObject(parsed) || !Array.isArray(parsed.facturas) || parsed.facturas.length > MAX_FACTURAS) {
     throw new ErrorPaquete("formato", MENSAJES_PAQUETE.contenido);
   }
   return parsed as PackageContent;
@@ -131,7 +133,7 @@ const LEGACY_FIELDS = ["to", "epk", "n", "spk", "sig", "ct"] as const;
 function openLegacy(text: string, privB64: string): OpenedPackage {
   const record = legacyBlock(text, LEGACY_PACKAGE_PREFIX);
   if (record === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaqueteAntiguo);
-  if (!isObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
+  if (!isPlainObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
   if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
   const f: Record<string, string> = {};
   for (const name of LEGACY_FIELDS) {

@@ -2,7 +2,7 @@
 // data protection is reached through a `Sellador`; the page has no route to it
 // yet, so SIN_SELLADO stands in and keeps the plain 32 bytes, the form every
 // reader still accepts and that a real sealer replaces on the next write.
-import { base64ToBytes, bytesToBase64 } from "./bytes";
+import { base64ToBytes, bytesToBase64 } from "../base/bytes";
 import { KEY_BYTES } from "./collection_code";
 
 export interface Sellador {

@@ -4,7 +4,7 @@ import { ed25519, x25519 } from "@noble/curves/ed25519.js";
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { hkdf } from "@noble/hashes/hkdf.js";
 import { sha256 } from "@noble/hashes/sha2.js";
-import { base64ToBytes, bytesToBase64, concat, utf8 } from "./bytes";
+import { base64ToBytes, bytesToBase64, concat, utf8 } from "../base/bytes";
 import { encodeCodeText } from "./code_text";
 import { fingerprint, fingerprintBytes } from "./collection_code";
 import {

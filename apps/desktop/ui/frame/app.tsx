@@ -2,10 +2,11 @@
 // notice box. The frame is the only keeper of the received items, the pending
 // count, the tax history and the pairing and sync status (the two state hooks);
 // the screens it hosts get what they need from the screen context.
+import { isPlainObject } from "../rules";
 import type { VNode } from "preact";
 import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { downloadFullWorkbook } from "../records/full_workbook";
-import { EVENTO_AVISO } from "../base/commands";
+import { EVENTO_AVISO, type Aviso } from "../base/commands";
 import { latestReceived } from "../base/home_summary";
 import { buildRecordsModel, countCollected, duenio } from "../base/records_model";
 import type { ScreenContext } from "../base/screen_table";
@@ -26,7 +27,7 @@ export function App(): VNode {
   useEffect(() => {
     // A notice without a detail object has nothing to show.
     const onAviso = (e: CustomEvent) => {
-      if (e.detail !== null && typeof e.detail === "object") notice.show(e.detail);
+      if (isPlainObject(e.detail)) notice.show(e.detail as unknown as Aviso);
     };
     window.addEventListener(EVENTO_AVISO, onAviso);
     return () => window.removeEventListener(EVENTO_AVISO, onAviso);

@@ -3,13 +3,12 @@
 // ("zunda:datos", "zunda:tributario"). Answers that arrive after the page has
 // gone are dropped; a failed read of the received items shows on the home's
 // error line.
+import { errorText } from "../base/format";
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { EVENTO_DATOS, EVENTO_TRIBUTARIO, listReceived, listTaxHistory, pendingToPhone } from "../base/commands";
 import type { ReceivedItem, TaxHistoryRow } from "../base/replies";
 
 export const RECEIVED_LIMIT = 5000;
-
-const errorText = (e: unknown): string => (typeof e === "string" ? e : String(e));
 
 export interface DataState {
   received: ReceivedItem[];

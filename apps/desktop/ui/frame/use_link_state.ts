@@ -2,6 +2,7 @@
 // code and its status, the sync status, "Actualizar", "Olvidar teléfono" armed
 // by a first click, and the version. New data from the phone reloads the
 // received items through `reloadReceived`.
+import { errorText } from "../base/format";
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { appVersion, forgetPhone, listLanInterfaces, startPairing, stopPairing, syncStatus } from "../base/commands";
 import type { LanInterface, PairingStatus, SyncStatus } from "../base/replies";
@@ -9,8 +10,6 @@ import { pairingFinished } from "./link_status";
 import { usePairingPoll, useSyncPoll } from "./polling";
 
 const REFRESHED_MS = 2500;
-
-const errorText = (e: unknown): string => (typeof e === "string" ? e : String(e));
 
 export interface LinkState {
   interfaces: LanInterface[];

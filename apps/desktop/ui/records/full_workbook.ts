@@ -2,7 +2,7 @@
 // workbook. The agenda and its month calendars are always there, so the file
 // has the same shape before the first phone sync as after.
 import { avisar } from "../base/commands";
-import { todayLocal } from "../base/format";
+import { errorText, todayLocal } from "../base/format";
 import type { RecordsModel, SeccionId } from "../base/records_model";
 import { sectionColumns, recordSections } from "../base/sections";
 import { agendaSheet, legendSheet, monthSheets } from "./agenda_sheets";
@@ -46,7 +46,7 @@ export async function downloadFullWorkbook(model: RecordsModel): Promise<void> {
   try {
     bytes = fullWorkbook(model, today);
   } catch (e) {
-    avisar({ texto: `No se pudo guardar: ${e instanceof Error ? e.message : String(e)}`, error: true });
+    avisar({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
     return;
   }
   await saveExcel(reportFileName("Todo", today), bytes);

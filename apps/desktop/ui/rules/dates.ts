@@ -69,7 +69,7 @@ export function parseDate(text: string | null | undefined): OpResult<ParsedDate,
 
 // Days since 1970-01-01 of a civil date, exact for any year (no Date object, whose
 // two-digit years and time zones would get in the way).
-function dayNumber(year: number, month: number, day: number): number {
+export function dayNumber(year: number, month: number, day: number): number {
   const y = month <= 2 ? year - 1 : year;
   const era = Math.floor(y / 400);
   const yoe = y - era * 400;

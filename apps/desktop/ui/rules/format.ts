@@ -4,7 +4,8 @@
 
 import type { Money } from "./money";
 
-function groupThousands(digits: string): string {
+/** Digits with "." between thousands: "2500" is "2.500". */
+export function groupThousands(digits: string): string {
   return digits.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
 }
 
@@ -21,4 +22,19 @@ export function formatMoneyEsCo(money: Money): string {
   const centavos = magnitude % 100n;
   const sign = money.minor < 0 ? "-" : "";
   return sign + pesos + (centavos === 0n ? "" : "," + centavos.toString().padStart(2, "0"));
+}
+
+/** A number in the es-CO form with at most `decimals` decimals, trailing zeros dropped: 19.09 is "19,09", 1234.5 is "1.234,5". */
+export function decimalEsCo(value: number, decimals: number): string {
+  if (!Number.isFinite(value)) return "";
+  const fixed = Math.abs(value).toFixed(decimals);
+  const [whole, fraction = ""] = fixed.split(".");
+  const trimmed = fraction.replace(/0+$/, "");
+  const body = groupThousands(whole) + (trimmed === "" ? "" : "," + trimmed);
+  return (value < 0 && /[1-9]/.test(body) ? "-" : "") + body;
+}
+
+/** A rate (a fraction) as a percentage with at most `decimals` decimals: 0.025 is "2,5 %" and 0.07 "7 %" with 2; 0.0184292 is "1,8429 %" with 4. */
+export function percentEsCo(rate: number, decimals: number): string {
+  return decimalEsCo(rate * 100, decimals) + " %";
 }

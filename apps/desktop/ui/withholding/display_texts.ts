@@ -1,7 +1,8 @@
 // The display formats the withholding, calendar and history screens and their
 // exports share: tax and state labels, the rate as a percentage, and the text
 // of the data a result used with where each answer came from.
-import type { TaxSnapshot } from "../rules";
+import { percentEsCo, type TaxSnapshot } from "../rules";
+import { labelOrCode } from "../base/labels";
 import { textOf } from "../base/format";
 
 export const tributoLabels: Readonly<Record<string, string>> = {
@@ -30,23 +31,18 @@ const palabrasFuente: Readonly<Record<string, string>> = {
   engine: "regla",
 };
 
-function etiquetaDe(tabla: Readonly<Record<string, string>>, codigo: string): string {
-  return Object.hasOwn(tabla, codigo) ? tabla[codigo] : codigo;
-}
-
 export function etiquetaTributo(tributo: string): string {
-  return etiquetaDe(tributoLabels, tributo);
+  return labelOrCode(tributoLabels, tributo);
 }
 
 export function etiquetaEstado(estado: string): string {
-  return etiquetaDe(etiquetasEstado, estado);
+  return labelOrCode(etiquetasEstado, estado);
 }
 
 /** 0.025 is "2,5 %", 0.11 "11 %", 0 "0 %"; no rate is the empty text. */
 export function formatoTarifa(tarifa: number | null | undefined): string {
   if (tarifa === null || tarifa === undefined || !Number.isFinite(tarifa)) return "";
-  const texto = (tarifa * 100).toFixed(2).replace(/0+$/, "").replace(/\.$/, "");
-  return `${texto.replace(".", ",")} %`;
+  return percentEsCo(tarifa, 2);
 }
 
 /** "<etiqueta>: <valorLegible> (<source>)" per answer, joined with "; ". */
@@ -55,7 +51,7 @@ export function datosUsadosTexto(snapshot: Pick<TaxSnapshot, "respuestas">): str
   return snapshot.respuestas
     .map((r) => {
       const fuente = textOf(r?.fuente);
-      return `${textOf(r?.etiqueta)}: ${textOf(r?.valorLegible)} (${etiquetaDe(palabrasFuente, fuente)})`;
+      return `${textOf(r?.etiqueta)}: ${textOf(r?.valorLegible)} (${labelOrCode(palabrasFuente, fuente)})`;
     })
     .join("; ");
 }

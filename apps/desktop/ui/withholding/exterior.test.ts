@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, readTaxSnapshot } from "../rules";
 import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput } from "./exterior";
-import { convenioInvocable, formatoPorcentaje, paisesConvenio } from "./exterior_rules";
+import { formatoTarifa } from "./display_texts";
+import { convenioInvocable, paisesConvenio } from "./exterior_rules";
 
 const sinConvenio = (extra: Partial<ExteriorInput> = {}): ExteriorInput => ({
   fechaOperacion: "2026-08-20", tratamiento: "sin_convenio", concepto: "general_408",
@@ -93,7 +94,7 @@ describe("treaties", () => {
 
   it("writes a declared rate with its article in the breakdown", () => {
     const r = calcularPagoExterior(conConvenio({ tarifaConvenio: 0.07 }));
-    expect(r.desglose[2].detalle).toBe("7,00 % · declarada por ti (art. 12 — tarifa declarada por el usuario)");
+    expect(r.desglose[2].detalle).toBe("7 % · declarada por ti (art. 12 — tarifa declarada por el usuario)");
     expect(r.concepto).toBe("Pago a España · CDI vigente");
   });
 
@@ -127,8 +128,8 @@ describe("treaties", () => {
 });
 
 describe("percent text", () => {
-  it.each([[0.2, "20 %"], [0.125, "12,50 %"], [0.07, "7,00 %"], [0.33, "33 %"], [1, "100 %"]])("%d gives %s", (t, texto) => {
-    expect(formatoPorcentaje(t)).toBe(texto);
+  it.each([[0.2, "20 %"], [0.125, "12,5 %"], [0.07, "7 %"], [0.33, "33 %"], [1, "100 %"]])("%d gives %s", (t, texto) => {
+    expect(formatoTarifa(t)).toBe(texto);
   });
 });
 
@@ -167,7 +168,7 @@ describe("snapshot of a payment abroad", () => {
     const entrada = conConvenio({ tarifaConvenio: 0.07, articuloConvenio: " art. 12 " });
     const s = snapshotPagoExterior(entrada, calcularPagoExterior(entrada), "2026-08-20T15:04:05.123Z", "user");
     expect(s.regla).toMatchObject({ ruleId: "convenio_tarifa_declarada", ruleRef: "art. 12", ruleLabel: "Convenio — España", vigenteDesde: "2008-10-23" });
-    expect(s.respuestas.find((r) => r.id === "tarifaConvenio")).toMatchObject({ valor: "0.07", valorLegible: "7,00 %" });
+    expect(s.respuestas.find((r) => r.id === "tarifaConvenio")).toMatchObject({ valor: "0.07", valorLegible: "7 %" });
     expect(s.exterior).toMatchObject({ tratamiento: "con_convenio", origenTarifa: "declarada_por_usuario", paisCode: "ES", articuloConvenio: "art. 12" });
     expect(s.exterior?.jurisdiccionNoCooperante).toBeUndefined();
   });

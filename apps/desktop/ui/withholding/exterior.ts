@@ -2,6 +2,7 @@
 // payment concept, or a treaty rate the user declares with its article. ZUNDA
 // never proposes a treaty rate; it checks that the treaty can be invoked and was
 // in force on the payment date, and records the declared rate as unverified.
+import { formatoTarifa } from "./display_texts";
 import {
   parseDate, SNAPSHOT_VERSION,
   type AnswerEntry, type Blocker, type BreakdownLine, type ExteriorInfo, type Money, type OperationDateSource,
@@ -9,7 +10,7 @@ import {
 } from "../rules";
 import { bloqueoDeCaso, etiquetaTri, montoRetenido } from "./rule_set";
 import {
-  buscarCategoria408, buscarPais, conjuntoExterior, etiquetasConvenio, formatoPorcentaje,
+  buscarCategoria408, buscarPais, conjuntoExterior, etiquetasConvenio,
   type TreatyCountry,
 } from "./exterior_rules";
 
@@ -70,7 +71,7 @@ interface Calculo {
 
 export function retencionExterior(fechaOperacion: string, base: Money, c: Calculo): ExteriorResult {
   const valor = montoRetenido(base, c.tarifa);
-  const porcentaje = formatoPorcentaje(c.tarifa);
+  const porcentaje = formatoTarifa(c.tarifa);
   return {
     estado: "PRODUCTIVE_VERIFIED",
     fechaOperacion,
@@ -142,7 +143,7 @@ function calcularSinConvenio(entrada: ExteriorInput, fecha: string): ExteriorRes
     tarifa: categoria.tarifa,
     origenTarifa: "zunda_art408",
     concepto: categoria.label,
-    fundamentoTexto: `${categoria.inciso ?? "Art. 408 E.T."} — tarifa ${formatoPorcentaje(categoria.tarifa)}`,
+    fundamentoTexto: `${categoria.inciso ?? "Art. 408 E.T."} — tarifa ${formatoTarifa(categoria.tarifa)}`,
     fundamentos: categoria.fuentes,
     advertencias: [],
   });
@@ -287,7 +288,7 @@ export function snapshotPagoExterior(
   if (entrada.tarifaConvenio !== undefined) {
     respuestas.push({
       id: "tarifaConvenio", etiqueta: "Tarifa del convenio (declarada por el usuario)",
-      valor: String(entrada.tarifaConvenio), valorLegible: formatoPorcentaje(entrada.tarifaConvenio), fuente: "user",
+      valor: String(entrada.tarifaConvenio), valorLegible: formatoTarifa(entrada.tarifaConvenio), fuente: "user",
     });
   }
   if (articulo !== "") {

@@ -167,9 +167,4 @@ export function buscarCategoria408(id: string): Art408Category | undefined {
   return categorias408.find((c) => c.id === id);
 }
 
-/** 0.2 gives "20 %", 0.125 gives "12,50 %". */
-export function formatoPorcentaje(tarifa: number): string {
-  const porCien = tarifa * 100;
-  const texto = Number.isInteger(porCien) ? String(porCien) : porCien.toFixed(2);
-  return `${texto.replace(".", ",")} %`;
-}
+

@@ -1,6 +1,7 @@
 // A snapshot of any withholding turned into the row the tax history keeps, and
 // a stored row's snapshot read back. Every save draws a new id, so saving the
 // same calculation twice keeps two rows.
+import { parseJson } from "../base/format";
 import { readTaxSnapshot, writeTaxSnapshot, type TaxSnapshot } from "../rules";
 import { uuidV4 } from "../base/payloads";
 import type { TaxHistoryRow } from "../base/replies";
@@ -42,11 +43,6 @@ export function filaHistorial(snapshot: TaxSnapshot, meta: MetaHistorial = {}, i
 
 /** A row's snapshot, or none when its text does not parse or the reader refuses it. Never fails. */
 export function readHistorySnapshot(fila: Pick<TaxHistoryRow, "snapshotJson">): TaxSnapshot | undefined {
-  let valor: unknown;
-  try {
-    valor = JSON.parse(fila.snapshotJson);
-  } catch {
-    return undefined;
-  }
-  return readTaxSnapshot(valor);
+  const valor = parseJson(fila.snapshotJson);
+  return valor === undefined ? undefined : readTaxSnapshot(valor);
 }

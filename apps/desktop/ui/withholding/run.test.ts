@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, readTaxSnapshot } from "../rules";
-import { ejecutarPagoExterior, ejecutarReteIva, ejecutarRetefuente, hoyLocal, leerImporte, type EntradaPagoExterior, type EntradaRetefuente } from "./run";
+import { todayLocal } from "../base/format";
+import { ejecutarPagoExterior, ejecutarReteIva, ejecutarRetefuente, leerImporte, type EntradaPagoExterior, type EntradaRetefuente } from "./run";
 import type { TaxProfileView } from "./profiles";
 import { combinarRespuestas, preguntasDelResultado } from "./answers";
 import { crearSeleccion } from "./retefuente_concepts";
@@ -109,7 +110,7 @@ describe("income-tax runner", () => {
   });
 
   it("suggests today's local date", () => {
-    expect(hoyLocal()).toMatch(/^\d{4}-\d{2}-\d{2}$/);
+    expect(todayLocal()).toMatch(/^\d{4}-\d{2}-\d{2}$/);
   });
 });
 

@@ -3,7 +3,6 @@
 // The screens call them again on every change. The calculation time is passed
 // in; the operation date is whatever the form holds, today only as a suggestion.
 import { nationalParameters, parseAmount, type Money, type OperationDateSource, type TaxSnapshot, type TriState } from "../rules";
-import { todayLocal } from "../base/format";
 import { nowIso } from "../base/payloads";
 import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput, type ExteriorResult, type TratamientoExterior } from "./exterior";
 import type { TaxProfileView } from "./profiles";
@@ -15,9 +14,6 @@ import { snapshotRetefuente } from "./retefuente_snapshot";
 import { calcularReteIva, snapshotReteIva, type ReteivaInput, type ReteivaResult } from "./reteiva";
 
 /** Today's local calendar date, the suggested operation date of every withholding screen. */
-export function hoyLocal(): string {
-  return todayLocal();
-}
 
 export type LecturaImporte = { ok: true; money: Money } | { ok: false; error: string };
 

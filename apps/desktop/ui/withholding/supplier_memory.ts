@@ -2,7 +2,7 @@
 // income-tax calculation with the same document digits comes back as answers.
 // Only confirmed answers are remembered, never suggested defaults or profile
 // values, and never the residence, which decides whether this engine applies.
-import { isMeaningfulAnswer } from "../rules";
+import { isMeaningfulAnswer, isPlainObject } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
 import { readHistorySnapshot } from "./history";
 import type { FactId } from "./retefuente_facts";
@@ -33,7 +33,7 @@ export function memoriaProveedor(filas: readonly TaxHistoryRow[], documento: str
   if (!snapshot) return {};
   const confirmadas = new Map<string, unknown>();
   for (const respuesta of snapshot.respuestas as readonly unknown[]) {
-    if (typeof respuesta !== "object" || respuesta === null) continue;
+    if (!isPlainObject(respuesta)) continue;
     const { id, valor, fuente } = respuesta as { id?: unknown; valor?: unknown; fuente?: unknown };
     if (typeof id === "string" && (fuente === "user" || fuente === "supplier_memory")) confirmadas.set(id, valor);
   }

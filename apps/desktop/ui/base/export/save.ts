@@ -2,7 +2,7 @@
 // The command may rename the file to make it safe and unique, so the notice
 // shows the name it answered with, never the one asked for.
 import { avisar, saveDownload } from "../commands";
-import { todayLocal } from "../format";
+import { errorText, todayLocal } from "../format";
 
 export function reportFileName(kind: string, today: string = todayLocal()): string {
   return `ZUNDA_${kind}_${today}.xlsx`;
@@ -13,7 +13,6 @@ function lastComponent(path: string): string {
   return parts[parts.length - 1];
 }
 
-const errorText = (e: unknown): string => (typeof e === "string" ? e : e instanceof Error ? e.message : String(e));
 
 // Never rejects: the outcome is the notice.
 export async function saveWithNotice(name: string, bytes: Uint8Array, word = "Archivo"): Promise<void> {

@@ -4,6 +4,7 @@
 // heights, one autofilter, merges and formulas with cached values) and knows
 // nothing of records or taxes. The parts are stored uncompressed in the ZIP, so
 // the file needs no deflate and every spreadsheet application opens it.
+import { utf8 } from "../bytes";
 import { columnLetters, escapeXml } from "../format";
 
 export interface CellStyle {
@@ -259,8 +260,7 @@ export function buildWorkbook(sheets: readonly SheetSpec[]): Uint8Array {
     ["xl/styles.xml", styles.xml()],
     ...worksheets.map((xml, i): [string, string] => [`xl/worksheets/sheet${i + 1}.xml`, xml]),
   ];
-  const utf8 = new TextEncoder();
-  return zipStored(parts.map(([nombre, text]) => ({ nombre, datos: utf8.encode(text) })));
+  return zipStored(parts.map(([nombre, text]) => ({ nombre, datos: utf8(text) })));
 }
 
 // --- ZIP, stored ----------------------------------------------------------------
@@ -291,8 +291,7 @@ const UTF8_NAME = 0x0800;
 export function zipStored(entries: readonly ZipEntry[], now: Date = new Date()): Uint8Array {
   const time = now.getHours() * 2048 + now.getMinutes() * 32 + Math.floor(now.getSeconds() / 2);
   const date = Math.max(0, now.getFullYear() - 1980) * 512 + (now.getMonth() + 1) * 32 + now.getDate();
-  const utf8 = new TextEncoder();
-  const names = entries.map((e) => utf8.encode(e.nombre));
+  const names = entries.map((e) => utf8(e.nombre));
   const crcs = entries.map((e) => crc32(e.datos));
   const localSize = entries.reduce((n, e, i) => n + 30 + names[i].length + e.datos.length, 0);
   const centralSize = names.reduce((n, name) => n + 46 + name.length, 0);

@@ -7,7 +7,7 @@ import { useMemo, useRef, useState } from "preact/hooks";
 import { avisar, revealInFolder, saveDownload, saveLocalItem } from "../../base/commands";
 import { nowIso } from "../../base/payloads";
 import { makeVerifiedBackup, restoreBackup } from "../../collection/backup";
-import { utf8 } from "../../collection/bytes";
+import { utf8 } from "../../base/bytes";
 import {
   MAX_BACKUP_FILE_BYTES, TEXTOS_RECIBIR, backupFailure, backupFileName, backupLine, canRestore, canSaveBackup,
   restoreFailure, restoredText, savedText, type Mensaje,
@@ -16,7 +16,8 @@ import {
   backupStatus, createCollectionKey, listEarlierKeys, loadActiveKey, markBackedUp, rotateCollectionKey,
   type Almacen,
 } from "../../collection/key_store";
-import { failureText, runImport } from "../../collection/package_import";
+import { errorText } from "../../base/format";
+import { runImport } from "../../collection/package_import";
 import "./collection_screen.css";
 
 export interface CollectionScreenProps {
@@ -62,7 +63,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
     try {
       setActiva(createCollectionKey(almacen, nombre));
     } catch (e) {
-      avisar({ texto: `No se pudo crear el código: ${failureText(e)}`, error: true });
+      avisar({ texto: `No se pudo crear el código: ${errorText(e)}`, error: true });
     }
   };
 
@@ -139,7 +140,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
       refrescar();
       setMsgClaves({ texto: TEXTOS_RECIBIR.rotada, error: false });
     } catch (e) {
-      setMsgClaves({ texto: failureText(e), error: true });
+      setMsgClaves({ texto: errorText(e), error: true });
     }
   };
 
@@ -152,7 +153,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
         refrescar();
       }
     } catch (e) {
-      setMsgImport({ texto: failureText(e), error: true });
+      setMsgImport({ texto: errorText(e), error: true });
     }
   };
 

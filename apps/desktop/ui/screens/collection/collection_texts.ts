@@ -2,7 +2,7 @@
 // state and the outcomes of backup and restore, apart from the component.
 import { ErrorRespaldo, MIN_PASSWORD } from "../../collection/backup";
 import type { BackupState, MergeResult } from "../../collection/key_store";
-import { failureText } from "../../collection/package_import";
+import { errorText } from "../../base/format";
 
 export const BACKUP_FILE_PREFIX = "ZUNDA-respaldo-claves-";
 export const BACKUP_FILE_EXTENSION = ".zuzazado";
@@ -59,7 +59,7 @@ export function restoredText({ agregadas, activaCambio }: MergeResult): string {
 }
 
 function failure(prefix: string, e: unknown): Mensaje {
-  return { texto: e instanceof ErrorRespaldo ? e.message : prefix + failureText(e), error: true };
+  return { texto: e instanceof ErrorRespaldo ? e.message : prefix + errorText(e), error: true };
 }
 
 export const backupFailure = (e: unknown): Mensaje => failure("No se pudo crear el respaldo: ", e);

@@ -1,6 +1,7 @@
 // The pairing panel of the home screen: how to link the phone, the choice of
 // the local network, the start and cancel buttons, and the paper card with the
 // QR code, the outcome of the pairing and its status line.
+import { labelOrCode } from "../../base/labels";
 import type { VNode } from "preact";
 import logo from "../../logo.png";
 import { Icon } from "../../base/icons";
@@ -17,7 +18,7 @@ export const phaseTexts: Readonly<Record<string, string>> = {
 };
 
 export function phaseText(phase: string): string {
-  return Object.hasOwn(phaseTexts, phase) ? phaseTexts[phase] : phase;
+  return labelOrCode(phaseTexts, phase);
 }
 
 // The dot beside the status line follows the phase.

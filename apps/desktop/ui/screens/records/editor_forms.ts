@@ -7,10 +7,6 @@ import { agendaDate, agendaTypeLabels, priorityLabels } from "../../base/labels"
 import { isCollectedRecord, isDeskRecord, pushFor, tombstone } from "../../base/payloads";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
 
-// The text of a failed save: the command's own text as it came.
-export function errorText(e: unknown): string {
-  return typeof e === "string" ? e : e instanceof Error ? e.message : String(e);
-}
 
 export type Guardado = { ok: true; payload: Loose } | { ok: false; error: string };
 

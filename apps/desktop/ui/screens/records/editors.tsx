@@ -1,6 +1,7 @@
 // The side-panel editors of agenda events, invoices and profiles. Each holds
 // its form from the moment it opens; saving writes the whole new version of
 // the record and closes the panel, and a failed save keeps the form as typed.
+import { useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, Ref, VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { saveLocalItem } from "../../base/commands";
@@ -8,33 +9,23 @@ import { todayLocal, type Loose } from "../../base/format";
 import { Icon } from "../../base/icons";
 import { newDeskId, nowIso } from "../../base/payloads";
 import type { SectionRecord } from "../../base/records_model";
-import {
-  agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload,
-  kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions,
-  totalPlaceholder, vatOptions, WITHHOLDING_ROLES, errorText, type Guardado, type Opcion,
-} from "./editor_forms";
+import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type Guardado, type Opcion } from "./editor_forms";
 import "./records_browser.css";
 
 // Validates, saves and closes; the error line shows why not.
 function useSave(tipo: string, push: boolean, onClose: () => void) {
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const [invalid, setInvalid] = useState("");
+  // The panel closes once saved, so its inputs never change under the control.
+  const control = useSaveControl("");
   const save = async (built: Guardado) => {
     if (!built.ok) {
-      setError(built.error);
+      setInvalid(built.error);
       return;
     }
-    setBusy(true);
-    try {
-      await saveLocalItem(tipo, built.payload, push);
-    } catch (e) {
-      setError(errorText(e));
-      setBusy(false);
-      return;
-    }
-    onClose();
+    setInvalid("");
+    if (await control.save(() => saveLocalItem(tipo, built.payload, push))) onClose();
   };
-  return { error, busy, save };
+  return { error: invalid || control.failure, busy: control.busy || control.saved, save };
 }
 
 function useFocus<T extends HTMLElement>() {

@@ -6,7 +6,8 @@ import { useState } from "preact/hooks";
 import { saveLocalItem } from "../../base/commands";
 import { nowIso } from "../../base/payloads";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
-import { canEdit, canMarkDone, canReopen, deletePlan, errorText, markDone, remove, reopen, type Cambio } from "./editor_forms";
+import { errorText } from "../../base/format";
+import { canEdit, canMarkDone, canReopen, deletePlan, markDone, remove, reopen, type Cambio } from "./editor_forms";
 
 export interface RecordActionsProps {
   pestana: SeccionId;

@@ -6,7 +6,7 @@
 import type { VNode } from "preact";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { avisar } from "../../base/commands";
-import { formatInteger, todayLocal } from "../../base/format";
+import { errorText, formatInteger, todayLocal } from "../../base/format";
 import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
@@ -39,7 +39,7 @@ async function download(pestana: SeccionId, filas: readonly FilaVisible[]): Prom
   try {
     bytes = buildWorkbook(hojas);
   } catch (e) {
-    avisar({ texto: `No se pudo guardar: ${e instanceof Error ? e.message : String(e)}`, error: true });
+    avisar({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
     return;
   }
   await saveExcel(nombre, bytes);

@@ -5,7 +5,8 @@
 import {
   loan, MAX_MONTHS, monthlyRate, rateEquivalences, savingsBalance, savingsGoal, type Loan, type RateType,
 } from "../../rules/financial";
-import { amountFieldValue, monthsFieldValue, percent, pesos, readRate } from "./readings";
+import { amountFieldValue, pesos } from "../../base/format";
+import { monthsFieldValue, percent, readRate } from "./readings";
 
 export const FUNDAMENTO_FINANCIERO = "Cálculo financiero informativo: no corresponde a una norma tributaria.";
 

@@ -5,7 +5,8 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { Icon } from "../../base/icons";
 import type { ToolDefinition, ToolField, ToolResult } from "../../rules/tool_definitions";
 import { Campo, CampoDecimal, CampoMonto, HerrFrame, BotonGuardar, Selector } from "./tool_frame";
-import { decimalEsCo, pesos } from "./readings";
+import { pesos } from "../../base/format";
+import { decimalEsCo } from "../../rules";
 
 const COPIED_MS = 2500;
 

@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { amountFieldText, amountFieldValue, decimalEsCo, monthsFieldText, percent, pesos, readRate } from "./readings";
+import { amountFieldText, amountFieldValue, pesos } from "../../base/format";
+import { decimalEsCo } from "../../rules";
+import { monthsFieldText, percent, readRate } from "./readings";
 
 describe("amount field", () => {
   it.each([
@@ -7,7 +9,7 @@ describe("amount field", () => {
     ["1.500.000x", "1.500.000", 1500000],
     ["abc", "", 0],
     ["", "", 0],
-    ["007", "007", 7],
+    ["007", "7", 7],
     ["0", "0", 0],
   ])("%j shows %j worth %d", (typed, shown, value) => {
     expect(amountFieldText(typed)).toBe(shown);

@@ -2,19 +2,7 @@
 // field keeps only digits, the rate field takes a decimal comma, the months field
 // only digits; pesos, percentages and plain numbers are shown in the es-CO form.
 
-import { formatInteger } from "../../base/format";
-
-/** The digits of a typed amount, shown with "." between thousands; empty without digits. */
-export function amountFieldText(typed: string): string {
-  const digits = typed.replace(/\D/g, "");
-  return digits === "" ? "" : digits.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
-}
-
-/** The value of an amount field: the number its digits form, 0 when it has none. */
-export function amountFieldValue(text: string): number {
-  const digits = text.replace(/\D/g, "");
-  return digits === "" ? 0 : Number(digits);
-}
+import { percentEsCo } from "../../rules";
 
 export function monthsFieldText(typed: string): string {
   return typed.replace(/\D/g, "");
@@ -35,22 +23,7 @@ export function readRate(text: string): number | null {
   return Number.isFinite(n) ? n : null;
 }
 
-/** "$ 936.497": whole pesos, halves away from zero. */
-export function pesos(value: number): string {
-  return "$ " + formatInteger(value);
-}
-
-/** A number in the es-CO form with at most `decimals` decimals: 19.09 is "19,09", 1234.5 is "1.234,5". */
-export function decimalEsCo(value: number, decimals: number): string {
-  if (!Number.isFinite(value)) return "";
-  const fixed = Math.abs(value).toFixed(decimals);
-  const [whole, fraction = ""] = fixed.split(".");
-  const trimmed = fraction.replace(/0+$/, "");
-  const body = whole.replace(/\B(?=(\d{3})+(?!\d))/g, ".") + (trimmed === "" ? "" : "," + trimmed);
-  return (value < 0 && /[1-9]/.test(body) ? "-" : "") + body;
-}
-
 /** A rate as a percentage: 0.0184292 is "1,8429 %". */
 export function percent(rate: number): string {
-  return decimalEsCo(rate * 100, 4) + " %";
+  return percentEsCo(rate, 4);
 }

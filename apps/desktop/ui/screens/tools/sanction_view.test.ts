@@ -3,7 +3,7 @@ import { correctionSanction } from "../../rules/correction";
 import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
 import { moneyFromPesos } from "../../rules/money";
-import { amountFieldText } from "./readings";
+import { amountFieldText } from "../../base/format";
 import {
   DEMASIADO_GRANDE, ejecutarMotor, entradaCorreccion, entradaExtemporaneidad, entradaIntereses, fundamentoTexto,
   guardadoDePanel, inputsExtemporaneidad, inputsIntereses, opcionesDeclaracion, panelDeResultado,

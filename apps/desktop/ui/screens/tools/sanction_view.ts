@@ -17,7 +17,7 @@ import {
 import type { Blocker } from "../../rules/snapshot";
 import { findNationalSource } from "../../rules/sources";
 import type { Guardado } from "./calculation_record";
-import { amountFieldValue, pesos } from "./readings";
+import { amountFieldValue, pesos } from "../../base/format";
 
 export interface Opcion<T extends string = string> {
   value: T;

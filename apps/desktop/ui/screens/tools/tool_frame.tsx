@@ -1,13 +1,14 @@
 // The pieces every tool screen is made of: the frame with its header, form card
 // and result column; the labelled field; the amount, decimal, date and option
 // inputs; the empty and financial result panels; and the save-to-history button.
+import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
-import { useState } from "preact/hooks";
 import { saveLocalItem } from "../../base/commands";
 import { nowIso, newDeskId } from "../../base/payloads";
 import { calculationRecord, type Guardado } from "./calculation_record";
 import { explicacionDeFilas, FUNDAMENTO_FINANCIERO, type ResultadoFinanciero } from "./financial_view";
-import { amountFieldText, monthsFieldText } from "./readings";
+import { amountFieldText } from "../../base/format";
+import { monthsFieldText } from "./readings";
 import "./tools.css";
 
 export interface HerrFrameProps {
@@ -97,15 +98,15 @@ export function ResultadoVacio({ texto }: { texto: string }): VNode {
 // Its saved state lives as long as the panel that holds it: a panel that gives way
 // to the empty state or to a problem takes it along.
 export function BotonGuardar({ guardado }: { guardado: Guardado }): VNode {
-  const [saved, setSaved] = useState(false);
-  const guardar = () => {
-    const record = calculationRecord(guardado, newDeskId(), nowIso());
-    saveLocalItem("calculation", record, false).then(() => setSaved(true), () => {});
-  };
+  const control = useSaveControl("");
+  const guardar = () => void control.save(() => saveLocalItem("calculation", calculationRecord(guardado, newDeskId(), nowIso()), false));
   return (
-    <button type="button" class="btn sec claro" disabled={saved} onClick={guardar}>
-      {saved ? "Guardado en el historial" : "Guardar en el historial"}
-    </button>
+    <>
+      <button type="button" class="btn sec claro" disabled={control.saved || control.busy} onClick={guardar}>
+        {control.saved ? "Guardado en el historial" : "Guardar en el historial"}
+      </button>
+      {control.failure !== "" && <p class="res-fallo" role="status">{SAVE_FAILED}</p>}
+    </>
   );
 }
 

@@ -1,6 +1,7 @@
 // The "Historial" sub-tab: the saved calculations as they were frozen, with
 // filters, one row's detail, deletion in two presses, and the filtered rows
 // saved as a workbook or a CSV file. Rows keep the store's order.
+import { utf8 } from "../../base/bytes";
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
 import { historyWorkbookSheets } from "../../records/history_workbook";
@@ -29,7 +30,7 @@ function descargarExcel(filas: readonly TaxHistoryRow[]): void {
 }
 
 function descargarCsv(filas: readonly TaxHistoryRow[]): void {
-  void saveWithNotice(nombreCsvHistorial(todayLocal()), new TextEncoder().encode(historialCsv(filas)), "CSV");
+  void saveWithNotice(nombreCsvHistorial(todayLocal()), utf8(historialCsv(filas)), "CSV");
 }
 
 function Detalle({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar: () => void; quitar: () => void; armado: boolean }): VNode {

@@ -5,7 +5,7 @@ import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
 import type { TriState } from "../../rules";
 import { buscarFuente } from "../../withholding/sources";
-import { hoyLocal } from "../../withholding/run";
+import { todayLocal } from "../../base/format";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type FormularioReteIca } from "../../municipal/ica_run";
@@ -52,7 +52,7 @@ export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode |
 }
 
 const formularioInicial = (): FormularioReteIca => ({
-  fecha: hoyLocal(), fechaProcedencia: "suggested_default", municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown", proveedor: {},
+  fecha: todayLocal(), fechaProcedencia: "suggested_default", municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown", proveedor: {},
 });
 
 export function PestanaReteIca({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {

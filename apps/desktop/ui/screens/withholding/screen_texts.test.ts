@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import type { TaxSnapshot } from "../../rules";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { formatoTarifa } from "../../withholding/display_texts";
-import { pesosTexto, reescribirImporte } from "./amount_input";
+import { amountFieldText } from "../../base/format";
+import { pesosTexto } from "./amount_input";
 import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio } from "./reteica_view";
 import { filasTarjeta, lineaMotivo } from "./result_card";
 
@@ -13,7 +14,7 @@ describe("amount fields and money", () => {
     ["abc", ""],
     ["007", "7"],
     ["0", "0"],
-  ])("%s is rewritten as %s", (t, r) => expect(reescribirImporte(t)).toBe(r));
+  ])("%s is rewritten as %s", (t, r) => expect(amountFieldText(t)).toBe(r));
 
   it("shows money half-up in whole pesos and rates as percentages", () => {
     expect(pesosTexto({ minor: 123456750, currency: "COP" })).toBe("$ 1.234.568");

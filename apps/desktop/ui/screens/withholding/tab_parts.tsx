@@ -1,16 +1,16 @@
 // The pieces every withholding tab is made of: the result card, the date field,
 // the profile picker, the amount field and the save control. The history
 // detail reuses the card with the row's note.
+import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import { cloneElement, type ComponentChildren, type VNode } from "preact";
-import { useEffect, useId, useRef, useState } from "preact/hooks";
+import { useId, useState } from "preact/hooks";
 import type { TaxSnapshot } from "../../rules";
 import { saveTaxSnapshot } from "../../base/commands";
-import { objectOrEmpty, textOf } from "../../base/format";
-import { hoyLocal } from "../../withholding/run";
+import { objectOrEmpty, textOf, amountFieldText, todayLocal } from "../../base/format";
 import { filaHistorial, type MetaHistorial } from "../../withholding/history";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { datosUsadosTexto } from "../../withholding/display_texts";
-import { pesosTexto, reescribirImporte } from "./amount_input";
+import { pesosTexto } from "./amount_input";
 import { encabezadoTarjeta, filasTarjeta, fundamentosTexto, lineaCalculado, lineaMotivo } from "./result_card";
 import "./withholding.css";
 
@@ -98,7 +98,7 @@ export interface Fecha {
 
 /** Today, as a suggestion the user has not changed yet. */
 export function fechaSugerida(): Fecha {
-  return { fecha: hoyLocal(), fechaProcedencia: "suggested_default" };
+  return { fecha: todayLocal(), fechaProcedencia: "suggested_default" };
 }
 
 export function CampoFecha({ valor, cambiar }: { valor: Fecha; cambiar: (f: Fecha) => void }): VNode {
@@ -137,7 +137,7 @@ export function CampoImporte({ etiqueta, valor, cambiar, error }: {
       <input type="text" inputMode="numeric" value={valor}
         onInput={(e) => {
           // The field is rewritten at once, so what stays on screen is what is read.
-          const texto = reescribirImporte(e.currentTarget.value);
+          const texto = amountFieldText(e.currentTarget.value);
           e.currentTarget.value = texto;
           cambiar(texto);
         }} />
@@ -162,35 +162,19 @@ export function RolDelPerfil({ texto, valor }: { texto: string; valor: "yes" | "
   return <p class="ret-rol">{texto}<strong>{valor === "yes" ? "Sí" : "No"}</strong>.</p>;
 }
 
-type EstadoGuardado = "sin_guardar" | "guardado" | "fallido";
-
 export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapshot; meta: MetaHistorial; clave: string }): VNode {
   const [nota, setNota] = useState("");
-  const [estado, setEstado] = useState<EstadoGuardado>("sin_guardar");
-  const [enCurso, setEnCurso] = useState(false);
-  const claveActual = useRef(clave);
-  claveActual.current = clave;
-  useEffect(() => setEstado("sin_guardar"), [clave]);
-  const guardar = () => {
-    // The answer speaks of the inputs it was sent with: an edit in the meantime keeps the button ready.
-    const enviada = clave;
-    const marcar = (e: EstadoGuardado) => {
-      if (claveActual.current === enviada) setEstado(e);
-    };
-    setEnCurso(true);
-    saveTaxSnapshot(filaHistorial(snapshot, { ...meta, nota }))
-      .then(() => marcar("guardado"), () => marcar("fallido"))
-      .finally(() => setEnCurso(false));
-  };
-  const guardado = estado === "guardado";
+  const control = useSaveControl(clave);
+  const guardar = () => void control.save(() => saveTaxSnapshot(filaHistorial(snapshot, { ...meta, nota })));
+  const guardado = control.saved;
   return (
     <div class="ret-guardar">
       <input type="text" placeholder="Nota (opcional)" aria-label="Nota para el historial" value={nota}
         onInput={(e) => setNota(e.currentTarget.value)} />
-      <button type="button" class="btn" disabled={guardado || enCurso} onClick={guardar}>
+      <button type="button" class="btn" disabled={guardado || control.busy} onClick={guardar}>
         {guardado ? "Guardado en el historial" : "Guardar en el historial"}
       </button>
-      {estado === "fallido" ? <p class="ret-pendiente">No se pudo guardar.</p> : null}
+      {control.failure !== "" ? <p class="ret-pendiente">{SAVE_FAILED}</p> : null}
       <p class="nota">El historial guarda una fotografía: no se recalcula con reglas nuevas.</p>
     </div>
   );

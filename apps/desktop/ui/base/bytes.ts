@@ -1,8 +1,19 @@
-// Byte texts of the collection formats: strict Base64 (RFC 4648, standard
-// alphabet), base64url without padding, lower-case hex and lossy UTF-8.
-import { bytesToBase64 } from "../base/commands";
+import { parseJson } from "./format";
+// The page's one codec of byte texts: strict Base64 (RFC 4648, standard
+// alphabet), base64url without padding, lower-case hex and UTF-8 (lossy when read).
 
-export { bytesToBase64 };
+// Base64 of the bytes; the binary text is built 32,768 bytes at a time so that
+// no single fromCharCode call gets an argument list too long for the engine.
+export const BASE64_SLICE = 32_768;
+
+export function bytesToBase64(bytes: Uint8Array): string {
+  let binary = "";
+  for (let start = 0; start < bytes.length; start += BASE64_SLICE) {
+    const slice = bytes.subarray(start, start + BASE64_SLICE);
+    binary += String.fromCharCode.apply(null, slice as unknown as number[]);
+  }
+  return btoa(binary);
+}
 
 const BASE64_BODY = /^[A-Za-z0-9+/]*$/;
 
@@ -67,10 +78,6 @@ export function concat(...parts: Uint8Array[]): Uint8Array {
   return out;
 }
 
-export function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 // The legacy forms: prefix, Base64 of a UTF-8 JSON text (white space allowed
 // inside), ":END". null when no such block stands in the text; undefined when
 // the block does not decode to JSON.
@@ -79,13 +86,4 @@ export function legacyBlock(text: string, prefix: string): unknown {
   if (found === null) return null;
   const raw = base64ToBytes(found[1].replace(/\s+/g, ""));
   return raw === null ? undefined : parseJson(fromUtf8(raw));
-}
-
-// JSON text parsed, or undefined when it is not JSON.
-export function parseJson(text: string): unknown {
-  try {
-    return JSON.parse(text) as unknown;
-  } catch {
-    return undefined;
-  }
 }
