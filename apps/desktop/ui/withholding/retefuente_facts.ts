@@ -1,6 +1,7 @@
 // The ten facts about payer and supplier that decide an income-tax withholding,
 // as questions for the user. Their order is the order of every question list,
 // merged answer and snapshot answer.
+import { labelOrCode } from "../base/labels";
 import { normalizeTriState, triStateLabels, type TriState } from "../rules";
 
 export type FactId =
@@ -153,7 +154,7 @@ const etiquetasDeValor: Readonly<Record<string, string>> = {
 };
 
 export function etiquetaDeValor(valor: string): string {
-  return Object.hasOwn(etiquetasDeValor, valor) ? etiquetasDeValor[valor] : valor;
+  return labelOrCode(etiquetasDeValor, valor);
 }
 
 export function opcionesDeHecho(id: string): readonly FactOption[] {
