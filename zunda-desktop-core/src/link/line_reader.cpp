@@ -47,8 +47,43 @@ std::string_view trim_white_space(std::string_view text) {
   return text;
 }
 
-Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop, std::size_t budget) {
+namespace {
+
+// Shrinks the stream's receive time-out to what is left before a deadline, and
+// puts the owner's time-out back when the read ends, so later reads wake as before.
+class DeadlineWait {
+ public:
+  DeadlineWait(platform::Stream& stream, std::chrono::milliseconds usual) : stream_(stream), usual_(usual), now_(usual) {}
+  ~DeadlineWait() {
+    if (now_ != usual_) (void)stream_.set_receive_timeout(usual_);
+  }
+
+  // False when the deadline has passed.
+  Result<bool> before_receive(const LineDeadline& deadline) {
+    const auto left = deadline.at - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    // Never 0, which would mean no time-out at all.
+    const auto wait = std::min(usual_, std::max(std::chrono::ceil<std::chrono::milliseconds>(left),
+                                                std::chrono::milliseconds{1}));
+    if (wait != now_) {
+      if (auto set = stream_.set_receive_timeout(wait); !set) return std::move(set).take_error();
+      now_ = wait;
+    }
+    return true;
+  }
+
+ private:
+  platform::Stream& stream_;
+  const std::chrono::milliseconds usual_;
+  std::chrono::milliseconds now_;
+};
+
+}  // namespace
+
+Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop, std::size_t budget,
+                                             std::optional<LineDeadline> deadline) {
   std::string line;
+  DeadlineWait waits(reader.stream_, reader.read_timeout_);
   for (;;) {
     if (stop.load()) return fail("cancelado");
 
@@ -57,6 +92,11 @@ Result<std::optional<std::string>> read_line(LineReader& reader, const std::atom
     Stop why;
     for (;;) {
       if (reader.start_ == reader.end_) {
+        if (deadline) {
+          auto in_time = waits.before_receive(*deadline);
+          if (!in_time) return std::move(in_time).take_error();
+          if (!*in_time) return fail(std::string(deadline->late_text));
+        }
         auto got = reader.stream_.receive(reader.buffer_.get(), LINE_READER_BUFFER);
         if (!got) return std::move(got).take_error();
         if (got->kind == platform::Received::Kind::timed_out) {
@@ -103,7 +143,7 @@ Result<PhoneConnection> open_connection(platform::Stream accepted, std::chrono::
   if (auto s = accepted.set_receive_timeout(read_timeout); !s) return std::move(s).take_error();
   auto writer = accepted.try_clone();
   if (!writer) return std::move(writer).take_error();
-  return PhoneConnection{LineReader(std::move(accepted)), std::move(*writer)};
+  return PhoneConnection{LineReader(std::move(accepted), read_timeout), std::move(*writer)};
 }
 
 }  // namespace zunda

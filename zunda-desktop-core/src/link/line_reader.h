@@ -22,10 +22,18 @@ inline constexpr std::size_t LINE_READER_BUFFER = 8192;
 // Only so that a waiting read looks at the stop flag again; no idle limit.
 inline constexpr std::chrono::seconds HANDSHAKE_READ_TIMEOUT{30};
 
+// A line that must be whole by a point in time, whatever the peer sends:
+// once it has passed, the read fails with late_text.
+struct LineDeadline {
+  std::chrono::steady_clock::time_point at;
+  std::string_view late_text;
+};
+
 class LineReader {
  public:
-  explicit LineReader(platform::Stream stream)
-      : stream_(std::move(stream)), buffer_(new char[LINE_READER_BUFFER]) {}
+  // read_timeout: the receive time-out the owner set on the stream.
+  explicit LineReader(platform::Stream stream, std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT)
+      : stream_(std::move(stream)), buffer_(new char[LINE_READER_BUFFER]), read_timeout_(read_timeout) {}
   LineReader(LineReader&&) noexcept = default;
   LineReader& operator=(LineReader&&) noexcept = default;
 
@@ -33,18 +41,21 @@ class LineReader {
 
  private:
   friend Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop,
-                                                      std::size_t budget);
+                                                      std::size_t budget, std::optional<LineDeadline> deadline);
   platform::Stream stream_;
   std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0, end_ = 0;  // the bytes held: buffer_[start_, end_)
+  std::chrono::milliseconds read_timeout_;
 };
 
 // One trimmed line (possibly empty), none at the end of the stream, or a
 // failure: "cancelado" when the stop flag is up before a read, "mensaje
 // demasiado grande", "UTF-8 inválido" or the system's text.
-// The budget (its LF counted) is smaller only for a handshake line.
+// The budget (its LF counted) is smaller, and a deadline is set, only for a
+// handshake line.
 Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop,
-                                             std::size_t budget = MAX_LINE_BYTES);
+                                             std::size_t budget = MAX_LINE_BYTES,
+                                             std::optional<LineDeadline> deadline = std::nullopt);
 
 // The Unicode White_Space characters at both ends removed; text is valid UTF-8.
 std::string_view trim_white_space(std::string_view text);

@@ -57,11 +57,28 @@ json::Value first_payload(const std::string& device_id, std::uint16_t resume_por
   return o;
 }
 
+// Hands the cancel a second handle on the connection; the cancel flag, checked
+// before every read, covers a cancel that came just before.
+Status watch_connection(PairingShared& shared, const platform::Stream& accepted) {
+  auto watch = accepted.try_clone();
+  if (!watch) return std::move(watch).take_error();
+  std::lock_guard lock(shared.mutex);
+  shared.connection = std::move(*watch);
+  return ok_status();
+}
+
+void unwatch_connection(PairingShared& shared) {
+  std::lock_guard lock(shared.mutex);
+  shared.connection.close();
+}
+
 Status handle_hello(platform::Stream accepted, PairingThreadState& st) {
+  const LineDeadline hello_due{Clock::now() + st.timings.hello_deadline, "HELLO no llegó a tiempo"};
+  if (auto watched = watch_connection(*st.shared, accepted); !watched) return watched;
   auto connection = open_connection(std::move(accepted), st.timings.read_timeout);
   if (!connection) return std::move(connection).take_error();
 
-  auto line = read_hello_line(connection->reader, st.shared->cancel);
+  auto line = read_hello_line(connection->reader, st.shared->cancel, hello_due);
   if (!line) return std::move(line).take_error();
   if (!line->has_value()) return fail("el teléfono cerró la conexión");
   auto hello = parse_hello(**line);
@@ -123,12 +140,17 @@ void pairing_thread(PairingThreadState st) {
       }
       set_phase(shared, "connected");
       Status outcome = handle_hello(std::move(**accepted), st);
+      unwatch_connection(shared);
+      // A cancel shuts the connection down, which the session may read as the
+      // phone leaving or a failed write; it is the cancel all the same.
+      if (shared.cancel.load()) outcome = fail("cancelado");
       if (outcome) set_phase(shared, "done");
       else set_phase(shared, "error", outcome.error());
       return;
     }
   } catch (const std::exception& e) {
     // Nothing may escape a detached thread; the page sees the failure instead.
+    unwatch_connection(shared);
     set_phase(shared, "error", e.what());
   }
 }
@@ -179,8 +201,14 @@ PairingStatus PairingServer::status(const PairingHandle& handle) {
   return copy_status(*handle.shared(), PairingStatus{"error", 0, 0, std::string("estado bloqueado")});
 }
 
+void cancel_pairing(PairingShared& shared) {
+  shared.cancel.store(true);
+  std::lock_guard lock(shared.mutex);
+  if (shared.connection.valid()) (void)shared.connection.shutdown(platform::ShutdownHow::both);
+}
+
 void PairingServer::cancel(const PairingHandle& handle) {
-  if (handle.shared()) handle.shared()->cancel.store(true);
+  if (handle.shared()) cancel_pairing(*handle.shared());
 }
 
 }  // namespace zunda

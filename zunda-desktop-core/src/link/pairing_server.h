@@ -15,7 +15,9 @@
 #include <string>
 
 #include "base/result.h"
+#include "link/handshake_limits.h"
 #include "link/line_reader.h"
+#include "platform/socket.h"
 
 namespace zunda {
 
@@ -34,7 +36,13 @@ struct PairingShared {
   std::mutex mutex;
   bool poisoned = false;  // guarded by mutex
   PairingStatus status;
+  // A second handle on the phone's connection while one is open (guarded by
+  // mutex), so that a cancel ends the thread's read or write at once.
+  platform::Stream connection;
 };
+
+// Raises the cancel flag and shuts the phone's connection down, if one is open.
+void cancel_pairing(PairingShared& shared);
 
 class PairingHandle {
  public:
@@ -57,7 +65,7 @@ class PairingHandle {
 
  private:
   void cancel() {
-    if (shared_) shared_->cancel.store(true);
+    if (shared_) cancel_pairing(*shared_);
   }
   std::string qr_;
   std::shared_ptr<PairingShared> shared_;
@@ -68,6 +76,8 @@ struct PairingTimings {
   std::chrono::milliseconds ttl = PAIRING_TTL_SECS;  // expiresAt and the wait for a phone
   std::chrono::milliseconds accept_poll{100};
   std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;  // only re-checks the cancel flag
+  // The phone's HELLO must be whole this long after its connect.
+  std::chrono::milliseconds hello_deadline = HELLO_DEADLINE;
 };
 
 class PairingServer {

@@ -88,7 +88,8 @@ void SeenNonces::poison_for_test() {
   poisoned_ = true;
 }
 
-void send_resume_reject(platform::Stream& writer, std::string_view reason, std::chrono::milliseconds pause) {
+void send_resume_reject(platform::Stream& writer, std::string_view reason, std::chrono::milliseconds pause,
+                        ConnectionGate& gate) {
   json::Writer w;
   w.begin_object();
   w.key("reason").string(reason);
@@ -99,19 +100,21 @@ void send_resume_reject(platform::Stream& writer, std::string_view reason, std::
   line += '\n';
   (void)writer.write_all(line);
   // Gives the phone time to read the reason before the connection closes.
-  std::this_thread::sleep_for(pause);
+  gate.refused(pause);
 }
 
 Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context) {
+  ConnectionGate open_door;
+  ConnectionGate& gate = context.gate ? *context.gate : open_door;
   auto connection = open_connection(std::move(socket), context.read_timeout);
   if (!connection) return std::move(connection).take_error();
   auto reject = [&](std::string_view reason) -> Result<bool> {
-    send_resume_reject(connection->writer, reason, context.reject_pause);
+    send_resume_reject(connection->writer, reason, context.reject_pause, gate);
     return false;
   };
 
   auto line = read_hello_line(connection->reader, context.stop);
-  if (!context.hello_read()) return false;
+  if (!gate.hello_read()) return false;
   if (!line) return std::move(line).take_error();
   if (!line->has_value()) return false;
 
@@ -130,6 +133,8 @@ Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context
   const std::string expected =
       resume_tag(*key, PROOF_TAG_LABEL, {hello->device_id, hello->nonce_b64, hello->mobile_public_key_b64});
   if (!constant_time_eq(expected, hello->proof_b64)) return reject("prueba");
+  // No room for one more session: closed before its nonce is spent.
+  if (!gate.proven()) return false;
 
   auto fresh = context.seen.remember(hello->device_id, hello->nonce_b64);
   if (!fresh) return std::move(fresh).take_error();
@@ -159,14 +164,19 @@ Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context
   }
 
   // Only a phone that holds the session keys can make a frame open: a hello
-  // replayed after a restart (when the replay set is empty) stamps nothing.
+  // replayed after a restart (when the replay set is empty) stamps nothing,
+  // and the server closes it when no frame opens in time.
   bool phone_spoke = false;
   SyncServerShared& server = context.server;
-  Status session = run_session(
-      std::move(*connection),
-      SessionSetup{*inbound, *outbound, pairing_id, *store, context.stop, resume_first_payload(),
-                   [&server](const CounterEvent& event) { bump_counter(server, event); },
-                   [&phone_spoke] { phone_spoke = true; }});
+  Status session = run_session(std::move(*connection),
+                               SessionSetup{*inbound, *outbound, pairing_id, *store, context.stop,
+                                            resume_first_payload(),
+                                            [&server](const CounterEvent& event) { bump_counter(server, event); },
+                                            [&phone_spoke, &gate] {
+                                              if (!phone_spoke) gate.opened();
+                                              phone_spoke = true;
+                                            }});
+  if (gate.closed()) return false;
   if (!session) return std::move(session).take_error();
   if (!phone_spoke) return false;
   if (auto marked = store->mark_device_synced(hello->device_id); !marked) return std::move(marked).take_error();

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 #include "base/result.h"
@@ -41,6 +41,27 @@ class SeenNonces {
   std::unordered_set<std::string> keys_;
 };
 
+// What the server's doorkeeper learns of one connection as it goes, and where
+// it may say no. Until its proof is accepted a connection is the one closed to
+// make room; a proven session that opens no frame in time is closed too. A
+// closed connection ends quietly and counts as nothing. This base lets every
+// connection through.
+class ConnectionGate {
+ public:
+  virtual ~ConnectionGate() = default;
+  // The hello line has been read, or the read gave up; false when the
+  // connection was closed meanwhile.
+  virtual bool hello_read() { return true; }
+  // The proof is valid: true when a session may take its place.
+  virtual bool proven() { return true; }
+  // The hello was refused; waits out the pause before the close.
+  virtual void refused(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
+  // A frame of the phone opened under the session keys.
+  virtual void opened() {}
+  // The server closed the connection.
+  virtual bool closed() { return false; }
+};
+
 struct ResumeContext {
   std::filesystem::path database;
   const std::atomic<bool>& stop;
@@ -48,9 +69,7 @@ struct ResumeContext {
   SeenNonces& seen;
   std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;
   std::chrono::milliseconds reject_pause{400};
-  // Called once the hello line has been read (or the read gave up); false when
-  // the server has meanwhile closed this connection, which then ends quietly.
-  std::function<bool()> hello_read = [] { return true; };
+  ConnectionGate* gate = nullptr;  // none: every connection goes through
 };
 
 // True: a session ran and the device was stamped; false: no session (the peer
@@ -58,7 +77,9 @@ struct ResumeContext {
 // Takes the socket over and closes it.
 Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context);
 
-// Writes one RESUME_REJECT line (a write error is ignored), then waits.
-void send_resume_reject(platform::Stream& writer, std::string_view reason, std::chrono::milliseconds pause);
+// Writes one RESUME_REJECT line (a write error is ignored), then waits out the
+// pause through the gate.
+void send_resume_reject(platform::Stream& writer, std::string_view reason, std::chrono::milliseconds pause,
+                        ConnectionGate& gate);
 
 }  // namespace zunda

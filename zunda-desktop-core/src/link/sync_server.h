@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "link/handshake_limits.h"
 #include "link/line_reader.h"
 
 namespace zunda {
@@ -70,12 +71,17 @@ struct SyncServerLimits {
   std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;  // only re-checks the stop flag
   std::chrono::milliseconds reject_pause{400};
   // A connection that has not sent its whole hello by then is closed.
-  std::chrono::milliseconds hello_deadline{10000};
-  // Connections waiting for their hello; one more closes the one that has waited
-  // longest, so idle connections never lock a real phone out.
-  std::size_t max_waiting_hello = 32;
-  // Connections served at once; one more is closed at once, nothing recorded.
-  std::size_t max_connections = 64;
+  std::chrono::milliseconds hello_deadline = HELLO_DEADLINE;
+  // A resumed session whose phone sends no frame that opens under the session
+  // keys by then is closed and counts as nothing.
+  std::chrono::milliseconds first_frame_deadline{30000};
+  // Connections whose proof has not been accepted yet (waiting for, checking
+  // or refused their hello); one more closes one of them to make room, a
+  // refused one first, else the one that has waited longest.
+  std::size_t max_unproven = 32;
+  // Sessions served at once; a phone that proves itself beyond them is closed,
+  // nothing recorded.
+  std::size_t max_sessions = 64;
 };
 
 class SyncServer {

@@ -1,6 +1,6 @@
 // The pairing listener over 127.0.0.1 with our test phone: the QR payload, a
 // whole first pairing with its session, every refusal of the first handshake,
-// expiry, cancelling and the start's own failures.
+// expiry, cancelling, the hello's deadline and the start's own failures.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "link/live_status.h"
 #include "link/pairing_qr.h"
 #include "link/pairing_server.h"
+#include "hostile_peers.h"
 #include "phone_flows.h"
 #include "store/store.h"
 
@@ -231,6 +232,55 @@ TEST_F(Pairing, ACancelReachesASilentConnectedPhone) {
   PairingStatus s = wait_final(handle);
   EXPECT_EQ(s.phase, "error");
   EXPECT_EQ(s.error, "cancelado");
+}
+
+TEST_F(Pairing, ACancelEndsAConnectionWhateverThePhoneSends) {
+  // Reads wake only every 30 s and the hello may take a minute: only the
+  // cancel itself can end this connection soon.
+  std::optional<PairingHandle> handle = start(0, PairingTimings{600s, 10ms, 30s, 60s});
+  auto qr = testing::read_pairing_qr(handle->qr()).value();
+  platform::Stream phone = platform::Stream::connect("127.0.0.1", qr.port).value();
+  testing::Trickler trickle(phone, 50ms);
+  EXPECT_EQ(wait_phase_beyond(*handle, {"waiting"}).phase, "connected");
+  std::this_thread::sleep_for(200ms);  // a few bytes are in
+
+  std::shared_ptr<PairingShared> shared = handle->shared();
+  handle.reset();  // stop_pairing drops the handle
+  EXPECT_TRUE(testing::closes_within(phone, 10s));
+  // The thread is gone once it has let go of its share.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (shared.use_count() > 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(shared.use_count(), 1);
+  PairingStatus s = copy_status(*shared, PairingStatus{});
+  EXPECT_EQ(s.phase, "error");
+  EXPECT_EQ(s.error, "cancelado");
+}
+
+TEST_F(Pairing, TheHelloMustBeWholeByItsDeadline) {
+  const PairingTimings timings{600s, 10ms, 30s, 300ms};
+  for (const bool trickles : {false, true}) {
+    PairingHandle handle = start(0, timings);
+    auto qr = testing::read_pairing_qr(handle.qr()).value();
+    platform::Stream phone = platform::Stream::connect("127.0.0.1", qr.port).value();
+    std::optional<testing::Trickler> trickle;
+    if (trickles) trickle.emplace(phone, 50ms);
+    EXPECT_TRUE(testing::closes_within(phone, 10s)) << trickles;
+    PairingStatus s = wait_final(handle);
+    EXPECT_EQ(s.phase, "error") << trickles;
+    EXPECT_EQ(s.error, "HELLO no llegó a tiempo") << trickles;
+  }
+  EXPECT_TRUE(store().trusted_devices().value().empty());
+
+  // The deadline is the hello's alone: a paired phone may pause in its session.
+  PairingHandle handle = start(0, timings);
+  auto paired = testing::pair_phone(handle.qr());
+  ASSERT_TRUE(paired.ok()) << paired.error();
+  std::this_thread::sleep_for(600ms);
+  auto ack = testing::request(*paired->session.link, "DATA", testing::envelope_json("tarde", "supplier", R"({"id":"s"})"));
+  ASSERT_TRUE(ack.ok()) << ack.error();
+  EXPECT_EQ(ack->type, "ACK");
+  ASSERT_TRUE(paired->session.link->send("CLOSE", "{}").ok());
+  EXPECT_EQ(wait_final(handle).phase, "done");
 }
 
 TEST_F(Pairing, AStartThatFailsLeavesNothingBehind) {

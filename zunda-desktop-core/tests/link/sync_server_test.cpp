@@ -1,7 +1,7 @@
 // The reconnect server over 127.0.0.1 with our test phone: the port search, the
 // status record, whole synchronisations after a pairing, every refusal of the
-// resume handshake, replays, and the bounds that keep idle connections from
-// locking a real phone out.
+// resume handshake, replays, and the bounds that keep idle, refused or
+// replayed connections from locking a real phone out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "link/pairing_server.h"
 #include "link/resume_handshake.h"
 #include "link/sync_server.h"
+#include "hostile_peers.h"
 #include "phone_flows.h"
 #include "store/store.h"
 
@@ -343,8 +344,12 @@ TEST_F(Reconnect, ARepeatedHelloIsRefusedAndAReplayAfterARestartStampsNothing) {
   EXPECT_EQ(send_raw(line), reject_line("repetido"));
 
   // A new server run has forgotten the nonce. Whoever replays the line gets
-  // RESUME_ACCEPT but cannot open a single frame, and so synchronises nothing.
-  restart(quick_limits());
+  // RESUME_ACCEPT but cannot open a single frame: a replay that leaves at once
+  // and one that stays silent both synchronise nothing, and the silent one
+  // is closed once the first frame is overdue.
+  SyncServerLimits limits = quick_limits();
+  limits.first_frame_deadline = 300ms;
+  restart(limits);
   {
     PhoneLink replay(platform::Stream::connect("127.0.0.1", port_).value());
     ASSERT_TRUE(replay.send_line(line).ok());
@@ -353,9 +358,25 @@ TEST_F(Reconnect, ARepeatedHelloIsRefusedAndAReplayAfterARestartStampsNothing) {
     EXPECT_NE(accept->value().find(R"("type":"RESUME_ACCEPT")"), std::string::npos);
   }
   ASSERT_TRUE(eventually([&] { return idle(); }));
-  // (Its opening ACK may meet a closed socket, which is an error of that connection.)
+  restart(limits);
+  platform::Stream silent = platform::Stream::connect("127.0.0.1", port_).value();
+  const auto since = Clock::now();
+  ASSERT_TRUE(silent.write_all(line + "\n").ok());
+  EXPECT_TRUE(testing::closes_within(silent, 20s));
+  EXPECT_GE(Clock::now() - since, 300ms);
+  ASSERT_TRUE(eventually([&] { return idle(); }));
+  EXPECT_EQ(status().last_error, std::nullopt);  // counts as nothing
   EXPECT_EQ(status().last_sync_at, std::nullopt);
   EXPECT_EQ(store().trusted_devices().value()[0].last_sync_at, std::nullopt);
+
+  // The real phone's first frame comes at once; after it, it may pause.
+  auto real = resume(phone);
+  ASSERT_TRUE(real.session.has_value()) << real.reject_reason;
+  ASSERT_TRUE(testing::request(*real.session->link, "PULL", "{}").ok());
+  std::this_thread::sleep_for(600ms);
+  ASSERT_TRUE(testing::request(*real.session->link, "PULL", "{}").ok());
+  ASSERT_TRUE(real.session->link->send("CLOSE", "{}").ok());
+  EXPECT_TRUE(eventually([&] { return status().last_sync_at.has_value(); }));
 }
 
 TEST_F(Reconnect, AForgottenPhoneIsUnknown) {
@@ -450,21 +471,45 @@ TEST_F(Reconnect, ClosesAConnectionThatKeepsItsHelloBack) {
   EXPECT_EQ(status().last_error, std::nullopt);
 }
 
-TEST_F(Reconnect, ClosesConnectionsBeyondItsBoundAtOnce) {
+// How many of these connections the desktop has closed.
+std::size_t closed_ones(std::vector<platform::Stream>& streams) {
+  std::size_t closed = 0;
+  for (auto& s : streams) {
+    EXPECT_TRUE(s.set_receive_timeout(20ms).ok());
+    char byte;
+    auto got = s.receive(&byte, 1);
+    if (!got.ok() || got->kind == platform::Received::Kind::end) ++closed;
+  }
+  return closed;
+}
+
+TEST_F(Reconnect, OnlyUnprovenConnectionsMakeRoomAndSessionsHaveAHardBound) {
   SyncServerLimits limits = quick_limits();
-  limits.max_connections = 2;
+  limits.max_unproven = 2;
+  limits.max_sessions = 2;
   restart(limits);
   const PairedPhone phone = pair();
-  std::optional<platform::Stream> a = platform::Stream::connect("127.0.0.1", port_).value();
-  platform::Stream b = platform::Stream::connect("127.0.0.1", port_).value();
-  ASSERT_TRUE(eventually([&] { return status().connected; }));
-  std::this_thread::sleep_for(50ms);
+  std::vector<testing::PhoneSession> sessions;
+  for (int i = 0; i < 2; ++i) {
+    auto r = resume(phone);
+    ASSERT_TRUE(r.session.has_value()) << r.reject_reason;
+    ASSERT_TRUE(testing::request(*r.session->link, "PULL", "{}").ok());
+    sessions.push_back(std::move(*r.session));
+  }
 
-  PhoneLink third(platform::Stream::connect("127.0.0.1", port_).value());
-  auto end = third.read_plain_line();
-  EXPECT_TRUE(!end.ok() || !end->has_value());
+  // Ten idle connections push each other out; the sessions stay.
+  std::vector<platform::Stream> idle_ones;
+  for (int i = 0; i < 10; ++i) idle_ones.push_back(platform::Stream::connect("127.0.0.1", port_).value());
+  EXPECT_TRUE(eventually([&] { return closed_ones(idle_ones) >= 8; }));
+  for (auto& session : sessions) EXPECT_TRUE(testing::request(*session.link, "PULL", "{}").ok());
 
-  a.reset();  // room again, once its thread has seen the close
+  // A third phone that proves itself finds no room and is closed without a word.
+  auto third = testing::resume_phone("127.0.0.1", port_, phone);
+  EXPECT_FALSE(third.ok() && third->session.has_value());
+  for (auto& session : sessions) EXPECT_TRUE(testing::request(*session.link, "PULL", "{}").ok());
+
+  // One session ends: its place is free again.
+  ASSERT_TRUE(sessions[0].link->send("CLOSE", "{}").ok());
   bool synchronised = false;
   for (int attempt = 0; attempt < 100 && !synchronised; ++attempt) {
     auto r = testing::resume_phone("127.0.0.1", port_, phone);
@@ -472,6 +517,45 @@ TEST_F(Reconnect, ClosesConnectionsBeyondItsBoundAtOnce) {
     if (!synchronised) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(synchronised);
+  EXPECT_EQ(status().last_error, std::nullopt);
+}
+
+TEST_F(Reconnect, AFloodOfRefusedHellosDoesNotKeepARealPhoneOut) {
+  SyncServerLimits limits = quick_limits();
+  limits.reject_pause = 400ms;  // as in use: refused connections linger
+  restart(limits);
+  const PairedPhone phone = pair();
+
+  // Garbage hellos, about two hundred a second, bounded in count and time.
+  std::atomic<bool> done{false};
+  std::atomic<int> flooded{0};
+  std::thread flood([&] {
+    const auto until = Clock::now() + 60s;
+    while (!done && flooded < 6000 && Clock::now() < until) {
+      auto garbage = platform::Stream::connect("127.0.0.1", port_);
+      if (garbage.ok() && garbage->write_all("basura\n").ok()) ++flooded;
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+
+  int completed = 0;
+  for (int i = 0; i < 20; ++i) {
+    auto r = testing::resume_phone("127.0.0.1", port_, phone);
+    if (!r.ok() || !r->session.has_value()) {
+      ADD_FAILURE() << "sync " << i << ": " << (r.ok() ? r->reject_reason : r.error());
+      continue;
+    }
+    const std::string id = "inundado-" + std::to_string(i);
+    auto ack = testing::request(*r->session->link, "DATA", testing::envelope_json(id, "supplier", R"({"id":"s"})"));
+    if (ack.ok() && ack->type == "ACK" && r->session->link->send("CLOSE", "{}").ok()) ++completed;
+    else ADD_FAILURE() << "sync " << i << ": " << (ack.ok() ? ack->type : ack.error());
+  }
+  const int sent_while_syncing = flooded;
+  done = true;
+  flood.join();
+  EXPECT_EQ(completed, 20);
+  EXPECT_GT(sent_while_syncing, 20);  // the flood really ran alongside
+  EXPECT_TRUE(eventually([&] { return store().count_received().value() == 20 && status().last_sync_at; }));
 }
 
 TEST_F(Reconnect, APhoneKilledMidSessionLosesNothingItWasAnsweredFor) {

@@ -1,0 +1,158 @@
+// The doorkeeper's record of connections, under one lock. Connections are few
+// (at most the two bounds, plus a closed one still ending), so a list in the
+// order they came is searched as it is.
+#include "link/doorkeeper.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+
+namespace zunda {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Stage {
+  waiting,   // for its hello
+  checking,  // its hello
+  refused,   // RESUME_REJECT sent, in the pause before the close
+  accepted,  // RESUME_ACCEPT sent, no frame of the phone opened yet
+  session,   // a frame of the phone opened under the session keys
+};
+
+bool unproven(Stage stage) { return stage == Stage::waiting || stage == Stage::checking || stage == Stage::refused; }
+
+struct Slot {
+  Stage stage = Stage::waiting;
+  Clock::time_point since;  // when the stage began
+  platform::Stream watch;
+  bool closed = false;
+  std::condition_variable woken;  // ends a refusal's pause early
+};
+
+}  // namespace
+
+struct Doorkeeper::State {
+  using Slots = std::list<std::shared_ptr<Slot>>;
+
+  explicit State(const SyncServerLimits& l) : limits(l) {}
+
+  template <class Pred>
+  std::size_t count(Pred pred) const {
+    return static_cast<std::size_t>(
+        std::count_if(slots.begin(), slots.end(), [&](const auto& slot) { return pred(slot->stage); }));
+  }
+
+  Slots::iterator find(const Slot& slot) {
+    return std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.get() == &slot; });
+  }
+
+  Slots::iterator make_room() {
+    auto refused = std::find_if(slots.begin(), slots.end(), [](const auto& s) { return s->stage == Stage::refused; });
+    if (refused != slots.end()) return refused;
+    return std::find_if(slots.begin(), slots.end(), [](const auto& s) { return unproven(s->stage); });
+  }
+
+  Slots::iterator close(Slots::iterator it) {
+    if (it == slots.end()) return it;
+    Slot& slot = **it;
+    slot.closed = true;
+    (void)slot.watch.shutdown(platform::ShutdownHow::both);
+    slot.watch.close();
+    slot.woken.notify_all();
+    return slots.erase(it);
+  }
+
+  bool move_to(Slot& slot, Stage stage) {
+    std::lock_guard lock(mutex);
+    if (slot.closed) return false;
+    slot.stage = stage;
+    slot.since = Clock::now();
+    return true;
+  }
+
+  const SyncServerLimits limits;
+  std::mutex mutex;
+  Slots slots;  // guarded by mutex, in the order the connections came
+};
+
+namespace {
+
+// One connection's view of the doorkeeper.
+class DoorGate final : public ConnectionGate {
+ public:
+  DoorGate(std::shared_ptr<Doorkeeper::State> state, std::shared_ptr<Slot> slot)
+      : state_(std::move(state)), slot_(std::move(slot)) {}
+
+  ~DoorGate() override {
+    std::lock_guard lock(state_->mutex);
+    if (auto it = state_->find(*slot_); it != state_->slots.end()) state_->slots.erase(it);
+  }
+
+  bool hello_read() override { return state_->move_to(*slot_, Stage::checking); }
+
+  // With every session place taken the newcomer is closed; the sessions that
+  // run are left alone.
+  bool proven() override {
+    std::lock_guard lock(state_->mutex);
+    if (slot_->closed) return false;
+    if (state_->count([](Stage s) { return !unproven(s); }) >= state_->limits.max_sessions) {
+      state_->close(state_->find(*slot_));
+      return false;
+    }
+    slot_->stage = Stage::accepted;
+    slot_->since = Clock::now();
+    return true;
+  }
+
+  void refused(std::chrono::milliseconds pause) override {
+    std::unique_lock lock(state_->mutex);
+    if (slot_->closed) return;
+    slot_->stage = Stage::refused;
+    slot_->since = Clock::now();
+    slot_->woken.wait_for(lock, pause, [&] { return slot_->closed; });
+  }
+
+  void opened() override { state_->move_to(*slot_, Stage::session); }
+
+  bool closed() override {
+    std::lock_guard lock(state_->mutex);
+    return slot_->closed;
+  }
+
+ private:
+  std::shared_ptr<Doorkeeper::State> state_;
+  std::shared_ptr<Slot> slot_;
+};
+
+}  // namespace
+
+Doorkeeper::Doorkeeper(const SyncServerLimits& limits) : state_(std::make_shared<State>(limits)) {}
+
+std::unique_ptr<ConnectionGate> Doorkeeper::enter(platform::Stream watch) {
+  auto slot = std::make_shared<Slot>();
+  slot->since = Clock::now();
+  slot->watch = std::move(watch);
+  {
+    std::lock_guard lock(state_->mutex);
+    const std::size_t room = std::max<std::size_t>(state_->limits.max_unproven, 1);
+    while (state_->count(unproven) >= room) state_->close(state_->make_room());
+    state_->slots.push_back(slot);
+  }
+  return std::make_unique<DoorGate>(state_, std::move(slot));
+}
+
+void Doorkeeper::close_late(Clock::time_point now) {
+  std::lock_guard lock(state_->mutex);
+  const SyncServerLimits& limits = state_->limits;
+  for (auto it = state_->slots.begin(); it != state_->slots.end();) {
+    const Slot& slot = **it;
+    const bool late = (slot.stage == Stage::waiting && now - slot.since > limits.hello_deadline) ||
+                      (slot.stage == Stage::accepted && now - slot.since > limits.first_frame_deadline);
+    it = late ? state_->close(it) : std::next(it);
+  }
+}
+
+}  // namespace zunda
