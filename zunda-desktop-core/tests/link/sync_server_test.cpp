@@ -526,7 +526,7 @@ TEST_F(Reconnect, AFloodOfRefusedHellosDoesNotKeepARealPhoneOut) {
   restart(limits);
   const PairedPhone phone = pair();
 
-  // Garbage hellos, about two hundred a second, bounded in count and time.
+  // Garbage hellos, a few hundred a second, bounded in count and time.
   std::atomic<bool> done{false};
   std::atomic<int> flooded{0};
   std::thread flood([&] {
@@ -534,7 +534,7 @@ TEST_F(Reconnect, AFloodOfRefusedHellosDoesNotKeepARealPhoneOut) {
     while (!done && flooded < 6000 && Clock::now() < until) {
       auto garbage = platform::Stream::connect("127.0.0.1", port_);
       if (garbage.ok() && garbage->write_all("basura\n").ok()) ++flooded;
-      std::this_thread::sleep_for(5ms);
+      std::this_thread::sleep_for(1ms);
     }
   });
 
