@@ -88,7 +88,10 @@ describe("spreadsheet encoders", () => {
     ["&lt;", "&amp;lt;"],
     ["uno\fdos\ntres\tcuatro\r", "unodos\ntres\tcuatro\r"],
     ["\u0000\u0008\u000B\u000E\u001F\u007F", "\u007F"],
-  ])("escapeXml(%j)", (text, expected) => expect(escapeXml(text)).toBe(expected));
+    ["a\uFFFEb\uFFFFc\uFFFDd", "abc\uFFFDd"],
+    ["lone \uD800x \uDC00y \uDBFF", "lone x y "],
+    ["pair \uD83D\uDE00 kept", "pair \uD83D\uDE00 kept"],
+  ])("escape_xml(%j)", (text, expected) => expect(escapeXml(text)).toBe(expected));
 
   it.each([[0, "A"], [25, "Z"], [26, "AA"], [27, "AB"], [51, "AZ"], [52, "BA"], [701, "ZZ"], [702, "AAA"], [16383, "XFD"]])(
     "columnLetters(%i) is %s", (n, expected) => expect(columnLetters(n)).toBe(expected));

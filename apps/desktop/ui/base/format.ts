@@ -123,12 +123,19 @@ export function excelSerialDate(text: string): number | null {
 }
 
 const XML_SPECIAL: Record<string, string> = { "<": "&lt;", ">": "&gt;", "&": "&amp;", '"': "&quot;" };
-// Control characters XML 1.0 cannot hold; tab, line feed and carriage return stay.
-// eslint-disable-next-line no-control-regex
-const XML_FORBIDDEN = /[\u0000-\u0008\u000B\u000C\u000E-\u001F]/g;
+// Characters XML 1.0 cannot hold: the control characters but tab, line feed and
+// carriage return, U+FFFE, U+FFFF and half of a surrogate pair standing alone.
+// A reader that meets one refuses the whole part, so they are dropped.
+const XML_FORBIDDEN =
+  // eslint-disable-next-line no-control-regex
+  /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+export function xmlCharsOnly(text: string): string {
+  return text.replace(XML_FORBIDDEN, "");
+}
 
 export function escapeXml(text: string): string {
-  return text.replace(/[<>&"]/g, (c) => XML_SPECIAL[c]).replace(XML_FORBIDDEN, "");
+  return xmlCharsOnly(text).replace(/[<>&"]/g, (c) => XML_SPECIAL[c]);
 }
 
 // Bijective base 26: 0 is A, 25 is Z, 26 is AA.

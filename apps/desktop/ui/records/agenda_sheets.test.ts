@@ -35,7 +35,7 @@ describe("agendaSheet", () => {
     ["Hoy", 0], ["Atrasada", -3], ["Hecha", ""], ["Sin fecha", ""], ["Cancelada", ""],
   ])("caches the days left of %s as %j under the formula", (title, days) => {
     const r = byTitle(title);
-    expect(cell(sheet, r, 7)).toMatchObject({ f: `IF(F${r + 1}="Pendiente",A${r + 1}-TODAY(),"")`, v: days, e: { fmt: "entero", h: "right" } });
+    expect(cell(sheet, r, 7)).toMatchObject({ f: `IF(AND(F${r + 1}="Pendiente",ISNUMBER(A${r + 1})),A${r + 1}-TODAY(),"")`, v: days, e: { fmt: "entero", h: "right" } });
   });
 
   it("writes dates as serial days, weekday names, labels and the state colours", () => {

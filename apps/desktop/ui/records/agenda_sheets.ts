@@ -1,7 +1,7 @@
 // The agenda's sheets: the list with each item's state colour and the days
 // left (a formula, so it follows the date the file is opened on), the legend
 // of the colours, and one Monday-first calendar grid per month.
-import { daysBetween, textOf } from "../base/format";
+import { daysBetween, excelSerialDate, textOf } from "../base/format";
 import {
   AGENDA_STATES, agendaDate, agendaState, agendaStateColours, agendaStateLabels, agendaStatusLabels,
   agendaTypeLabels, labelOrCode, priorityLabels, type AgendaState,
@@ -42,9 +42,11 @@ export function agendaSheet(records: readonly SectionRecord[], today: string): S
       { v: r.perfil ?? "", e },
       { v: estado, e },
       { v: Object.hasOwn(priorityLabels, priority) ? priorityLabels[priority] : "", e: priority === "high" ? { ...e, bold: true } : e },
+      // Only a date cell counts: an empty date, or one kept as text, leaves the
+      // cell empty in the cached value and after every recalculation alike.
       {
-        f: `IF(F${row}="${PENDING_LABEL}",A${row}-TODAY(),"")`,
-        v: estado === PENDING_LABEL && fecha !== "" ? daysBetween(today, fecha) : "",
+        f: `IF(AND(F${row}="${PENDING_LABEL}",ISNUMBER(A${row})),A${row}-TODAY(),"")`,
+        v: estado === PENDING_LABEL && excelSerialDate(fecha) !== null ? daysBetween(today, fecha) : "",
         e: { ...e, fmt: "entero", h: "right" },
       },
       { v: textOf(d.location), e },

@@ -36,7 +36,7 @@ describe("fullWorkbook", () => {
     ]);
     expect(Object.keys(files)).toHaveLength(5 + names.length);
     const agenda = strFromU8(files["xl/worksheets/sheet1.xml"]);
-    expect(agenda).toContain("<f>IF(F2=&quot;Pendiente&quot;,A2-TODAY(),&quot;&quot;)</f><v>2</v>");
+    expect(agenda).toContain("<f>IF(AND(F2=&quot;Pendiente&quot;,ISNUMBER(A2)),A2-TODAY(),&quot;&quot;)</f><v>2</v>");
     expect(agenda).toContain('<t xml:space="preserve">Tienda</t>');
     expect(agenda).toContain('<autoFilter ref="A1:K2"/>');
     const facturas = strFromU8(files["xl/worksheets/sheet5.xml"]);

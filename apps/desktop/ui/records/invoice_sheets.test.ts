@@ -8,6 +8,8 @@ function factura(id: string, fields: Record<string, unknown>, extra: Record<stri
   return { id: `invoice_capture:${id}`, tipo: "invoice_capture", recibido: "", d: { id, fields: wrapped, ...extra } };
 }
 
+const exactly = (ref: string) => `"="&SUBSTITUTE(SUBSTITUTE(SUBSTITUTE(${ref},"~","~~"),"*","~*"),"?","~?")`;
+const B2 = exactly("B2");
 const values = (s: SheetSpec, row: number) => s.filas[row].map((c) => (c as CellObject | null)?.v);
 const formulas = (s: SheetSpec, row: number) => s.filas[row].map((c) => (c as CellObject | null)?.f);
 
@@ -47,11 +49,11 @@ describe("invoiceSheets", () => {
     expect(proveedor.filas.slice(1, 4).map((r) => [(r[0] as CellObject).v, (r[1] as CellObject).v, (r[2] as CellObject).v, (r[5] as CellObject).v]))
       .toEqual([["Papelería El Sol", "900123", 2, 3570], ["(sin nombre)", "", 1, 500], ["Taller", "", 1, 0]]);
     expect(formulas(proveedor, 1)).toEqual([
-      undefined, undefined, "COUNTIFS(Facturas!$D$2:$D$5,B2)", "SUMIFS(Facturas!$E$2:$E$5,Facturas!$D$2:$D$5,B2)",
-      "SUMIFS(Facturas!$F$2:$F$5,Facturas!$D$2:$D$5,B2)", "SUMIFS(Facturas!$G$2:$G$5,Facturas!$D$2:$D$5,B2)",
+      undefined, undefined, `COUNTIFS(Facturas!$D$2:$D$5,${B2})`, `SUMIFS(Facturas!$E$2:$E$5,Facturas!$D$2:$D$5,${B2})`,
+      `SUMIFS(Facturas!$F$2:$F$5,Facturas!$D$2:$D$5,${B2})`, `SUMIFS(Facturas!$G$2:$G$5,Facturas!$D$2:$D$5,${B2})`,
       "IF(SUM($F$2:$F$4)=0,0,F2/SUM($F$2:$F$4))",
     ]);
-    expect(formulas(proveedor, 3)[2]).toBe('COUNTIFS(Facturas!$C$2:$C$5,A4,Facturas!$D$2:$D$5,"")');
+    expect(formulas(proveedor, 3)[2]).toBe(`COUNTIFS(Facturas!$C$2:$C$5,${exactly("A4")},Facturas!$D$2:$D$5,"")`);
     expect(formulas(proveedor, 2)[2]).toBe('COUNTIFS(Facturas!$C$2:$C$5,"",Facturas!$D$2:$D$5,"")');
     expect((proveedor.filas[1][6] as CellObject).v).toBeCloseTo(3570 / 4070);
     expect(values(proveedor, 4)).toEqual(["TOTAL", undefined, 4, 3000, 570, 4070, undefined]);
@@ -63,7 +65,7 @@ describe("invoiceSheets", () => {
       .toEqual([["2026-04", 1, 2380], ["2026-05", 2, 1190]]);
     expect(formulas(mes, 1).slice(1, 3)).toEqual(["COUNTIFS(Facturas!$K$2:$K$5,A2)", "SUMIFS(Facturas!$E$2:$E$5,Facturas!$K$2:$K$5,A2)"]);
     expect(values(mes, 3)).toEqual(["TOTAL", 4, 3000, 570, 4070]);
-    expect(formulas(mes, 3)[1]).toBe("SUM(B2:B3)");
+    expect(formulas(mes, 3).slice(1)).toEqual(["ROWS(Facturas!$K$2:$K$5)", "SUM(Facturas!$E$2:$E$5)", "SUM(Facturas!$F$2:$F$5)", "SUM(Facturas!$G$2:$G$5)"]);
     expect(mes.filtroEnFila).toBeUndefined();
   });
 

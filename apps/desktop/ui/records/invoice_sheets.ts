@@ -93,6 +93,13 @@ function facturasSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
 
 interface Group { nombre: string; nit: string; emisor: string; rows: InvoiceRow[] }
 
+// A criterion that matches the text of a cell exactly: "=" keeps a leading <, >
+// or = from reading as a comparison, and the tildes make ~, * and ? plain
+// characters instead of wildcards.
+function equalsCell(ref: string): string {
+  return `"="&SUBSTITUTE(SUBSTITUTE(SUBSTITUTE(${ref},"~","~~"),"*","~*"),"?","~?")`;
+}
+
 // A group with a NIT matches the invoice sheet by NIT. One without matches by
 // issuer name among the invoices that have no NIT either (those with a NIT were
 // grouped under it), and the unnamed group by both cells being blank, so the
@@ -100,8 +107,8 @@ interface Group { nombre: string; nit: string; emisor: string; rows: InvoiceRow[
 function criteria(g: Group, row: number, last: number): string {
   const nit = `Facturas!$D$2:$D$${last}`;
   const issuer = `Facturas!$C$2:$C$${last}`;
-  if (g.nit !== "") return `${nit},B${row}`;
-  if (g.emisor !== "") return `${issuer},A${row},${nit},""`;
+  if (g.nit !== "") return `${nit},${equalsCell(`B${row}`)}`;
+  if (g.emisor !== "") return `${issuer},${equalsCell(`A${row}`)},${nit},""`;
   return `${issuer},"",${nit},""`;
 }
 
@@ -147,6 +154,7 @@ function porMesSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
   const t = months.length + 1;
   const filas: CellSpec[][] = [headerRow(["Mes", "Facturas", "Subtotal", "IVA", "Total"], (i) => i >= 1)];
   const k = `Facturas!$K$2:$K$${last}`;
+  const every = (column: string) => `Facturas!$${column}$2:$${column}$${last}`;
   for (const mes of months) {
     const row = filas.length + 1;
     const s = addUp(rows.filter((r) => r.mes === mes));
@@ -158,11 +166,13 @@ function porMesSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
       sumOf(`SUMIFS(Facturas!$G$2:$G$${last},${k},A${row})`, s.total),
     ]);
   }
+  // The totals count every invoice, an undated one too, so they are taken from
+  // the invoice sheet itself rather than from the month rows above.
   const all = addUp(rows);
   filas.push([
-    { v: "TOTAL", e: totalsStyle }, count(`SUM(B2:B${t})`, all.n, totalsStyle),
-    sumOf(`SUM(C2:C${t})`, all.sub, totalsStyle), sumOf(`SUM(D2:D${t})`, all.iva, totalsStyle),
-    sumOf(`SUM(E2:E${t})`, all.total, totalsStyle),
+    { v: "TOTAL", e: totalsStyle }, count(`ROWS(${every("K")})`, all.n, totalsStyle),
+    sumOf(`SUM(${every("E")})`, all.sub, totalsStyle), sumOf(`SUM(${every("F")})`, all.iva, totalsStyle),
+    sumOf(`SUM(${every("G")})`, all.total, totalsStyle),
   ]);
   return { nombre: "Por mes", filas, anchos: [12, 11, 16, 15, 16], altos: { 0: HEADER_HEIGHT }, congelarFilas: 1 };
 }

@@ -81,6 +81,28 @@ describe("buildWorkbook", () => {
     expect(second).toContain('<sheetView workbookViewId="0" showGridLines="0"/>');
   });
 
+  it("names each filtered range, hidden and local to its sheet", () => {
+    const wb = parts(buildWorkbook([...SMALL, { nombre: "Ana's", filas: [["a", "b"], ["c"]], filtroEnFila: 0, filtroHasta: 5 }]))["xl/workbook.xml"];
+    expect(wb).toContain("</sheets><definedNames>"
+      + '<definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">\'Agenda\'!$A$1:$B$3</definedName>'
+      + '<definedName name="_xlnm._FilterDatabase" localSheetId="2" hidden="1">\'Ana\'\'s\'!$A$1:$B$5</definedName>'
+      + "</definedNames><calcPr");
+    expect(parts(buildWorkbook([SMALL[1]]))["xl/workbook.xml"]).not.toContain("definedName");
+  });
+
+  it("keeps characters XML cannot hold out of every part", () => {
+    const odd = "a\uFFFEb\uFFFF\u0001\uD800c";
+    const p = parts(buildWorkbook([
+      { nombre: odd, filas: [[odd, { v: odd, f: `"${odd}"` }]], filtroEnFila: 0, combinar: [odd] },
+      { nombre: "abc", filas: [] },
+    ]));
+    expect(p["xl/workbook.xml"]).toContain('<sheet name="abc" sheetId="1"');
+    expect(p["xl/workbook.xml"]).toContain('<sheet name="abc (2)" sheetId="2"');
+    expect(p["xl/workbook.xml"]).toContain(">'abc'!$A$1:$B$1</definedName>");
+    for (const text of Object.values(p)) expect(text).not.toMatch(/[\u0000-\u0008\uFFFE\uFFFF\uD800-\uDFFF]/);
+    expect(p["xl/worksheets/sheet1.xml"]).toContain('<t xml:space="preserve">abc</t>');
+  });
+
   it("declares the date format and the styles the cells use", () => {
     const styles = parts(buildWorkbook(SMALL))["xl/styles.xml"];
     expect(styles).toContain('<numFmts count="1"><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/></numFmts>');

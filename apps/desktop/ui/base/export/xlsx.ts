@@ -6,7 +6,7 @@
 // the file needs no deflate and every spreadsheet application opens it.
 import { utf8 } from "../bytes";
 import { zipStored } from "./zip";
-import { columnLetters, escapeXml } from "../format";
+import { columnLetters, escapeXml, xmlCharsOnly } from "../format";
 
 export interface CellStyle {
   bold?: boolean;
@@ -139,7 +139,9 @@ function cut(text: string, n: number): string {
 }
 
 export function uniqueSheetName(requested: string, taken: Set<string>): string {
-  const cleaned = cut(requested.replace(/[[\]:*?/\\]/g, " ").replace(/^ +| +$/g, ""), SHEET_NAME_LIMIT) || "Hoja";
+  // Characters the XML cannot hold go before the name is measured and compared,
+  // so that two requests differing only in them still get two names.
+  const cleaned = cut(xmlCharsOnly(requested).replace(/[[\]:*?/\\]/g, " ").replace(/^ +| +$/g, ""), SHEET_NAME_LIMIT) || "Hoja";
   let name = cleaned;
   for (let n = 2; taken.has(name.toLowerCase()); n++) {
     const suffix = ` (${n})`;
@@ -179,6 +181,16 @@ function paneXml(rows: number, cols: number): string {
     + ` topLeftCell="${columnLetters(Math.max(0, cols))}${Math.max(0, rows) + 1}" activePane="${active}" state="frozen"/>`;
 }
 
+// The autofilter's range, such as A1:K12, or null when the sheet has none.
+export function filterRange(sheet: SheetSpec): string | null {
+  const filterRow = sheet.filtroEnFila;
+  if (filterRow === undefined || sheet.filas.length <= filterRow) return null;
+  const widest = sheet.filas.reduce((m, r) => Math.max(m, r.length), 0);
+  return `A${filterRow + 1}:${columnLetters(Math.max(0, widest - 1))}${sheet.filtroHasta ?? sheet.filas.length}`;
+}
+
+const absolute = (range: string): string => range.replace(/([A-Z]+)(\d+)/g, "$$$1$$$2");
+
 export function sheetXml(sheet: SheetSpec, styles: StyleTable): string {
   const rows = sheet.filas;
   const frozenRows = sheet.congelarFilas ?? 0;
@@ -199,11 +211,8 @@ export function sheetXml(sheet: SheetSpec, styles: StyleTable): string {
     out += `<row r="${i + 1}"` + (height ? ` ht="${height}" customHeight="1"` : "") + `>${cells}</row>`;
   });
   out += "</sheetData>";
-  const filterRow = sheet.filtroEnFila;
-  if (filterRow !== undefined && rows.length > filterRow) {
-    const widest = rows.reduce((m, r) => Math.max(m, r.length), 0);
-    out += `<autoFilter ref="A${filterRow + 1}:${columnLetters(Math.max(0, widest - 1))}${sheet.filtroHasta ?? rows.length}"/>`;
-  }
+  const filter = filterRange(sheet);
+  if (filter !== null) out += `<autoFilter ref="${filter}"/>`;
   const merges = sheet.combinar ?? [];
   if (merges.length > 0) {
     out += `<mergeCells count="${merges.length}">` + merges.map((m) => `<mergeCell ref="${escapeXml(m)}"/>`).join("") + "</mergeCells>";
@@ -228,11 +237,21 @@ function rootRelsXml(): string {
     + `<Relationship Id="rId1" Type="${REL_TYPE}officeDocument" Target="xl/workbook.xml"/></Relationships>`;
 }
 
-function workbookXml(names: readonly string[]): string {
+// Spreadsheet programs keep a sheet's autofilter only when the workbook also
+// names its range, hidden and local to that sheet, as they write it themselves.
+function filterNamesXml(names: readonly string[], filters: readonly (string | null)[]): string {
+  const defined = filters.flatMap((range, i) => range === null ? [] : [
+    `<definedName name="_xlnm._FilterDatabase" localSheetId="${i}" hidden="1">`
+      + `${escapeXml(`'${names[i].replace(/'/g, "''")}'!${absolute(range)}`)}</definedName>`,
+  ]);
+  return defined.length === 0 ? "" : `<definedNames>${defined.join("")}</definedNames>`;
+}
+
+function workbookXml(names: readonly string[], filters: readonly (string | null)[]): string {
   return XML_DECL + `<workbook xmlns="${NS_MAIN}" xmlns:r="${NS_REL}">`
     + "<bookViews><workbookView/></bookViews><sheets>"
     + names.map((name, i) => `<sheet name="${escapeXml(name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join("")
-    + '</sheets><calcPr calcId="191029" fullCalcOnLoad="1"/></workbook>';
+    + "</sheets>" + filterNamesXml(names, filters) + '<calcPr calcId="191029" fullCalcOnLoad="1"/></workbook>';
 }
 
 function workbookRelsXml(sheets: number): string {
@@ -251,7 +270,7 @@ export function buildWorkbook(sheets: readonly SheetSpec[]): Uint8Array {
   const parts: [string, string][] = [
     ["[Content_Types].xml", contentTypesXml(sheets.length)],
     ["_rels/.rels", rootRelsXml()],
-    ["xl/workbook.xml", workbookXml(names)],
+    ["xl/workbook.xml", workbookXml(names, sheets.map(filterRange))],
     ["xl/_rels/workbook.xml.rels", workbookRelsXml(sheets.length)],
     ["xl/styles.xml", styles.xml()],
     ...worksheets.map((xml, i): [string, string] => [`xl/worksheets/sheet${i + 1}.xml`, xml]),
