@@ -1,13 +1,12 @@
 // "Descargar todo en Excel": every section of the records model in one
 // workbook. The agenda and its month calendars are always there, so the file
 // has the same shape before the first phone sync as after.
-import { avisar } from "../base/commands";
-import { errorText, todayLocal } from "../base/format";
+import { todayLocal } from "../base/format";
 import type { RecordsModel, SeccionId } from "../base/records_model";
 import { sectionColumns, recordSections } from "../base/sections";
 import { agendaSheet, legendSheet, monthSheets } from "./agenda_sheets";
 import { invoiceSheets } from "./invoice_sheets";
-import { reportFileName, saveExcel } from "../base/export/save";
+import { buildAndSave, reportFileName } from "../base/export/save";
 import { tableSheet } from "./table_sheet";
 import { buildWorkbook, type SheetSpec } from "../base/export/xlsx";
 
@@ -39,15 +38,7 @@ export function fullWorkbook(model: RecordsModel, today: string): Uint8Array {
   return buildWorkbook(fullWorkbookSheets(model, today));
 }
 
-// Never rejects: a workbook that cannot be built ends in the same notice as a failed save.
 export async function downloadFullWorkbook(model: RecordsModel): Promise<void> {
   const today = todayLocal();
-  let bytes: Uint8Array;
-  try {
-    bytes = fullWorkbook(model, today);
-  } catch (e) {
-    avisar({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
-    return;
-  }
-  await saveExcel(reportFileName("Todo", today), bytes);
+  await buildAndSave(reportFileName("Todo", today), () => fullWorkbook(model, today), "Excel");
 }

@@ -1,10 +1,14 @@
-import { describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { TaxHistoryRow } from "../base/replies";
 import { filaHistorial } from "../withholding/history";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
-import { historyExportColumns, historyExportRows, pesosEnteros } from "./history_rows";
+import { historyExportColumns, historyExportRows, pesosEnteros, textoFechaCalculo } from "./history_rows";
 import { readHistorySnapshot } from "../withholding/history";
 import { ejecutarReteIca } from "../municipal/ica_run";
+
+// Calculation times are written on the user's clock: these tests run on Bogotá's.
+beforeAll(() => { vi.stubEnv("TZ", "America/Bogota"); });
+afterAll(() => { vi.unstubAllEnvs(); });
 
 describe("shared formats", () => {
   it.each([[0.025, "2,5 %"], [0.04, "4 %"], [0.11, "11 %"], [0, "0 %"], [0.00966, "0,97 %"], [null, ""]])("rate %s is «%s»", (tarifa, texto) => {
@@ -39,7 +43,7 @@ describe("history export rows", () => {
     const [celdas] = historyExportRows([fila]);
     expect(celdas).toHaveLength(19);
     expect(celdas.slice(0, 14)).toEqual([
-      "2026-03-01", "2026-03-01 15:04:05", "ReteICA", "Bogotá D.C. · compras", "Mi empresa", "Proveedor SAS", "900.1",
+      "2026-03-01", "2026-03-01 10:04:05", "ReteICA", "Bogotá D.C. · compras", "Mi empresa", "Proveedor SAS", "900.1",
       null, "", null, "Pendiente de revisión", "Bloqueado: sin importe", "RETEICA_11001", "2026.10.0-pendiente",
     ]);
     expect(celdas[14]).toBe("2002-07-01");
@@ -57,10 +61,28 @@ describe("history export rows", () => {
       profileName: null, supplierName: null, supplierDocument: null, note: null, ruleset: null, rulesetVersion: null, snapshotJson: "{no",
     };
     const [celdas] = historyExportRows([otra]);
-    expect(celdas.slice(0, 13)).toEqual(["", "2026-03-01 15:04:05", "ReteFuente", "Bogotá D.C. · compras", "", "", "", 1001, "2,5 %", 25, "Pendiente de revisión", "Calculado", ""]);
+    expect(celdas.slice(0, 13)).toEqual(["", "2026-03-01 10:04:05", "ReteFuente", "Bogotá D.C. · compras", "", "", "", 1001, "2,5 %", 25, "Pendiente de revisión", "Calculado", ""]);
     expect(celdas.slice(14)).toEqual(["", "", "", "Snapshot ilegible", ""]);
     expect(readHistorySnapshot(otra)).toBeUndefined();
     expect(readHistorySnapshot({ snapshotJson: '{"tributo":"reteica","estado":"PENDING_REVIEW","concepto":"x"}' })).toMatchObject({ snapshotVersion: 1, desglose: [], respuestas: [] });
     expect([pesosEnteros(null), pesosEnteros(150), pesosEnteros(149)]).toEqual([null, 2, 1]);
+  });
+
+  it.each([
+    [250, 3], [-250, -2], [-251, -3], [-249, -2], [-50, 0], [-150, -1], [0, 0],
+    [9_007_199_254_740_991, 90_071_992_547_410], [-9_007_199_254_740_991, -90_071_992_547_410],
+  ])("shows %i centavos as %i pesos, halves toward positive infinity", (minor, pesos) => {
+    expect(pesosEnteros(minor)).toBe(pesos);
+  });
+});
+
+describe("calculation time", () => {
+  it.each([
+    ["2026-12-15T21:27:35.123Z", "2026-12-15 16:27:35"],
+    ["2026-12-16T02:10:00Z", "2026-12-15 21:10:00"],
+    ["2026-12-16T02:10:00+00:00", "2026-12-15 21:10:00"],
+    ["no es fecha T", "no es fecha  "],
+  ])("writes %s as the local %s", (calculatedAt, texto) => {
+    expect(textoFechaCalculo(calculatedAt)).toBe(texto);
   });
 });

@@ -1,9 +1,9 @@
 // The tax-history rows as the exports write them: 19 columns per saved
 // calculation, read from the row and its frozen snapshot. A snapshot that does
 // not read leaves its columns empty and says so; nothing is recalculated.
-import { divideRounded, isPlainObject, type TaxSnapshot } from "../rules";
+import { isPlainObject, type TaxSnapshot } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
-import { textOf } from "../base/format";
+import { isoTimeMs, textOf, todayLocal } from "../base/format";
 import { referenciaFuente } from "../withholding/sources";
 import { readHistorySnapshot } from "../withholding/history";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
@@ -20,9 +20,23 @@ export const historyExportColumns: readonly string[] = [
 
 export type CeldaHistorial = string | number | null;
 
-/** Centavos to whole pesos, half-up; none stays none. */
+/** Centavos to the nearest whole peso, halves toward positive infinity (-250 is -2); none stays none. */
 export function pesosEnteros(minor: number | null | undefined): number | null {
-  return minor === null || minor === undefined ? null : divideRounded(minor, 100, "half_up");
+  if (minor === null || minor === undefined) return null;
+  // Exact for every safe amount: floor((minor + 50) / 100) in big integers.
+  const shifted = BigInt(minor) + 50n;
+  const q = shifted / 100n;
+  return Number(shifted % 100n < 0n ? q - 1n : q);
+}
+
+const dos = (n: number): string => String(n).padStart(2, "0");
+
+/** The calculation's stored instant as the user's own clock showed it: YYYY-MM-DD HH:MM:SS. */
+export function textoFechaCalculo(calculatedAt: string): string {
+  const ms = isoTimeMs(calculatedAt);
+  if (ms === null) return calculatedAt.slice(0, 19).replace("T", " ");
+  const d = new Date(ms);
+  return `${todayLocal(d)} ${dos(d.getHours())}:${dos(d.getMinutes())}:${dos(d.getSeconds())}`;
 }
 
 function bloqueoYAdvertencias(s: TaxSnapshot): string {
@@ -37,7 +51,7 @@ export function historyExportRows(filas: readonly TaxHistoryRow[]): CeldaHistori
     const s = readHistorySnapshot(f);
     return [
       f.operationDate ?? "",
-      f.calculatedAt.slice(0, 19).replace("T", " "),
+      textoFechaCalculo(f.calculatedAt),
       etiquetaTributo(f.tributo),
       f.concept,
       f.profileName ?? "",

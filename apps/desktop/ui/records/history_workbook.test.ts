@@ -1,10 +1,10 @@
-import { describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import { historyExportColumns } from "./history_rows";
 import { ejecutarReteIca } from "../municipal/ica_run";
 import type { TaxHistoryRow } from "../base/replies";
 import { filaHistorial } from "../withholding/history";
 import { historyWorkbookSheets } from "./history_workbook";
-import type { CellObject } from "../base/export/xlsx";
+import type { CellObject, SheetSpec } from "../base/export/xlsx";
 
 const { snapshot } = ejecutarReteIca({
   fecha: "2026-03-01", fechaProcedencia: "user", municipio: "11001", concepto: "compra", baseTexto: "5.000.000",
@@ -17,8 +17,14 @@ const saved: TaxHistoryRow = {
 const unreadable: TaxHistoryRow = { ...saved, id: "id-2", snapshotJson: "no es json" };
 const noAnswers: TaxHistoryRow = { ...saved, id: "id-3", snapshotJson: JSON.stringify({ ...snapshot, respuestas: [] }) };
 
-describe("historyWorkbookSheets", () => {
-  const [historial, datos] = historyWorkbookSheets([saved, unreadable]);
+describe("history_workbook_sheets", () => {
+  let historial: SheetSpec;
+  let datos: SheetSpec;
+  beforeAll(() => {
+    vi.stubEnv("TZ", "America/Bogota");
+    [historial, datos] = historyWorkbookSheets([saved, unreadable]);
+  });
+  afterAll(() => { vi.unstubAllEnvs(); });
 
   it("writes the 19 export columns, Base and Valor as numbers", () => {
     expect(historial.nombre).toBe("Historial");
@@ -37,13 +43,19 @@ describe("historyWorkbookSheets", () => {
     const first = (datos.filas[1] as CellObject[]).map((c) => c.v);
     const a = snapshot.respuestas[0];
     expect(first).toEqual([
-      saved.operationDate ?? "", saved.calculatedAt.slice(0, 19).replace("T", " "), "ReteICA", saved.concept,
+      saved.operationDate ?? "", "2026-03-01 10:04:05", "ReteICA", saved.concept,
       a.etiqueta, a.valorLegible, a.fuente,
     ].map((v) => v ?? ""));
-    expect(first[1]).toBe("2026-03-01 15:04:05");
   });
 
   it("holds only the header when no snapshot has answers", () => {
     expect(historyWorkbookSheets([noAnswers, unreadable])[1].filas).toHaveLength(1);
+  });
+
+  it("skips stored answers that are no objects", () => {
+    const odd: TaxHistoryRow = { ...saved, id: "id-4", snapshotJson: JSON.stringify({ ...snapshot, respuestas: [null, 7, "x", [], snapshot.respuestas[0]] }) };
+    const [h, d] = historyWorkbookSheets([odd]);
+    expect(d.filas).toHaveLength(2);
+    expect((h.filas[1] as CellObject[])[historyExportColumns.indexOf("Procedencia de datos")].v).toBe("Municipio: Bogotá D.C. (11001) (tú)");
   });
 });

@@ -3,8 +3,9 @@
 // texts and snapshot reading are the history export's own, so the CSV and
 // the spreadsheet say the same.
 import { etiquetaTributo } from "../withholding/display_texts";
-import { historyExportRows, historyExportColumns } from "./history_rows";
+import { historyExportRows, historyExportColumns, textoFechaCalculo } from "./history_rows";
 import { readHistorySnapshot } from "../withholding/history";
+import { isPlainObject } from "../rules";
 import { textOf } from "../base/format";
 import type { TaxHistoryRow } from "../base/replies";
 import { tableSheet } from "./table_sheet";
@@ -12,10 +13,6 @@ import type { SheetSpec } from "../base/export/xlsx";
 
 const NUMERIC = new Set(["Base", "Valor"]);
 const DATOS_TITLES = ["Fecha de operación", "Fecha de cálculo", "Tributo", "Concepto", "Dato", "Valor", "Procedencia"];
-
-export function calculatedAtText(calculatedAt: string): string {
-  return calculatedAt.slice(0, 19).replace("T", " ");
-}
 
 export function historyWorkbookSheets(rows: readonly TaxHistoryRow[]): SheetSpec[] {
   const historial = tableSheet(
@@ -25,9 +22,11 @@ export function historyWorkbookSheets(rows: readonly TaxHistoryRow[]): SheetSpec
   );
   const datos: string[][] = [];
   for (const row of rows) {
+    // A stored answer is passed on unchecked: one that is no object is skipped.
     for (const answer of readHistorySnapshot(row)?.respuestas ?? []) {
+      if (!isPlainObject(answer)) continue;
       datos.push([
-        row.operationDate ?? "", calculatedAtText(row.calculatedAt), etiquetaTributo(row.tributo), row.concept,
+        row.operationDate ?? "", textoFechaCalculo(row.calculatedAt), etiquetaTributo(row.tributo), row.concept,
         textOf(answer.etiqueta), textOf(answer.valorLegible), textOf(answer.fuente),
       ]);
     }

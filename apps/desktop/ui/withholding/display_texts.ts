@@ -1,7 +1,7 @@
 // The display formats the withholding, calendar and history screens and their
 // exports share: tax and state labels, the rate as a percentage, and the text
 // of the data a result used with where each answer came from.
-import { percentEsCo, type TaxSnapshot } from "../rules";
+import { isPlainObject, percentEsCo, type TaxSnapshot } from "../rules";
 import { labelOrCode } from "../base/labels";
 import { textOf } from "../base/format";
 
@@ -47,8 +47,10 @@ export function formatoTarifa(tarifa: number | null | undefined): string {
 
 /** "<etiqueta>: <valorLegible> (<source>)" per answer, joined with "; ". */
 export function datosUsadosTexto(snapshot: Pick<TaxSnapshot, "respuestas">): string {
-  // A stored snapshot's answers are passed on unchecked, so each field is read as text.
+  // A stored snapshot's answers are passed on unchecked: one that is no object
+  // is skipped, and each field is read as text.
   return snapshot.respuestas
+    .filter((r) => isPlainObject(r))
     .map((r) => {
       const fuente = textOf(r?.fuente);
       return `${textOf(r?.etiqueta)}: ${textOf(r?.valorLegible)} (${labelOrCode(palabrasFuente, fuente)})`;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Aviso } from "../commands";
-import { reportFileName, saveExcel, saveWithNotice } from "./save";
+import { buildAndSave, reportFileName, saveExcel, saveWithNotice } from "./save";
 
 let avisos: Aviso[];
 let calls: Record<string, unknown>[];
@@ -46,7 +46,15 @@ describe("saveWithNotice", () => {
   });
 });
 
-describe("reportFileName", () => {
+describe("build_and_save", () => {
+  it("ends a file that cannot be built in the error notice, calling nothing", async () => {
+    await expect(buildAndSave("h.xlsx", () => { throw new TypeError("sin datos"); }, "Excel")).resolves.toBeUndefined();
+    expect(calls).toEqual([]);
+    expect(avisos).toEqual([{ texto: "No se pudo guardar: sin datos", error: true }]);
+  });
+});
+
+describe("report_file_name", () => {
   it("puts the kind and the local date in the name", () => {
     expect(reportFileName("Calendario_ICA", "2026-05-10")).toBe("ZUNDA_Calendario_ICA_2026-05-10.xlsx");
     expect(reportFileName("Todo")).toMatch(/^ZUNDA_Todo_\d{4}-\d{2}-\d{2}\.xlsx$/);

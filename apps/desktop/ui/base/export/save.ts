@@ -29,3 +29,15 @@ export async function saveWithNotice(name: string, bytes: Uint8Array, word = "Ar
 export function saveExcel(name: string, bytes: Uint8Array): Promise<void> {
   return saveWithNotice(name, bytes, "Excel");
 }
+
+// Never rejects: a file that cannot be built ends in the same notice as a failed save.
+export async function buildAndSave(name: string, build: () => Uint8Array, word = "Archivo"): Promise<void> {
+  let bytes: Uint8Array;
+  try {
+    bytes = build();
+  } catch (e) {
+    avisar({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
+    return;
+  }
+  await saveWithNotice(name, bytes, word);
+}

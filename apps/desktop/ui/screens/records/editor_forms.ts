@@ -4,7 +4,7 @@
 // come from the caller, which keeps these functions pure.
 import { fieldValue, formatInteger, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
 import { agendaDate, agendaTypeLabels, priorityLabels } from "../../base/labels";
-import { isCollectedRecord, isDeskRecord, pushFor, tombstone } from "../../base/payloads";
+import { isCollectedRecord, isDeskRecord, pushFor, stampAfter, tombstone } from "../../base/payloads";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
 
 
@@ -84,7 +84,7 @@ export function agendaPayload(form: AgendaForm, edited: Loose | null, duenio: st
     priority: form.prioridad,
     source: "manual",
     createdAt: edited && edited.createdAt !== undefined ? edited.createdAt : t,
-    updatedAt: t,
+    updatedAt: stampAfter(edited, t),
   };
   const notas = form.notas.trim();
   if (notas !== "") payload.description = notas;
@@ -139,7 +139,7 @@ export function profilePayload(tipo: string, form: ProfileForm, d: Loose, t: str
   if (tipo === "tax_profile" && !DIGITS.test(documento)) {
     return { ok: false, error: "El documento solo lleva números, sin puntos ni dígito de verificación." };
   }
-  const payload: Loose = { ...d, updatedAt: t };
+  const payload: Loose = { ...d, updatedAt: stampAfter(d, t) };
   if (tipo === "tax_profile") {
     payload.legalName = nombre;
     payload.documentNumber = documento;
@@ -215,7 +215,7 @@ export function invoicePayload(form: InvoiceForm, edited: Loose | null, t: strin
     status: edited && edited.status !== undefined ? edited.status : "borrador",
     origin: "manual",
     createdAt: edited && edited.createdAt !== undefined ? edited.createdAt : t,
-    updatedAt: t,
+    updatedAt: stampAfter(edited, t),
     fields: {
       issueDate: { value: form.fecha },
       invoiceNumber: { value: form.numero.trim() },
@@ -256,12 +256,12 @@ export function canEdit(pestana: SeccionId, d: Loose, duenio: string | null): bo
 }
 
 export function markDone(r: SectionRecord, t: string): Cambio {
-  return { payload: { ...r.d, status: "completed", completedAt: t, updatedAt: t }, push: pushFor(r.tipo, "mark_done", r.d) };
+  return { payload: { ...r.d, status: "completed", completedAt: t, updatedAt: stampAfter(r.d, t) }, push: pushFor(r.tipo, "mark_done", r.d) };
 }
 
 export function reopen(r: SectionRecord, t: string): Cambio {
   const { completedAt: _c, ...rest } = r.d;
-  return { payload: { ...rest, status: "pending", updatedAt: t }, push: pushFor(r.tipo, "reopen", r.d) };
+  return { payload: { ...rest, status: "pending", updatedAt: stampAfter(r.d, t) }, push: pushFor(r.tipo, "reopen", r.d) };
 }
 
 export interface Borrado {

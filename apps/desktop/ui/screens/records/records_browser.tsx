@@ -1,12 +1,11 @@
 // The screen of one data section: search, filters and date range, a sortable
 // table, the detail of the selected record with its actions, the editors, and
 // copying or downloading what is visible. It saves nothing itself: editors and
-// actions go through save_local_item, after which the shell hands over the
+// actions go through saveLocalItem, after which the shell hands over the
 // reloaded records and the criteria here stay as they were.
 import type { VNode } from "preact";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { avisar } from "../../base/commands";
-import { errorText, formatInteger, todayLocal } from "../../base/format";
+import { formatInteger, todayLocal } from "../../base/format";
 import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
@@ -17,7 +16,7 @@ import {
 } from "./browser_view";
 import { AgendaEventEditor, InvoiceEditor, ProfileEditor } from "./editors";
 import { RecordActions } from "./record_actions";
-import { saveExcel } from "../../base/export/save";
+import { buildAndSave } from "../../base/export/save";
 import { buildWorkbook } from "../../base/export/xlsx";
 import "./records_browser.css";
 
@@ -35,14 +34,7 @@ type Editor = { modo: "nuevo"; n: number } | { modo: "editar"; registro: Section
 
 async function download(pestana: SeccionId, filas: readonly FilaVisible[]): Promise<void> {
   const { nombre, hojas } = sectionDownload(pestana, filas, todayLocal());
-  let bytes: Uint8Array;
-  try {
-    bytes = buildWorkbook(hojas);
-  } catch (e) {
-    avisar({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
-    return;
-  }
-  await saveExcel(nombre, bytes);
+  await buildAndSave(nombre, () => buildWorkbook(hojas), "Excel");
 }
 
 export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincular }: RecordsBrowserProps): VNode {

@@ -4,7 +4,7 @@
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
 import { calendarWorkbookSheets } from "../../records/calendar_workbook";
-import { reportFileName, saveExcel } from "../../base/export/save";
+import { buildAndSave, reportFileName } from "../../base/export/save";
 import { buildWorkbook } from "../../base/export/xlsx";
 import { todayLocal } from "../../base/format";
 import type { TaxProfileView } from "../../withholding/profiles";
@@ -21,7 +21,7 @@ export interface CalendarioMunicipalProps {
 
 /** The calendar workbook in the Downloads folder; the notice tells how it went. */
 export function descargarCalendario(filas: readonly CalendarEntry[], hoy: string): void {
-  void saveExcel(reportFileName("Calendario_ICA", hoy), buildWorkbook(calendarWorkbookSheets(filas, hoy)));
+  void buildAndSave(reportFileName("Calendario_ICA", hoy), () => buildWorkbook(calendarWorkbookSheets(filas, hoy)), "Excel");
 }
 
 function Fila({ fila }: { fila: FilaVista }): VNode {

@@ -5,7 +5,7 @@ import { utf8 } from "../../base/bytes";
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
 import { historyWorkbookSheets } from "../../records/history_workbook";
-import { reportFileName, saveExcel, saveWithNotice } from "../../base/export/save";
+import { buildAndSave, reportFileName } from "../../base/export/save";
 import { buildWorkbook } from "../../base/export/xlsx";
 import { deleteTaxSnapshot } from "../../base/commands";
 import { formatInteger, todayLocal } from "../../base/format";
@@ -26,11 +26,11 @@ function pesos(minor: number | null): string {
 }
 
 function descargarExcel(filas: readonly TaxHistoryRow[]): void {
-  void saveExcel(reportFileName("Historial_tributario", todayLocal()), buildWorkbook(historyWorkbookSheets(filas)));
+  void buildAndSave(reportFileName("Historial_tributario", todayLocal()), () => buildWorkbook(historyWorkbookSheets(filas)), "Excel");
 }
 
 function descargarCsv(filas: readonly TaxHistoryRow[]): void {
-  void saveWithNotice(nombreCsvHistorial(todayLocal()), utf8(historialCsv(filas)), "CSV");
+  void buildAndSave(nombreCsvHistorial(todayLocal()), () => utf8(historialCsv(filas)), "CSV");
 }
 
 function Detalle({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar: () => void; quitar: () => void; armado: boolean }): VNode {

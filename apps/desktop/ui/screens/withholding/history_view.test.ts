@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { TaxHistoryRow } from "../../base/replies";
 import { filasVisibles, filtrosHistorialIniciales, historialCsv, perfilesDelHistorial, totalRetenido } from "./history_view";
 
@@ -35,13 +35,16 @@ describe("history filters", () => {
 });
 
 describe("history CSV", () => {
+  beforeAll(() => { vi.stubEnv("TZ", "America/Bogota"); });
+  afterAll(() => { vi.unstubAllEnvs(); });
+
   it("starts with the byte order mark and the titles, ends every row with CR LF, quotes only what needs it", () => {
     const csv = historialCsv([fila({ note: "factura 12; pagada" }), fila({ note: "uno, dos", concept: 'dijo "sí"' })]);
     expect(csv.startsWith("\uFEFFFecha de operación;Fecha de cálculo;Tributo;")).toBe(true);
     const filas = csv.slice(1).split("\r\n");
     expect(filas).toHaveLength(4);
     expect(filas[3]).toBe("");
-    expect(filas[1]).toContain(';2026-03-01 15:04:05;ReteFuente;Servicios;;Panadería Sol;900123;1234568;4 %;49383;Verificado;Calculado;RF;1;');
+    expect(filas[1]).toContain(';2026-03-01 10:04:05;ReteFuente;Servicios;;Panadería Sol;900123;1234568;4 %;49383;Verificado;Calculado;RF;1;');
     expect(filas[1].endsWith(';"factura 12; pagada"')).toBe(true);
     expect(filas[2]).toContain(';"dijo ""sí""";');
     expect(filas[2].endsWith(";uno, dos")).toBe(true);
@@ -54,5 +57,19 @@ describe("history CSV", () => {
     expect(celdas[9]).toBe("");
     expect(celdas[11]).toBe("Bloqueado: sin importe");
     expect(celdas[17]).toBe("Snapshot ilegible");
+  });
+
+  it.each([
+    ["=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""],
+    ["+57 300", "'+57 300"],
+    ["-5 %", "'-5 %"],
+    ["@SUMA", "'@SUMA"],
+    ["\tTab", "'\tTab"],
+    ["\rRetorno", "\"'\rRetorno\""],
+    ["Nota = otra", "Nota = otra"],
+  ])("writes the text %j as %j, never as a formula", (nota, celda) => {
+    const csv = historialCsv([fila({ note: nota, baseMinor: -250 })]);
+    expect(csv.slice(1).split("\r\n").slice(1, -1).join("\r\n").endsWith(`;${celda}`)).toBe(true);
+    expect(csv.split("\r\n")[1].split(";")[7]).toBe("-2");
   });
 });

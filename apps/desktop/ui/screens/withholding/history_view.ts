@@ -47,9 +47,13 @@ export function totalRetenido(filas: readonly TaxHistoryRow[]): number {
 }
 
 const NECESITA_COMILLAS = /[";\r\n]/;
+// A spreadsheet program reads a cell that begins like this as a formula; the
+// texts come from the phone and from packages, so none may run as one.
+const PARECE_FORMULA = /^[=+\-@\t\r]/;
 
 function celdaCsv(celda: CeldaHistorial): string {
-  const texto = celda === null ? "" : String(celda);
+  let texto = celda === null ? "" : String(celda);
+  if (typeof celda === "string" && PARECE_FORMULA.test(texto)) texto = `'${texto}`;
   return NECESITA_COMILLAS.test(texto) ? `"${texto.replace(/"/g, '""')}"` : texto;
 }
 
