@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
-  nowIso, collectedId, isCollectedRecord, isDeskRecord, newDeskId, pushFor, tombstone, uuidV4,
+  nowIso, collectedId, isCollectedRecord, isDeskRecord, newDeskId, pushFor, stampAfter, tombstone, uuidV4,
 } from "./payloads";
 
 describe("ids", () => {
@@ -32,7 +32,7 @@ describe("ids", () => {
 });
 
 describe("time stamps and tombstones", () => {
-  it("ahoraIso is UTC with milliseconds", () => {
+  it("nowIso is UTC with milliseconds", () => {
     expect(nowIso(new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)))).toBe("2026-01-02T03:04:05.006Z");
     expect(nowIso()).toMatch(/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/);
   });
@@ -42,6 +42,18 @@ describe("time stamps and tombstones", () => {
     const t = tombstone(rec, "2026-02-01T00:00:00.000Z");
     expect(t).toEqual({ ...rec, deleted: true, updatedAt: "2026-02-01T00:00:00.000Z" });
     expect(rec).not.toHaveProperty("deleted");
+  });
+
+  it.each([
+    ["a replaced copy stamped ahead of the clock", "2099-01-01T00:00:00.000Z", "2099-01-01T00:00:00.001Z"],
+    ["one stamped in the same millisecond", "2026-02-01T00:00:00.000Z", "2026-02-01T00:00:00.001Z"],
+    ["one with an offset, ahead", "2026-02-01T00:00:00-05:00", "2026-02-01T05:00:00.001Z"],
+    ["an earlier one", "2026-01-31T23:59:59.999Z", "2026-02-01T00:00:00.000Z"],
+    ["one without a readable stamp", "ayer", "2026-02-01T00:00:00.000Z"],
+    ["one without a stamp", undefined, "2026-02-01T00:00:00.000Z"],
+  ])("a tombstone of %s wins: %s gives %s", (_what, before, after) => {
+    expect(tombstone({ id: "r", updatedAt: before }, "2026-02-01T00:00:00.000Z").updatedAt).toBe(after);
+    expect(stampAfter({ updatedAt: before }, "2026-02-01T00:00:00.000Z")).toBe(after);
   });
 });
 

@@ -6,7 +6,7 @@
 // current record.
 
 import { toHex } from "./bytes";
-import { objectOrEmpty, textOf } from "./format";
+import { isoTimeMs, objectOrEmpty, textOf } from "./format";
 
 export const PAYLOAD_TYPES = [
   "invoice_capture", "supplier", "organizer_item", "tax_profile",
@@ -223,12 +223,22 @@ export function nowIso(now: Date = new Date()): string {
   return now.toISOString();
 }
 
+// A desktop change must win over the copy it replaces, also when that copy was
+// stamped by a clock ahead of ours (a phone's, or a package's send time): its
+// updatedAt is now, or one millisecond after the replaced one when that is not earlier.
+export function stampAfter(replaced: unknown, now: string): string {
+  const before = isoTimeMs(objectOrEmpty(replaced).updatedAt);
+  const at = isoTimeMs(now);
+  if (before === null || (at !== null && at > before)) return now;
+  return new Date(before + 1).toISOString();
+}
+
 // --- changes ------------------------------------------------------------------
 
 // A deletion saves the whole current record again with deleted true; the store
 // keeps every copy, the records model hides it.
 export function tombstone<T extends object>(record: T, updatedAt: string = nowIso()): T & { deleted: true; updatedAt: string } {
-  return { ...record, deleted: true, updatedAt };
+  return { ...record, deleted: true, updatedAt: stampAfter(record, updatedAt) };
 }
 
 export type Change = "create" | "edit" | "mark_done" | "reopen" | "delete";

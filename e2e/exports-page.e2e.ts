@@ -1,0 +1,102 @@
+// What the real page writes and saves when the data it holds came from
+// elsewhere: history texts that look like formulas, a negative half peso, an
+// evening calculation in Bogotá, a snapshot whose answers do not read, and an
+// invoice whose sender's clock runs ahead, deleted on the desktop.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { ejecutarReteIca } from "../apps/desktop/ui/municipal/ica_run";
+import { filaHistorial } from "../apps/desktop/ui/withholding/history";
+import { launchBrowser, openPage, railEntry } from "./support/browser";
+import { startTestHost, type TestHost } from "./support/host";
+
+let host: TestHost;
+let browser: Browser;
+let page: Page;
+
+const { snapshot } = ejecutarReteIca({
+  fecha: "2026-12-15", fechaProcedencia: "user", municipio: "11001", concepto: "compra", baseTexto: "5.000.000",
+  ciiu: "", agente: "yes", proveedor: {},
+}, undefined, new Date("2026-12-15T21:27:35.000Z"));
+const formulaRow = {
+  ...filaHistorial(snapshot, { proveedor: "=HYPERLINK(\"http://127.0.0.1/\",\"ver\")", documento: "+57 300", nota: "@SUMA(1;2)" }, "h-formula"),
+  baseMinor: -250,
+};
+const oddAnswers = {
+  ...filaHistorial(snapshot, { proveedor: "Respuestas raras", nota: "-" }, "h-raro"),
+  snapshotJson: JSON.stringify({ ...snapshot, respuestas: [null, 5, ...snapshot.respuestas] }),
+};
+const AHEAD = "2099-01-01T00:00:00.000Z";
+const received = {
+  id: "rcv-0123456789abcdef01234567-0", origin: "recibida", status: "analizada", updatedAt: AHEAD, paquete: "0123456789abcdef01234567",
+  remitente: { nombre: "Ana", correo: "", huella: "0123456789abcdef" },
+  fields: { issueDate: { value: "2026-12-01" }, issuerName: { value: "Reloj Adelantado SAS" }, total: { value: 1000 } },
+};
+
+beforeAll(async () => {
+  const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
+  host = h;
+  browser = b;
+  for (const fila of [formulaRow, oddAnswers]) {
+    expect(await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(fila) })).toEqual({ ok: true, value: true });
+  }
+  expect((await host.invoke("save_local_item", { payloadType: "invoice_capture", payloadJson: JSON.stringify(received), push: false })).ok).toBe(true);
+  page = await openPage(browser, host.url, { now: "2026-12-15T18:00:00-05:00" });
+});
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+const aviso = () => page.evaluate(() => new Promise<{ texto: string; error?: boolean }>((ok) => {
+  window.addEventListener("zunda:aviso", (e) => ok((e as CustomEvent<{ texto: string; error?: boolean }>).detail), { once: true });
+}));
+
+describe("history exports from the real page", () => {
+  it("shows the negative half peso rounded up, and writes a CSV no spreadsheet runs as formulas", async () => {
+    await railEntry(page, "Historial tributario").click();
+    const filas = page.locator(".hist-cuerpo table.tabla > tbody > tr");
+    await expect.poll(() => filas.count()).toBe(2);
+    await expect.poll(() => filas.filter({ hasText: "HYPERLINK" }).locator("td").nth(4).innerText()).toBe("$ -2");
+
+    const texto = aviso();
+    await page.getByRole("button", { name: "Descargar CSV" }).click();
+    await expect(texto).resolves.toEqual({ texto: "CSV guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.csv", ruta: expect.any(String) });
+    const lineas = readFileSync(join(host.user.downloads, "ZUNDA_Historial_tributario_2026-12-15.csv"), "utf8").slice(1).split("\r\n");
+    const formula = lineas.find((l) => l.includes("HYPERLINK")) ?? "";
+    const celdas = formula.split(";");
+    expect(celdas[1]).toBe("2026-12-15 16:27:35");
+    expect(formula).toContain(';"\'=HYPERLINK(""http://127.0.0.1/"",""ver"")";\'+57 300;-2;');
+    expect(formula.endsWith(";\"'@SUMA(1;2)\"")).toBe(true);
+    expect((lineas.find((l) => l.includes("Respuestas raras")) ?? "").endsWith(";'-")).toBe(true);
+  });
+
+  it("saves the workbook although a stored snapshot holds answers that do not read", async () => {
+    const texto = aviso();
+    await page.getByRole("button", { name: "Descargar Excel" }).click();
+    await expect(texto).resolves.toEqual({ texto: "Excel guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.xlsx", ruta: expect.any(String) });
+  });
+});
+
+describe("a received invoice stamped by a clock ahead", () => {
+  it("is deleted on the desktop and stays deleted after a reload", async () => {
+    await railEntry(page, /^Facturas/).click();
+    await page.locator(".navegador").waitFor();
+    const filas = page.locator(".navegador tbody tr");
+    await expect.poll(() => filas.count()).toBe(1);
+    await filas.first().click();
+    const detalle = page.getByRole("complementary", { name: "Detalle" });
+    await detalle.getByRole("button", { name: "Eliminar" }).click();
+    await detalle.getByRole("button", { name: "Confirmar: eliminar" }).click();
+    await page.getByRole("heading", { name: /Todavía no hay facturas/ }).waitFor();
+
+    const items = await host.invoke<{ payloadJson: string }[]>("list_received", { limit: 100 });
+    const stamps = (items.value ?? []).map((i) => JSON.parse(i.payloadJson) as { updatedAt: string; deleted?: boolean });
+    expect(stamps.find((s) => s.deleted === true)?.updatedAt).toBe("2099-01-01T00:00:00.001Z");
+
+    await page.reload();
+    await railEntry(page, /^Facturas/).click();
+    await page.getByRole("heading", { name: /Todavía no hay facturas/ }).waitFor();
+  });
+});
