@@ -79,11 +79,11 @@ export function concat(...parts: Uint8Array[]): Uint8Array {
 }
 
 // The legacy forms: prefix, Base64 of a UTF-8 JSON text (white space allowed
-// inside), ":END". null when no such block stands in the text; undefined when
-// the block does not decode to JSON.
-export function legacyBlock(text: string, prefix: string): unknown {
+// inside), ":END". null when no such block stands in the text; otherwise the
+// block's JSON value (which may itself be null), undefined when it is no JSON.
+export function legacyBlock(text: string, prefix: string): { json: unknown } | null {
   const found = new RegExp(prefix + "([A-Za-z0-9+/=\\s]*?):END").exec(text);
   if (found === null) return null;
   const raw = base64ToBytes(found[1].replace(/\s+/g, ""));
-  return raw === null ? undefined : parseJson(fromUtf8(raw));
+  return { json: raw === null ? undefined : parseJson(fromUtf8(raw)) };
 }

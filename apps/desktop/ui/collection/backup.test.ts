@@ -121,21 +121,22 @@ describe("the text around the backup", () => {
     expect(reason(() => readBackup(input, PASSWORD))).toEqual([motivo, message]);
   });
 
-  it.each([[1, 9], [1, 21], [2, 0], [2, 17], [3, 0], [3, 5]])("refuses header byte %i set to %i before deriving", (at, value) => {
+  // Beyond the bounds of the format, and beyond what this program writes (logN 16, r 8, p 1).
+  it.each([[1, 9], [1, 21], [2, 0], [2, 17], [3, 0], [3, 5], [1, 17], [1, 20], [2, 9], [2, 16], [3, 2]])("refuses header byte %i set to %i before deriving", (at, value) => {
     const damaged = withRecord(text, (r) => { r[at] = value; });
     expect(reason(() => readBackup(damaged, PASSWORD))).toEqual(["formato", "El respaldo está dañado (parámetros inválidos)."]);
   });
 
   it.each([
-    ["r in the header", 2], ["the salt", 10], ["the nonce", 30], ["the ciphertext", 70], ["the tag", -1],
+    ["logN in the header", 1], ["the salt", 10], ["the nonce", 30], ["the ciphertext", 70], ["the tag", -1],
   ])("reads a changed byte in %s as a wrong password", (_, at) => {
     const changed = withRecord(text, (r) => { r[at < 0 ? r.length + at : at] ^= 1; });
     expect(reason(() => readBackup(changed, PASSWORD))).toEqual(["contrasena", WRONG]);
   });
 
-  it("refuses parameters above the memory bound without deriving", () => {
-    const huge = withRecord(text, (r) => { r[1] = 20; r[2] = 16; });
-    expect(reason(() => readBackup(huge, PASSWORD))).toEqual(["contrasena", WRONG]);
+  it("refuses the largest parameters of the format as damaged, without deriving", () => {
+    const huge = withRecord(text, (r) => { r[1] = 20; r[2] = 16; r[3] = 4; });
+    expect(reason(() => readBackup(huge, PASSWORD))).toEqual(["formato", "El respaldo está dañado (parámetros inválidos)."]);
   });
 });
 

@@ -25,6 +25,12 @@ export const MIN_PASSWORD = 12;
 export const MAX_BACKUP_KEYS = 50;
 export const MIN_RECORD = 60;
 export const MAX_SCRYPT_MEMORY = 2 ** 31;
+// The reader derives nothing costlier than what this program writes (64 MiB and
+// about a second): the derivation holds the page's thread, and a crafted header
+// could otherwise ask for up to 2 GiB.
+export const MAX_READ_LOG_N = DEFAULT_LOG_N;
+export const MAX_READ_R = BACKUP_R;
+export const MAX_READ_P = BACKUP_P;
 const HEADER = 4;
 const SALT = 16;
 const NONCE = 24;
@@ -125,7 +131,8 @@ function backupRecord(text: string): Uint8Array {
 function openedContent(record: Uint8Array, password: string): unknown {
   const [version, logN, r, p] = record;
   if (version !== BACKUP_VERSION) throw new ErrorRespaldo("version", MENSAJES_RESPALDO.version);
-  if (logN < 10 || logN > 20 || r < 1 || r > 16 || p < 1 || p > 4) {
+  if (logN < 10 || logN > 20 || r < 1 || r > 16 || p < 1 || p > 4
+    || logN > MAX_READ_LOG_N || r > MAX_READ_R || p > MAX_READ_P) {
     throw new ErrorRespaldo("formato", MENSAJES_RESPALDO.parametros);
   }
   const header = record.subarray(0, HEADER);
@@ -166,7 +173,7 @@ export function readBackup(text: string, password: string): RestoredBackup {
   return { claves, activaHuella: activa, creado: typeof content.creado === "string" ? content.creado : "" };
 }
 
-// The caller saves the text and then records it with mark_backed_up.
+// The caller saves the text and then records it with markBackedUp.
 export function makeVerifiedBackup(almacen: Almacen, password: string, creado: string, sellador: Sellador = SIN_SELLADO): string {
   const active = loadActiveKey(almacen, sellador);
   const claves = active === null ? [] : allKeys(almacen, sellador);

@@ -85,4 +85,10 @@ describe("legacy codes", () => {
   ])("refuses %s", (_, text, motivo) => {
     expect(failure(() => readCollectionCode(text)).motivo).toBe(motivo);
   });
+
+  it("calls a body that is JSON null damaged, not foreign", () => {
+    expect(failure(() => readCollectionCode(legacy(null)))).toMatchObject({
+      motivo: "formato", message: "El código de recolección está incompleto o dañado. Pídelo de nuevo.",
+    });
+  });
 });

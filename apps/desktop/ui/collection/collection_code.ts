@@ -77,8 +77,9 @@ export function readCollectionCode(text: string): CollectionCode {
     const pubB64 = bytesToBase64(bytes.subarray(1 + n, 1 + n + KEY_BYTES));
     return { nombre: named(fromUtf8(bytes.subarray(1, 1 + n))), pubB64, huella: fingerprint(pubB64) };
   }
-  const record = legacyBlock(text, LEGACY_CODE_PREFIX);
-  if (record === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsCodigo);
+  const block = legacyBlock(text, LEGACY_CODE_PREFIX);
+  if (block === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsCodigo);
+  const record = block.json;
   if (!isPlainObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
   if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionCodigo);
   const k = record.k;

@@ -31,7 +31,7 @@ const ok = (result: ImportResult) => {
 };
 const prepare = (text: string) => importPackage(store, text, sealer);
 
-// A stand-in for the save_local_item wrapper that keeps what it was given and
+// A stand-in for the saveLocalItem wrapper that keeps what it was given and
 // fails on the call numbers asked.
 function saver(failOn: number[] = []) {
   const saved: { payloadType: string; payload: Record<string, unknown>; push: boolean }[] = [];
@@ -67,6 +67,8 @@ describe("preparing an import", () => {
 
   it.each([
     ["no e-mail address", { nombre: "Ana Ruiz" }, "Ana Ruiz", { nombre: "Ana Ruiz", correo: "" }],
+    ["an empty declared name", { nombre: "", correo: "" }, "", { nombre: "", correo: "" }],
+    ["an empty declared name and an address", { nombre: "", correo: "a@b.co" }, " <a@b.co>", { nombre: "", correo: "a@b.co" }],
     ["no remitente object", null, "Sin nombre", { nombre: "", correo: "" }],
     ["a name that is not text", { nombre: 5, correo: "a@b.co" }, "Sin nombre <a@b.co>", { nombre: "", correo: "a@b.co" }],
   ])("a sender with %s", (_, remitente, display, declared) => {

@@ -57,9 +57,15 @@ export function receivedId(idPaquete: string, index: number): string {
   return `${RECEIVED_PREFIX}${idPaquete}-${index}`;
 }
 
+// The name as declared, empty included, and the address in angle brackets when there is one.
 export function senderDisplay({ nombre, correo }: { nombre: string; correo: string }): string {
-  const name = nombre === "" ? SIN_NOMBRE : nombre;
-  return correo === "" ? name : `${name} <${correo}>`;
+  return correo === "" ? nombre : `${nombre} <${correo}>`;
+}
+
+// A package that declares no text name at all is still labelled for the messages.
+function senderText(opened: OpenedPackage, declared: ReceivedSender): string {
+  const named = isPlainObject(opened.remitente) && typeof opened.remitente.nombre === "string";
+  return senderDisplay({ nombre: named ? declared.nombre : SIN_NOMBRE, correo: declared.correo });
 }
 
 // A sender with no remitente object or no text name still gets a readable label.
@@ -112,7 +118,7 @@ export function importPackage(almacen: Almacen, text: string, sellador: Sellador
     });
   });
   if (records.length === 0) return refused("repetido");
-  return { ok: true, facturas: records, remitente: senderDisplay(remitente) };
+  return { ok: true, facturas: records, remitente: senderText(opened, remitente) };
 }
 
 function indexOf(id: string): number | null {

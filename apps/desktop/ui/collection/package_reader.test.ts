@@ -166,6 +166,8 @@ describe("legacy packages", () => {
       "Eso no parece un paquete de ZUNDA. Pega el mensaje completo, de ZUNDAPKG1 hasta :END."],
     ["a body that is no JSON", "ZUNDAPKG1:" + bytesToBase64(utf8("{no")) + ":END", "formato",
       "El paquete está incompleto o dañado. Pídelo de nuevo."],
+    ["a body that is JSON null", "ZUNDAPKG1:" + bytesToBase64(utf8("null")) + ":END", "formato",
+      "El paquete está incompleto o dañado. Pídelo de nuevo."],
     ["a v of 2", legacyText({ ...fields, v: 2 }), "version",
       "El paquete es de una versión que esta app no entiende. Actualiza ZUNDA."],
     ["a field that is no text", legacyText({ ...fields, ct: 5 }), "formato",

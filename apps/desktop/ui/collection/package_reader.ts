@@ -131,8 +131,9 @@ function openCurrent(bytes: Uint8Array, privB64: string): OpenedPackage {
 const LEGACY_FIELDS = ["to", "epk", "n", "spk", "sig", "ct"] as const;
 
 function openLegacy(text: string, privB64: string): OpenedPackage {
-  const record = legacyBlock(text, LEGACY_PACKAGE_PREFIX);
-  if (record === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaqueteAntiguo);
+  const block = legacyBlock(text, LEGACY_PACKAGE_PREFIX);
+  if (block === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaqueteAntiguo);
+  const record = block.json;
   if (!isPlainObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
   if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
   const f: Record<string, string> = {};
