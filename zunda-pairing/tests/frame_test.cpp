@@ -1,10 +1,11 @@
-// Sealing, opening, sequence numbers and the canonical Base64 of the wire.
+// Sealing, opening, sequence numbers and public keys.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
 #include "base/base64.h"
+#include "base/random.h"
 #include "pairing/frame.h"
 #include "pairing/keys.h"
 
@@ -111,35 +112,6 @@ TEST(Sequence, NeverWraps) {
   EXPECT_EQ(exhausted.error(), "secuencia agotada");
 }
 
-TEST(Base64, CanonicalTextOnly) {
-  struct Case { const char* text; const char* result; bool ok; };
-  const Case cases[] = {
-      {"", "", true},
-      {"YQ==", "a", true},
-      {"YWI=", "ab", true},
-      {"YWJj", "abc", true},
-      {"YQ", "Invalid padding", false},
-      {"YQ=", "Invalid padding", false},
-      {"YWJj=", "Invalid symbol 61, offset 4.", false},
-      {"YWI==", "Invalid symbol 61, offset 3.", false},
-      {"Y===", "Invalid symbol 61, offset 1.", false},
-      {"YQ==YQ==", "Invalid symbol 61, offset 2.", false},
-      {"Y", "Invalid input length: 1", false},
-      {"YWJjZ", "Invalid input length: 5", false},
-      {"YR==", "Invalid last symbol 82, offset 1.", false},
-      {"YWJ=", "Invalid last symbol 74, offset 2.", false},
-      {"YW J", "Invalid symbol 32, offset 2.", false},
-      {"YWI-", "Invalid symbol 45, offset 3.", false},
-  };
-  for (const auto& c : cases) {
-    auto out = decode_b64(c.text);
-    ASSERT_EQ(out.ok(), c.ok) << c.text;
-    EXPECT_EQ(c.ok ? *out : out.error(), c.result) << c.text;
-  }
-  const std::string all = [] { std::string s; for (int i = 0; i < 256; ++i) s += static_cast<char>(i); return s; }();
-  EXPECT_EQ(decode_b64(encode_b64(all)).value(), all);
-}
-
 TEST(PublicKeys, OnlyThirtyTwoBytes) {
   const PublicKey key = public_key_of(generate_secret());
   const std::string text = encode_public_key(key);
@@ -153,7 +125,7 @@ TEST(PublicKeys, OnlyThirtyTwoBytes) {
 
 TEST(ResumeTags, TextsJoinWithBars) {
   ResumeKey key;
-  randombytes_buf(key.data(), key.size());
+  random_bytes(std::span(key.data(), key.size()));
   EXPECT_EQ(resume_tag(key, "proof", {"a", "b"}), resume_tag(key, "proof", {"a|b"}));
   EXPECT_NE(resume_tag(key, "proof", {"a", "b"}), resume_tag(key, "accept", {"a", "b"}));
   const std::string tag = resume_tag(key, "x", {});

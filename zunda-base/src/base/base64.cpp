@@ -1,4 +1,4 @@
-// Base64 encoding and the canonical decoder.
+// Base64 encoding (libsodium's) and the canonical decoder.
 #include "base/base64.h"
 
 #include <sodium.h>
@@ -28,6 +28,31 @@ Error invalid_symbol(unsigned char byte, std::size_t offset) {
   return fail("Invalid symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + ".");
 }
 
+// The first byte that is neither a symbol nor "=" is named wherever it stands.
+// When misplaced padding counts as a bad symbol, "=" may start only at the
+// third or fourth place of a quad and nothing but "=" may follow it, and the
+// first fault in reading order is named.
+Status check_symbols(std::string_view text, MisplacedPad misplaced) {
+  std::size_t pads = 0;
+  std::size_t first_pad = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (misplaced == MisplacedPad::padding) {
+      if (byte != '=' && kValues[byte] == kNotSymbol) return invalid_symbol(byte, i);
+      continue;
+    }
+    if (byte == '=') {
+      if (i % 4 < 2) return invalid_symbol('=', pads > 0 ? first_pad : i);
+      if (pads == 0) first_pad = i;
+      ++pads;
+      continue;
+    }
+    if (pads > 0) return invalid_symbol('=', first_pad);
+    if (kValues[byte] == kNotSymbol) return invalid_symbol(byte, i);
+  }
+  return ok_status();
+}
+
 }  // namespace
 
 std::string encode_b64(const unsigned char* bytes, std::size_t size) {
@@ -41,27 +66,14 @@ std::string encode_b64(std::string_view bytes) {
   return encode_b64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
-Result<std::string> decode_b64(std::string_view text) {
-  // Padding may start only at the third or fourth place of a quad, and nothing
-  // but padding may follow it; a misplaced "=" is named as the bad symbol.
-  std::size_t symbols = 0;
-  std::size_t pads = 0;
-  std::size_t first_pad = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '=') {
-      if (i % 4 < 2) return invalid_symbol('=', pads > 0 ? first_pad : i);
-      if (pads == 0) first_pad = i;
-      ++pads;
-      continue;
-    }
-    if (pads > 0) return invalid_symbol('=', first_pad);
-    if (kValues[byte] == kNotSymbol) return invalid_symbol(byte, i);
-    ++symbols;
-  }
+Result<std::string> decode_b64(std::string_view text, MisplacedPad misplaced) {
+  if (Status s = check_symbols(text, misplaced); !s) return std::move(s).take_error();
+  const std::size_t symbols = std::min(text.find('='), text.size());
   const std::size_t tail = symbols % 4;
   if (tail == 1) return fail("Invalid input length: " + std::to_string(symbols));
-  if (pads != (tail == 0 ? 0 : 4 - tail)) return fail("Invalid padding");
+  // Only "=" after the first one, and exactly as many as complete the quad.
+  if (text.find_first_not_of('=', symbols) != std::string_view::npos) return fail("Invalid padding");
+  if (text.size() - symbols != (tail == 0 ? 0 : 4 - tail)) return fail("Invalid padding");
 
   std::string out;
   out.reserve(symbols / 4 * 3 + 2);

@@ -2,15 +2,13 @@
 
 #include <sodium.h>
 
-#include <cstdlib>
-
 #include "base/sodium_ready.h"
 
-namespace zunda::platform {
+namespace zunda {
 
 void random_bytes(std::span<std::uint8_t> out) {
   ensure_sodium();
   randombytes_buf(out.data(), out.size());
 }
 
-}  // namespace zunda::platform
+}  // namespace zunda

@@ -1,15 +1,14 @@
-// The operating system's random source: session keys, identifiers, challenges
-// and the nonces that seal secrets at rest.
+// The random source: session keys, identifiers, challenges, the window's invoke
+// key and the nonces that seal secrets at rest all draw from it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace zunda::platform {
+namespace zunda {
 
-// Fills out with random bytes. It cannot fail: without a random source the
-// process has nothing safe left to do and ends.
+// Fills out with random bytes from the operating system's source. It cannot
+// fail: without a random source the process has nothing safe left to do and ends.
 void random_bytes(std::span<std::uint8_t> out);
 
-}  // namespace zunda::platform
+}  // namespace zunda

@@ -4,11 +4,16 @@
 
 #include <cstdlib>
 
-namespace zunda::platform {
+namespace zunda {
 
-void ensure_sodium() {
-  // sodium_init is itself safe to call from several threads and more than once.
-  if (sodium_init() < 0) std::abort();
+// sodium_init is itself safe to call from several threads and more than once.
+Status start_sodium() {
+  if (sodium_init() < 0) return fail("no se pudo iniciar la fuente aleatoria");
+  return ok_status();
 }
 
-}  // namespace zunda::platform
+void ensure_sodium() {
+  if (!start_sodium()) std::abort();
+}
+
+}  // namespace zunda

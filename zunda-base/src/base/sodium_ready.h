@@ -1,9 +1,16 @@
-// libsodium must be initialised once before its random source or ciphers are used.
+// libsodium must be started once before its random source or ciphers are used.
+// The program's start-up asks start_sodium() and stops with its text; library
+// code calls ensure_sodium(), which ends the process when libsodium cannot start.
 #pragma once
 
-namespace zunda::platform {
+#include "base/result.h"
 
-// Initialises libsodium; ends the process when it cannot (no random source).
+namespace zunda {
+
+// Starts libsodium; fails with "no se pudo iniciar la fuente aleatoria".
+Status start_sodium();
+
+// Starts libsodium; ends the process when it cannot (no random source).
 void ensure_sodium();
 
-}  // namespace zunda::platform
+}  // namespace zunda

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "base/utf8.h"
+
 namespace zunda::json {
 
 // ---------------------------------------------------------------- Object
@@ -144,24 +146,15 @@ void append_hex(std::string& out, unsigned cp) {
   out.append(buf, r.ptr);
 }
 
-// Decodes one UTF-8 sequence known to be valid; returns its length.
-std::size_t utf8_decode(std::string_view s, std::size_t i, unsigned& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) { cp = b; return 1; }
-  std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-  if (i + len > s.size()) { cp = 0xFFFD; return 1; }
-  cp = b & (0xFF >> (len + 1));
-  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return len;
-}
-
 }  // namespace
 
 std::string describe_string(std::string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {
-    unsigned cp = 0;
-    const std::size_t len = utf8_decode(text, i, cp);
+    // Strings read are valid UTF-8; anything else is shown as the bytes it is.
+    const Utf8Step step = utf8_step(text, i);
+    const unsigned cp = step.kind == Utf8Step::Kind::well_formed ? step.code_point : 0xFFFD;
+    const std::size_t len = step.length;
     switch (cp) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -253,29 +246,6 @@ void append_utf8(std::string& out, unsigned cp) {
 }
 
 }  // namespace
-
-std::size_t utf8_sequence(std::string_view s, std::size_t i, unsigned& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  std::size_t len;
-  unsigned min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; min = 0x80; }
-  else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; min = 0x800; }
-  else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; min = 0x10000; }
-  else return 0;
-  if (i + len > s.size()) return 0;
-  cp = b0 & (0xFFu >> (len + 1));
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
 
 void Reader::skip_whitespace() {
   while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;

@@ -135,10 +135,6 @@ std::string describe_string(std::string_view text);
 // A double as the descriptions show it: plain decimal, ".0" added when whole.
 std::string describe_double(double d);
 
-// The length of the well-formed UTF-8 sequence that starts at text[i] (1 to 4),
-// with its code point, or 0 when none starts there.
-std::size_t utf8_sequence(std::string_view text, std::size_t i, unsigned& code_point);
-
 // Reads exactly one JSON value; white space may surround it.
 Result<Value> parse(std::string_view text);
 

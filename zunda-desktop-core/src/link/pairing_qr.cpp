@@ -40,7 +40,7 @@ std::string random_alphanumeric(std::size_t length) {
   out.reserve(length);
   std::array<std::uint8_t, 64> pool{};
   while (out.size() < length) {
-    platform::random_bytes(pool);
+    random_bytes(pool);
     for (std::uint8_t b : pool) {
       if (b >= kUnbiasedBelow) continue;
       out.push_back(kAlphabet[b % kAlphabet.size()]);
@@ -52,7 +52,7 @@ std::string random_alphanumeric(std::size_t length) {
 }
 
 std::string sha256_b64(std::string_view text) {
-  platform::ensure_sodium();
+  ensure_sodium();
   std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
   return encode_b64(digest.data(), digest.size());

@@ -2,30 +2,22 @@
 // A resume key is sealed before it is written and opened when it is read.
 #include <sodium.h>
 
+#include "base/base64.h"
 #include "platform/sealing.h"
-#include "base/sodium_ready.h"
 #include "store/clock.h"
 #include "store/store.h"
 
 namespace zunda {
 namespace {
 
-std::string to_base64(const std::vector<std::uint8_t>& bytes) {
-  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  text.resize(text.size() - 1);  // the terminating zero
-  return text;
-}
+std::string to_base64(const std::vector<std::uint8_t>& bytes) { return encode_b64(bytes.data(), bytes.size()); }
 
 std::optional<std::vector<std::uint8_t>> from_base64(std::string_view text) {
-  platform::ensure_sodium();
-  std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
-  std::size_t length = 0;
-  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0)
-    return std::nullopt;
-  bytes.resize(length);
-  return bytes;
+  Result<std::string> bytes = decode_b64(text);
+  if (!bytes) return std::nullopt;
+  std::vector<std::uint8_t> out(bytes->begin(), bytes->end());
+  sodium_memzero(bytes->data(), bytes->size());
+  return out;
 }
 
 // A 32-byte value predates sealing; it is read as it is. Anything that does

@@ -63,7 +63,7 @@ Result<Paired> pair_phone(std::string_view qr_text) {
 
 std::string random_nonce_b64() {
   std::uint8_t bytes[16];
-  platform::random_bytes(bytes);
+  random_bytes(bytes);
   return encode_b64(bytes, sizeof bytes);
 }
 

@@ -4,17 +4,14 @@
 #include <sodium.h>
 
 #include "base/base64.h"
+#include "base/random.h"
+#include "base/sodium_ready.h"
 #include "pairing/hkdf.h"
 #include "pairing/labels.h"
 
 namespace zunda {
 
 namespace {
-
-void sodium_ready() {
-  static const int once = sodium_init();
-  (void)once;
-}
 
 std::string join(std::initializer_list<std::string_view> parts) {
   std::string out;
@@ -34,14 +31,14 @@ std::string_view digest_text(const Sha256Digest& digest) {
 }  // namespace
 
 X25519Secret generate_secret() {
-  sodium_ready();
+  ensure_sodium();
   X25519Secret secret;
-  randombytes_buf(secret.data(), secret.size());
+  random_bytes(std::span(secret.data(), secret.size()));
   return secret;
 }
 
 PublicKey public_key_of(const X25519Secret& secret) {
-  sodium_ready();
+  ensure_sodium();
   PublicKey key;
   crypto_scalarmult_base(key.data(), secret.data());
   return key;
@@ -59,7 +56,7 @@ Result<PublicKey> parse_public_key(std::string_view text) {
 }
 
 Result<SharedSecret> x25519_agree(const X25519Secret& secret, const PublicKey& peer) {
-  sodium_ready();
+  ensure_sodium();
   SharedSecret shared;
   // libsodium itself refuses a result of all zeros; the check is repeated here
   // so the refusal does not hang on a library detail.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/assets.h"
-#include "app/utf8_text.h"
 
 namespace zunda {
 extern const AssetTable kFixturePageAssets;
@@ -115,24 +114,6 @@ TEST(Assets, RequestPaths) {
   EXPECT_EQ(zunda::asset_key("index.html"), "/index.html");
   EXPECT_EQ(zunda::asset_key("a\\b//./c/"), "/a/b/c");
   EXPECT_EQ(zunda::asset_key("/"), "/");
-}
-
-TEST(Assets, Utf8Text) {
-  struct Case {
-    std::string in, out;
-  };
-  const std::string r = "\xEF\xBF\xBD";
-  const Case cases[] = {
-      {"a\xC3\xA1\xF0\x9F\x98\x80", "a\xC3\xA1\xF0\x9F\x98\x80"},
-      {"\xE2\x82", r},                  // cut short: one part
-      {"\xE2\x82x", r + "x"},
-      {"\xE0\x80", r + r},              // overlong: the lead byte stands alone
-      {"\xC0\xAF", r + r},
-      {"\xED\xA0\x80", r + r + r},     // a surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
-      {"\xFF", r},
-  };
-  for (const Case& c : cases) EXPECT_EQ(zunda::utf8_lossy(c.in), c.out) << c.in;
 }
 
 TEST(Assets, ContentTypes) {

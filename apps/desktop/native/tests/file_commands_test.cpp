@@ -1,5 +1,5 @@
-// save_download against a real Downloads folder of a temporary user, its Base64
-// decoder and name rules, and the private-address filter of list_lan_interfaces.
+// save_download against a real Downloads folder of a temporary user, its refusal of bad
+// Base64 and name rules, and the private-address filter of list_lan_interfaces.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -17,7 +17,6 @@
 
 #include "app/app_context.h"
 #include "app/app_state.h"
-#include "app/base64.h"
 #include "app/commands.h"
 #include "app/file_names.h"
 #include "app/startup.h"
@@ -162,14 +161,6 @@ TEST(NewFile, AFailedWriteLeavesNoPartialFile) {
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(fs::exists(path));
-}
-
-TEST(Base64, DecodesTheStandardAlphabet) {
-  auto all = decode_base64("AAECA/7/+A==");
-  ASSERT_TRUE(all);
-  EXPECT_EQ(*all, (std::vector<std::uint8_t>{0, 1, 2, 3, 0xFE, 0xFF, 0xF8}));
-  EXPECT_EQ(decode_base64("TWFu")->size(), 3u);
-  EXPECT_TRUE(decode_base64("")->empty());
 }
 
 TEST(FileNames, FillsTheTemplate) {

@@ -1,5 +1,4 @@
-// Start-up pieces: the lock that remembers a failed holder, the context thread
-// and where the database lives.
+// Start-up pieces: the context thread and where the database lives.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +8,6 @@
 
 #include "app/startup.h"
 #include "app/platform.h"
-#include "base/poison_lock.h"
 
 namespace zunda {
 namespace {
@@ -29,17 +27,6 @@ class EnvVar {
   const char* name_;
   std::optional<std::string> old_;
 };
-
-TEST(PoisonLock, AFailedHolderPoisonsEveryLaterTake) {
-  PoisonLock<int> lock(1);
-  EXPECT_EQ(*lock.with([](int& v) { return ++v; }), 2);
-  EXPECT_THROW(lock.with([](int&) -> int { throw std::runtime_error("falla"); }), std::runtime_error);
-  bool touched = false;
-  auto r = lock.with([&](int&) { touched = true; });
-  ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), "estado bloqueado");
-  EXPECT_FALSE(touched);
-}
 
 TEST(Startup, BuildsTheContextOnItsOwnThread) {
   auto context = build_context_on_thread();

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "base/base64.h"
+#include "base/sodium_ready.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,9 +44,7 @@ std::string cpp_string(const std::string& text) {
 std::string script_hash(const std::string& data) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  char b64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(b64, sizeof b64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
-  return "'sha256-" + std::string(b64) + "'";
+  return "'sha256-" + zunda::encode_b64(digest, sizeof digest) + "'";
 }
 
 }  // namespace
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
   const fs::path folder = argv[1];
   const fs::path output = argv[2];
   const std::string symbol = argc > 3 ? argv[3] : "kPageAssets";
-  if (sodium_init() < 0) {
-    std::cerr << "no se pudo iniciar libsodium\n";
+  if (zunda::Status s = zunda::start_sodium(); !s) {
+    std::cerr << s.error() << "\n";
     return 1;
   }
 

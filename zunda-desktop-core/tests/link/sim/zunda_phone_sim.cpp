@@ -22,7 +22,7 @@ bool loopback(std::string_view host) { return host == "localhost" || host.starts
 
 std::string random_transfer_id() {
   std::uint8_t bytes[8];
-  platform::random_bytes(bytes);
+  random_bytes(bytes);
   std::string id = "sim-";
   for (std::uint8_t b : bytes) {
     id += "0123456789abcdef"[b >> 4];

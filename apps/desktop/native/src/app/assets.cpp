@@ -1,7 +1,7 @@
 // Serving the embedded page: the Brotli decode of one entry, and the way a request
 // of the page's origin becomes a key, an answer and its Content-Type.
 #include "app/assets.h"
-#include "app/utf8_text.h"
+#include "base/utf8.h"
 
 #include <brotli/decode.h>
 

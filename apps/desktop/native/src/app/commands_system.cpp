@@ -3,10 +3,10 @@
 #include <system_error>
 
 #include "app/app_context.h"
-#include "app/base64.h"
 #include "app/commands.h"
 #include "app/file_names.h"
-#include "app/utf8_text.h"
+#include "base/base64.h"
+#include "base/utf8.h"
 
 namespace zunda::commands {
 
@@ -14,7 +14,7 @@ std::string app_version(AppHandle& app) { return app.context.identity.version.te
 
 Result<std::string> save_download(std::string_view name, std::string_view data_b64, AppHandle& app) {
   (void)app;
-  auto bytes = decode_base64(data_b64);
+  auto bytes = decode_b64(data_b64, MisplacedPad::padding);
   if (!bytes) return std::move(bytes).take_error();
   auto folder = platform::downloads_dir();
   if (!folder) return std::move(folder).take_error();
@@ -23,7 +23,7 @@ Result<std::string> save_download(std::string_view name, std::string_view data_b
   if (ec) return fail(ec.message());
 
   const NameParts parts = split_file_name(sanitize_file_name(name));
-  const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  const std::string_view data(*bytes);
   // The name is taken and the file created in one step, so a name that turns
   // up between a look and the write is skipped, never overwritten.
   for (std::uint64_t counter = 0;; ++counter) {

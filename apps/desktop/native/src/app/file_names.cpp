@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "json/json.h"
+#include "base/utf8.h"
 
 namespace zunda {
 
@@ -17,7 +17,7 @@ std::string sanitize_file_name(std::string_view name) {
   out.reserve(name.size());
   for (std::size_t i = 0; i < name.size();) {
     unsigned cp = 0;
-    const std::size_t len = json::utf8_sequence(name, i, cp);
+    const std::size_t len = utf8_sequence(name, i, cp);
     if (len == 0) {
       // Not text: kept as the byte it is (the command's argument is always UTF-8).
       out += name[i++];

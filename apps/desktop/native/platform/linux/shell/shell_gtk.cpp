@@ -17,6 +17,8 @@
 
 #include "app/platform.h"
 #include "app/shell.h"
+#include "base/random.h"
+#include "base/sodium_ready.h"
 #include "probe.h"
 
 namespace zunda::platform {
@@ -37,7 +39,7 @@ struct Shell {
 
 std::string random_key_hex() {
   unsigned char bytes[32];
-  randombytes_buf(bytes, sizeof bytes);
+  random_bytes(bytes);
   char hex[65];
   sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
   sodium_memzero(bytes, sizeof bytes);
@@ -285,7 +287,7 @@ gboolean run_setup(gpointer data) {
 }  // namespace
 
 Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& options) {
-  if (sodium_init() < 0) return fail("no se pudo iniciar la fuente aleatoria");
+  if (Status s = start_sodium(); !s) return std::move(s).take_error();
   if (!gtk_init_check(nullptr, nullptr)) return fail("no se pudo abrir la pantalla");
   if (context.windows.empty()) return fail("no hay ventana configurada");
 
