@@ -1,5 +1,6 @@
 // The dispatcher through JSON text in and JSON text out: the command table, the
-// argument kinds and their texts, and the replies of the state commands.
+// argument kinds and their texts, the replies of the state commands and the
+// envelope every reply travels in.
 #include "app/dispatch.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "app/app_context.h"
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "json/json.h"
 #include "temp_home.h"
 #include "test_context.h"
 
@@ -153,6 +155,23 @@ TEST_F(Dispatch, APoisonedStateAnswersEstadoBloqueado) {
   for (const char* name : {"pairing_status", "stop_pairing", "sync_status"})
     EXPECT_EQ(call(name, "{}"), "error: estado bloqueado") << name;
   EXPECT_EQ(call("start_pairing", R"({"host":"127.0.0.1"})"), "error: estado bloqueado");
+}
+
+// The window and the test host wrap every reply in one envelope; an error text
+// with bytes that are not UTF-8 still gives valid JSON.
+TEST(ReplyEnvelope, IsValidJsonForEveryErrorText) {
+  struct Case { Result<std::string> reply; const char* text; };
+  const Case cases[] = {
+      {std::string(R"({"a":[1,2]})"), R"({"ok":true,"value":{"a":[1,2]}})"},
+      {std::string("null"), R"({"ok":true,"value":null})"},
+      {fail("dijo \"no\"\n"), R"({"ok":false,"error":"dijo \"no\"\n"})"},
+      {fail("carpeta \xFF\xC3"), "{\"ok\":false,\"error\":\"carpeta \xEF\xBF\xBD\xEF\xBF\xBD\"}"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = reply_envelope(c.reply);
+    EXPECT_EQ(text, c.text);
+    EXPECT_TRUE(json::parse(text)) << text;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 #include "app/app_state.h"
 #include "app/commands.h"
-#include "json/json.h"
 #include "app/replies.h"
+#include "base/utf8.h"
+#include "json/json.h"
 
 namespace zunda {
 
@@ -181,6 +182,11 @@ Result<std::string> dispatch_command(AppHandle& app, std::string_view name, std:
   Request request{command->name, std::nullopt};
   if (auto args = json::parse(args_json)) request.args = std::move(*args);
   return command->run(app, request);
+}
+
+std::string reply_envelope(const Result<std::string>& reply) {
+  if (reply) return "{\"ok\":true,\"value\":" + reply.value() + "}";
+  return "{\"ok\":false,\"error\":" + json::quote(utf8_lossy(reply.error())) + "}";
 }
 
 }  // namespace zunda

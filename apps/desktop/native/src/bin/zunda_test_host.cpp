@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/app_context.h"
@@ -13,12 +12,7 @@
 #include "app/dispatch.h"
 #include "app/http_server.h"
 #include "app/startup.h"
-
-namespace {
-
-std::string quote(const std::string& text) { return nlohmann::json(text).dump(); }
-
-}  // namespace
+#include "json/json.h"
 
 int main(int argc, char** argv) {
   long port = 0;
@@ -47,23 +41,25 @@ int main(int argc, char** argv) {
     zunda::platform::HttpResponse res;
     if (req.method == "POST" && req.target == "/invoke") {
       res.content_type = "application/json";
-      nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
-      if (body.is_discarded() || !body.is_object() || !body.contains("cmd") || !body["cmd"].is_string()) {
+      zunda::Result<zunda::json::Value> body = zunda::json::parse(req.body);
+      const zunda::json::Value* cmd = body && body->is_object() ? body->object().find("cmd") : nullptr;
+      if (cmd == nullptr || !cmd->is_string()) {
         res.status = 400;
         res.body = R"({"ok":false,"error":"petición inválida"})";
         return res;
       }
-      const std::string args = body.contains("args") ? body["args"].dump() : "{}";
+      const zunda::json::Value* args_value = body->object().find("args");
+      const std::string args = args_value != nullptr ? zunda::json::write(*args_value) : "{}";
       std::lock_guard<std::mutex> lock(commands);
       zunda::AppHandle app{state, sync, ctx};
       zunda::Result<std::string> reply = [&]() -> zunda::Result<std::string> {
         try {
-          return zunda::dispatch_command(app, body["cmd"].get<std::string>(), args);
+          return zunda::dispatch_command(app, cmd->string(), args);
         } catch (const std::exception& e) {
           return zunda::fail(e.what());
         }
       }();
-      res.body = reply ? R"({"ok":true,"value":)" + *reply + "}" : R"({"ok":false,"error":)" + quote(reply.error()) + "}";
+      res.body = zunda::reply_envelope(reply);
       return res;
     }
     if (req.method != "GET" && req.method != "HEAD") {

@@ -2,8 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "app/dispatch.h"
 
 namespace zunda::platform {
 namespace fs = std::filesystem;
@@ -64,17 +65,18 @@ void Probe::run_next() {
         std::unique_ptr<StepCall> c(static_cast<StepCall*>(data));
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        nlohmann::json out;
+        Result<std::string> out = fail("error");
         if (value == nullptr) {
-          out = {{"ok", false}, {"error", error != nullptr ? error->message : "error"}};
+          if (error != nullptr) out = fail(error->message);
           if (error != nullptr) g_error_free(error);
         } else {
+          // The script's value as JSON text; undefined has none and reads as null.
           char* json = jsc_value_to_json(value, 0);
-          out = {{"ok", true}, {"value", json != nullptr ? nlohmann::json::parse(json, nullptr, false) : nullptr}};
+          out = std::string(json != nullptr ? json : "null");
           g_free(json);
           g_object_unref(value);
         }
-        c->probe->write_result(c->step, out.dump());
+        c->probe->write_result(c->step, reply_envelope(out));
         c->probe->running_ = false;
       },
       call);

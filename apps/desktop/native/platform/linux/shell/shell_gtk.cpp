@@ -10,15 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "app/platform.h"
+#include "app/dispatch.h"
 #include "app/shell.h"
 #include "base/random.h"
 #include "base/sodium_ready.h"
+#include "json/json.h"
 #include "probe.h"
 
 namespace zunda::platform {
@@ -54,11 +55,6 @@ bool on_origin(std::string_view url, std::string_view origin) {
   if (url.size() == origin.size()) return true;
   const char next = url[origin.size()];
   return next == '/' || next == '?' || next == '#';
-}
-
-std::string reply_text(const Result<std::string>& r) {
-  if (r) return "{\"ok\":true,\"value\":" + r.value() + "}";
-  return "{\"ok\":false,\"error\":" + nlohmann::json(r.error()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
 }
 
 // --- the page's local origin -------------------------------------------------
@@ -151,19 +147,17 @@ gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, Web
   } catch (...) {
     r = fail("error interno");
   }
-  JSCValue* text = jsc_value_new_string(jsc_value_get_context(message), reply_text(r).c_str());
+  JSCValue* text = jsc_value_new_string(jsc_value_get_context(message), reply_envelope(r).c_str());
   webkit_script_message_reply_return_value(reply, text);
   g_object_unref(text);
   return TRUE;
 }
 
 std::string bridge_script(const Shell& shell) {
-  nlohmann::json origin = shell.page_origin;
-  nlohmann::json key = shell.invoke_key;
   std::ostringstream js;
   js << "(() => {\n"
-     << "  if (window.top !== window || location.origin !== " << origin.dump() << ") return;\n"
-     << "  const key = " << key.dump() << ";\n"
+     << "  if (window.top !== window || location.origin !== " << json::quote(shell.page_origin) << ") return;\n"
+     << "  const key = " << json::quote(shell.invoke_key) << ";\n"
      << "  const handler = window.webkit.messageHandlers.zunda;\n"
      << "  const invoke = (cmd, args) => handler.postMessage({ key, cmd: String(cmd), args: JSON.stringify(args ?? {}) })\n"
      << "    .then((text) => JSON.parse(text));\n"
