@@ -1,5 +1,5 @@
-// The real program in a real window under Xvfb, driven through its test-only
-// probe folder: numbered scripts go in, their results come out.
+// The real program in a real window under Xvfb, in its build with the test-only
+// probe (zadaz-ovoderuziv-probe): numbered scripts go in, their results come out.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -44,7 +44,7 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 export async function startProgram(display: VirtualDisplay, user: UserHome = freshHome()): Promise<ProgramWindow> {
   const probeDir = mkdtempSync(join(tmpdir(), "zunda-probe-"));
-  const child = spawn(join(binDir, "zadaz-ovoderuziv"), ["--probe", probeDir], {
+  const child = spawn(join(binDir, "zadaz-ovoderuziv-probe"), ["--probe", probeDir], {
     // WebKitGTK's DMA-BUF renderer draws nothing that Xvfb shows, so screenshots
     // of the virtual display would be blank without the plain renderer.
     env: { ...user.env, DISPLAY: display.display, NO_AT_BRIDGE: "1", WEBKIT_DISABLE_DMABUF_RENDERER: "1" },

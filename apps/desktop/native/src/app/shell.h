@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,11 +23,17 @@ struct ShellHooks {
   std::function<Result<std::string>(const AppContext&, std::string_view cmd, std::string_view args_json)> invoke;
 };
 
-// Test-only: a folder through which the window tests drive the page (scripts in,
-// results out). Empty in normal use.
+// Test-only: something that drives the page for the window tests. The program
+// users run has none; only the window tests' build of it brings one.
+class ShellDriver;
+
 struct ShellOptions {
-  std::string probe_dir;
+  std::shared_ptr<ShellDriver> driver;
 };
+
+// The window tests' probe (scripts dropped into dir run in the page, their
+// results land beside them). Defined only in the test build's probe library.
+std::shared_ptr<ShellDriver> make_probe(std::string dir);
 
 // Runs the event loop until the last window closes, then returns the exit code.
 // An error means the shell could not start (or the setup step failed).

@@ -1,44 +1,9 @@
-// The process entry: assembles the states, the setup step and the dispatcher,
-// builds the context on its own thread and hands everything to the shell.
-#include <iostream>
-#include <string_view>
+// The process entry of the program users run.
+#include "window_program.h"
 
-#include "app/dispatch.h"
-#include "app/startup.h"
-#include "app/shell.h"
-
-namespace zunda {
-
-int run(const platform::ShellOptions& options) {
-  AppState state;
-  SyncState sync;
-  auto context = build_context_on_thread();
-  if (!context) {
-    std::cerr << context.error() << "\n";
-    return 101;
-  }
-  platform::ShellHooks hooks;
-  hooks.setup = [&](const AppContext& ctx) { return setup_sync_server(ctx, sync); };
-  hooks.invoke = [&](const AppContext& ctx, std::string_view cmd, std::string_view args) {
-    AppHandle app{state, sync, ctx};
-    return dispatch_command(app, cmd, args);
-  };
-  auto code = platform::run_shell(std::move(context.value()), std::move(hooks), options);
-  if (!code) {
-    std::cerr << "error al ejecutar ZADAZ Ovoderuziv: " << code.error() << "\n";
-    return 101;
-  }
-  return *code;
-}
-
-}  // namespace zunda
-
-int main(int argc, char** argv) {
-  zunda::platform::ShellOptions options;
-  // The only argument: the window tests' driver folder.
-  if (argc == 3 && std::string_view(argv[1]) == "--probe") options.probe_dir = argv[2];
+int main() {
   try {
-    return zunda::run(options);
+    return zunda::run_window_program({});
   } catch (...) {
     return 101;
   }

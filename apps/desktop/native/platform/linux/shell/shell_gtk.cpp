@@ -20,7 +20,7 @@
 #include "base/random.h"
 #include "base/sodium_ready.h"
 #include "json/json.h"
-#include "probe.h"
+#include "shell_driver.h"
 
 namespace zunda::platform {
 namespace {
@@ -33,7 +33,7 @@ struct Shell {
   std::string start_url;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  std::unique_ptr<Probe> probe;
+  std::shared_ptr<ShellDriver> driver;  // test builds only
   bool setup_failed = false;
   std::string setup_error;
 };
@@ -186,7 +186,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
-  if (event == WEBKIT_LOAD_FINISHED && shell->probe) shell->probe->page_loaded();
+  if (event == WEBKIT_LOAD_FINISHED && shell->driver) shell->driver->page_loaded();
 }
 
 // --- the window ------------------------------------------------------------------
@@ -296,10 +296,10 @@ Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& 
   shell->page_origin = std::string(kPageOrigin);
   shell->start_url = shell->page_origin + "/" + shell->context.windows.front().url;
 #endif
-  if (!options.probe_dir.empty()) shell->probe = std::make_unique<Probe>(options.probe_dir);
+  shell->driver = options.driver;
 
   if (Status s = create_main_window(*shell); !s) return std::move(s).take_error();
-  if (shell->probe) shell->probe->attach(shell->view, shell->window);
+  if (shell->driver) shell->driver->attach(shell->view, shell->window);
   // The setup step runs once the loop is up and the window exists.
   g_idle_add(run_setup, shell.get());
   gtk_main();

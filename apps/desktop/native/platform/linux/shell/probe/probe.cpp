@@ -1,6 +1,7 @@
 #include "probe.h"
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 
@@ -81,5 +82,7 @@ void Probe::run_next() {
       },
       call);
 }
+
+std::shared_ptr<ShellDriver> make_probe(std::string dir) { return std::make_shared<Probe>(std::move(dir)); }
 
 }  // namespace zunda::platform

@@ -1,21 +1,20 @@
 // Test-only driver of the window: the window tests drop numbered scripts into a
 // folder ("1.js", "2.js", ...); each runs in the page as an async function body
 // and its result lands beside it ("1.json"). A file "quit" closes the window.
-// Active only when the program is started with --probe <folder>.
+// Built only into the window tests' program, zadaz-ovoderuziv-probe.
 #pragma once
-
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <string>
 
+#include "shell_driver.h"
+
 namespace zunda::platform {
 
-class Probe {
+class Probe : public ShellDriver {
  public:
   explicit Probe(std::string dir) : dir_(std::move(dir)) {}
-  void attach(WebKitWebView* view, GtkWidget* window);
-  void page_loaded();
+  void attach(WebKitWebView* view, GtkWidget* window) override;
+  void page_loaded() override;
 
  private:
   static gboolean tick(gpointer self);
