@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "json/json.h"
 #include "app/startup.h"
+#include "app/tax_history_row.h"
 #include "platform/files.h"
 #include "store/store.h"
 

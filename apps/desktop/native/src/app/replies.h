@@ -1,5 +1,4 @@
-// The records the commands answer with, written as compact JSON for the page,
-// and the reader of the tax history row the page sends to save_tax_snapshot.
+// The records the commands answer with, written as compact JSON for the page.
 // Keys are written in the order listed here; an absent optional value is null.
 #pragma once
 
@@ -53,10 +52,5 @@ std::string to_json(const T& record) {
   serialize(w, record);
   return w.take();
 }
-
-// Reads a TaxHistoryRow from its 18-key object form or its 18-element array form.
-// Unknown keys are skipped; the first fault ends the reading, with the reader's
-// text and " at line L column C".
-Result<TaxHistoryRow> parse_tax_history_row(std::string_view text);
 
 }  // namespace zunda
