@@ -25,7 +25,8 @@ describe("calendar data", () => {
       expect(f.id.startsWith(`cal-${f.daneCode}-`)).toBe(true);
       if (f.venceHasta !== undefined) expect(f.vence! < f.venceHasta).toBe(true);
       if (f.vence === undefined) expect(f.regla).toBeTruthy();
-      expect(f.fuente.url).toMatch(/^https:\/\//);
+      // No row's document address is known: none links to a page that is not its source.
+      expect(f.fuente.url).toBeUndefined();
     }
   });
 

@@ -17,7 +17,8 @@ export interface CalendarRow {
   venceHasta?: string;
   regla?: string;
   nivel: NivelFuente;
-  fuente: { titulo: string; url: string };
+  /** The source document's title, and its address once it is known (no link without one). */
+  fuente: { titulo: string; url?: string };
   nota?: string;
 }
 

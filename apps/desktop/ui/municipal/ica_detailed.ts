@@ -1,6 +1,8 @@
 // The four rule sets written by hand from each city's own norms: Bogotá D.C.,
 // Medellín, Santiago de Cali and Yumbo. All are still pending review, so none
-// carries a rate or a minimum base; what was read stays as findings.
+// carries a rate or a minimum base. A finding says what is known of its source;
+// where nothing is, it reads as pending. A source links only to its own document;
+// its title is left empty until someone has read it.
 import type { IcaFinding, IcaMunicipality, IcaResearchSource } from "./ica_types";
 import { VERSION_DATOS_ICA } from "./ica_types";
 
@@ -8,27 +10,37 @@ const REGIMEN_BOGOTA = "https://www.alcaldiabogota.gov.co/sisjur/";
 const HACIENDA_BOGOTA = "https://www.haciendabogota.gov.co/";
 const MEDELLIN = "https://www.medellin.gov.co/";
 const CALI = "https://www.cali.gov.co/";
-const ACUERDOS_DIAN = "https://www.dian.gov.co/";
 
 export const fuentesDetalladas: readonly IcaResearchSource[] = [
-  { id: "ica-bog-ac-65-2002", referencia: "Acuerdo 65 de 2002", titulo: "Por el cual se dictan normas para la retención del impuesto de industria y comercio en Bogotá", autoridad: "Concejo de Bogotá D.C.", url: REGIMEN_BOGOTA },
-  { id: "ica-bog-dec-639-2025", referencia: "Decreto 639 de 2025", titulo: "Decreto distrital que compila el sistema de retención de ICA (número y vigencia por confirmar)", autoridad: "Alcaldía Mayor de Bogotá D.C.", url: REGIMEN_BOGOTA },
-  { id: "ica-bog-res-sdh-265-2021", referencia: "Resolución SDH 265 de 2021", titulo: "Tarifas del impuesto de industria y comercio por actividad en Bogotá", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: HACIENDA_BOGOTA },
-  { id: "ica-cal-ac-493-2020", referencia: "Acuerdo 0493 de 2020 (Cali)", titulo: "Régimen SIMPLE en Santiago de Cali: ICA consolidado y retención", autoridad: "Concejo de Santiago de Cali", url: CALI },
-  { id: "ica-cal-ac-321-2011", referencia: "Acuerdo 0321 de 2011 (Cali)", titulo: "Estatuto tributario de Santiago de Cali", autoridad: "Concejo de Santiago de Cali", url: CALI },
-  { id: "ica-yum-ac-031-2024", referencia: "Acuerdo 031 de 2024 (Yumbo)", titulo: "Estatuto de rentas del municipio de Yumbo (proyecto de noviembre de 2024)", autoridad: "Concejo Municipal de Yumbo", url: ACUERDOS_DIAN },
-  { id: "ica-med-ac-093-2023", referencia: "Acuerdo 093 de 2023 (Medellín)", titulo: "Estatuto tributario del Distrito de Medellín", autoridad: "Concejo de Medellín", url: MEDELLIN },
-  { id: "ica-med-res-202550100042-2025", referencia: "Resolución 202550100042 de 2025 (Medellín)", titulo: "Agentes de retención de ICA para 2026 en Medellín", autoridad: "Secretaría de Hacienda de Medellín", url: MEDELLIN },
-  { id: "ica-bog-sdh-pagina-ica", referencia: "Página de la SDH: ICA y ReteICA", titulo: "Impuesto de industria y comercio y su retención: bases y plazos", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: HACIENDA_BOGOTA },
-  { id: "ica-bog-sdh-concepto-2025", referencia: "Concepto SDH del 2025-06-10", titulo: "Concepto sobre las bases mínimas de retención de ICA", autoridad: "Subdirección Jurídico Tributaria SDH (copia no oficial)", url: HACIENDA_BOGOTA },
-  { id: "ica-med-res-202550100057-2025", referencia: "Resolución 202550100057 de 2025 (Medellín)", titulo: "Calendario tributario 2026 de Medellín", autoridad: "Secretaría de Hacienda de Medellín", url: MEDELLIN },
-  { id: "ica-cal-ac-643-2026", referencia: "Acuerdo 0643 de 2026 (Cali)", titulo: "Nuevo estatuto tributario distrital de Santiago de Cali (según resumen no oficial)", autoridad: "Concejo de Santiago de Cali (vía fuente no oficial)", url: CALI },
-  { id: "ica-cal-dec-716-2019", referencia: "Decreto 4112.010.20.0716 de 2019 (Cali)", titulo: "Reglamentación de la retención de ICA en Santiago de Cali", autoridad: "Alcaldía de Santiago de Cali", url: CALI },
+  { id: "ica-bog-ac-65-2002", referencia: "Acuerdo 65 de 2002", titulo: "", autoridad: "Concejo de Bogotá D.C.", url: REGIMEN_BOGOTA },
+  { id: "ica-bog-dec-639-2025", referencia: "Decreto 639 de 2025", titulo: "", autoridad: "Alcaldía Mayor de Bogotá D.C.", url: REGIMEN_BOGOTA },
+  { id: "ica-bog-res-sdh-265-2021", referencia: "Resolución SDH 265 de 2021", titulo: "", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: HACIENDA_BOGOTA },
+  { id: "ica-cal-ac-493-2020", referencia: "Acuerdo 0493 de 2020 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali", url: CALI },
+  { id: "ica-cal-ac-321-2011", referencia: "Acuerdo 0321 de 2011 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali", url: CALI },
+  { id: "ica-yum-ac-031-2024", referencia: "Acuerdo 031 de 2024 (Yumbo)", titulo: "", autoridad: "Concejo Municipal de Yumbo" },
+  { id: "ica-med-ac-093-2023", referencia: "Acuerdo 093 de 2023 (Medellín)", titulo: "", autoridad: "Concejo de Medellín", url: MEDELLIN },
+  { id: "ica-med-res-202550100042-2025", referencia: "Resolución 202550100042 de 2025 (Medellín)", titulo: "", autoridad: "Secretaría de Hacienda de Medellín", url: MEDELLIN },
+  { id: "ica-bog-sdh-pagina-ica", referencia: "Página de la SDH: ICA y ReteICA", titulo: "", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: HACIENDA_BOGOTA },
+  { id: "ica-bog-sdh-concepto-2025", referencia: "Concepto SDH del 2025-06-10", titulo: "", autoridad: "Subdirección Jurídico Tributaria SDH (copia no oficial)" },
+  { id: "ica-med-res-202550100057-2025", referencia: "Resolución 202550100057 de 2025 (Medellín)", titulo: "", autoridad: "Secretaría de Hacienda de Medellín", url: MEDELLIN },
+  { id: "ica-cal-ac-643-2026", referencia: "Acuerdo 0643 de 2026 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali (vía fuente no oficial)" },
+  { id: "ica-cal-dec-716-2019", referencia: "Decreto 4112.010.20.0716 de 2019 (Cali)", titulo: "", autoridad: "Alcaldía de Santiago de Cali", url: CALI },
 ];
 
 function resumen(dato: string, valor: string, fuente: string): IcaFinding {
   return { dato, valor, fuente, verificacion: "resumen_por_contrastar", usableEnCalculo: false };
 }
+
+/** A heading whose content nobody has read yet: it says so and claims nothing about its source. */
+export function textoPorInvestigar(dato: string, municipio: string): string {
+  return `Por investigar: ${dato} en ${municipio}.`;
+}
+
+function pendiente(dato: string, municipio: string, fuente: string): IcaFinding {
+  return resumen(dato, textoPorInvestigar(dato, municipio), fuente);
+}
+
+const BOGOTA_NOMBRE = "Bogotá D.C.";
 
 const BOGOTA: IcaMunicipality = {
   daneCode: "11001", municipio: "Bogotá D.C.", departamento: "Bogotá D.C.",
@@ -48,12 +60,12 @@ const BOGOTA: IcaMunicipality = {
       resumen("Tarifa de retención", "Es la tarifa de ICA de la actividad del proveedor (art. 11, Ac. 65/2002), no una tarifa fija. Si la actividad no se informa se aplica la tarifa máxima vigente.", "ica-bog-ac-65-2002"),
       resumen("Base de la retención", "Valor total de la operación, sin el IVA facturado (art. 17, Dec. 639/2025).", "ica-bog-dec-639-2025"),
       resumen("Base mínima de retención", "27 UVT para compras y 4 UVT para servicios, según la página de la Secretaría de Hacienda; los montos anteriores en pesos no se usan.", "ica-bog-sdh-pagina-ica"),
-      resumen("Concepto de la SDH sobre las bases", "Un concepto de 2025 trata las bases mínimas de retención; se leyó en una copia no oficial.", "ica-bog-sdh-concepto-2025"),
-      resumen("Sistema separado de retención por pagos con tarjeta", "Los pagos con tarjeta tienen su propio sistema de retención, que ZUNDA no calcula.", "ica-bog-sdh-pagina-ica"),
+      pendiente("Concepto de la SDH sobre las bases", BOGOTA_NOMBRE, "ica-bog-sdh-concepto-2025"),
+      pendiente("Sistema separado de retención por pagos con tarjeta", BOGOTA_NOMBRE, "ica-bog-sdh-pagina-ica"),
     ],
     pendientes: [
       "Contrastar contra el texto oficial que la base mínima vigente en 2026 es de 27 UVT (compras) y 4 UVT (servicios) y si el pago igual al mínimo se retiene: hoy solo hay un resumen de la página de la SDH.",
-      "Confirmar el número, el texto y la vigencia del «Decreto 639 de 2025»: no se pudo localizar en la segunda búsqueda.",
+      "Confirmar el número, el texto y la vigencia del «Decreto 639 de 2025» en el documento oficial.",
       "Tabla completa de tarifas por mil por CIIU (art. 3 del Ac. 65/2002 mod. por el Ac. 780/2020 y Res. SDH 265/2021) y confirmación de que 2025 y 2026 repiten los valores de 2024.",
       "Texto íntegro del art. 11 del Decreto 639/2025 y de los decretos que compila (271/2002, 807/1993, 352/2002).",
       "Si el contribuyente del SIMPLE nacional está o no sujeto a retención en Bogotá.",
@@ -71,14 +83,14 @@ const MEDELLIN_ICA: IcaMunicipality = {
     fuentes: ["ica-med-ac-093-2023", "ica-med-res-202550100042-2025", "ica-med-res-202550100057-2025"],
     exclusiones: [],
     hechosVerificados: [
-      resumen("Agentes de retención 2026", "Una resolución de 2025 designa los agentes de retención de ICA para 2026.", "ica-med-res-202550100042-2025"),
-      resumen("Norma sustantiva", "El Acuerdo 093 de 2023 es el estatuto tributario del Distrito; la lectura llegó hasta el art. 71.", "ica-med-ac-093-2023"),
-      resumen("Tarifas de ICA del art. 71 (parcial)", "El art. 71 trae la tabla de tarifas por actividad; solo se leyó en parte.", "ica-med-ac-093-2023"),
-      resumen("Calendario 2026", "La resolución del calendario 2026 fija las fechas bimestrales de ReteICA y autorretención.", "ica-med-res-202550100057-2025"),
-      resumen("Autorretenedores", "El calendario 2026 trae fechas propias para la autorretención de ICA.", "ica-med-res-202550100057-2025"),
+      pendiente("Agentes de retención 2026", "Medellín", "ica-med-res-202550100042-2025"),
+      pendiente("Norma sustantiva", "Medellín", "ica-med-ac-093-2023"),
+      pendiente("Tarifas de ICA del art. 71 (parcial)", "Medellín", "ica-med-ac-093-2023"),
+      pendiente("Calendario 2026", "Medellín", "ica-med-res-202550100057-2025"),
+      pendiente("Autorretenedores", "Medellín", "ica-med-res-202550100057-2025"),
     ],
     pendientes: [
-      "Texto de los arts. 72 a 95 del Acuerdo 093 de 2023 (base mínima, tarifa, exclusiones): la lectura se cortó en el art. 71.",
+      "Texto de los arts. 72 a 95 del Acuerdo 093 de 2023 (base mínima, tarifa, exclusiones).",
       "Base mínima vigente bajo el Acuerdo 093. El único dato oficial hallado (15 UVT) es de un manual anterior que cita el Acuerdo 066 de 2017: no se usa.",
       "Tarifa de retención 2026: un comunicado habla de pasar «del 2 al 1,8» sin artículo ni unidad, y no se toma como tarifa.",
       "Tabla de tarifas de ICA por actividad (art. 71 del Acuerdo 093) verificada fila por fila.",
@@ -99,17 +111,17 @@ const CALI_ICA: IcaMunicipality = {
       { id: "cal-simple", hecho: "proveedorSimple", descripcion: "Los integrantes del SIMPLE no están sujetos a retención de ICA consolidado (art. 20, Acuerdo 0493 de 2020).", fuente: "ica-cal-ac-493-2020" },
     ],
     hechosVerificados: [
-      { dato: "Integrantes del SIMPLE", valor: "Los integrantes del SIMPLE no están sujetos a retención de ICA consolidado (art. 20 del Acuerdo 0493 de 2020).", fuente: "ica-cal-ac-493-2020", verificacion: "texto_oficial", usableEnCalculo: false },
+      { dato: "Integrantes del SIMPLE", valor: "Los integrantes del SIMPLE no están sujetos a retención de ICA consolidado (art. 20, Acuerdo 0493 de 2020).", fuente: "ica-cal-ac-493-2020", verificacion: "texto_oficial", usableEnCalculo: false },
       resumen("Nuevo estatuto tributario", "Un resumen no oficial informa un nuevo estatuto distrital de 2026; mientras no se confirme, ninguna regla de Cali se toma como vigente.", "ica-cal-ac-643-2026"),
-      resumen("Sistema de retención anterior", "El sistema de retención se reglamentó en 2019 sobre el estatuto de 2011.", "ica-cal-dec-716-2019"),
+      pendiente("Sistema de retención anterior", "Santiago de Cali", "ica-cal-dec-716-2019"),
     ],
     pendientes: [
       "Quiénes son agentes de retención de ICA en Cali y desde cuándo.",
       "Base mínima de retención para compras y servicios.",
-      "Tarifas de ICA por actividad (la tabla oficial de Cali no se pudo abrir).",
+      "Tarifas de ICA por actividad, según la tabla oficial de Cali.",
       "Resto de exclusiones de retención.",
       "Texto oficial del Acuerdo 0643 de 2026 (capítulo de retención: agentes, base mínima, tarifa, exclusiones) y si mantiene la exclusión del SIMPLE del Acuerdo 0493 de 2020.",
-      "Texto del Acuerdo 0321 de 2011 y de sus modificaciones (el archivo oficial está comprimido y bloqueado).",
+      "Texto del Acuerdo 0321 de 2011 y de sus modificaciones.",
     ],
   }],
 };
@@ -123,15 +135,15 @@ const YUMBO: IcaMunicipality = {
     fuentes: ["ica-yum-ac-031-2024"],
     exclusiones: [],
     hechosVerificados: [
-      resumen("Estatuto de rentas vigente", "El Acuerdo 031 de 2024 sería el estatuto de rentas de Yumbo desde 2025; solo se leyó su proyecto.", "ica-yum-ac-031-2024"),
+      pendiente("Estatuto de rentas vigente", "Yumbo", "ica-yum-ac-031-2024"),
     ],
     pendientes: [
-      "Texto aprobado del Acuerdo 031 de 2024 (solo se obtuvo el proyecto de noviembre de 2024, truncado).",
+      "Texto aprobado del Acuerdo 031 de 2024, no su proyecto de noviembre de 2024.",
       "Si existe retención de ICA a terceros, quiénes son los agentes y si alcanza a contribuyentes temporales.",
       "Base mínima, tarifas por actividad y exclusiones.",
-      "Fecha de entrada en vigencia del Acuerdo 031 y qué regulan los acuerdos 006 de 2025 y 2026 (PDF escaneados).",
-      "El enlace del Concejo al «Acuerdo 031/2024» resultó ser un formulario de petición, no el acuerdo: conseguir el texto aprobado.",
-      "Calendario tributario 2026 de Yumbo: no se localizó (solo el de 2024).",
+      "Fecha de entrada en vigencia del Acuerdo 031 y qué regulan los acuerdos 006 de 2025 y 2026.",
+      "Que el documento que el Concejo publica como «Acuerdo 031/2024» sea el acuerdo aprobado.",
+      "Calendario tributario 2026 de Yumbo.",
     ],
   }],
 };

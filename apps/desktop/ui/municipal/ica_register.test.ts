@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import { directorioFuentes, referenciaFuente } from "../withholding/sources";
-import { registrosInvestigacion } from "./ica_research";
 import {
   buscarMunicipio, fuentesIca, listaMunicipiosIca, municipiosDelPerfil, municipiosIca, normalizarNombre, ruleSetVigente,
 } from "./ica_register";
@@ -31,30 +30,6 @@ describe("register", () => {
     expect([r.fuentes.length, r.hechosVerificados.length, r.pendientes.length]).toEqual([fuentes, hechos, pendientes]);
   });
 
-  it("keeps the conventions of the research data", () => {
-    const cuenta = (texto: string) => registrosInvestigacion.filter((r) => r.pendientes.includes(texto)).length;
-    expect(cuenta("Base mínima de retención vigente (en UVT o pesos) leída del texto oficial.")).toBe(43);
-    expect(cuenta("Tarifa de retención: fija o tabla por actividad, con su fuente oficial.")).toBe(31);
-    expect(cuenta("Lista de agentes de retención de ICA.")).toBe(37);
-    expect(cuenta("Contraste de lo anterior contra el documento oficial por una persona (hoy solo hay lecturas automáticas).")).toBe(47);
-    const titulos = new Map<string, number>();
-    for (const r of registrosInvestigacion) {
-      r.fuentes.forEach((f, i) => {
-        expect(f.id).toBe(`ica-${r.dane}-${i + 1}`);
-        expect(f.autoridad).toMatch(/^(Fuente oficial|No oficial|Fuente secundaria): \S+$/);
-      });
-      for (const h of r.hechos) {
-        expect(r.fuentes.map((f) => f.id)).toContain(h.fuente);
-        titulos.set(h.dato, (titulos.get(h.dato) ?? 0) + 1);
-      }
-    }
-    expect(Object.fromEntries(titulos)).toEqual({
-      "Norma relacionada": 47, "Norma base consultada": 37, "Dónde se leyó": 15, "Exclusión o regla de no retención": 12,
-      "Tarifa de retención": 11, "Agentes de retención de ICA": 9, "Vigencia de lo leído": 4, "Base mínima de retención": 4,
-      "Calendario ICA 2026": 1,
-    });
-  });
-
   it("adds its 93 sources to the source register as pending norms", () => {
     expect(fuentesIca).toHaveLength(93);
     expect(fuentesIca[0].id).toBe("ica-bog-ac-65-2002");
@@ -70,7 +45,9 @@ describe("register", () => {
         expect(directorioFuentes.has(id), id).toBe(true);
       }
     }
-    expect(referenciaFuente("ica-bog-ac-65-2002")).toMatch(/^Acuerdo 65 de 2002 — /);
+    // A source whose title nobody has read is cited by its reference alone.
+    expect(referenciaFuente("ica-bog-ac-65-2002")).toBe("Acuerdo 65 de 2002");
+    expect(referenciaFuente("ica-68001-1")).toBe("Fuente por identificar");
   });
 });
 

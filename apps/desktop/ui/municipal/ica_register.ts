@@ -12,7 +12,7 @@ import { VERSION_DATOS_ICA } from "./ica_types";
 
 function fuenteLegal(f: IcaResearchSource): LegalSource {
   return {
-    id: f.id, tipo: "NORMA", referencia: f.referencia, titulo: f.titulo, autoridad: f.autoridad, url: f.url,
+    id: f.id, tipo: "NORMA", referencia: f.referencia, titulo: f.titulo, autoridad: f.autoridad, url: f.url ?? "",
     estado: "PENDING_REVIEW", revisadoPor: "Pendiente de revisión humana", revisadoEl: "2026-10-05",
   };
 }

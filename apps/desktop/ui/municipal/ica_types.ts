@@ -76,7 +76,8 @@ export interface IcaResearchSource {
   referencia: string;
   titulo: string;
   autoridad: string;
-  url: string;
+  /** The document's own address; absent while it is not known, and then no link is shown. */
+  url?: string;
 }
 
 export interface IcaResearchRecord {

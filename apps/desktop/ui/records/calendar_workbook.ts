@@ -39,7 +39,7 @@ export function calendarWorkbookSheets(rows: readonly CalendarRow[], today: stri
       { v: row.municipio, e }, { v: row.obligacion, e }, { v: row.periodo, e },
       dateCell(row.vence ?? "", e), dateCell(row.venceHasta ?? "", e),
       { v: row.regla ?? "", e }, { v: calendarStatusLabels[status], e }, { v: labelOrCode(LEVEL_LABELS, row.nivel), e },
-      { v: row.fuente.titulo, e }, { v: row.fuente.url, e }, { v: row.nota ?? "", e },
+      { v: row.fuente.titulo, e }, { v: row.fuente.url ?? "", e }, { v: row.nota ?? "", e },
     ]);
   }
   const calendario: SheetSpec = {

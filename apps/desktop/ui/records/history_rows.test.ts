@@ -47,7 +47,7 @@ describe("history export rows", () => {
       null, "", null, "Pendiente de revisión", "Bloqueado: sin importe", "RETEICA_11001", "2026.10.0-pendiente",
     ]);
     expect(celdas[14]).toBe("2002-07-01");
-    expect(String(celdas[15]).split("; ")[0]).toMatch(/^Acuerdo 65 de 2002 — /);
+    expect(String(celdas[15]).split("; ")[0]).toBe("Acuerdo 65 de 2002");
     expect(celdas[16]).toBe(
       "ReteICA: No determinada: Falta la parametrización municipal verificada de Bogotá D.C.: quedan 6 punto(s) por verificar, que se listan en «Qué falta». | "
       + "Faltan 6 punto(s) por verificar antes de calcular ReteICA en Bogotá D.C.; por eso no se calculó.");

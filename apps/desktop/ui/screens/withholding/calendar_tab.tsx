@@ -44,7 +44,7 @@ function Fila({ fila }: { fila: FilaVista }): VNode {
       <td>
         <span class={clasesNivel[e.nivel]}>{etiquetasNivel[e.nivel]}</span>
         <div class="tenue" title={e.fuente.titulo}>{tituloCorto(e.fuente.titulo)}</div>
-        <BotonCopiarEnlace url={e.fuente.url} />
+        {e.fuente.url !== undefined ? <BotonCopiarEnlace url={e.fuente.url} /> : null}
       </td>
     </tr>
   );

@@ -14,11 +14,17 @@ import { textoPreguntaIca } from "../../municipal/ica_types";
 import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, RolDelPerfil, SelectorPerfil, TarjetaResultado } from "./tab_parts";
 import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio, textoOpcionMunicipio } from "./reteica_view";
 
+// Said once, above everything the register holds for the municipality.
+export const AVISO_INVESTIGACION_PENDIENTE =
+  "La investigación de las normas municipales de ICA está pendiente. " +
+  "Lo que sigue es lo que debes revisar en el documento oficial del municipio; no es información verificada.";
+
 export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode | null {
   const { jurisdiccion, pendientes, hechosVerificados } = resultado;
   if (!jurisdiccion || (pendientes.length === 0 && hechosVerificados.length === 0)) return null;
   return (
     <div class="ret-ica">
+      <p class="nota">{AVISO_INVESTIGACION_PENDIENTE}</p>
       {pendientes.length > 0 ? (
         <details open={resultado.valor === undefined}>
           <summary>Qué falta ({pendientes.length})</summary>
@@ -38,8 +44,8 @@ export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode |
                 <div>{h.valor}</div>
                 {fuente ? (
                   <div class="nota">
-                    {fuente.referencia}{fuente.autoridad !== "" ? ` · ${fuente.autoridad}` : ""}{" "}
-                    <BotonCopiarEnlace url={fuente.url} />
+                    {fuente.referencia}{fuente.autoridad !== "" ? ` · ${fuente.autoridad}` : ""}
+                    {fuente.url !== "" ? <>{" "}<BotonCopiarEnlace url={fuente.url} /></> : null}
                   </div>
                 ) : null}
               </div>
