@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { directorioFuentes, referenciaFuente } from "../withholding/sources";
+import { directorioFuentes, referenciaFuente } from "./source_register";
 import {
   buscarMunicipio, fuentesIca, listaMunicipiosIca, municipiosDelPerfil, municipiosIca, normalizarNombre, ruleSetVigente,
 } from "./ica_register";

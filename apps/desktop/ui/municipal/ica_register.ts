@@ -3,7 +3,6 @@
 // name normaliser and the matcher that turn a municipality typed in a tax
 // profile into an entry, without guessing (no fuzzy or prefix matching).
 import type { LegalSource } from "../rules";
-import { registrarFuentes } from "../withholding/sources";
 import type { TaxProfileView } from "../withholding/profiles";
 import { fuentesDetalladas, municipiosDetallados } from "./ica_detailed";
 import { registrosInvestigacion } from "./ica_research";
@@ -41,8 +40,6 @@ export const fuentesIca: readonly LegalSource[] = [
   ...fuentesDetalladas.map(fuenteLegal),
   ...registrosInvestigacion.flatMap((r) => r.fuentes.map(fuenteLegal)),
 ];
-
-registrarFuentes(fuentesIca);
 
 export function normalizarNombre(texto: string): string {
   return texto.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase().trim().replace(/\s+/g, " ");

@@ -1,12 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { moneyFromPesos, nationalParameters, nationalSources } from "../rules";
+import { moneyFromPesos } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
 import { ejecutarRetefuente } from "./run";
 import { calcularPagoExterior, snapshotPagoExterior } from "./exterior";
 import { filaHistorial, readHistorySnapshot } from "./history";
 import { memoriaProveedor } from "./supplier_memory";
 import { perfilesTributarios } from "./profiles";
-import { buscarFuente, directorioFuentes, referenciaFuente, registrarFuentes } from "./sources";
 import { crearSeleccion } from "./retefuente_concepts";
 import { reglasRetefuente } from "./retefuente_rules";
 import { ventanasRetefuente } from "./retefuente_windows";
@@ -141,31 +140,3 @@ describe("tax profiles", () => {
   });
 });
 
-describe("source register", () => {
-  it("shows a known id as citation and title, an unknown one as it is", () => {
-    expect(referenciaFuente("et-art-392")).toBe("Art. 392 E.T. — Se efectúa sobre honorarios, comisiones, servicios y arrendamientos");
-    expect(referenciaFuente("res-dian-000238-2025")).toBe("res-dian-000238-2025");
-    expect(buscarFuente("can-decision-578-2004")?.vigenciaDesde).toBe("2005-01-01");
-  });
-
-  it("holds every source the rules, windows, concepts and cases cite", () => {
-    const citados = [
-      ...reglasRetefuente.flatMap((r) => r.fuentes), ...ventanasRetefuente.flatMap((v) => v.fuentes),
-      ...categorias408.flatMap((c) => c.fuentes), ...supuestosReteIva.flatMap((s) => s.fuentes),
-      "et-art-368", "et-art-368-2", "et-art-383", "et-art-911", "dian-oficio-4198-2026", "dian-oficio-7654-2025",
-      "decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025", "et-art-240", "dian-convenios-internacionales",
-    ];
-    expect(citados.filter((id) => !directorioFuentes.has(id))).toEqual([]);
-    expect(directorioFuentes.size).toBe(23 + 4 + 6);
-    // The national sanction and UVT sources are not part of it.
-    expect(nationalSources.filter((f) => directorioFuentes.has(f.id))).toEqual([]);
-    expect(nationalParameters.flatMap((p) => p.sourceIds).filter((id) => directorioFuentes.has(id))).toEqual([]);
-  });
-
-  it("takes sources added later without replacing one already held", () => {
-    const municipal = { ...buscarFuente("et-art-392")!, id: "ica-prueba-1", referencia: "Acuerdo de prueba", titulo: "" };
-    registrarFuentes([municipal, { ...municipal, id: "et-art-392", titulo: "otro" }]);
-    expect(referenciaFuente("ica-prueba-1")).toBe("Acuerdo de prueba");
-    expect(buscarFuente("et-art-392")?.titulo).toBe("Se efectúa sobre honorarios, comisiones, servicios y arrendamientos");
-  });
-});

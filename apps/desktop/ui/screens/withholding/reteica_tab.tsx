@@ -4,7 +4,7 @@
 import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
 import type { TriState } from "../../rules";
-import { buscarFuente } from "../../withholding/sources";
+import { buscarFuente } from "../../municipal/source_register";
 import { todayLocal } from "../../base/format";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";

@@ -1,0 +1,40 @@
+import { describe, expect, it } from "vitest";
+import { nationalParameters, nationalSources } from "../rules";
+import { categorias408, fuentesExterior } from "../withholding/exterior_rules";
+import { fuentesRetefuente } from "../withholding/retefuente_sources";
+import { reglasRetefuente } from "../withholding/retefuente_rules";
+import { ventanasRetefuente } from "../withholding/retefuente_windows";
+import { fuentesReteIva, supuestosReteIva } from "../withholding/reteiva_rules";
+import { fuentesIca, municipiosIca } from "./ica_register";
+import { buscarFuente, catalogosDeFuentes, directorioFuentes, referenciaFuente } from "./source_register";
+
+describe("source register", () => {
+  it("shows a known id as citation and title, a source without title by its citation, an unknown one as it is", () => {
+    expect(referenciaFuente("et-art-392")).toBe("Art. 392 E.T. — Se efectúa sobre honorarios, comisiones, servicios y arrendamientos");
+    expect(referenciaFuente("res-dian-000238-2025")).toBe("Resolución DIAN 000238 de 2025 — Valor de la UVT para 2026");
+    expect(referenciaFuente("et-art-641")).toBe("Art. 641 E.T. — Extemporaneidad en la presentación");
+    expect(referenciaFuente("ica-bog-ac-65-2002")).toBe("Acuerdo 65 de 2002");
+    expect(referenciaFuente("et-art-999")).toBe("et-art-999");
+    expect(buscarFuente("can-decision-578-2004")?.vigenciaDesde).toBe("2005-01-01");
+  });
+
+  it("holds the five catalogues whole, each source once", () => {
+    expect(catalogosDeFuentes).toEqual([nationalSources, fuentesRetefuente, fuentesReteIva, fuentesExterior, fuentesIca]);
+    const todas = catalogosDeFuentes.flat();
+    expect(todas).toHaveLength(14 + 23 + 4 + 6 + 93);
+    expect(directorioFuentes.size).toBe(todas.length);
+    for (const f of todas) expect(directorioFuentes.get(f.id)).toBe(f);
+  });
+
+  it("holds every source the parameters, rules, windows, cases and municipalities cite", () => {
+    const citados = [
+      ...nationalParameters.flatMap((p) => p.sourceIds),
+      ...reglasRetefuente.flatMap((r) => r.fuentes), ...ventanasRetefuente.flatMap((v) => v.fuentes),
+      ...categorias408.flatMap((c) => c.fuentes), ...supuestosReteIva.flatMap((s) => s.fuentes),
+      "et-art-368", "et-art-368-2", "et-art-383", "et-art-911", "dian-oficio-4198-2026", "dian-oficio-7654-2025",
+      "decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025", "et-art-240", "dian-convenios-internacionales",
+      ...municipiosIca.flatMap((m) => m.ruleSets.flatMap((r) => [...r.fuentes, ...r.hechosVerificados.map((h) => h.fuente), ...r.exclusiones.map((e) => e.fuente)])),
+    ];
+    expect(citados.filter((id) => !directorioFuentes.has(id))).toEqual([]);
+  });
+});

@@ -1,0 +1,33 @@
+// The register of every legal source a result may cite: the national catalogue of
+// the rule core, the three withholding catalogues and the municipal knowledge base,
+// each named here. A snapshot stores its grounds as bare ids; this is the one place
+// where an id becomes its citation, whatever the page happened to load first.
+import { nationalSources, type LegalSource } from "../rules";
+import { fuentesExterior } from "../withholding/exterior_rules";
+import { fuentesRetefuente } from "../withholding/retefuente_sources";
+import { fuentesReteIva } from "../withholding/reteiva_rules";
+import { fuentesIca } from "./ica_register";
+
+export const catalogosDeFuentes: readonly (readonly LegalSource[])[] = [
+  nationalSources, fuentesRetefuente, fuentesReteIva, fuentesExterior, fuentesIca,
+];
+
+function construir(): ReadonlyMap<string, LegalSource> {
+  const registro = new Map<string, LegalSource>();
+  // The catalogues share no id (a test holds them to it); were one repeated, the first stands.
+  for (const catalogo of catalogosDeFuentes) for (const f of catalogo) if (!registro.has(f.id)) registro.set(f.id, f);
+  return registro;
+}
+
+export const directorioFuentes: ReadonlyMap<string, LegalSource> = construir();
+
+export function buscarFuente(id: string): LegalSource | undefined {
+  return directorioFuentes.get(id);
+}
+
+/** "<referencia> — <titulo>", the referencia alone without a title, or the bare id when unknown. */
+export function referenciaFuente(id: string): string {
+  const fuente = directorioFuentes.get(id);
+  if (!fuente) return id;
+  return fuente.titulo !== "" ? `${fuente.referencia} — ${fuente.titulo}` : fuente.referencia;
+}
