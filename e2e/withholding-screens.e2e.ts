@@ -107,6 +107,9 @@ describe("withholding calculators", () => {
     );
     await expect.poll(() => page.locator(".ret-tarjeta .ret-grande").innerText()).toBe("ReteICA: No determinada");
     await expect.poll(() => page.locator(".ret-ica details").first().getAttribute("open")).toBe("");
+    // The panel says once, first, that the municipal research is pending.
+    await expect.poll(() => page.locator(".ret-ica > :first-child").innerText()).toContain("La investigación de las normas municipales de ICA está pendiente.");
+    await expect.poll(() => page.locator(".ret-ica").getByText("está pendiente", { exact: false }).count()).toBe(1);
     await expect.poll(() => guardar().count()).toBe(0);
   });
 });
