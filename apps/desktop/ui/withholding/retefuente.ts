@@ -6,10 +6,11 @@ import {
   type Blocker, type BreakdownLine, type DatedParameter, type Money, type ProvenanceEntry, type SnapshotRule, type ThresholdInfo,
 } from "../rules";
 import { montoRetenido } from "./rule_set";
-import { etiquetaSeleccion, etiquetaSubtipo, type ConceptSelection } from "./retefuente_concepts";
+import { etiquetaSeleccion, type ConceptSelection } from "./retefuente_concepts";
 import { conjuntoRetefuente } from "./retefuente_sources";
 import { buscarHecho, etiquetaDeValor, preguntaFaltante, type FactId, type Hechos, type MissingFact } from "./retefuente_facts";
 import { referenciaRegla, seleccionarRegla, type WithholdingRule } from "./retefuente_rules";
+import { faltantesSiempre, paradasPorCalidad, paradasSinRegla, porQueSegunRegla, type MotivoSinRetencion } from "./retefuente_stops";
 import { buscarVentana, type ValidityWindow } from "./retefuente_windows";
 
 export interface BaseInput {
@@ -26,12 +27,7 @@ export interface RetefuenteInput {
   parametros: readonly DatedParameter[];
 }
 
-export type MotivoRetefuente =
-  | "RETENCION_CALCULADA"
-  | "NO_RETIENE_PAGADOR_SIMPLE"
-  | "NO_RETIENE_PAGADOR_NO_AGENTE"
-  | "NO_RETIENE_PROVEEDOR_SIMPLE"
-  | "NO_RETIENE_BASE_INFERIOR_AL_MINIMO";
+export type MotivoRetefuente = "RETENCION_CALCULADA" | MotivoSinRetencion | "NO_RETIENE_BASE_INFERIOR_AL_MINIMO";
 
 export type EstadoRetefuente = "PRODUCTIVE_VERIFIED" | "PENDING_REVIEW" | "NOT_SUPPORTED";
 
@@ -184,111 +180,39 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
   const parametroUvt = busquedaUvt.parameter;
   const uvt = parameterAsMoney(parametroUvt);
 
-  // 5-11. Payer and supplier qualities that end the run before any rule.
-  if (lector.leer("payerIsSimple") === "yes") {
-    return resultadoSinRetencion("NO_RETIENE_PAGADOR_SIMPLE", {
-      concepto: "El pagador está en el régimen SIMPLE",
-      detalle: "El contribuyente del SIMPLE no practica retención en la fuente a título de renta sobre compras y servicios (art. 911 E.T.). Es una regla del PAGADOR, no una exención del proveedor. No confundir con ReteIVA, que tiene reglas propias.",
-    }, ["et-art-911", "dian-oficio-4198-2026"]);
-  }
-  if (lector.leer("payerIsIncomeWithholdingAgent") === "no") {
-    return resultadoSinRetencion("NO_RETIENE_PAGADOR_NO_AGENTE", {
-      concepto: "El pagador no es agente de retención",
-      detalle: "Sin la calidad de agente de retención para este concepto no hay obligación de practicarla (arts. 368 y 368-2 E.T.).",
-    }, ["et-art-368", "et-art-368-2"]);
-  }
-  if (lector.leer("supplierResidence") === "foreign") {
-    return resultadoBloqueado("NOT_SUPPORTED", {
-      kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_PAYMENTS_ABROAD", titulo: "Pago al exterior",
-      explicacion: "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA no la tiene cargada todavía y no va a aplicarle la matriz doméstica.",
-      alternativa: "Está previsto como módulo posterior a la V0.3.0.",
-    }, []);
-  }
-  if (lector.leer("supplierIsSimple") === "yes") {
-    return resultadoSinRetencion("NO_RETIENE_PROVEEDOR_SIMPLE", {
-      concepto: "El proveedor está en el régimen SIMPLE",
-      detalle: "El contribuyente del SIMPLE no está sujeto a retención en la fuente a título de renta (art. 911 E.T.), así que el pagador no la practica. En las compras a un contribuyente del SIMPLE puede haber reglas de autorretención en cabeza del receptor ordinario: eso NO es una retención practicada por ti.",
-    }, ["et-art-911", "dian-oficio-4198-2026"]);
-  }
-  if (lector.leer("supplierIsRTE") === "yes") {
-    return resultadoBloqueado("PENDING_REVIEW", {
-      kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_RTE", titulo: "Proveedor del Régimen Tributario Especial",
-      explicacion: "La no sujeción de una entidad del RTE depende de su actividad meritoria y de su calificación vigente. ZUNDA todavía no lo tiene parametrizado y no va a decidirlo por ti a partir del NIT.",
-    }, []);
-  }
-  if (lector.leer("supplierAuthorizedGeneralSelfWithholder") === "yes") {
-    return resultadoBloqueado("PENDING_REVIEW", {
-      kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_SELF_WITHHOLDING_SCOPE", titulo: "Autorretenedor general autorizado",
-      explicacion: "Que el beneficiario practique su propia retención depende del ALCANCE de la autorización, y ese alcance no está parametrizado en la V0.3.0. ZUNDA no da un $0 que podría dejar sin practicar una retención que sí correspondía.",
-      alternativa: "Si tienes la resolución de autorización a la vista, verifica que cubre este concepto.",
-    }, []);
-  }
-  if (lector.leer("supplierSubjectToSpecialSelfWithholding365") === "yes") {
-    advertencias.push("El proveedor está sujeto a la autorretención especial del art. 365 E.T. Esa autorretención es complementaria y NO elimina la retención que te corresponde practicar como pagador (Concepto DIAN 8536 de 2025).");
+  // 5-11. Payer and supplier qualities that end the run before any rule, in table order.
+  for (const { hecho, valor, efecto } of paradasPorCalidad) {
+    if (lector.leer(hecho) !== valor) continue;
+    if (efecto.tipo === "advertencia") advertencias.push(efecto.texto);
+    else if (efecto.tipo === "sin_retencion") {
+      return resultadoSinRetencion(efecto.motivo, { concepto: efecto.concepto, detalle: efecto.detalle }, efecto.fundamentos);
+    } else return resultadoBloqueado(efecto.estado, { ...efecto.bloqueo }, efecto.fundamentos);
   }
 
   // 12. The rule of the concept.
   const seleccion = seleccionarRegla(entrada.concepto);
   if ("causa" in seleccion) {
-    switch (seleccion.causa) {
-      case "subtipo_pendiente":
-        return resultadoBloqueado("PENDING_REVIEW", {
-          kind: "MISSING_USER_FACT", codigo: "MISSING_CONCEPT_SUBTYPE", titulo: "Falta precisar el concepto",
-          explicacion: entrada.concepto.concepto === "bienes"
-            ? "Hay bienes con régimen propio (raíz, vehículos, agrícolas, oro). ZUNDA necesita saber de cuál se trata antes de aplicar la regla general."
-            : entrada.concepto.concepto === "servicios"
-              ? "Aseo y vigilancia, temporales y restaurante/hotel tienen tarifas propias. Sin saber cuál es, ZUNDA no aplica la del servicio general."
-              : "El arrendamiento de inmuebles y el de muebles tienen tarifa y base mínima distintas.",
-        }, []);
-      case "bien_especial":
-        return resultadoBloqueado("NOT_SUPPORTED", {
-          kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_SPECIAL_GOOD", titulo: "Bien con tratamiento especial",
-          explicacion: `«${etiquetaSubtipo(entrada.concepto)}» tiene régimen propio de retención. Aplicarle la regla general de compras daría una cifra plausible y equivocada, que es peor que no dar ninguna.`,
-          alternativa: "La regla general de compras solo cubre el bien ordinario.",
-        }, ["et-art-401", "decreto-572-2025"]);
-      case "servicio_especial":
-        return resultadoBloqueado("NOT_SUPPORTED", {
-          kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_SPECIAL_SERVICE", titulo: "Servicio fuera de la matriz de la V0.3.0",
-          explicacion: "Transporte, salud IPS, construcción, mandato, servicios financieros, seguros y publicidad con particularidades tienen reglas propias que ZUNDA todavía no tiene cargadas. No se extrapola la tarifa del servicio general.",
-        }, ["et-art-392"]);
-      case "concepto_fuera_de_alcance":
-        return resultadoBloqueado("NOT_SUPPORTED", {
-          kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_CONCEPT_OUT_OF_SCOPE", titulo: "ZUNDA no puede clasificar esta operación",
-          explicacion: "Sin saber qué se está pagando no hay tarifa que aplicar. ZUNDA no supone «servicios» cuando el concepto es desconocido: sería inventar el resultado.",
-          alternativa: "Si sabes de qué se trata, vuelve atrás y elige el concepto que corresponda.",
-        }, []);
-    }
+    const parada = paradasSinRegla[seleccion.causa];
+    return resultadoBloqueado(parada.estado, parada.bloqueo(entrada.concepto), parada.fundamentos);
   }
   const regla = seleccion.regla;
   const fundamentos: string[] = [...regla.fuentes, ...parametroUvt.sourceIds];
 
   // 13. Every fact that changes this rule's outcome must be answered; none is defaulted.
   const faltantes: MissingFact[] = [];
-  if (lector.leer("payerIsSimple") === "unknown")
-    faltantes.push(preguntaFaltante("payerIsSimple", "Si el pagador está en el SIMPLE no practica esta retención (art. 911 E.T.)."));
-  if (lector.leer("payerIsIncomeWithholdingAgent") === "unknown")
-    faltantes.push(preguntaFaltante("payerIsIncomeWithholdingAgent", "Sin la calidad de agente de retención no hay obligación de practicarla."));
-  if (lector.leer("supplierResidence") === "unknown")
-    faltantes.push(preguntaFaltante("supplierResidence", "Los pagos al exterior tienen otra matriz; ZUNDA no aplica la doméstica a ciegas."));
-  if (lector.leer("supplierIsSimple") === "unknown")
-    faltantes.push(preguntaFaltante("supplierIsSimple", "El proveedor del SIMPLE no está sujeto a retención de renta (art. 911 E.T.)."));
-  if (lector.leer("supplierIsRTE") === "unknown")
-    faltantes.push(preguntaFaltante("supplierIsRTE", "El Régimen Tributario Especial tiene un tratamiento propio que aún no está cargado."));
-  if (lector.leer("supplierAuthorizedGeneralSelfWithholder") === "unknown")
-    faltantes.push(preguntaFaltante("supplierAuthorizedGeneralSelfWithholder", "Un autorretenedor general autorizado practica su propia retención. No es lo mismo que estar sujeto a la autorretención especial del art. 365."));
+  for (const { hecho, porQue } of faltantesSiempre) if (lector.leer(hecho) === "unknown") faltantes.push(preguntaFaltante(hecho, porQue));
   const tipoPersona = regla.personaNaturalVaAlArt383 ? lector.leer("supplierPersonType") : "unknown";
   if (regla.personaNaturalVaAlArt383 && tipoPersona === "unknown")
-    faltantes.push(preguntaFaltante("supplierPersonType", "En persona natural este concepto puede ser renta de trabajo del art. 383 E.T., que tiene su propia metodología."));
+    faltantes.push(preguntaFaltante("supplierPersonType", porQueSegunRegla.supplierPersonType));
   const ramaPersonaNatural = regla.personaNaturalVaAlArt383 && tipoPersona === "natural";
   const tratamiento = ramaPersonaNatural ? lector.leer("naturalPersonWithholdingTreatment") : "unknown";
   if (ramaPersonaNatural && regla.personaNaturalOrdinariaParametrizada === true && tratamiento === "unknown")
-    faltantes.push(preguntaFaltante("naturalPersonWithholdingTreatment", "Si el proveedor aplica costos y deducciones, la retención va por el art. 392; si no los solicita, va a la tabla del art. 383 (Decreto 2231 de 2023, art. 9; Concepto DIAN 10656 de 2025)."));
+    faltantes.push(preguntaFaltante("naturalPersonWithholdingTreatment", porQueSegunRegla.naturalPersonWithholdingTreatment));
   const segunDeclarante = regla.tarifa.tipo === "segun_declarante";
   const declarante = segunDeclarante || regla.exigeDeclarante === true ? lector.leer("supplierIncomeTaxDeclarant") : "unknown";
   if ((segunDeclarante || regla.exigeDeclarante === true) && declarante === "unknown")
-    faltantes.push(preguntaFaltante("supplierIncomeTaxDeclarant", segunDeclarante
-      ? "La tarifa cambia según si el proveedor está obligado a declarar renta."
-      : "La matriz solo cubre este concepto cuando el beneficiario es declarante."));
+    faltantes.push(preguntaFaltante("supplierIncomeTaxDeclarant",
+      segunDeclarante ? porQueSegunRegla.declaranteSegunTarifa : porQueSegunRegla.declaranteExigido));
   if (faltantes.length > 0) {
     return resultadoBloqueado("PENDING_REVIEW", {
       kind: "MISSING_USER_FACT", codigo: "MISSING_FACTS",

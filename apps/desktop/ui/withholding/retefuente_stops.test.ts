@@ -1,0 +1,43 @@
+import { describe, expect, it } from "vitest";
+import { moneyFromPesos, nationalParameters } from "../rules";
+import { crearSeleccion } from "./retefuente_concepts";
+import { normalizarHechos, type Hechos } from "./retefuente_facts";
+import { calcularRetefuente } from "./retefuente";
+import { paradasPorCalidad } from "./retefuente_stops";
+
+// Answers that trigger none of the stops: a domestic legal entity that files returns.
+const ninguna: Partial<Hechos> = {
+  payerIsIncomeWithholdingAgent: "yes", payerIsSimple: "no", supplierResidence: "colombia",
+  supplierPersonType: "legal_or_entity", supplierIsSimple: "no", supplierIncomeTaxDeclarant: "yes",
+  supplierIsRTE: "no", supplierAuthorizedGeneralSelfWithholder: "no", supplierSubjectToSpecialSelfWithholding365: "no",
+};
+
+const correr = (hechos: Partial<Hechos>) => calcularRetefuente({
+  fechaOperacion: "2026-08-20", concepto: crearSeleccion("servicios", "general"), hechos: normalizarHechos({ ...ninguna, ...hechos }),
+  base: { valor: moneyFromPesos(1_000_000), origen: "user", comoSeObtuvo: "Base escrita por ti" }, parametros: nationalParameters,
+});
+
+describe("stop checks of the payer and supplier qualities", () => {
+  it.each(paradasPorCalidad.map((p, i) => [p.hecho, p.valor, i, p] as const))("%s = %s stops the run in its turn", (hecho, valor, i, parada) => {
+    const r = correr({ [hecho]: valor });
+    // Every quality before it was read, and none after it unless the run went on.
+    const leidos = r.procedencia.map((p) => p.id).slice(0, i + 1);
+    expect(leidos).toEqual(paradasPorCalidad.slice(0, i + 1).map((p) => p.hecho));
+    const efecto = parada.efecto;
+    if (efecto.tipo === "sin_retencion") {
+      expect(r).toMatchObject({ estado: "PRODUCTIVE_VERIFIED", motivo: efecto.motivo, fundamentos: efecto.fundamentos });
+      expect(r.valor?.minor).toBe(0);
+    } else if (efecto.tipo === "bloqueo") {
+      expect(r).toMatchObject({ estado: efecto.estado, bloqueo: efecto.bloqueo, fundamentos: efecto.fundamentos });
+    } else {
+      expect(r).toMatchObject({ estado: "PRODUCTIVE_VERIFIED", motivo: "RETENCION_CALCULADA", advertencias: [efecto.texto] });
+    }
+  });
+
+  it("reads the qualities in the order of the facts' reading, each once", () => {
+    expect(paradasPorCalidad.map((p) => p.hecho)).toEqual([
+      "payerIsSimple", "payerIsIncomeWithholdingAgent", "supplierResidence", "supplierIsSimple", "supplierIsRTE",
+      "supplierAuthorizedGeneralSelfWithholder", "supplierSubjectToSpecialSelfWithholding365",
+    ]);
+  });
+});
