@@ -9,7 +9,7 @@ import { countLatePeriodsIso } from "./delay";
 import { addMoney, compareMoney, moneyFromPesos, multiplyByRate, ZERO_COP } from "./money";
 import type { DatedParameter } from "./parameters";
 import { blockedSanction, finishSanction, type SanctionResult } from "./sanction_common";
-import { correctionRates, type CorrectionActuacion, type Reduccion } from "./sanction_rules";
+import { CORRECTION_SOURCE, correctionRateTables, rulesInForce, type CorrectionActuacion, type Reduccion } from "./sanction_rules";
 import type { BreakdownLine } from "./snapshot";
 
 export type CorrectionEffect =
@@ -27,7 +27,7 @@ export interface CorrectionInput {
   parametros: readonly DatedParameter[];
 }
 
-const ART644 = correctionRates.fuente;
+const ART644 = CORRECTION_SOURCE;
 
 type CorrectionDates = { ok: true; due: string; initial: string; correction: string } | { ok: false; result: SanctionResult };
 
@@ -125,6 +125,7 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
     }, [ART644]);
   }
   const before = input.actuacion === "antes_emplazamiento";
+  const correctionRates = rulesInForce(correctionRateTables, correction);
   const rate = before ? correctionRates.antesEmplazamiento : correctionRates.despuesEmplazamiento;
 
   const base = moneyFromPesos(efecto.valor);

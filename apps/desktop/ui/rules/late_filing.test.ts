@@ -4,6 +4,8 @@ import { moneyFromPesos, type Money } from "./money";
 import { nationalParameters } from "./national_values";
 import type { DatedParameter } from "./parameters";
 import { applyMinimum, applyReduction, minimumSanction, roundToThousands, smallestAmount } from "./sanction_common";
+import { rulesInForce, sanctionRuleTables, type DatedRules } from "./sanction_rules";
+import { findNationalSource } from "./sources";
 
 const pesos = (n: number): Money => moneyFromPesos(n);
 
@@ -266,7 +268,36 @@ describe("sanction helpers", () => {
     const b = pesos(5);
     expect(smallestAmount([undefined, a, pesos(7), b])).toBe(a);
     expect(smallestAmount([undefined])).toBeUndefined();
-    expect(applyReduction(pesos(1_000.01), "setenta_y_cinco")).toEqual({ minor: 75_001, currency: "COP" });
-    expect(applyReduction(pesos(1_000.01), "ninguna")).toEqual(pesos(1_000.01));
+    expect(applyReduction(pesos(1_000.01), "setenta_y_cinco", "2026-08-20")).toEqual({ minor: 75_001, currency: "COP" });
+    expect(applyReduction(pesos(1_000.01), "ninguna", "2026-08-20")).toEqual(pesos(1_000.01));
+  });
+});
+
+describe("dated sanction rule tables", () => {
+  it("follow one another without gap or overlap, verified and backed by national sources", () => {
+    for (const tabla of sanctionRuleTables) {
+      expect(tabla.length).toBeGreaterThan(0);
+      expect(tabla[0].effectiveFrom).toBeUndefined();
+      expect(tabla[tabla.length - 1].effectiveTo).toBeUndefined();
+      for (let i = 1; i < tabla.length; i++) {
+        const anterior = tabla[i - 1].effectiveTo;
+        expect(anterior).toBeDefined();
+        const siguiente = new Date(Date.parse(anterior + "T00:00:00Z") + 86_400_000).toISOString().slice(0, 10);
+        expect(tabla[i].effectiveFrom).toBe(siguiente);
+      }
+      for (const r of tabla) {
+        expect(r).toMatchObject({ status: "PRODUCTIVE_VERIFIED", reviewedBy: "ZUNDA", version: 1 });
+        for (const id of r.sourceIds) expect(findNationalSource(id), id).toBeDefined();
+      }
+    }
+  });
+
+  it("measure a date with the record in force on it", () => {
+    const tabla: DatedRules<string>[] = [
+      { id: "a", rules: "antes", effectiveTo: "2026-12-31", sourceIds: [], status: "PRODUCTIVE_VERIFIED", reviewedAt: "", reviewedBy: "ZUNDA", version: 1 },
+      { id: "b", rules: "después", effectiveFrom: "2027-01-01", sourceIds: [], status: "PRODUCTIVE_VERIFIED", reviewedAt: "", reviewedBy: "ZUNDA", version: 1 },
+    ];
+    expect(rulesInForce(tabla, "2026-12-31")).toBe("antes");
+    expect(rulesInForce(tabla, "2027-01-01")).toBe("después");
   });
 });

@@ -10,7 +10,7 @@ import { formatWholeEsCo } from "./format";
 import { compareMoney, moneyFromPesos, multiplyByRate, type Money } from "./money";
 import { findParameter, parameterAsMoney, type DatedParameter } from "./parameters";
 import { blockedSanction, finishSanction, smallestAmount, type SanctionResult } from "./sanction_common";
-import { ratesForActuacion, type LateFilingActuacion, type LateFilingRates, type Reduccion } from "./sanction_rules";
+import { ratesForActuacion, rulesInForce, type LateFilingActuacion, type LateFilingArticle, type Reduccion } from "./sanction_rules";
 import type { BreakdownLine } from "./snapshot";
 
 export type LateFilingBase =
@@ -42,7 +42,8 @@ interface Measured {
   capText: string;
 }
 
-function measure(input: LateFilingInput, table: LateFilingRates, periods: number, uvt: Money): Measured {
+function measure(input: LateFilingInput, article: LateFilingArticle, date: string, periods: number, uvt: Money): Measured {
+  const table = rulesInForce(article.tablas, date);
   const base = input.base;
   if (base.tipo === "con_impuesto") {
     const amount = moneyFromPesos(base.impuestoORetencion);
@@ -138,7 +139,7 @@ export function lateFilingSanction(input: LateFilingInput): SanctionResult {
   }
   const uvt = parameterAsMoney(uvtLookup.parameter);
 
-  const m = measure(input, table, n, uvt);
+  const m = measure(input, table, filingDate, n, uvt);
   desglose.push({ concepto: "Base", detalle: m.baseDetail, valor: m.base });
   desglose.push({
     concepto: "Sanción calculada",

@@ -11,7 +11,7 @@ import {
   type Money,
 } from "./money";
 import { findParameter, parameterAsMoney, type DatedParameter } from "./parameters";
-import { MINIMUM_SANCTION_UVT, reductionFactors, reductionLabels, type Reduccion } from "./sanction_rules";
+import { minimumSanctionTables, reductionFactorTables, reductionLabels, rulesInForce, type Reduccion } from "./sanction_rules";
 import type { Blocker, BreakdownLine, EngineState } from "./snapshot";
 
 export type SanctionMotivo = "SANCTION_CALCULATED" | "SANCTION_CALCULATED_BELOW_MINIMUM" | "NO_SANCTION_TRIGGERED";
@@ -37,11 +37,12 @@ export function minimumSanction(parameters: readonly DatedParameter[], date: str
   const lookup = findParameter(parameters, "UVT", date);
   if (!lookup.ok) return { ok: false, message: lookup.message };
   const uvt = parameterAsMoney(lookup.parameter);
+  const uvts = rulesInForce(minimumSanctionTables, date).uvt;
   return {
     ok: true,
-    minima: multiplyByRate(uvt, MINIMUM_SANCTION_UVT),
+    minima: multiplyByRate(uvt, uvts),
     uvt,
-    explicacion: MINIMUM_SANCTION_UVT + " UVT × $" + formatMoneyEsCo(uvt),
+    explicacion: uvts + " UVT × $" + formatMoneyEsCo(uvt),
   };
 }
 
@@ -49,9 +50,10 @@ export function applyMinimum(calculated: Money, minimum: Money): { valor: Money;
   return compareMoney(calculated, minimum) < 0 ? { valor: minimum, aplicoMinima: true } : { valor: calculated, aplicoMinima: false };
 }
 
-export function applyReduction(amount: Money, reduccion: Reduccion): Money {
+/** The art. 640 reduction in force on the date of the conduct. */
+export function applyReduction(amount: Money, reduccion: Reduccion, date: string): Money {
   if (reduccion === "ninguna") return amount;
-  return multiplyByRate(amount, reductionFactors[reduccion], "half_up");
+  return multiplyByRate(amount, rulesInForce(reductionFactorTables, date)[reduccion], "half_up");
 }
 
 // Whole pesos first (halves toward positive infinity), then the nearest thousand.
@@ -101,7 +103,7 @@ export function finishSanction(
   let valor = calculated;
   const reduced = reduccion === "cincuenta" || reduccion === "setenta_y_cinco";
   if (reduced) {
-    valor = applyReduction(valor, reduccion);
+    valor = applyReduction(valor, reduccion, minimumDate);
     desglose.push({ concepto: reductionLabels[reduccion], detalle: "Art. 640 E.T.", valor });
   }
   const minimum = minimumSanction(parametros, minimumDate);
