@@ -317,6 +317,38 @@ describe("the pairing panel", () => {
     expect(await page.getByRole("button", { name: "Generar código" }).isEnabled()).toBe(true);
   });
 
+  it("goes back to the idle panel when a new code cannot be started after an expired one", async () => {
+    const page = await openFrame({ installClock: true });
+    let starts = 0;
+    await page.route("**/invoke", async (route) => {
+      const { cmd } = JSON.parse(route.request().postData() ?? "{}") as { cmd: string };
+      const reply = (body: unknown) => route.fulfill({ contentType: "application/json", body: JSON.stringify(body) });
+      if (cmd === "list_lan_interfaces") return reply({ ok: true, value: [{ name: "Wi-Fi", host: "192.168.1.20", kind: "ipv4-private" }] });
+      if (cmd === "start_pairing") {
+        starts += 1;
+        return reply(starts === 1 ? { ok: true, value: PAYLOAD } : { ok: false, error: "no se pudo abrir el puerto de vinculación" });
+      }
+      if (cmd === "pairing_status") return reply({ ok: true, value: { phase: "expired", received: 0, sent: 0, error: null } });
+      return route.continue();
+    });
+    await page.reload();
+    await page.locator(".riel .version").waitFor();
+    await page.getByRole("button", { name: "Generar código" }).click();
+    await page.locator(".qr").waitFor();
+    await page.clock.runFor(1_000);
+    await page.getByRole("button", { name: "Vincular de nuevo" }).waitFor();
+
+    await page.getByRole("button", { name: "Vincular de nuevo" }).click();
+    const card = page.locator(".planilla");
+    await expect.poll(() => card.locator(".nota.error").innerText()).toBe("no se pudo abrir el puerto de vinculación");
+    expect(await page.locator(".aviso.error .aviso-texto").innerText()).toBe("no se pudo abrir el puerto de vinculación");
+    expect(await page.locator(".qr").count()).toBe(0);
+    expect(await card.locator(".estado-linea").innerText()).toBe("Sin vincular");
+    expect(await page.getByRole("button", { name: "Cancelar" }).count()).toBe(0);
+    expect(await page.locator(".riel-pie .enlace").innerText()).not.toBe("Esperando al teléfono");
+    expect(await page.getByRole("button", { name: "Generar código" }).isEnabled()).toBe(true);
+  });
+
   it("shows a failed pairing's phase and its error text", async () => {
     const page = await openFrame({ installClock: true });
     await answerCommands(page, (cmd) => {

@@ -143,7 +143,7 @@ describe("UVT converter", () => {
     await page.getByRole("button", { name: "Guardar en el historial" }).click();
     await page.getByRole("button", { name: "Guardado en el historial" }).waitFor();
     const saved = (await calculations()).find((c) => c.kind === "uvt");
-    expect(saved).toMatchObject({ resultLabel: "Equivalencia en UVT", inputs: { cantidad: "1.000.000", direccion: "pesos_a_uvt", vigencia: "2026" } });
+    expect(saved).toMatchObject({ resultLabel: "Equivalencia en UVT: 19,09", inputs: { cantidad: "1.000.000", direccion: "pesos_a_uvt", vigencia: "2026" } });
     expect(saved && "resultAmount" in saved).toBe(false);
   });
 });

@@ -63,8 +63,21 @@ describe("withholding calculators", () => {
   it("keeps whole pesos in the base, saves a ReteFuente result and re-enables saving only on a real edit", async () => {
     await expect.poll(() => pestana("ReteFuente").getAttribute("aria-selected")).toBe("true");
     const base = page.getByLabel("Base (antes de IVA)");
-    await base.pressSequentially("1.500.000,75");
-    await expect.poll(() => base.inputValue()).toBe("150.000.075");
+    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
+    await expect.poll(() => page.locator(".ret-tarjeta.problema").count()).toBe(0);
+    // Centavos are refused, never folded into the digits.
+    for (const conCentavos of ["1.500.000,75", "1500000.5"]) {
+      await base.fill("");
+      await base.pressSequentially(conCentavos);
+      await expect.poll(() => base.inputValue()).toBe(conCentavos);
+      await expect.poll(() => vista().innerText()).toContain("Escribe la base en pesos enteros, sin centavos.");
+      await expect.poll(() => guardar().count()).toBe(0);
+      await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
+    }
+    await base.fill("");
+    await base.pressSequentially("1.500.000");
+    await expect.poll(() => base.inputValue()).toBe("1.500.000");
+    await expect.poll(() => vista().innerText()).not.toContain("sin centavos");
     await page.getByLabel("Proveedor", { exact: true }).fill("Panadería Sol");
     await page.getByLabel("NIT o documento del proveedor").fill("800.123.456");
     await page.getByLabel("Nota para el historial").fill("factura 12; pagada");
@@ -97,6 +110,9 @@ describe("withholding calculators", () => {
 
   it("shows ReteICA as not determined for a profile's loaded municipality and never offers to save it", async () => {
     await pestana("ReteICA").click();
+    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
+    await expect.poll(() => page.locator(".ret-tarjeta.problema").count()).toBe(0);
+    await page.getByLabel("Base del pago (antes de IVA)").pressSequentially("2000000");
     await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toContain("Falta el municipio");
     await expect.poll(() => page.locator(".ret-ica").count()).toBe(0);
     await expect.poll(() => vista().innerText()).toContain("Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.");

@@ -1,10 +1,13 @@
 // Debian's Chromium, headless, driven by playwright-core (never a downloaded browser).
 import { chromium, type Browser, type Page } from "playwright-core";
 
-export async function launchBrowser(): Promise<Browser> {
+// Headless Chromium hides scrollbars unless asked; `scrollbars` shows them as the window does.
+export async function launchBrowser(opts: { scrollbars?: boolean } = {}): Promise<Browser> {
   return chromium.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
+    ...(opts.scrollbars ? { ignoreDefaultArgs: ["--hide-scrollbars"] } : {}),
+    env: { ...process.env, LANGUAGE: "es-CO" },
     args: [
       "--no-sandbox",
       "--disable-gpu",
@@ -13,6 +16,8 @@ export async function launchBrowser(): Promise<Browser> {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      // The window sets the web view's language to es-CO; the browser stands in for it.
+      "--lang=es-CO",
     ],
   });
 }

@@ -2,7 +2,7 @@
 // (number text, local dates, day counts). The unit tests run them in Node; the
 // window test runs the same table inside the real web view.
 import { decimalEsCo, percentEsCo } from "../rules";
-import { amountFieldText, daysBetween, excelSerialDate, formatInteger, pesos, readNumber, todayLocal } from "./format";
+import { amountFieldText, daysBetween, hasDecimalPart, excelSerialDate, formatInteger, pesos, readNumber, todayLocal } from "./format";
 import { agendaState } from "./labels";
 
 export const formatHelpers = {
@@ -17,6 +17,7 @@ export const formatHelpers = {
   decimal_es_co: (v: number, decimals: number) => decimalEsCo(v, decimals),
   percent_es_co: (rate: number, decimals: number) => percentEsCo(rate, decimals),
   amount_field_text: (typed: string) => amountFieldText(typed),
+  has_decimal_part: (typed: string) => hasDecimalPart(typed),
 } as const;
 export type FormatHelper = keyof typeof formatHelpers;
 
@@ -77,6 +78,15 @@ export const formatCases: readonly FormatCase[] = [
   { helper: "amount_field_text", args: ["000"], expected: "0" },
   { helper: "amount_field_text", args: ["1.500.000,75"], expected: "150.000.075" },
   { helper: "amount_field_text", args: ["abc"], expected: "" },
+  { helper: "has_decimal_part", args: ["1.500.000,75"], expected: true },
+  { helper: "has_decimal_part", args: ["1500000.5"], expected: true },
+  { helper: "has_decimal_part", args: ["1500000,00"], expected: true },
+  { helper: "has_decimal_part", args: ["1.5000"], expected: true },
+  { helper: "has_decimal_part", args: ["12."], expected: true },
+  { helper: "has_decimal_part", args: ["1.500.000"], expected: false },
+  { helper: "has_decimal_part", args: ["1500000"], expected: false },
+  { helper: "has_decimal_part", args: ["1.500"], expected: false },
+  { helper: "has_decimal_part", args: [""], expected: false },
 ];
 
 export function runFormatCase(c: FormatCase): unknown {

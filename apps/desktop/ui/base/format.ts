@@ -63,6 +63,16 @@ export function amountFieldText(typed: string): string {
   return groupThousands(digits);
 }
 
+/**
+ * Whether typed text carries a decimal part: a comma, or a dot that does not
+ * start a group of exactly three digits ("1.500.000" is whole, "1500000.5" is not).
+ * A whole-peso field refuses such text instead of folding the centavos into it.
+ */
+export function hasDecimalPart(typed: string): boolean {
+  if (typed.includes(",")) return true;
+  return /\.(?!\d{3}(?!\d))/.test(typed.trim());
+}
+
 /** The value of an amount field: the number its digits form, 0 when it has none. */
 export function amountFieldValue(text: string): number {
   const digits = text.replace(/\D/g, "");

@@ -50,7 +50,7 @@ describe("columns", () => {
     });
     const fin = reg("finance_record", { kind: "savings_goal", name: "Viaje", inputsJson: '{"a":1}', ruleSetVersion: "r1", resultAmount: 5 });
     expect(row("calculos", calc)).toEqual({
-      "Fecha": "2026-04-01", "Herramienta": "Cálculo · prestamo", "Nombre / resultado": "Cuota mensual",
+      "Fecha": "2026-04-01", "Herramienta": "Cálculo · Préstamo y cuotas", "Nombre / resultado": "Cuota mensual",
       "Valor": "1.250.000", "Explicación": "x", "Datos de entrada": "monto: 10.000.000 · meses: 12", "Versión de reglas": "e2",
     });
     expect(row("calculos", fin)).toMatchObject({

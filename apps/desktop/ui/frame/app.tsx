@@ -34,7 +34,8 @@ export function App(): VNode {
   }, []);
 
   const data = useDataState(setErr);
-  const link = useLinkState(data.reloadReceived, setErr, () => setScreen("inicio"));
+  const link = useLinkState(data.reloadReceived, setErr, () => setScreen("inicio"),
+    (texto) => notice.show({ texto, error: true }));
 
   const ir = useCallback((to: string, pestana?: string) => {
     if (pestana !== undefined) setWithholdingTab(pestana);

@@ -50,6 +50,8 @@ export function Rail({ screen, ctx, footer }: RailProps): VNode {
           <div class="marca-sub">Redirazora</div>
         </div>
       </div>
+      {/* The entries scroll on a short window; the brand and the link status stay in view. */}
+      <div class="riel-entradas">
       {headings.map(({ group, text }) => [
         text !== null && <div class="grupo">{text}</div>,
         ...screenTable.filter((e) => e.group === group).map((e) => (
@@ -58,6 +60,7 @@ export function Rail({ screen, ctx, footer }: RailProps): VNode {
           </Entry>
         )),
       ])}
+      </div>
       <RailFooter {...footer} />
     </nav>
   );

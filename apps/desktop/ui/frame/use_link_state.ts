@@ -31,7 +31,9 @@ export interface LinkState {
 }
 
 // `onPaired` runs after a pairing started, so the frame can show the code.
-export function useLinkState(reloadReceived: () => Promise<void>, setErr: (text: string) => void, onPaired: () => void): LinkState {
+export function useLinkState(
+  reloadReceived: () => Promise<void>, setErr: (text: string) => void, onPaired: () => void, onStartFailed: (text: string) => void,
+): LinkState {
   const [interfaces, setInterfaces] = useState<LanInterface[]>([]);
   const [host, setHost] = useState("");
   const [qr, setQr] = useState("");
@@ -64,15 +66,23 @@ export function useLinkState(reloadReceived: () => Promise<void>, setErr: (text:
   const hostRef = useRef(host);
   hostRef.current = host;
 
+  // The old outcome is cleared only by a new code: a failed start leaves the idle
+  // panel, since an old code without its poll would look like a pairing under way.
   const iniciar = useCallback(() => {
-    setStatus(null);
     startPairing(hostRef.current).then((text) => {
       if (!alive.current) return;
+      setStatus(null);
       setQr(text);
       setPairingRound((n) => n + 1);
       setErr("");
       onPaired();
-    }, (e) => alive.current && setErr(errorText(e)));
+    }, (e) => {
+      if (!alive.current) return;
+      setStatus(null);
+      setQr("");
+      setErr(errorText(e));
+      onStartFailed(errorText(e));
+    });
   }, []);
 
   const cancelar = useCallback(() => {

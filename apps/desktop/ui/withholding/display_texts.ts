@@ -20,6 +20,13 @@ export const etiquetasEstado: Readonly<Record<string, string>> = {
   PENDING_REVIEW: "Pendiente de revisión",
 };
 
+// The national rule sets by their ids, as a result card names them.
+export const ruleSetLabels: Readonly<Record<string, string>> = {
+  RETEFUENTE_NACIONAL_DOMESTICA: "ReteFuente nacional, operaciones domésticas",
+  RETEIVA_NACIONAL: "ReteIVA nacional",
+  RETENCION_PAGOS_EXTERIOR: "Retención en pagos al exterior",
+};
+
 const palabrasFuente: Readonly<Record<string, string>> = {
   user: "tú",
   profile: "perfil",
@@ -33,6 +40,15 @@ const palabrasFuente: Readonly<Record<string, string>> = {
 
 export function etiquetaTributo(tributo: string): string {
   return labelOrCode(tributoLabels, tributo);
+}
+
+export function etiquetaConjunto(id: string): string {
+  return labelOrCode(ruleSetLabels, id);
+}
+
+/** Where an answer came from, in the words the screens use ("user" is "tú"). */
+export function etiquetaFuenteDato(fuente: string): string {
+  return labelOrCode(palabrasFuente, fuente);
 }
 
 export function etiquetaEstado(estado: string): string {
@@ -53,7 +69,7 @@ export function datosUsadosTexto(snapshot: Pick<TaxSnapshot, "respuestas">): str
     .filter((r) => isPlainObject(r))
     .map((r) => {
       const fuente = textOf(r?.fuente);
-      return `${textOf(r?.etiqueta)}: ${textOf(r?.valorLegible)} (${labelOrCode(palabrasFuente, fuente)})`;
+      return `${textOf(r?.etiqueta)}: ${textOf(r?.valorLegible)} (${etiquetaFuenteDato(fuente)})`;
     })
     .join("; ");
 }

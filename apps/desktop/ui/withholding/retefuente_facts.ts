@@ -85,7 +85,7 @@ export const catalogoHechos: readonly FactDefinition[] = [
       { value: "unknown", label: "No sé" },
     ],
     origen: "proveedor",
-    ayuda: "Los pagos al exterior tienen una matriz distinta que ZUNDA todavía no calcula",
+    ayuda: "Los pagos al exterior se calculan en la pestaña Pagos al exterior",
   },
   {
     id: "supplierPersonType", etiqueta: "Tipo de persona del proveedor",

@@ -48,7 +48,7 @@ export const paradasPorCalidad: readonly ParadaPorCalidad[] = [
       bloqueo: {
         kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_PAYMENTS_ABROAD", titulo: "Pago al exterior",
         explicacion: "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA no la tiene cargada todavía y no va a aplicarle la matriz doméstica.",
-        alternativa: "Está previsto como módulo posterior a la V0.3.0.",
+        alternativa: "Calcúlalo en la pestaña Pagos al exterior.",
       },
     },
   },

@@ -178,7 +178,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
             </p>
             <textarea class="recibir-codigo" rows={3} readOnly value={activa.codigo} aria-label="Código de recopilación"
               onFocus={(e) => e.currentTarget.select()} />
-            <div><button type="button" class="btn sec claro" onClick={() => void copiar(activa.codigo)}>Copiar código</button></div>
+            <div><button type="button" class="btn sec" onClick={() => void copiar(activa.codigo)}>Copiar código</button></div>
           </>
         )}
       </section>
@@ -205,7 +205,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
         </label>
         <Contrasena etiqueta="Contraseña del respaldo" valor={claveRestaurar} nueva={false} cambiar={setClaveRestaurar} />
         <div>
-          <button type="button" class="btn sec claro" disabled={!canRestore(archivo, claveRestaurar)} onClick={restaurar}>Restaurar</button>
+          <button type="button" class="btn sec" disabled={!canRestore(archivo, claveRestaurar)} onClick={restaurar}>Restaurar</button>
         </div>
         {activa !== null && (
           <>
@@ -214,10 +214,10 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
             {confirmando ? (
               <div class="recibir-botones">
                 <button type="button" class="btn" onClick={rotar}>Sí, generar código nuevo</button>
-                <button type="button" class="btn sec claro" onClick={() => setConfirmando(false)}>Cancelar</button>
+                <button type="button" class="btn sec" onClick={() => setConfirmando(false)}>Cancelar</button>
               </div>
             ) : (
-              <div><button type="button" class="btn sec claro" onClick={() => setConfirmando(true)}>Cambiar mis claves…</button></div>
+              <div><button type="button" class="btn sec" onClick={() => setConfirmando(true)}>Cambiar mis claves…</button></div>
             )}
           </>
         )}

@@ -28,6 +28,9 @@ describe("backup controls", () => {
   it("shows the last backup in local time, or a dash", () => {
     const line = backupLine({ total: 3, activaRespaldada: true, ultimo: "2026-05-04T13:00:00.000Z" }, 2);
     expect(line).toMatch(/^Último respaldo: .*2026.*\. Claves guardadas: 3 \(anteriores: 2\)\.$/);
+    // An afternoon time ends in "p. m.", whose period is the sentence's own.
+    const tarde = backupLine({ total: 1, activaRespaldada: true, ultimo: "2026-05-04T20:00:00.000Z" }, 0);
+    expect(tarde).not.toContain("..");
     expect(backupLine({ total: 1, activaRespaldada: true, ultimo: "" }, 0)).toBe("Último respaldo: —. Claves guardadas: 1 (anteriores: 0).");
   });
 });

@@ -42,7 +42,9 @@ function localDateTime(iso: string | null): string {
 }
 
 export function backupLine(state: BackupState, earlier: number): string {
-  return `Último respaldo: ${localDateTime(state.ultimo)}. Claves guardadas: ${state.total} (anteriores: ${earlier}).`;
+  // es-CO times end in "p. m.": that period closes the sentence too.
+  const cuando = localDateTime(state.ultimo).replace(/\.$/, "");
+  return `Último respaldo: ${cuando}. Claves guardadas: ${state.total} (anteriores: ${earlier}).`;
 }
 
 export function savedText(path: string): string {

@@ -3,7 +3,7 @@
 // does not edit (or does not know) travel on unchanged. The time and a new id
 // come from the caller, which keeps these functions pure.
 import { fieldValue, formatInteger, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
-import { agendaDate, agendaTypeLabels, priorityLabels } from "../../base/labels";
+import { agendaDate, agendaTypeLabels, personTypeLabels, priorityLabels } from "../../base/labels";
 import { isCollectedRecord, isDeskRecord, pushFor, stampAfter, tombstone } from "../../base/payloads";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
 
@@ -22,7 +22,7 @@ export const agendaTypeOptions = options(agendaTypeLabels);
 export const priorityOptions = options(priorityLabels);
 export const roleOptions = options({ own: "Propio", client: "Cliente", personal: "Personal" });
 export const kindOptions = options({ organization: "Organización", personal: "Personal" });
-export const personTypeOptions = options({ natural: "Natural", juridica: "Jurídica" });
+export const personTypeOptions = options(personTypeLabels);
 export const vatOptions = options({
   responsable: "Responsable de IVA", no_responsable: "No responsable de IVA", no_aplica: "No aplica", unknown: "Sin definir",
 });

@@ -56,7 +56,9 @@ function Resultado({ def, r, valores }: { def: ToolDefinition; r: ToolResult; va
       <div class="res-botones">
         <BotonCopiar texto={`${r.etiqueta}: ${shown}\n${r.explicacion}`} />
         <BotonGuardar guardado={{
-          kind: def.kind, etiqueta: r.etiqueta, monto: r.formato === "numero" ? undefined : r.valor,
+          // A figure that is not pesos has no amount field: the label carries it, or it is lost.
+          kind: def.kind, etiqueta: r.formato === "numero" ? `${r.etiqueta}: ${shown}` : r.etiqueta,
+          monto: r.formato === "numero" ? undefined : r.valor,
           explicacion: r.explicacion, inputs: valores,
         }} />
       </div>

@@ -84,6 +84,7 @@ export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario 
         </button>
       </div>
       <p class="tenue">{v.lineaCuenta}</p>
+      <div class="tabla-caja">
       <table class="tabla">
         <thead>
           <tr><th>Municipio</th><th>Obligación</th><th>Periodo</th><th>Vence</th><th>Qué tan firme es y de dónde sale</th></tr>
@@ -92,6 +93,7 @@ export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario 
           {v.filas.map((f) => <Fila key={f.entrada.id} fila={f} />)}
         </tbody>
       </table>
+      </div>
       {v.filas.length === 0 ? <p class="vacio">Ninguna fecha con estos filtros. Prueba «Mostrar fechas ya vencidas» o cambia el municipio.</p> : null}
     </section>
   );

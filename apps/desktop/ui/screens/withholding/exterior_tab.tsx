@@ -6,7 +6,7 @@ import type { TriState } from "../../rules";
 import { ejecutarPagoExterior } from "../../withholding/run";
 import { buscarCategoria408, buscarPais, categorias408, convenioInvocable, etiquetasConvenio, paisesConvenio } from "../../withholding/exterior_rules";
 import type { TaxProfileView } from "../../withholding/profiles";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
 
 export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
   const [perfilId, setPerfilId] = useState("");
@@ -77,9 +77,11 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
           <CampoImporte etiqueta="Valor del pago o abono en cuenta" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} />
       </>}
       resultado={<>
-        <TarjetaResultado snapshot={r.snapshot} />
-        <ControlGuardar snapshot={r.snapshot} clave={clave}
-          meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiario }} />
+        {baseTexto !== "" ? <>
+          <TarjetaResultado snapshot={r.snapshot} />
+          <ControlGuardar snapshot={r.snapshot} clave={clave}
+            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiario }} />
+        </> : <ResultadoPendiente texto="Escribe el valor del pago para calcular" />}
       </>} />
   );
 }

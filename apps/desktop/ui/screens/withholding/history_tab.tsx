@@ -127,7 +127,8 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
             <thead>
               <tr>
                 <th>Operación</th><th>Tributo</th><th>Concepto</th><th>Proveedor</th>
-                <th class="num">Base</th><th class="num">Tarifa</th><th class="num">Valor</th><th>Resultado</th>
+                <th class="num fija f-base">Base</th><th class="num fija f-tarifa">Tarifa</th>
+                <th class="num fija f-valor">Valor</th><th class="fija f-resultado">Resultado</th>
               </tr>
             </thead>
             <tbody>
@@ -139,12 +140,12 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
                   }}>
                   <td>{f.operationDate ?? "—"}</td>
                   <td>{etiquetaTributo(f.tributo)}</td>
-                  <td title={f.concept}>{f.concept}</td>
-                  <td>{f.supplierName ?? ""}</td>
-                  <td class="num">{pesos(f.baseMinor)}</td>
-                  <td class="num">{formatoTarifa(f.rate)}</td>
-                  <td class="num">{pesos(f.amountMinor)}</td>
-                  <td>{f.blocked ? "Bloqueado" : etiquetaEstado(f.state)}</td>
+                  <td class="envuelve" title={f.concept}>{f.concept}</td>
+                  <td class="envuelve">{f.supplierName ?? ""}</td>
+                  <td class="num fija f-base">{pesos(f.baseMinor)}</td>
+                  <td class="num fija f-tarifa">{formatoTarifa(f.rate)}</td>
+                  <td class="num fija f-valor">{pesos(f.amountMinor)}</td>
+                  <td class="fija f-resultado">{f.blocked ? "Bloqueado" : etiquetaEstado(f.state)}</td>
                 </tr>
               ))}
             </tbody>

@@ -3,7 +3,7 @@
 import { isPlainObject, type TaxSnapshot } from "../../rules";
 import { textOf } from "../../base/format";
 import { referenciaFuente } from "../../municipal/source_register";
-import { etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
+import { etiquetaConjunto, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
 import { pesosTexto } from "./amount_input";
 
 export interface LineaTarjeta {
@@ -16,6 +16,8 @@ const fechaDe: Readonly<Record<string, string>> = {
   suggested_default: "sugerida (hoy) y no modificada",
   invoice_confirmed: "confirmada desde la factura",
 };
+
+const ID_DE_REGLA = /^[A-Z][A-Z0-9_]*_v\d+$/;
 
 export function encabezadoTarjeta(s: TaxSnapshot): string {
   return `${etiquetaTributo(s.tributo)} · ${s.concepto}`;
@@ -46,10 +48,13 @@ export function filasTarjeta(s: TaxSnapshot): LineaTarjeta[] {
   }
   if (isPlainObject(s.regla)) {
     const r = s.regla;
+    // A rule's own id ("RF_..._v1") means nothing to the user; a legal reference does.
     const ref = textOf(r.ruleRef);
-    poner("Regla", textOf(r.ruleLabel) + (ref !== "" ? ` · ${ref}` : ""));
+    const legible = ref !== "" && !ID_DE_REGLA.test(ref);
+    poner("Regla", textOf(r.ruleLabel) + (legible ? ` · ${ref}` : ""));
     const desde = textOf(r.vigenteDesde);
-    poner("RuleSet", `${textOf(r.ruleSet)} · v${textOf(r.ruleSetVersion)}${desde !== "" ? ` · vigente desde ${desde}` : ""}`);
+    const version = textOf(r.ruleSetVersion);
+    poner("Reglas", `${etiquetaConjunto(textOf(r.ruleSet))}${version !== "" ? ` · versión ${version}` : ""}${desde !== "" ? ` · vigentes desde ${desde}` : ""}`);
   }
   if (isPlainObject(s.exterior)) poner("Artículo del convenio", textOf(s.exterior.articuloConvenio));
   poner("Cómo se obtuvo", s.baseComoSeObtuvo ?? "");

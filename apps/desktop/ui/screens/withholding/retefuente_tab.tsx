@@ -11,7 +11,7 @@ import { memoriaProveedor } from "../../withholding/supplier_memory";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { etiquetasProcedencia, preguntasDelResultado, type QuestionItem } from "../../withholding/answers";
 import { conceptosRetefuente, crearSeleccion, preguntaSubtipo, buscarConcepto, type ConceptoCode } from "../../withholding/retefuente_concepts";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, ResultadoPendiente, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
 
 const subtipoInicial: Readonly<Partial<Record<ConceptoCode, string>>> = { bienes: "ordinario", servicios: "general", arrendamiento: "inmueble" };
 
@@ -101,14 +101,14 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
             </select>
           </Campo>
         ) : null}
-        <CampoImporte etiqueta="Base (antes de IVA)" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} />
+        <CampoImporte etiqueta="Base (antes de IVA)" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} nombre="la base" />
         <Preguntas titulo="Calidades del pagador" preguntas={preguntasDelResultado(r.resultado, r.valores, "perfil")} responder={responder} />
         <Preguntas titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={responder} />
       </>}
       resultado={<>
-        {baseTexto !== "" || r.snapshot.bloqueo !== undefined
+        {baseTexto !== ""
           ? <TarjetaResultado snapshot={r.snapshot} />
-          : <article class="ret-tarjeta"><p class="tenue">Escribe la base para calcular</p></article>}
+          : <ResultadoPendiente texto="Escribe la base para calcular" />}
         {baseTexto !== ""
           ? <ControlGuardar snapshot={r.snapshot} clave={clave}
             meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor, documento }} />

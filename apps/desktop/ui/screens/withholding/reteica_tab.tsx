@@ -11,7 +11,7 @@ import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type FormularioReteIca } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { textoPreguntaIca } from "../../municipal/ica_types";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, RolDelPerfil, SelectorPerfil, TarjetaResultado } from "./tab_parts";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, RolDelPerfil, SelectorPerfil, TarjetaResultado } from "./tab_parts";
 import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio, textoOpcionMunicipio } from "./reteica_view";
 
 // Said once, above everything the register holds for the municipality.
@@ -103,16 +103,16 @@ export function PestanaReteIca({ perfiles }: { perfiles: readonly TaxProfileView
               cambiar({ ciiu });
             }} />
         </Campo>
-        <CampoImporte etiqueta="Base del pago (antes de IVA)" valor={form.baseTexto} cambiar={(baseTexto) => cambiar({ baseTexto })} error={r.errorBase} />
+        <CampoImporte etiqueta="Base del pago (antes de IVA)" valor={form.baseTexto} cambiar={(baseTexto) => cambiar({ baseTexto })} error={r.errorBase} nombre="la base" />
         {(r.resultado.preguntasProveedor ?? []).map((id) => (
           <PreguntaTri key={id} etiqueta={textoPreguntaIca(id) ?? id} valor={form.proveedor[id] ?? "unknown"}
             cambiar={(v: TriState) => cambiar({ proveedor: { ...form.proveedor, [id]: v } })} />
         ))}
       </>}
       resultado={<>
-        <TarjetaResultado snapshot={r.snapshot} />
+        {form.baseTexto !== "" ? <TarjetaResultado snapshot={r.snapshot} /> : <ResultadoPendiente texto="Escribe la base para calcular" />}
         <DetalleReteIca resultado={r.resultado} />
-        {r.snapshot.valor !== undefined
+        {form.baseTexto === "" ? null : r.snapshot.valor !== undefined
           ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
           : <p class="nota">Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.</p>}
       </>} />

@@ -5,7 +5,7 @@ import type { TriState } from "../../rules";
 import { ejecutarReteIva } from "../../withholding/run";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { buscarSupuesto, supuestosReteIva } from "../../withholding/reteiva_rules";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, RolDelPerfil, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
+import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, RolDelPerfil, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
 
 export function PestanaReteIva({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
   const [perfilId, setPerfilId] = useState("");
@@ -35,10 +35,12 @@ export function PestanaReteIva({ perfiles }: { perfiles: readonly TaxProfileView
         <CampoImporte etiqueta="IVA de la operación" valor={ivaTexto} cambiar={setIvaTexto} error={r.errorIva} />
       </>}
       resultado={<>
-        <TarjetaResultado snapshot={r.snapshot} />
-        {supuesto !== ""
-          ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
-          : null}
+        {ivaTexto !== "" ? <>
+          <TarjetaResultado snapshot={r.snapshot} />
+          {supuesto !== ""
+            ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
+            : null}
+        </> : <ResultadoPendiente texto="Escribe el IVA de la operación para calcular" />}
       </>} />
   );
 }

@@ -6,6 +6,8 @@ import { amountFieldText } from "../../base/format";
 import { pesosTexto } from "./amount_input";
 import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio } from "./reteica_view";
 import { filasTarjeta, lineaMotivo } from "./result_card";
+import { ejecutarRetefuente } from "../../withholding/run";
+import { crearSeleccion } from "../../withholding/retefuente_concepts";
 
 describe("amount fields and money", () => {
   it.each([
@@ -63,5 +65,22 @@ describe("ReteICA municipality hint", () => {
     );
     expect(municipioAlElegirPerfil(perfil(["Leticia, Amazonas"]), "11001")).toBe("11001");
     expect(pistaMunicipio(undefined, "")).toBe(`${municipiosIcaLista.length} municipios cargados.`);
+  });
+});
+
+describe("result card rows", () => {
+  it("names the rule and its rule set in words, never by their ids", () => {
+    const { snapshot } = ejecutarRetefuente({
+      fecha: "2026-08-20", fechaProcedencia: "user", baseTexto: "1.000.000",
+      respuestas: {
+        payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes", supplierSubjectToSpecialSelfWithholding365: "no", supplierIsRTE: "no",
+        supplierPersonType: "juridica", supplierResidence: "colombia", supplierIsIncomeTaxDeclarant: "yes", supplierIsSimple: "no",
+      },
+      seleccion: crearSeleccion("servicios", "general"),
+    }, { ahora: new Date("2026-08-20T15:00:00Z") });
+    const filas = Object.fromEntries(filasTarjeta(snapshot).map((f) => [f.etiqueta, f.valor]));
+    expect(filas.RuleSet).toBeUndefined();
+    expect(filas.Reglas).toMatch(/^ReteFuente nacional, operaciones domésticas · versión \S+ · vigentes desde \d{4}-\d{2}-\d{2}$/);
+    expect(filas.Regla).toBe("Servicio general no calificado");
   });
 });

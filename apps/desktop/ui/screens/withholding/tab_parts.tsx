@@ -6,7 +6,7 @@ import { cloneElement, type ComponentChildren, type VNode } from "preact";
 import { useId, useState } from "preact/hooks";
 import type { TaxSnapshot } from "../../rules";
 import { saveTaxSnapshot } from "../../base/commands";
-import { objectOrEmpty, textOf, amountFieldText, todayLocal } from "../../base/format";
+import { objectOrEmpty, textOf, amountFieldText, hasDecimalPart, todayLocal } from "../../base/format";
 import { filaHistorial, type MetaHistorial } from "../../withholding/history";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { datosUsadosTexto } from "../../withholding/display_texts";
@@ -129,20 +129,35 @@ export function SelectorPerfil({ perfiles, valor, cambiar }: {
   );
 }
 
-export function CampoImporte({ etiqueta, valor, cambiar, error }: {
-  etiqueta: string; valor: string; cambiar: (t: string) => void; error?: string;
+export function CampoImporte({ etiqueta, valor, cambiar, error, nombre = "el valor" }: {
+  etiqueta: string; valor: string; cambiar: (t: string) => void; error?: string; nombre?: string;
 }): VNode {
+  // Text with a decimal part stays as typed, with its error, and the tab gets no amount.
+  const [conDecimales, setConDecimales] = useState<string | null>(null);
+  const aviso = conDecimales !== null ? `Escribe ${nombre} en pesos enteros, sin centavos.` : error;
   return (
-    <Campo etiqueta={etiqueta} pista={error} pendiente>
-      <input type="text" inputMode="numeric" value={valor}
+    <Campo etiqueta={etiqueta} pista={aviso} pendiente>
+      <input type="text" inputMode="numeric" value={conDecimales ?? valor} aria-invalid={conDecimales !== null}
         onInput={(e) => {
+          const escrito = e.currentTarget.value;
+          if (hasDecimalPart(escrito)) {
+            setConDecimales(escrito);
+            cambiar("");
+            return;
+          }
           // The field is rewritten at once, so what stays on screen is what is read.
-          const texto = amountFieldText(e.currentTarget.value);
+          const texto = amountFieldText(escrito);
           e.currentTarget.value = texto;
+          setConDecimales(null);
           cambiar(texto);
         }} />
     </Campo>
   );
+}
+
+/** The result column before the amount is typed: a neutral hint, not a problem. */
+export function ResultadoPendiente({ texto }: { texto: string }): VNode {
+  return <article class="ret-tarjeta"><p class="tenue">{texto}</p></article>;
 }
 
 export function PreguntaTri({ etiqueta, valor, cambiar, orden = ["unknown", "yes", "no"] }: {

@@ -14,9 +14,8 @@ import { PestanaRetefuente } from "./retefuente_tab";
 import "./withholding.css";
 
 // The sub-tab with which the withholding screens open.
-export type PestanaRetenciones = "retefuente" | "historial" | "calendario";
-
 export type SubPestana = "retefuente" | "reteiva" | "exterior" | "reteica" | "calendario" | "historial";
+export type PestanaRetenciones = SubPestana;
 
 const pestanas: readonly { id: SubPestana; titulo: string }[] = [
   { id: "retefuente", titulo: "ReteFuente" },
@@ -33,9 +32,11 @@ export interface RetencionesProps {
   proveedores: readonly SectionRecord[];
   historial: readonly TaxHistoryRow[];
   recargar: () => void;
+  /** Told of every tab chosen on the bar, so the sheet's title can follow it. */
+  alCambiar?: (p: SubPestana) => void;
 }
 
-export function Retenciones({ inicial = "retefuente", perfiles, proveedores, historial, recargar }: RetencionesProps): VNode {
+export function Retenciones({ inicial = "retefuente", perfiles, proveedores, historial, recargar, alCambiar }: RetencionesProps): VNode {
   const [activa, setActiva] = useState<SubPestana>(inicial);
   // Asking again for the tab asked for last time keeps the one chosen on the bar.
   useEffect(() => setActiva(inicial), [inicial]);
@@ -44,7 +45,7 @@ export function Retenciones({ inicial = "retefuente", perfiles, proveedores, his
     <div class="retenciones">
       <div role="tablist" aria-label="Retenciones" class="ret-barra">
         {pestanas.map((p) => (
-          <button key={p.id} type="button" role="tab" aria-selected={p.id === activa} onClick={() => setActiva(p.id)}>
+          <button key={p.id} type="button" role="tab" aria-selected={p.id === activa} onClick={() => { setActiva(p.id); alCambiar?.(p.id); }}>
             {p.titulo}{p.id === "historial" ? ` (${historial.length})` : ""}
           </button>
         ))}

@@ -216,6 +216,9 @@ Status create_main_window(Shell& shell) {
       g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager, nullptr));
   g_object_unref(data_manager);
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The page speaks es-CO whatever the process locale: dates, numbers and date fields follow it.
+  const gchar* const languages[] = {"es-CO", nullptr};
+  webkit_web_context_set_preferred_languages(web_context, languages);
   const std::string scheme(kPageScheme);
   webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), on_page_request, &shell, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
