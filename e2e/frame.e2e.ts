@@ -340,7 +340,7 @@ describe("the pairing panel", () => {
 
     await page.getByRole("button", { name: "Vincular de nuevo" }).click();
     const card = page.locator(".planilla");
-    await expect.poll(() => card.locator(".nota.error").innerText()).toBe("no se pudo abrir el puerto de vinculación");
+    await expect.poll(() => page.locator(".vinculo-texto .nota.error").innerText()).toBe("no se pudo abrir el puerto de vinculación");
     expect(await page.locator(".aviso.error .aviso-texto").innerText()).toBe("no se pudo abrir el puerto de vinculación");
     expect(await page.locator(".qr").count()).toBe(0);
     expect(await card.locator(".estado-linea").innerText()).toBe("Sin vincular");

@@ -66,10 +66,11 @@ describe("withholding calculators", () => {
     await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
     await expect.poll(() => page.locator(".ret-tarjeta.problema").count()).toBe(0);
     // Centavos are refused, never folded into the digits.
-    for (const conCentavos of ["1.500.000,75", "1500000.5"]) {
+    // Typed key by key: the field groups the digits as they come, and keeps the decimal part as typed.
+    for (const [conCentavos, visto] of [["1.500.000,75", "1.500.000,75"], ["1500000.5", "1.500.000.5"]]) {
       await base.fill("");
       await base.pressSequentially(conCentavos);
-      await expect.poll(() => base.inputValue()).toBe(conCentavos);
+      await expect.poll(() => base.inputValue()).toBe(visto);
       await expect.poll(() => vista().innerText()).toContain("Escribe la base en pesos enteros, sin centavos.");
       await expect.poll(() => guardar().count()).toBe(0);
       await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");

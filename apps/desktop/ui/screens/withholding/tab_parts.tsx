@@ -140,7 +140,11 @@ export function CampoImporte({ etiqueta, valor, cambiar, error, nombre = "el val
       <input type="text" inputMode="numeric" value={conDecimales ?? valor} aria-invalid={conDecimales !== null}
         onInput={(e) => {
           const escrito = e.currentTarget.value;
-          if (hasDecimalPart(escrito)) {
+          // The field's own grouping dots are not the user's: the text is judged whole only
+          // when a separator was typed or pasted, or while a decimal part is on screen.
+          const puesto = (e as InputEvent).data ?? "";
+          const juzgar = conDecimales !== null || /[.,]/.test(puesto) || (e as InputEvent).inputType?.startsWith("insertFrom");
+          if (juzgar && hasDecimalPart(escrito)) {
             setConDecimales(escrito);
             cambiar("");
             return;
