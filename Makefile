@@ -15,6 +15,7 @@ NODE_RUN = bash $(ROOT)/tools/node.sh run $(abspath $(BUILD))
 DEBS := build-essential cmake pkg-config git \
         libwebkit2gtk-4.1-dev libgtk-3-dev libsqlite3-dev libsodium-dev \
         libbrotli-dev libgtest-dev \
+        libsecret-1-dev gnome-keyring dbus-daemon \
         xvfb xauth x11-utils imagemagick chromium zbar-tools dbus-x11 iproute2 clang \
         libreoffice-calc-nogui python3-openpyxl
 

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,9 +13,23 @@ namespace zunda::platform {
 Status create_parent_folders(const std::filesystem::path& path) {
   const std::filesystem::path parent = path.parent_path();
   if (parent.empty()) return ok_status();
-  std::error_code ec;
-  std::filesystem::create_directories(parent, ec);
-  if (ec) return fail(ec.message());
+  std::filesystem::path folder;
+  for (const std::filesystem::path& part : parent) {
+    folder /= part;
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    return fail(std::strerror(errno));
+  }
+  struct stat info {};
+  if (::stat(parent.c_str(), &info) != 0) return fail(std::strerror(errno));
+  if (!S_ISDIR(info.st_mode)) return fail(std::strerror(ENOTDIR));
+  return ok_status();
+}
+
+Status create_private_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) return ok_status();
+  if (fd < 0) return fail(std::strerror(errno));
+  ::close(fd);
   return ok_status();
 }
 

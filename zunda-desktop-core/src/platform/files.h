@@ -8,8 +8,13 @@
 
 namespace zunda::platform {
 
-// Creates the folder that holds path, and every missing folder above it.
+// Creates the folder that holds path, and every missing folder above it. The
+// folders made here are the user's alone (mode 0700); existing ones stay as they are.
 Status create_parent_folders(const std::filesystem::path& path);
+
+// Creates path as an empty file only the user may read and write (mode 0600)
+// when nothing stands there; an existing file is left untouched.
+Status create_private_file(const std::filesystem::path& path);
 
 // Whether something stands at path. Only "no such file" counts as missing;
 // any other failure to read the metadata is that failure's text.

@@ -6,6 +6,43 @@
 #include "store/store.h"
 
 namespace zunda {
+namespace {
+
+// One write transaction, rolled back unless it is committed. Taken at once
+// (IMMEDIATE), so a writer waits its turn under the busy timeout instead of
+// failing halfway.
+class WriteTransaction {
+ public:
+  static Result<WriteTransaction> begin(const Connection& connection) {
+    if (Status begun = run(connection, "BEGIN IMMEDIATE"); !begun) return std::move(begun).take_error();
+    return WriteTransaction(connection);
+  }
+  WriteTransaction(WriteTransaction&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
+  WriteTransaction& operator=(WriteTransaction&&) = delete;
+  ~WriteTransaction() {
+    if (connection_ != nullptr) (void)run(*connection_, "ROLLBACK");
+  }
+  Status commit() {
+    const Connection* connection = connection_;
+    connection_ = nullptr;
+    Status done = run(*connection, "COMMIT");
+    if (!done) (void)run(*connection, "ROLLBACK");
+    return done;
+  }
+
+ private:
+  explicit WriteTransaction(const Connection& connection) : connection_(&connection) {}
+  static Status run(const Connection& connection, std::string_view sql) {
+    Result<Statement> statement = Statement::prepare(connection, sql);
+    if (!statement) return std::move(statement).take_error();
+    Result<std::int64_t> done = statement->execute();
+    if (!done) return std::move(done).take_error();
+    return ok_status();
+  }
+  const Connection* connection_;
+};
+
+}  // namespace
 
 Result<std::string> Store::save_item(std::string_view payload_type, const json::Value& payload, bool push) {
   const PayloadType* type = find_payload_type(payload_type);
@@ -28,10 +65,19 @@ Result<std::string> Store::save_item(std::string_view payload_type, const json::
   envelope.set("transferId", transfer_id);
   const std::string envelope_json = json::write(json::Value(std::move(envelope)));
 
-  // Already kept under this transfer id is no failure: the first copy stays.
+  if (!push) {
+    // Already kept under this transfer id is no failure: the first copy stays.
+    Result<Receipt> kept = receive_envelope(envelope_json);
+    if (!kept) return std::move(kept).take_error();
+    return transfer_id;
+  }
+
+  // The item and its place in the outbox are one write: a crash between the
+  // two must not leave a record that is kept but never sent to the phone.
+  Result<WriteTransaction> transaction = WriteTransaction::begin(connection_);
+  if (!transaction) return std::move(transaction).take_error();
   Result<Receipt> kept = receive_envelope(envelope_json);
   if (!kept) return std::move(kept).take_error();
-  if (!push) return transfer_id;
 
   const std::string queued_at = clock_stamp();
   Result<Statement> queue = Statement::prepare(
@@ -43,6 +89,7 @@ Result<std::string> Store::save_item(std::string_view payload_type, const json::
   queue->bind_text(3, queued_at);
   Result<std::int64_t> done = queue->execute();
   if (!done) return std::move(done).take_error();
+  if (Status committed = transaction->commit(); !committed) return std::move(committed).take_error();
   return transfer_id;
 }
 

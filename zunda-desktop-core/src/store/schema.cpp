@@ -91,6 +91,9 @@ Result<Store> Store::open(const std::filesystem::path& path) {
   if (Status made = platform::create_parent_folders(path); !made) return std::move(made).take_error();
   const std::string name = path.string();
   if (utf8_error(name)) return fail("Invalid path: " + name);
+  // The records are the user's alone, and SQLite gives its journals the file's
+  // mode. A file that cannot be made here is left to SQLite's open to report.
+  if (name.rfind("file:", 0) != 0) (void)platform::create_private_file(path);
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
                     SQLITE_OPEN_EXRESCODE;

@@ -1,84 +1,181 @@
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
+#include <sodium.h>
 #include <sys/stat.h>
-
-#include <fstream>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
+
 #include "../support/temp_dir.h"
+#include "keyring_session.h"
 #include "platform/sealing.h"
 
 namespace zunda::platform {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempDir;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::string read_file(const std::filesystem::path& path) {
+std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(Sealing, ASecretSealsAndOpensUnderTheUsersKey) {
-  TempDir dir;
+unsigned mode_of(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 01000;
+}
+
+// The application's data folder, named by its identifier as the program names it.
+struct DataFolder {
+  TempDir root;
+  fs::path path = root / "com.example.prueba";
+  DataFolder() { fs::create_directories(path); }
+  fs::path key_file() const { return *private_data_folder(path) / kSealingKeyFile; }
+};
+
+TEST(Sealing, WithoutASecretServiceTheKeyFileLivesInThePrivateDataFolder) {
+  DataFolder data;
   const auto plain = bytes("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=");
-  auto sealed = seal_for_user(dir.path(), plain);
+  auto sealed = seal_for_user(data.path, plain);
   ASSERT_TRUE(sealed) << sealed.error();
   EXPECT_EQ(sealed->size(), plain.size() + 24 + 16);
-  auto again = seal_for_user(dir.path(), plain);
+  auto again = seal_for_user(data.path, plain);
   EXPECT_NE(*sealed, *again);  // a fresh nonce each time
-  EXPECT_EQ(unseal_for_user(dir.path(), *sealed).value(), plain);
-  EXPECT_EQ(unseal_for_user(dir.path(), *again).value(), plain);
+  EXPECT_EQ(unseal_for_user(data.path, *sealed).value(), plain);
+  EXPECT_EQ(unseal_for_user(data.path, *again).value(), plain);
 
-  struct stat info {};
-  ASSERT_EQ(::stat((dir.path() / kSealingKeyFile).c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(info.st_size, 32);
-  // No temporary file is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  EXPECT_EQ(data.key_file(), fs::path(std::getenv("XDG_DATA_HOME")) / "com.example.prueba" / kSealingKeyFile);
+  EXPECT_EQ(mode_of(data.key_file()), 0600u);
+  EXPECT_EQ(mode_of(data.key_file().parent_path()), 0700u);
+  EXPECT_EQ(fs::file_size(data.key_file()), 32u);
+  // Nothing beside the data, and no temporary file left behind.
+  EXPECT_TRUE(fs::is_empty(data.path));
+  EXPECT_EQ(std::distance(fs::directory_iterator(data.key_file().parent_path()), {}), 1);
+}
+
+TEST(Sealing, ThePrivateDataFolderFollowsTheSystemsHomes) {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const std::string saved_data = data_home != nullptr ? data_home : "";
+  const char* home = std::getenv("HOME");
+  const std::string saved_home = home != nullptr ? home : "";
+  struct Case {
+    const char* data_home;
+    const char* home;
+    std::optional<fs::path> folder;
+  };
+  const Case cases[] = {
+      {"/datos", "/home/ana", fs::path("/datos/com.example.prueba")},
+      {nullptr, "/home/ana", fs::path("/home/ana/.local/share/com.example.prueba")},
+      {"relativo", "/home/ana", fs::path("/home/ana/.local/share/com.example.prueba")},
+      {nullptr, nullptr, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    c.data_home ? ::setenv("XDG_DATA_HOME", c.data_home, 1) : ::unsetenv("XDG_DATA_HOME");
+    c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+    EXPECT_EQ(private_data_folder("/config/com.example.prueba"), c.folder) << (c.data_home ? c.data_home : "-");
+  }
+  ::setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
+  saved_home.empty() ? ::unsetenv("HOME") : ::setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST(Sealing, ATamperedOrForeignValueDoesNotOpen) {
-  TempDir dir, other;
-  auto sealed = seal_for_user(dir.path(), bytes("secreto")).value();
-  ASSERT_TRUE(seal_for_user(other.path(), bytes("x")));
-  EXPECT_FALSE(unseal_for_user(other.path(), sealed));
+  DataFolder data;
+  TempDir other_root;
+  const fs::path other = other_root / "com.example.otra";
+  auto sealed = seal_for_user(data.path, bytes("secreto")).value();
+  ASSERT_TRUE(seal_for_user(other, bytes("x")));
+  auto foreign = unseal_for_user(other, sealed);
+  ASSERT_FALSE(foreign);
+  EXPECT_EQ(foreign.error(), "el secreto sellado no es válido");
   auto tampered = sealed;
   tampered.back() ^= 1;
-  EXPECT_FALSE(unseal_for_user(dir.path(), tampered));
-  EXPECT_FALSE(unseal_for_user(dir.path(), std::vector<std::uint8_t>(39, 0)));
-  EXPECT_FALSE(unseal_for_user(dir.path(), {}));
+  EXPECT_FALSE(unseal_for_user(data.path, tampered));
+  EXPECT_FALSE(unseal_for_user(data.path, std::vector<std::uint8_t>(39, 0)));
+  EXPECT_FALSE(unseal_for_user(data.path, {}));
 }
 
 TEST(Sealing, OpeningNeverCreatesTheKeyAndADamagedKeyIsRefused) {
-  TempDir dir;
-  EXPECT_FALSE(unseal_for_user(dir.path(), std::vector<std::uint8_t>(60, 1)));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / kSealingKeyFile));
+  DataFolder data;
+  auto none = unseal_for_user(data.path, std::vector<std::uint8_t>(60, 1));
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error(), "no hay clave de sellado");
+  EXPECT_FALSE(fs::exists(data.key_file()));
 
-  { std::ofstream(dir.path() / kSealingKeyFile) << "short"; }
-  auto sealed = seal_for_user(dir.path(), bytes("x"));
+  fs::create_directories(data.key_file().parent_path());
+  { std::ofstream(data.key_file()) << "short"; }
+  auto sealed = seal_for_user(data.path, bytes("x"));
   ASSERT_FALSE(sealed);
   EXPECT_EQ(sealed.error(), "la clave local de sellado está dañada");
-  EXPECT_EQ(read_file(dir.path() / kSealingKeyFile), "short");  // never overwritten
+  EXPECT_EQ(read_file(data.key_file()), "short");  // never overwritten
+}
 
-  TempDir none;
-  auto missing = seal_for_user(none.path() / "no-existe", bytes("x"));
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "No such file or directory");
+// A value sealed by an earlier build, under the key file beside the database.
+std::vector<std::uint8_t> sealed_under(const std::array<std::uint8_t, 32>& key, const std::string& text) {
+  std::vector<std::uint8_t> sealed(24 + text.size() + 16);
+  randombytes_buf(sealed.data(), 24);
+  unsigned long long written = 0;
+  crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + 24, &written,
+                                             reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                             nullptr, 0, nullptr, sealed.data(), key.data());
+  return sealed;
+}
+
+TEST(Sealing, AKeyFileAtTheOldPlaceIsMovedOnceAndWhatItSealedStillOpens) {
+  ASSERT_EQ(sodium_init() >= 0, true);
+  DataFolder data;
+  std::array<std::uint8_t, 32> old_key{};
+  randombytes_buf(old_key.data(), old_key.size());
+  {
+    std::ofstream out(data.path / kSealingKeyFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(old_key.data()), old_key.size());
+  }
+  const auto before = sealed_under(old_key, "clave de reanudación");
+
+  auto opened = unseal_for_user(data.path, before);
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(*opened, bytes("clave de reanudación"));
+  EXPECT_FALSE(fs::exists(data.path / kSealingKeyFile));
+  EXPECT_EQ(read_file(data.key_file()), std::string(old_key.begin(), old_key.end()));
+  EXPECT_EQ(mode_of(data.key_file()), 0600u);
+  // From now on the moved key seals and opens.
+  auto after = seal_for_user(data.path, bytes("otra"));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(unseal_for_user(data.path, before).value(), bytes("clave de reanudación"));
+  EXPECT_EQ(unseal_for_user(data.path, *after).value(), bytes("otra"));
+}
+
+TEST(Sealing, AnOldKeyFileThatCannotMoveStaysWhereItIsAndStillOpens) {
+  ASSERT_EQ(sodium_init() >= 0, true);
+  DataFolder data;
+  std::array<std::uint8_t, 32> old_key{};
+  randombytes_buf(old_key.data(), old_key.size());
+  {
+    std::ofstream out(data.path / kSealingKeyFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(old_key.data()), old_key.size());
+  }
+  // The private folder's place is taken by a file: nothing can be written there.
+  const fs::path blocked = data.key_file().parent_path();
+  fs::create_directories(blocked.parent_path());
+  { std::ofstream(blocked) << "x"; }
+  EXPECT_EQ(unseal_for_user(data.path, sealed_under(old_key, "k")).value(), bytes("k"));
+  EXPECT_EQ(read_file(data.path / kSealingKeyFile), std::string(old_key.begin(), old_key.end()));
 }
 
 TEST(Sealing, ProcessesThatCreateTheKeyAtOnceAgreeOnOne) {
   for (int round = 0; round < 5; ++round) {
-    TempDir dir;
+    DataFolder data;
     std::vector<pid_t> children;
     for (int i = 0; i < 4; ++i) {
       pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        auto sealed = seal_for_user(dir.path(), bytes("k"));
-        std::ofstream(dir.path() / ("sealed-" + std::to_string(i)), std::ios::binary)
+        auto sealed = seal_for_user(data.path, bytes("k"));
+        std::ofstream(data.root / ("sealed-" + std::to_string(i)), std::ios::binary)
             << std::string(sealed->begin(), sealed->end());
         ::_exit(sealed ? 0 : 1);
       }
@@ -90,12 +187,61 @@ TEST(Sealing, ProcessesThatCreateTheKeyAtOnceAgreeOnOne) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     for (int i = 0; i < 4; ++i) {
-      const std::string sealed = read_file(dir.path() / ("sealed-" + std::to_string(i)));
-      auto plain = unseal_for_user(dir.path(), bytes(sealed));
+      const std::string sealed = read_file(data.root / ("sealed-" + std::to_string(i)));
+      auto plain = unseal_for_user(data.path, bytes(sealed));
       ASSERT_TRUE(plain) << "round " << round << " child " << i;
       EXPECT_EQ(*plain, bytes("k"));
     }
   }
+}
+
+// The keyring's item of the application, read the way any Secret Service client would.
+std::optional<std::string> keyring_item(const std::string& identifier) {
+  const std::string name = identifier + ".SealingKey";
+  SecretSchema schema{};
+  schema.name = name.c_str();
+  schema.attributes[0] = {"application", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  gchar* text = secret_password_lookup_sync(&schema, nullptr, nullptr, "application", identifier.c_str(), nullptr);
+  if (text == nullptr) return std::nullopt;
+  std::string value = text;
+  secret_password_free(text);
+  return value;
+}
+
+TEST(Sealing, ARunningSecretServiceKeepsTheKeyAndNoFileIsWritten) {
+  DataFolder data;
+  testing::KeyringSession session;
+  ASSERT_TRUE(session.ready()) << "the keyring daemon did not come up on the private bus";
+  auto sealed = seal_for_user(data.path, bytes("secreto"));
+  ASSERT_TRUE(sealed) << sealed.error();
+  EXPECT_FALSE(fs::exists(data.key_file()));
+  EXPECT_TRUE(fs::is_empty(data.path));
+  const auto item = keyring_item("com.example.prueba");
+  ASSERT_TRUE(item);
+  std::vector<std::uint8_t> key(48);
+  std::size_t length = 0;
+  ASSERT_EQ(sodium_base642bin(key.data(), key.size(), item->data(), item->size(), nullptr, &length, nullptr,
+                              sodium_base64_VARIANT_ORIGINAL),
+            0);
+  EXPECT_EQ(length, 32u);
+
+  auto again = seal_for_user(data.path, bytes("otro"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(keyring_item("com.example.prueba"), item);  // one key, kept once
+  EXPECT_EQ(unseal_for_user(data.path, *sealed).value(), bytes("secreto"));
+  EXPECT_EQ(unseal_for_user(data.path, *again).value(), bytes("otro"));
+  EXPECT_FALSE(fs::exists(data.key_file()));
+}
+
+TEST(Sealing, ValuesSealedUnderEitherKeyOpenWhileBothExist) {
+  DataFolder data;
+  const auto from_file = seal_for_user(data.path, bytes("archivo")).value();
+  testing::KeyringSession session;
+  ASSERT_TRUE(session.ready()) << "the keyring daemon did not come up on the private bus";
+  const auto from_keyring = seal_for_user(data.path, bytes("llavero")).value();
+  ASSERT_TRUE(keyring_item("com.example.prueba"));
+  EXPECT_EQ(unseal_for_user(data.path, from_file).value(), bytes("archivo"));
+  EXPECT_EQ(unseal_for_user(data.path, from_keyring).value(), bytes("llavero"));
 }
 
 }  // namespace

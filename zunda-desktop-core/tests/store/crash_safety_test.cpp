@@ -1,7 +1,10 @@
 // A process killed while it writes: every write it answered as done is in the
 // file, and the write it was in the middle of either happened whole or not at all.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cstring>
 #include <set>
 
 #include "../support/temp_dir.h"
@@ -125,6 +128,53 @@ TEST(CrashSafety, AKilledWriterLosesNothingItAnsweredAndLeavesNoHalfWrite) {
   EXPECT_LE(items.size() + rows.size() + envelopes.size(), answered + kRounds);
   EXPECT_LE(queued.size(), items.size());
   EXPECT_GT(answered, static_cast<std::size_t>(kRounds));
+}
+
+// Stops the writer as the outbox statement begins, after the item's own
+// statement has run: says so on the pipe, then waits for the kill.
+int stop_before_queueing(void* fd, const char* sql) {
+  if (std::strncmp(sql, "INSERT OR REPLACE INTO outbox", 29) != 0) return 0;
+  const char ready = 'q';
+  if (::write(*static_cast<int*>(fd), &ready, 1) == 1) ::pause();
+  return 0;
+}
+
+TEST(CrashSafety, AWriterKilledBetweenTheItemAndItsOutboxRowLeavesNeither) {
+  TempDir dir;
+  const auto path = dir / "zunda-redirazora.db";
+  ASSERT_TRUE(Store::open(path));
+  Pipe signal;
+  const pid_t child = testing::start_child([&] {
+    signal.close_read();
+    Result<Store> store = Store::open(path);
+    if (!store) return 2;
+    sqlite3_trace_v2(
+        store->connection().get(), SQLITE_TRACE_STMT,
+        [](unsigned, void* fd, void*, void* sql) { return stop_before_queueing(fd, static_cast<const char*>(sql)); },
+        &signal.write_end);
+    auto payload = json::parse(R"({"id":"cita","updatedAt":"u1"})");
+    (void)store->save_item("organizer_item", *payload, true);
+    return 3;  // never reached: the child is killed while it waits
+  });
+  signal.close_write();
+  char ready = 0;
+  ASSERT_EQ(::read(signal.read_end, &ready, 1), 1) << "the writer never reached the outbox statement";
+  // Caught in the middle: the database's journal exists and is as private as the database.
+  struct stat journal {};
+  ASSERT_EQ(::stat((dir / "zunda-redirazora.db-journal").c_str(), &journal), 0);
+  EXPECT_EQ(journal.st_mode & 0777, 0600u);
+  ::kill(child, SIGKILL);
+  ASSERT_TRUE(WIFSIGNALED(testing::wait_child(child)));
+
+  RawDb db(path);  // rolls the hot journal back
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM received_items"), "0");
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM outbox"), "0");
+  // Saved again, the record is kept and queued together.
+  Result<Store> store = Store::open(path);
+  ASSERT_TRUE(store) << store.error();
+  ASSERT_TRUE(store->save_item("organizer_item", *json::parse(R"({"id":"cita","updatedAt":"u1"})"), true));
+  EXPECT_EQ(db.one("SELECT transfer_id FROM received_items"), "local:organizer_item:cita:u1");
+  EXPECT_EQ(db.one("SELECT transfer_id FROM outbox WHERE delivered_at IS NULL"), "local:organizer_item:cita:u1");
 }
 
 }  // namespace

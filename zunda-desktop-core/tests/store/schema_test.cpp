@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -54,6 +55,28 @@ TEST(StoreSchema, OpeningInMissingFoldersCreatesThemAndTheWholeSchema) {
             "transfer_id,payload_type,source_device_id,created_at,received_at,payload_json,content_hash");
   EXPECT_EQ(db.one("SELECT group_concat(name, ',') FROM pragma_table_info('trusted_devices')"),
             "device_id,resume_key_b64,name,created_at,last_sync_at");
+}
+
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 01000;
+}
+
+// Even under a lax umask, other accounts of the machine get neither the folders
+// the store makes nor the records in them; folders that were there stay as they are.
+TEST(StoreSchema, TheFoldersItMakesAndTheFileAreTheUsersAlone) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "shared");
+  ::chmod((dir / "shared").c_str(), 0755);
+  const mode_t before = ::umask(0);
+  const auto path = dir / "shared" / "app" / "data" / "zunda-redirazora.db";
+  Result<Store> store = Store::open(path);
+  ::umask(before);
+  ASSERT_TRUE(store) << store.error();
+  EXPECT_EQ(mode_of(dir / "shared"), 0755u);
+  EXPECT_EQ(mode_of(dir / "shared" / "app"), 0700u);
+  EXPECT_EQ(mode_of(dir / "shared" / "app" / "data"), 0700u);
+  EXPECT_EQ(mode_of(path), 0600u);
 }
 
 TEST(StoreSchema, ReopeningAVersion3FileChangesNothing) {

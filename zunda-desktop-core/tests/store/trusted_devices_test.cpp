@@ -24,6 +24,7 @@ class TrustedDevices : public ::testing::Test {
     if (!store) ADD_FAILURE() << store.error();
     return std::move(store).value();
   }
+  std::filesystem::path key_file() const { return *platform::private_data_folder(dir_.path()) / platform::kSealingKeyFile; }
   TempDir dir_;
   std::filesystem::path path_ = dir_ / "zunda-redirazora.db";
 };
@@ -41,7 +42,7 @@ TEST_F(TrustedDevices, TheResumeKeyIsSealedAtRestAndComesBackAsGiven) {
   EXPECT_EQ(**key, kKeyA);
 
   struct stat info {};
-  ASSERT_EQ(::stat((dir_ / platform::kSealingKeyFile).c_str(), &info), 0);
+  ASSERT_EQ(::stat(key_file().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(info.st_size, 32);
 }
@@ -74,9 +75,9 @@ TEST_F(TrustedDevices, WithoutItsSecretASealedKeyComesBackUnchanged) {
   ASSERT_TRUE(store.add_trusted_device("d1", kKeyA, "Teléfono"));
   RawDb db(path_);
   const std::string stored = db.one("SELECT resume_key_b64 FROM trusted_devices");
-  std::filesystem::remove(dir_ / platform::kSealingKeyFile);
+  std::filesystem::remove(key_file());
   EXPECT_EQ(store.resume_key("d1")->value_or("<none>"), stored);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / platform::kSealingKeyFile));  // reading never makes a secret
+  EXPECT_FALSE(std::filesystem::exists(key_file()));  // reading never makes a secret
 }
 
 TEST_F(TrustedDevices, PairingAgainReplacesTheWholeRow) {
@@ -140,7 +141,7 @@ TEST_F(TrustedDevices, ForgettingCountsTheRowsRemoved) {
 TEST_F(TrustedDevices, ASealingFailureWritesNothing) {
   Store store = open();
   // A folder where the secret's file should be: the secret cannot be read.
-  std::filesystem::create_directory(dir_ / platform::kSealingKeyFile);
+  std::filesystem::create_directories(key_file());
   Status added = store.add_trusted_device("d1", kKeyA, "Teléfono");
   ASSERT_FALSE(added);
   EXPECT_FALSE(added.error().empty());

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -159,6 +161,40 @@ TEST(RevealInFolder, SendsThePathAsOneFileUriToTheFileManager) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(manager.calls(),
             std::vector<std::string>{"file:///tmp/no%20existe/%22a%22%20/select,x%20--new-window%3B$(true)%C3%B1.csv|startup="});
+}
+
+// With no file manager on the bus, a path that does not exist opens the
+// nearest folder that does, in the user's application for folders (here a
+// stand-in that writes down the folder it was given), and the answer is null.
+TEST(RevealInFolder, APathThatIsGoneOpensTheNearestFolderWhenNoFileManagerAnswers) {
+  testing::TempHome home;
+  PrivateBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
+  home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  const auto root = home.root();
+  const auto opened = root / "abierto.txt";
+  const auto recorder = root / "abrir-carpeta.sh";
+  { std::ofstream(recorder) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n"; }
+  std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+  std::filesystem::create_directories(root / "data" / "applications");
+  {
+    std::ofstream(root / "data" / "applications" / "zunda-prueba-carpetas.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Carpetas\nExec=" << recorder.string()
+        << " %u\nMimeType=inode/directory;\nNoDisplay=true\n";
+  }
+  std::filesystem::create_directories(root / "config");
+  { std::ofstream(root / "config" / "mimeapps.list") << "[Default Applications]\ninode/directory=zunda-prueba-carpetas.desktop\n"; }
+  std::filesystem::create_directories(root / "informes");
+
+  auto r = commands::reveal_in_folder((root / "informes" / "2025" / "no-existe.csv").string());
+  ASSERT_TRUE(r) << r.error();
+  std::string uri;
+  for (int i = 0; i < 500 && uri.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(opened);
+    std::getline(in, uri);
+  }
+  EXPECT_EQ(uri, (root / "informes").string());
 }
 
 }  // namespace

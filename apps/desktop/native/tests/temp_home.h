@@ -21,6 +21,9 @@ class TempHome {
     set("HOME", root_.string());
     set("XDG_CONFIG_HOME", (root_ / "config").string());
     set("XDG_DATA_HOME", (root_ / "data").string());
+    // No session bus answers unless a test brings its own: the keyring of the
+    // person running the tests is never reached.
+    set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root_ / "no-bus").string());
   }
   ~TempHome() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {

@@ -1,6 +1,7 @@
 // Showing a saved file: the desktop's file manager is asked over D-Bus
 // (org.freedesktop.FileManager1.ShowItems) with the file's URI; when none
-// answers, the folder holding it is opened with its default application. No
+// answers, the folder holding it (or, for a path that is gone, the nearest one
+// that is there) is opened with its default application. No
 // shell and no command line is involved, so no text of the path can become an
 // argument.
 #include <gio/gio.h>
@@ -57,7 +58,9 @@ Status reveal_in_file_manager(const std::filesystem::path& path) {
   if (!uri) return fail(error ? error->message : "ruta inválida");
   if (show_items(uri.get())) return ok_status();
 
+  // A path that is gone still opens a window, on the nearest folder that is there.
   std::filesystem::path folder = absolute.has_filename() ? absolute.parent_path() : absolute;
+  while (!std::filesystem::is_directory(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
   raw = nullptr;
   TextPtr folder_uri(g_filename_to_uri(folder.c_str(), nullptr, &raw));
   error.reset(raw);

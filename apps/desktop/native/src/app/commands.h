@@ -51,6 +51,11 @@ Result<std::string> save_download(std::string_view name, std::string_view data_b
 Status reveal_in_folder(std::string_view path);
 Result<std::vector<LanInterface>> list_lan_interfaces();
 
+// Sealing commands (commands_secrets.cpp): a secret's bytes in Base64, sealed
+// for the current user and opened again, both answered as Base64 text.
+Result<std::string> seal_secret(std::string_view plain_b64, AppHandle& app);
+Result<std::string> open_secret(std::string_view sealed_b64, AppHandle& app);
+
 // The private IPv4 addresses among these (10/8, 172.16/12, 192.168/16), in order.
 std::vector<LanInterface> private_lan_interfaces(const std::vector<platform::Ipv4Address>& addresses);
 

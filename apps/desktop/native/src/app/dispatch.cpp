@@ -109,7 +109,7 @@ struct Command {
   Handler run;
 };
 
-const std::array<Command, 15> kCommands = {{
+const std::array<Command, 17> kCommands = {{
     {"app_version", [](AppHandle& app, const Request&) { return answer(Result<std::string>(commands::app_version(app))); }},
     {"sync_status", [](AppHandle& app, const Request&) { return answer(commands::sync_status(app, app.sync)); }},
     {"forget_phone",
@@ -165,6 +165,16 @@ const std::array<Command, 15> kCommands = {{
      [](AppHandle& app, const Request& r) -> Result<std::string> {
        ZUNDA_ARG(id, text(r, "id"));
        return answer(commands::delete_tax_snapshot(id, app));
+     }},
+    {"seal_secret",
+     [](AppHandle& app, const Request& r) -> Result<std::string> {
+       ZUNDA_ARG(plain, text(r, "plainB64"));
+       return answer(commands::seal_secret(plain, app));
+     }},
+    {"open_secret",
+     [](AppHandle& app, const Request& r) -> Result<std::string> {
+       ZUNDA_ARG(sealed, text(r, "sealedB64"));
+       return answer(commands::open_secret(sealed, app));
      }},
 }};
 

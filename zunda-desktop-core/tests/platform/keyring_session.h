@@ -1,0 +1,130 @@
+// A login session of the test's own: a private session bus (dbus-daemon) with
+// a keyring daemon on it whose login keyring is unlocked with a test password.
+// The test process is pointed at that bus while the session lives; both
+// daemons are ended with it.
+#pragma once
+
+#include <gio/gio.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace zunda::testing {
+
+class KeyringSession {
+ public:
+  KeyringSession() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zunda-keyring-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    root_ = pattern;
+    std::filesystem::create_directories(root_ / "run");
+    std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
+    if (!start_bus()) return;
+    if (!start_keyring()) return;
+    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (old != nullptr) old_address_ = old;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    ready_ = wait_for_service();
+  }
+  ~KeyringSession() {
+    if (!old_address_.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", old_address_.c_str(), 1);
+    for (pid_t pid : {keyring_, bus_}) {
+      if (pid <= 0) continue;
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  KeyringSession(const KeyringSession&) = delete;
+  KeyringSession& operator=(const KeyringSession&) = delete;
+
+  // True when the keyring answers on the private bus.
+  bool ready() const { return ready_; }
+
+ private:
+  bool start_bus() {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    bus_ = ::fork();
+    if (bus_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+               ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) {
+      address_.append(buf, static_cast<std::size_t>(n));
+      if (address_.find('\n') != std::string::npos) break;
+    }
+    ::close(fds[0]);
+    if (auto nl = address_.find('\n'); nl != std::string::npos) address_.resize(nl);
+    return !address_.empty();
+  }
+
+  // The daemon reads the login password from its standard input.
+  bool start_keyring() {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    keyring_ = ::fork();
+    if (keyring_ == 0) {
+      ::close(fds[1]);
+      ::dup2(fds[0], 0);
+      ::close(fds[0]);
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+      ::setenv("HOME", root_.c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (root_ / "keyrings").c_str(), 1);
+      ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+      ::execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--unlock", "--foreground", "--components=secrets",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[0]);
+    const std::string password = "contraseña de prueba";
+    const bool sent = ::write(fds[1], password.data(), password.size()) == static_cast<ssize_t>(password.size());
+    ::close(fds[1]);
+    return sent;
+  }
+
+  bool wait_for_service() {
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address_.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (bus == nullptr) return false;
+    bool owned = false;
+    for (int i = 0; i < 200 && !owned; ++i) {
+      GVariant* reply = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+          g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000,
+          nullptr, nullptr);
+      if (reply != nullptr) {
+        gboolean has = FALSE;
+        g_variant_get(reply, "(b)", &has);
+        g_variant_unref(reply);
+        owned = has;
+      }
+      if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return owned;
+  }
+
+  std::filesystem::path root_;
+  std::string address_, old_address_;
+  pid_t bus_ = -1, keyring_ = -1;
+  bool ready_ = false;
+};
+
+}  // namespace zunda::testing
