@@ -130,3 +130,13 @@ export function listLanInterfaces(): Promise<LanInterface[]> {
 export function deleteTaxSnapshot(id: string): Promise<boolean> {
   return thenRaise(EVENTO_TRIBUTARIO, invocar<boolean>("delete_tax_snapshot", { id }));
 }
+
+// A secret's bytes (Base64) sealed for the current user of this computer, as
+// Base64 text; and opened again. The page keeps only the sealed form at rest.
+export function sealSecret(plainB64: string): Promise<string> {
+  return invocar<string>("seal_secret", { plainB64 });
+}
+
+export function openSecret(sealedB64: string): Promise<string> {
+  return invocar<string>("open_secret", { sealedB64 });
+}

@@ -8,7 +8,7 @@ import {
 import { createCollectionKey, keepEarlierKey, listEarlierKeys, loadActiveKey } from "./key_store";
 import { MemoryStorage, testSealer } from "./key_store.fixture";
 import { filled } from "./sender.fixture";
-import { caught, caughtAs } from "./failure.fixture";
+import { caught, caughtAs, rejectedAs } from "./failure.fixture";
 
 // Tests derive at the smallest cost the reader accepts; the written cost runs in a few cases only.
 const FAST = 10;
@@ -20,6 +20,11 @@ const failure = caught;
 
 const reason = (run: () => unknown): [MotivoRespaldo, string] => {
   const e = caughtAs(run, ErrorRespaldo);
+  return [e.motivo, e.message];
+};
+
+const rejectedReason = async (run: Promise<unknown>): Promise<[MotivoRespaldo, string]> => {
+  const e = await rejectedAs(run, ErrorRespaldo);
   return [e.motivo, e.message];
 };
 
@@ -40,7 +45,7 @@ function withRecord(text: string, change: (record: Uint8Array) => Uint8Array | v
 }
 
 describe("write and read", () => {
-  it("round-trips every key with its name and the active fingerprint", () => {
+  it("round-trips every key with its name and the active fingerprint", async () => {
     const text = fastBackup();
     expect(text.startsWith("DEDIZORO1.")).toBe(true);
     expect(text).toMatch(/^DEDIZORO1\.[A-Za-z0-9_-]+$/);
@@ -51,7 +56,7 @@ describe("write and read", () => {
     expect(back.claves[2]).toEqual({ ...KEYS[2], codigo: buildCollectionCode("Sin nombre", KEYS[2].pubB64) });
   });
 
-  it("reads a pinned backup", () => {
+  it("reads a pinned backup", async () => {
     const back = readBackup(PINNED, "contraseña pinned 1");
     expect(back).toEqual({
       activaHuella: FILLED_1_HUELLA,
@@ -61,13 +66,13 @@ describe("write and read", () => {
     });
   });
 
-  it("writes two different texts for the same keys and password, both readable", () => {
+  it("writes two different texts for the same keys and password, both readable", async () => {
     const [a, b] = [fastBackup(), fastBackup()];
     expect(a).not.toBe(b);
     expect(readBackup(a, PASSWORD).claves).toEqual(readBackup(b, PASSWORD).claves);
   });
 
-  it("refuses a wrong password", () => {
+  it("refuses a wrong password", async () => {
     expect(reason(() => readBackup(fastBackup(), PASSWORD + "x"))).toEqual(["contrasena", WRONG]);
   });
 
@@ -79,11 +84,11 @@ describe("write and read", () => {
     ["11 characters", () => fastBackup(KEYS, "a".repeat(11)), "contrasena-corta", "La contraseña debe tener al menos 12 caracteres."],
     ["12 characters that normalise to 6", () => fastBackup(KEYS, "e\u0301".repeat(6)), "contrasena-corta",
       "La contraseña debe tener al menos 12 caracteres."],
-  ])("the writer refuses %s", (_, run, motivo, message) => {
+  ])("the writer refuses %s", async (_, run, motivo, message) => {
     expect(reason(run)).toEqual([motivo, message]);
   });
 
-  it("accepts 12 characters and opens with the password in another normalisation", () => {
+  it("accepts 12 characters and opens with the password in another normalisation", async () => {
     expect(readBackup(fastBackup(KEYS, "a".repeat(12)), "a".repeat(12)).claves).toHaveLength(3);
     const composed = "contraseña-ñandú";
     const decomposed = composed.normalize("NFD");
@@ -91,7 +96,7 @@ describe("write and read", () => {
     expect(readBackup(fastBackup(KEYS, composed), decomposed).claves).toHaveLength(3);
   });
 
-  it("passes on the code error of a key whose code does not read", () => {
+  it("passes on the code error of a key whose code does not read", async () => {
     const bad = { ...KEYS[0], codigo: "basura" };
     expect(failure(() => writeBackup([bad], bad.huella, PASSWORD, WHEN, FAST)).name).toBe("ErrorPaquete");
   });
@@ -100,12 +105,12 @@ describe("write and read", () => {
 describe("the text around the backup", () => {
   const text = fastBackup();
 
-  it("reads a backup after other lines, and ignores what follows it", () => {
+  it("reads a backup after other lines, and ignores what follows it", async () => {
     expect(readBackup("notas\nmás notas\n" + text + "\nfin", PASSWORD).claves).toHaveLength(3);
     expect(readBackup(BACKUP_PREFIX + " \n" + text.slice(BACKUP_PREFIX.length) + "=", PASSWORD).claves).toHaveLength(3);
   });
 
-  it.each([0, 1, 2, 3])("cuts a backup broken over two lines: break %i characters before the end of a group", (back) => {
+  it.each([0, 1, 2, 3])("cuts a backup broken over two lines: break %i characters before the end of a group", async (back) => {
     const at = 200 - back;
     expect(reason(() => readBackup(text.slice(0, at) + "\n" + text.slice(at), PASSWORD))).toEqual(["contrasena", WRONG]);
   });
@@ -117,7 +122,7 @@ describe("the text around the backup", () => {
     ["59 bytes", withRecord(text, (r) => r.subarray(0, 59)), "formato", "El respaldo está incompleto o dañado."],
     ["a version 2", withRecord(text, (r) => { r[0] = 2; }), "version",
       "El respaldo es de una versión que esta app no entiende. Actualiza ZUNDA."],
-  ])("refuses %s", (_, input, motivo, message) => {
+  ])("refuses %s", async (_, input, motivo, message) => {
     expect(reason(() => readBackup(input, PASSWORD))).toEqual([motivo, message]);
   });
 
@@ -157,12 +162,12 @@ describe("the content", () => {
       "Una de las claves del respaldo no es válida."],
     ["an activa matching no key", { ...valid, activa: KEYS[1].huella, claves: [entry(KEYS[0])] },
       "El respaldo no indica una clave activa válida."],
-  ])("refuses %s", (_, content, message) => {
+  ])("refuses %s", async (_, content, message) => {
     const text = typeof content === "string" ? encryptBackup(utf8(content), PASSWORD, FAST) : contentBackup(content);
     expect(reason(() => readBackup(text, PASSWORD))).toEqual(["contenido", message]);
   });
 
-  it("reads 50 keys, a repeated key once, and a missing creation time as empty", () => {
+  it("reads 50 keys, a repeated key once, and a missing creation time as empty", async () => {
     const fifty = readBackup(contentBackup({ v: 1, activa: FILLED_1_HUELLA, claves: many(50) }), PASSWORD);
     expect(fifty.claves).toHaveLength(50);
     expect(fifty.creado).toBe("");
@@ -175,28 +180,28 @@ describe("the content", () => {
 describe("backup of the store and restore, at the written cost", { timeout: 120_000 }, () => {
   const sealer = testSealer();
   let store: MemoryStorage;
-  beforeEach(() => {
+  beforeEach(async () => {
     store = new MemoryStorage();
   });
 
-  it("makes a verified backup that restores into an empty store with the right password only", () => {
-    const first = createCollectionKey(store, "Tienda", sealer);
-    const active = createCollectionKey(store, "Tienda nueva", sealer);
-    const text = makeVerifiedBackup(store, PASSWORD, WHEN, sealer);
+  it("makes a verified backup that restores into an empty store with the right password only", async () => {
+    const first = await createCollectionKey(store, "Tienda", sealer);
+    const active = await createCollectionKey(store, "Tienda nueva", sealer);
+    const text = await makeVerifiedBackup(store, PASSWORD, WHEN, sealer);
     expect(base64urlToBytes(text.slice(BACKUP_PREFIX.length))?.subarray(0, 4)).toEqual(Uint8Array.of(1, 16, 8, 1));
 
     const fresh = new MemoryStorage();
-    expect(reason(() => restoreBackup(fresh, text, "contraseña equivocada", sealer))).toEqual(["contrasena", WRONG]);
+    expect(await rejectedReason(restoreBackup(fresh, text, "contraseña equivocada", sealer))).toEqual(["contrasena", WRONG]);
     expect(fresh.writes).toBe(0);
-    expect(restoreBackup(fresh, text, PASSWORD, sealer)).toEqual({ agregadas: 2, activaCambio: true });
-    expect(loadActiveKey(fresh, sealer)).toEqual(active);
-    expect(listEarlierKeys(fresh, sealer)).toEqual([first]);
+    expect(await restoreBackup(fresh, text, PASSWORD, sealer)).toEqual({ agregadas: 2, activaCambio: true });
+    expect(await loadActiveKey(fresh, sealer)).toEqual(active);
+    expect(await listEarlierKeys(fresh, sealer)).toEqual([first]);
   });
 
-  it("refuses to back up an empty store, and a store of 51 keys", () => {
-    expect(reason(() => makeVerifiedBackup(store, PASSWORD, WHEN, sealer))[0]).toBe("sin-claves");
-    createCollectionKey(store, "Activa", sealer);
-    for (let i = 0; i < 50; i += 1) keepEarlierKey(store, newCollectionKey(`K${i}`), sealer);
-    expect(reason(() => makeVerifiedBackup(store, PASSWORD, WHEN, sealer))).toEqual(["contenido", INVALID]);
+  it("refuses to back up an empty store, and a store of 51 keys", async () => {
+    expect((await rejectedReason(makeVerifiedBackup(store, PASSWORD, WHEN, sealer)))[0]).toBe("sin-claves");
+    await createCollectionKey(store, "Activa", sealer);
+    for (let i = 0; i < 50; i += 1) await keepEarlierKey(store, newCollectionKey(`K${i}`), sealer);
+    expect(await rejectedReason(makeVerifiedBackup(store, PASSWORD, WHEN, sealer))).toEqual(["contenido", INVALID]);
   });
 });

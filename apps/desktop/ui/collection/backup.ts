@@ -14,7 +14,7 @@ import {
 import { allKeys, loadActiveKey, mergeRestoredKeys, type Almacen, type MergeResult } from "./key_store";
 import { BACKUP_AD_LABEL } from "./labels";
 import { ErrorConMotivo } from "./package_error";
-import { SIN_SELLADO, type Sellador } from "./sealing";
+import { SELLADOR_DEL_SISTEMA, type Sellador } from "./sealing";
 
 export const BACKUP_PREFIX = "DEDIZORO1.";
 export const BACKUP_VERSION = 1;
@@ -174,9 +174,11 @@ export function readBackup(text: string, password: string): RestoredBackup {
 }
 
 // The caller saves the text and then records it with markBackedUp.
-export function makeVerifiedBackup(almacen: Almacen, password: string, creado: string, sellador: Sellador = SIN_SELLADO): string {
-  const active = loadActiveKey(almacen, sellador);
-  const claves = active === null ? [] : allKeys(almacen, sellador);
+export async function makeVerifiedBackup(
+  almacen: Almacen, password: string, creado: string, sellador: Sellador = SELLADOR_DEL_SISTEMA,
+): Promise<string> {
+  const active = await loadActiveKey(almacen, sellador);
+  const claves = active === null ? [] : await allKeys(almacen, sellador);
   const text = writeBackup(claves, active?.huella ?? "", password, creado, DEFAULT_LOG_N);
   const back = readBackup(text, password);
   const restored = new Set(back.claves.map((k) => k.privB64));
@@ -187,7 +189,9 @@ export function makeVerifiedBackup(almacen: Almacen, password: string, creado: s
 }
 
 // A backup that does not read changes nothing in the store.
-export function restoreBackup(almacen: Almacen, text: string, password: string, sellador: Sellador = SIN_SELLADO): MergeResult {
+export async function restoreBackup(
+  almacen: Almacen, text: string, password: string, sellador: Sellador = SELLADOR_DEL_SISTEMA,
+): Promise<MergeResult> {
   const { claves, activaHuella, creado } = readBackup(text, password);
   return mergeRestoredKeys(almacen, claves, activaHuella, creado, sellador);
 }

@@ -27,11 +27,11 @@ export class MemoryStorage implements Almacen {
 
 export function testSealer(secret: Uint8Array = new Uint8Array(32).fill(3)): Sellador {
   return {
-    sellar: (clave) => {
+    sellar: async (clave) => {
       const nonce = randomBytes(24);
       return concat(nonce, xchacha20poly1305(secret, nonce).encrypt(clave));
     },
-    abrir: (sellado) => {
+    abrir: async (sellado) => {
       if (sellado.length < 24 + 16) return null;
       try {
         return xchacha20poly1305(secret, sellado.subarray(0, 24)).decrypt(sellado.subarray(24));

@@ -9,103 +9,101 @@ import {
 import { ErrorPaquete } from "./package_error";
 import { buildPackage, packageRecord, packageText } from "./sender.fixture";
 import { SIN_SELLADO } from "./sealing";
-import { caught } from "./failure.fixture";
+import { rejected } from "./failure.fixture";
 
 const sealer = testSealer();
 const CONTENT = { facturas: [{ numero: "FE-9" }], remitente: { nombre: "Ana" }, enviadoEn: "2026-02-01T00:00:00.000Z" };
 
 let store: MemoryStorage;
-beforeEach(() => {
+beforeEach(async () => {
   store = new MemoryStorage();
 });
 
 const nameOf = (key: CollectionKey) => readCollectionCode(key.codigo).nombre;
 const storedPriv = (entry: unknown) => (entry as { privB64: string }).privB64;
 
-const failure = caught;
-
 describe("creating and rotating", () => {
-  it.each([["  Tienda   Sur ", "Tienda Sur"], ["   ", "ZUNDA"], ["", "ZUNDA"]])("names %j as %j", (typed, name) => {
-    expect(nameOf(createCollectionKey(store, typed, sealer))).toBe(name);
+  it.each([["  Tienda   Sur ", "Tienda Sur"], ["   ", "ZUNDA"], ["", "ZUNDA"]])("names %j as %j", async (typed, name) => {
+    expect(nameOf(await createCollectionKey(store, typed, sealer))).toBe(name);
   });
 
-  it("keeps the old active key as the first earlier key; packages to either code open", () => {
-    const first = createCollectionKey(store, "Uno", sealer);
-    const second = createCollectionKey(store, "Dos", sealer);
-    expect(loadActiveKey(store, sealer)).toEqual(second);
-    expect(listEarlierKeys(store, sealer)).toEqual([first]);
+  it("keeps the old active key as the first earlier key; packages to either code open", async () => {
+    const first = await createCollectionKey(store, "Uno", sealer);
+    const second = await createCollectionKey(store, "Dos", sealer);
+    expect(await loadActiveKey(store, sealer)).toEqual(second);
+    expect(await listEarlierKeys(store, sealer)).toEqual([first]);
     for (const key of [first, second]) {
-      expect(openWithAnyKey(store, buildPackage(CONTENT, key.pubB64), sealer).facturas).toEqual(CONTENT.facturas);
+      expect((await openWithAnyKey(store, buildPackage(CONTENT, key.pubB64), sealer)).facturas).toEqual(CONTENT.facturas);
     }
   });
 
-  it("rotates twice: two earlier keys, most recent first, all carrying the first name", () => {
-    const first = createCollectionKey(store, "Tienda Norte", sealer);
-    const second = rotateCollectionKey(store, sealer);
-    const third = rotateCollectionKey(store, sealer);
-    expect(listEarlierKeys(store, sealer)).toEqual([second, first]);
+  it("rotates twice: two earlier keys, most recent first, all carrying the first name", async () => {
+    const first = await createCollectionKey(store, "Tienda Norte", sealer);
+    const second = await rotateCollectionKey(store, sealer);
+    const third = await rotateCollectionKey(store, sealer);
+    expect(await listEarlierKeys(store, sealer)).toEqual([second, first]);
     expect([second, third].map(nameOf)).toEqual(["Tienda Norte", "Tienda Norte"]);
     expect(new Set([first.huella, second.huella, third.huella]).size).toBe(3);
   });
 
-  it("refuses to rotate without an active key, and with an unreadable code writes nothing", () => {
-    expect(failure(() => rotateCollectionKey(store, sealer)).message).toBe("No hay claves que rotar.");
+  it("refuses to rotate without an active key, and with an unreadable code writes nothing", async () => {
+    expect((await rejected(rotateCollectionKey(store, sealer))).message).toBe("No hay claves que rotar.");
     const key = newCollectionKey("X");
     store.setItem(KEY_ACTIVE, JSON.stringify({ ...key, codigo: "basura" }));
     const writes = store.writes;
-    expect(failure(() => rotateCollectionKey(store, sealer))).toBeInstanceOf(ErrorPaquete);
+    expect(await rejected(rotateCollectionKey(store, sealer))).toBeInstanceOf(ErrorPaquete);
     expect(store.writes).toBe(writes);
   });
 });
 
 describe("keys at rest", () => {
-  it("stores private keys sealed and returns them plain", () => {
-    const key = createCollectionKey(store, "Uno", sealer);
-    createCollectionKey(store, "Dos", sealer);
+  it("stores private keys sealed and returns them plain", async () => {
+    const key = await createCollectionKey(store, "Uno", sealer);
+    await createCollectionKey(store, "Dos", sealer);
     for (const entry of [store.json(KEY_ACTIVE), (store.json(KEY_EARLIER) as unknown[])[0]]) {
       expect(storedPriv(entry)).not.toContain(key.privB64);
       expect(base64ToBytes(storedPriv(entry))?.length).toBe(72);
     }
     expect(store.getItem(KEY_EARLIER)).not.toContain(key.privB64);
-    expect(listEarlierKeys(store, sealer)[0].privB64).toBe(key.privB64);
+    expect((await listEarlierKeys(store, sealer))[0].privB64).toBe(key.privB64);
   });
 
-  it("reads a key stored before sealing and seals it when the record is next written", () => {
+  it("reads a key stored before sealing and seals it when the record is next written", async () => {
     const old = newCollectionKey("Vieja");
     store.setItem(KEY_ACTIVE, JSON.stringify(old));
-    expect(loadActiveKey(store, sealer)).toEqual(old);
-    createCollectionKey(store, "Nueva", sealer);
+    expect(await loadActiveKey(store, sealer)).toEqual(old);
+    await createCollectionKey(store, "Nueva", sealer);
     const kept = (store.json(KEY_EARLIER) as unknown[])[0];
     expect(storedPriv(kept)).not.toBe(old.privB64);
-    expect(listEarlierKeys(store, sealer)).toEqual([old]);
+    expect(await listEarlierKeys(store, sealer)).toEqual([old]);
   });
 
-  it("treats a record that does not unseal as absent or invalid", () => {
-    createCollectionKey(store, "Uno", sealer);
-    createCollectionKey(store, "Dos", sealer);
+  it("treats a record that does not unseal as absent or invalid", async () => {
+    await createCollectionKey(store, "Uno", sealer);
+    await createCollectionKey(store, "Dos", sealer);
     const other = testSealer(new Uint8Array(32).fill(4));
-    expect(loadActiveKey(store, other)).toBeNull();
-    expect(listEarlierKeys(store, other)).toEqual([]);
+    expect(await loadActiveKey(store, other)).toBeNull();
+    expect(await listEarlierKeys(store, other)).toEqual([]);
   });
 
-  it("keeps records that do not unseal through later writes, so they open again for their own user", () => {
-    const a = createCollectionKey(store, "A", sealer);
-    const b = createCollectionKey(store, "B", sealer);
+  it("keeps records that do not unseal through later writes, so they open again for their own user", async () => {
+    const a = await createCollectionKey(store, "A", sealer);
+    const b = await createCollectionKey(store, "B", sealer);
     const other = testSealer(new Uint8Array(32).fill(4));
-    const c = createCollectionKey(store, "C", other);
-    expect(listEarlierKeys(store, other)).toEqual([]);
-    expect(listEarlierKeys(store, sealer)).toEqual([b, a]);
-    keepEarlierKey(store, a, other);
-    expect(listEarlierKeys(store, other)).toEqual([a]);
+    const c = await createCollectionKey(store, "C", other);
+    expect(await listEarlierKeys(store, other)).toEqual([]);
+    expect(await listEarlierKeys(store, sealer)).toEqual([b, a]);
+    await keepEarlierKey(store, a, other);
+    expect(await listEarlierKeys(store, other)).toEqual([a]);
     expect(store.json(KEY_EARLIER)).toHaveLength(2);
-    expect(listEarlierKeys(store, sealer)).toEqual([b]);
-    expect(allKeys(store, other).map((k) => k.huella)).toEqual([c.huella, a.huella]);
+    expect(await listEarlierKeys(store, sealer)).toEqual([b]);
+    expect((await allKeys(store, other)).map((k) => k.huella)).toEqual([c.huella, a.huella]);
   });
 
-  it("the stand-in keeps the plain key, which every reader accepts", () => {
-    const key = createCollectionKey(store, "Uno", SIN_SELLADO);
+  it("the stand-in keeps the plain key, which every reader accepts", async () => {
+    const key = await createCollectionKey(store, "Uno", SIN_SELLADO);
     expect(storedPriv(store.json(KEY_ACTIVE))).toBe(key.privB64);
-    expect(loadActiveKey(store, sealer)).toEqual(key);
+    expect(await loadActiveKey(store, sealer)).toEqual(key);
   });
 });
 
@@ -115,125 +113,125 @@ describe("reading what is stored", () => {
     ["not JSON", "{no"],
     ["not an object", "[1]"],
     ["without codigo", JSON.stringify({ privB64: bytesToBase64(new Uint8Array(32)) })],
-  ])("reads an active entry %s as absent", (_, text) => {
+  ])("reads an active entry %s as absent", async (_, text) => {
     if (text !== null) store.setItem(KEY_ACTIVE, text);
-    expect(loadActiveKey(store, sealer)).toBeNull();
-    expect(allKeys(store, sealer)).toEqual([]);
+    expect(await loadActiveKey(store, sealer)).toBeNull();
+    expect(await allKeys(store, sealer)).toEqual([]);
   });
 
-  it("rewrites a legacy active code once, same name and key", () => {
+  it("rewrites a legacy active code once, same name and key", async () => {
     const key = newCollectionKey("x");
     const legacyCode = "ZUNDAREC1:" + bytesToBase64(utf8(JSON.stringify({ v: 1, k: key.pubB64, n: "Casa Vieja" }))) + ":END";
     store.setItem(KEY_ACTIVE, JSON.stringify({ ...key, codigo: legacyCode, extra: 1 }));
-    const loaded = loadActiveKey(store, sealer) as CollectionKey;
+    const loaded = await loadActiveKey(store, sealer) as CollectionKey;
     expect(loaded.codigo.startsWith("ZIRUDURU2")).toBe(true);
     expect(readCollectionCode(loaded.codigo)).toEqual({ nombre: "Casa Vieja", pubB64: key.pubB64, huella: key.huella });
     expect(store.json(KEY_ACTIVE)).toMatchObject({ codigo: loaded.codigo, huella: key.huella, extra: 1 });
     expect(storedPriv(store.json(KEY_ACTIVE))).not.toBe(key.privB64);
     const writes = store.writes;
-    expect(loadActiveKey(store, sealer)).toEqual(loaded);
+    expect(await loadActiveKey(store, sealer)).toEqual(loaded);
     expect(store.writes).toBe(writes);
   });
 
-  it("leaves a legacy code that cannot be rewritten as it is", () => {
+  it("leaves a legacy code that cannot be rewritten as it is", async () => {
     const key = newCollectionKey("x");
     store.setItem(KEY_ACTIVE, JSON.stringify({ ...key, codigo: "ZUNDAREC1:AAAA:END" }));
     const writes = store.writes;
-    expect(loadActiveKey(store, sealer)?.codigo).toBe("ZUNDAREC1:AAAA:END");
+    expect((await loadActiveKey(store, sealer))?.codigo).toBe("ZUNDAREC1:AAAA:END");
     expect(store.writes).toBe(writes);
   });
 
-  it("drops invalid earlier records the next time a key is kept, and never twice the same huella", () => {
+  it("drops invalid earlier records the next time a key is kept, and never twice the same huella", async () => {
     const a = newCollectionKey("A");
     const { huella: _, ...noHuella } = newCollectionKey("B");
     store.setItem(KEY_EARLIER, JSON.stringify([a, noHuella, 7]));
-    expect(listEarlierKeys(store, sealer)).toEqual([a]);
+    expect(await listEarlierKeys(store, sealer)).toEqual([a]);
     const c = newCollectionKey("C");
-    keepEarlierKey(store, c, sealer);
-    keepEarlierKey(store, a, sealer);
+    await keepEarlierKey(store, c, sealer);
+    await keepEarlierKey(store, a, sealer);
     expect(store.json(KEY_EARLIER)).toHaveLength(2);
-    expect(listEarlierKeys(store, sealer)).toEqual([c, a]);
+    expect(await listEarlierKeys(store, sealer)).toEqual([c, a]);
   });
 
-  it("lists the active key once when it also stands among the earlier keys", () => {
-    const a = createCollectionKey(store, "A", sealer);
-    keepEarlierKey(store, a, sealer);
-    expect(allKeys(store, sealer)).toEqual([a]);
+  it("lists the active key once when it also stands among the earlier keys", async () => {
+    const a = await createCollectionKey(store, "A", sealer);
+    await keepEarlierKey(store, a, sealer);
+    expect(await allKeys(store, sealer)).toEqual([a]);
   });
 });
 
 describe("openWithAnyKey", () => {
-  it("fails with destinatario for a package to none of the keys, or with no keys at all", () => {
+  it("fails with destinatario for a package to none of the keys, or with no keys at all", async () => {
     const stranger = newCollectionKey("Otro");
     const text = buildPackage(CONTENT, stranger.pubB64);
-    expect(failure(() => openWithAnyKey(store, text, sealer))).toMatchObject({
+    expect(await rejected(openWithAnyKey(store, text, sealer))).toMatchObject({
       motivo: "destinatario", message: "Este paquete no fue enviado a tu código de recolección." });
-    createCollectionKey(store, "A", sealer);
-    createCollectionKey(store, "B", sealer);
-    expect(failure(() => openWithAnyKey(store, text, sealer))).toMatchObject({ motivo: "destinatario" });
+    await createCollectionKey(store, "A", sealer);
+    await createCollectionKey(store, "B", sealer);
+    expect(await rejected(openWithAnyKey(store, text, sealer))).toMatchObject({ motivo: "destinatario" });
   });
 
-  it("stops at the first key on a text that is too large or holds no package", () => {
-    createCollectionKey(store, "A", sealer);
-    expect(failure(() => openWithAnyKey(store, "x".repeat(800_001), sealer))).toMatchObject({ motivo: "tamano" });
-    expect(failure(() => openWithAnyKey(store, "hola", sealer))).toMatchObject({ motivo: "formato" });
+  it("stops at the first key on a text that is too large or holds no package", async () => {
+    await createCollectionKey(store, "A", sealer);
+    expect(await rejected(openWithAnyKey(store, "x".repeat(800_001), sealer))).toMatchObject({ motivo: "tamano" });
+    expect(await rejected(openWithAnyKey(store, "hola", sealer))).toMatchObject({ motivo: "formato" });
   });
 
-  it("passes the active key as destinatario and fails with firma on the earlier key it was sent to", () => {
-    const earlier = createCollectionKey(store, "A", sealer);
-    createCollectionKey(store, "B", sealer);
+  it("passes the active key as destinatario and fails with firma on the earlier key it was sent to", async () => {
+    const earlier = await createCollectionKey(store, "A", sealer);
+    await createCollectionKey(store, "B", sealer);
     const record = packageRecord(utf8(JSON.stringify(CONTENT)), earlier.pubB64);
     record[record.length - 1] ^= 1;
-    expect(failure(() => openWithAnyKey(store, packageText(record), sealer))).toMatchObject({ motivo: "firma" });
+    expect(await rejected(openWithAnyKey(store, packageText(record), sealer))).toMatchObject({ motivo: "firma" });
   });
 });
 
 describe("backup status", () => {
-  it("follows the keys backed up", () => {
-    expect(backupStatus(store, sealer)).toEqual({ total: 0, activaRespaldada: false, ultimo: null });
-    createCollectionKey(store, "A", sealer);
-    markBackedUp(store, "2026-01-01T00:00:00.000Z", sealer);
-    expect(backupStatus(store, sealer)).toEqual({ total: 1, activaRespaldada: true, ultimo: "2026-01-01T00:00:00.000Z" });
-    createCollectionKey(store, "B", sealer);
-    expect(backupStatus(store, sealer)).toEqual({ total: 2, activaRespaldada: false, ultimo: "2026-01-01T00:00:00.000Z" });
+  it("follows the keys backed up", async () => {
+    expect(await backupStatus(store, sealer)).toEqual({ total: 0, activaRespaldada: false, ultimo: null });
+    await createCollectionKey(store, "A", sealer);
+    await markBackedUp(store, "2026-01-01T00:00:00.000Z", sealer);
+    expect(await backupStatus(store, sealer)).toEqual({ total: 1, activaRespaldada: true, ultimo: "2026-01-01T00:00:00.000Z" });
+    await createCollectionKey(store, "B", sealer);
+    expect(await backupStatus(store, sealer)).toEqual({ total: 2, activaRespaldada: false, ultimo: "2026-01-01T00:00:00.000Z" });
   });
 
-  it("reads a damaged status leniently", () => {
-    const a = createCollectionKey(store, "A", sealer);
+  it("reads a damaged status leniently", async () => {
+    const a = await createCollectionKey(store, "A", sealer);
     store.setItem(KEY_BACKUP, JSON.stringify({ fecha: 5, huellas: [1, a.huella] }));
-    expect(backupStatus(store, sealer)).toEqual({ total: 1, activaRespaldada: true, ultimo: null });
+    expect(await backupStatus(store, sealer)).toEqual({ total: 1, activaRespaldada: true, ultimo: null });
     store.setItem(KEY_BACKUP, JSON.stringify({ fecha: "f", huellas: "x" }));
-    expect(backupStatus(store, sealer).activaRespaldada).toBe(false);
+    expect((await backupStatus(store, sealer)).activaRespaldada).toBe(false);
   });
 });
 
 describe("mergeRestoredKeys", () => {
   const restored = [newCollectionKey("R1"), newCollectionKey("R2"), newCollectionKey("R3")];
 
-  it("into an empty store: the backup's active key becomes active, the others follow in backup order", () => {
-    const result = mergeRestoredKeys(store, restored, restored[1].huella, "2025-12-01T00:00:00.000Z", sealer);
+  it("into an empty store: the backup's active key becomes active, the others follow in backup order", async () => {
+    const result = await mergeRestoredKeys(store, restored, restored[1].huella, "2025-12-01T00:00:00.000Z", sealer);
     expect(result).toEqual({ agregadas: 3, activaCambio: true });
-    expect(loadActiveKey(store, sealer)).toEqual(restored[1]);
-    expect(listEarlierKeys(store, sealer)).toEqual([restored[0], restored[2]]);
+    expect(await loadActiveKey(store, sealer)).toEqual(restored[1]);
+    expect(await listEarlierKeys(store, sealer)).toEqual([restored[0], restored[2]]);
     expect(store.json(KEY_BACKUP)).toEqual({ fecha: "2025-12-01T00:00:00.000Z", huellas: restored.map((k) => k.huella) });
-    expect(mergeRestoredKeys(store, restored, restored[1].huella, "", sealer)).toEqual({ agregadas: 0, activaCambio: false });
+    expect(await mergeRestoredKeys(store, restored, restored[1].huella, "", sealer)).toEqual({ agregadas: 0, activaCambio: false });
     expect(store.json(KEY_BACKUP)).toMatchObject({ fecha: "2025-12-01T00:00:00.000Z" });
   });
 
-  it("keeps the active key and adds only the unknown ones", () => {
-    const active = createCollectionKey(store, "Mía", sealer);
+  it("keeps the active key and adds only the unknown ones", async () => {
+    const active = await createCollectionKey(store, "Mía", sealer);
     store.setItem(KEY_BACKUP, JSON.stringify({ fecha: "2026-05-01T00:00:00.000Z", huellas: ["zz"] }));
-    const result = mergeRestoredKeys(store, [active, restored[0]], active.huella, "2026-01-01T00:00:00.000Z", sealer);
+    const result = await mergeRestoredKeys(store, [active, restored[0]], active.huella, "2026-01-01T00:00:00.000Z", sealer);
     expect(result).toEqual({ agregadas: 1, activaCambio: false });
-    expect(loadActiveKey(store, sealer)).toEqual(active);
-    expect(listEarlierKeys(store, sealer)).toEqual([restored[0]]);
+    expect(await loadActiveKey(store, sealer)).toEqual(active);
+    expect(await listEarlierKeys(store, sealer)).toEqual([restored[0]]);
     expect(store.json(KEY_BACKUP)).toEqual({ fecha: "2026-01-01T00:00:00.000Z", huellas: ["zz", active.huella, restored[0].huella] });
   });
 
-  it("puts several new keys at the front of the earlier list in backup order", () => {
-    const active = createCollectionKey(store, "Mía", sealer);
-    rotateCollectionKey(store, sealer);
-    mergeRestoredKeys(store, restored, restored[0].huella, "", sealer);
-    expect(listEarlierKeys(store, sealer).map((k) => k.huella)).toEqual([...restored.map((k) => k.huella), active.huella]);
+  it("puts several new keys at the front of the earlier list in backup order", async () => {
+    const active = await createCollectionKey(store, "Mía", sealer);
+    await rotateCollectionKey(store, sealer);
+    await mergeRestoredKeys(store, restored, restored[0].huella, "", sealer);
+    expect((await listEarlierKeys(store, sealer)).map((k) => k.huella)).toEqual([...restored.map((k) => k.huella), active.huella]);
   });
 });

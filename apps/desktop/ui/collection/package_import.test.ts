@@ -20,9 +20,9 @@ const content = (count: number, remitente: unknown = { nombre: "Ana Ruiz", corre
 
 let store: MemoryStorage;
 let key: CollectionKey;
-beforeEach(() => {
+beforeEach(async () => {
   store = new MemoryStorage();
-  key = createCollectionKey(store, "Tienda", sealer);
+  key = await createCollectionKey(store, "Tienda", sealer);
 });
 
 const ok = (result: ImportResult) => {
@@ -52,9 +52,9 @@ function saver(failOn: number[] = []) {
 }
 
 describe("preparing an import", () => {
-  it("builds one record per invoice with the five fields of the import laid over the sender's", () => {
+  it("builds one record per invoice with the five fields of the import laid over the sender's", async () => {
     const text = buildPackage({ ...content(1), facturas: [{ ...factura(7), id: "x", origin: "camara", updatedAt: "old", paquete: "p" }] }, key.pubB64);
-    const result = ok(prepare(text));
+    const result = ok(await prepare(text));
     const [record] = result.facturas;
     expect(record.id).toMatch(/^rcv-[0-9a-f]{24}-0$/);
     expect(record).toEqual({
@@ -71,8 +71,8 @@ describe("preparing an import", () => {
     ["an empty declared name and an address", { nombre: "", correo: "a@b.co" }, " <a@b.co>", { nombre: "", correo: "a@b.co" }],
     ["no remitente object", null, "Sin nombre", { nombre: "", correo: "" }],
     ["a name that is not text", { nombre: 5, correo: "a@b.co" }, "Sin nombre <a@b.co>", { nombre: "", correo: "a@b.co" }],
-  ])("a sender with %s", (_, remitente, display, declared) => {
-    const result = ok(prepare(buildPackage(content(1, remitente), key.pubB64)));
+  ])("a sender with %s", async (_, remitente, display, declared) => {
+    const result = ok(await prepare(buildPackage(content(1, remitente), key.pubB64)));
     expect(result.remitente).toBe(display);
     expect(result.facturas[0].remitente).toEqual({ ...declared, huella: senderFingerprint() });
   });
@@ -90,44 +90,44 @@ describe("preparing an import", () => {
       return packageText(record);
     }],
   ];
-  it.each(refusals)("refuses with %s and its own text", (motivo, text) => {
-    expect(prepare(text())).toEqual({ ok: false, motivo, mensaje: MENSAJES_IMPORTACION[motivo] });
+  it.each(refusals)("refuses with %s and its own text", async (motivo, text) => {
+    expect(await prepare(text())).toEqual({ ok: false, motivo, mensaje: MENSAJES_IMPORTACION[motivo] });
   });
 
-  it("refuses with sin-claves when only earlier keys are held", () => {
+  it("refuses with sin-claves when only earlier keys are held", async () => {
     const earlier = newCollectionKey("Vieja");
     store = new MemoryStorage();
-    keepEarlierKey(store, earlier, sealer);
-    expect(prepare(buildPackage(content(1), earlier.pubB64))).toMatchObject({ ok: false, motivo: "sin-claves" });
+    await keepEarlierKey(store, earlier, sealer);
+    expect(await prepare(buildPackage(content(1), earlier.pubB64))).toMatchObject({ ok: false, motivo: "sin-claves" });
   });
 
-  it("opens a package sent to an earlier key", () => {
+  it("opens a package sent to an earlier key", async () => {
     const older = key;
-    createCollectionKey(store, "Nueva", sealer);
-    expect(ok(prepare(buildPackage(content(2), older.pubB64))).facturas).toHaveLength(2);
+    await createCollectionKey(store, "Nueva", sealer);
+    expect(ok(await prepare(buildPackage(content(2), older.pubB64))).facturas).toHaveLength(2);
   });
 
-  it("skips the indexes already imported and keeps the order of the map", () => {
+  it("skips the indexes already imported and keeps the order of the map", async () => {
     const text = buildPackage(content(5), key.pubB64);
-    const first = ok(prepare(text));
+    const first = ok(await prepare(text));
     markImported(store, [first.facturas[0], first.facturas[2]]);
-    const rest = ok(prepare(text));
+    const rest = ok(await prepare(text));
     expect(rest.facturas.map((r) => r.id.slice(-2))).toEqual(["-1", "-3", "-4"]);
     markImported(store, rest.facturas);
     expect(store.json(KEY_IMPORTED)).toEqual({ [first.facturas[0].paquete]: [0, 2, 1, 3, 4] });
-    expect(prepare(text)).toMatchObject({ ok: false, motivo: "repetido", mensaje: "Este paquete ya se importó completo." });
+    expect(await prepare(text)).toMatchObject({ ok: false, motivo: "repetido", mensaje: "Este paquete ya se importó completo." });
   });
 });
 
 describe("marking invoices as imported", () => {
-  it("keeps other packages, ignores ids without an index and marks no index twice", () => {
+  it("keeps other packages, ignores ids without an index and marks no index twice", async () => {
     store.setItem(KEY_IMPORTED, JSON.stringify({ otro: [3] }));
     markImported(store, [{ id: "rcv-abc-1", paquete: "abc" }, { id: "rcv-abc-x", paquete: "abc" }, { id: "rcv-abc-1", paquete: "abc" }]);
     markImported(store, [{ id: "rcv-abc-1", paquete: "abc" }, { id: "rcv-abc-0", paquete: "abc" }]);
     expect(store.json(KEY_IMPORTED)).toEqual({ otro: [3], abc: [1, 0] });
   });
 
-  it("reads an unparsable map as empty and writes nothing for no records", () => {
+  it("reads an unparsable map as empty and writes nothing for no records", async () => {
     store.setItem(KEY_IMPORTED, "{roto");
     const writes = store.writes;
     markImported(store, []);
@@ -159,7 +159,7 @@ describe("running an import", () => {
   it("stops at the first failed save, marks nothing, and the next paste saves all again", async () => {
     const failing = saver([2]);
     const text = buildPackage(content(3), key.pubB64);
-    const ids = ok(prepare(text)).facturas.map((r) => r.id);
+    const ids = ok(await prepare(text)).facturas.map((r) => r.id);
     await expect(runImport(text, failing.deps)).resolves.toEqual({
       ok: false, texto: "No se pudieron guardar las facturas: database is locked", error: true,
     });

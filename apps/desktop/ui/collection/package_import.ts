@@ -8,7 +8,7 @@ import { SIN_NOMBRE } from "./collection_code";
 import { loadActiveKey, openWithAnyKey, type Almacen } from "./key_store";
 import { ErrorPaquete, type MotivoPaquete } from "./package_error";
 import type { OpenedPackage } from "./package_reader";
-import { SIN_SELLADO, type Sellador } from "./sealing";
+import { SELLADOR_DEL_SISTEMA, type Sellador } from "./sealing";
 
 export const KEY_IMPORTED = "zunda.recopilar.paquetes.v1";
 export const RECEIVED_PREFIX = "rcv-";
@@ -90,11 +90,13 @@ function storedIndexes(map: Record<string, unknown>, idPaquete: string): unknown
 }
 
 // Writes nothing: the caller saves the records, then marks them.
-export function importPackage(almacen: Almacen, text: string, sellador: Sellador = SIN_SELLADO): ImportResult {
-  if (loadActiveKey(almacen, sellador) === null) return refused("sin-claves");
+export async function importPackage(
+  almacen: Almacen, text: string, sellador: Sellador = SELLADOR_DEL_SISTEMA,
+): Promise<ImportResult> {
+  if ((await loadActiveKey(almacen, sellador)) === null) return refused("sin-claves");
   let opened: OpenedPackage;
   try {
-    opened = openWithAnyKey(almacen, text, sellador);
+    opened = await openWithAnyKey(almacen, text, sellador);
   } catch (e) {
     return refused(e instanceof ErrorPaquete ? e.motivo : "formato");
   }
@@ -161,7 +163,7 @@ export function importedText(count: number, remitente: string): string {
 // A failure of the storage while marking passes on to the caller: the records
 // are saved, and the next paste saves them again under the same ids.
 export async function runImport(text: string, deps: ImportDeps): Promise<ImportOutcome> {
-  const prepared = importPackage(deps.almacen, text, deps.sellador);
+  const prepared = await importPackage(deps.almacen, text, deps.sellador);
   if (!prepared.ok) return { ok: false, texto: prepared.mensaje, error: true };
   for (const record of prepared.facturas) {
     try {

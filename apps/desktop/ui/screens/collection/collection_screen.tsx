@@ -3,7 +3,7 @@
 // pasted packages. The logic lives in the key store, the backup and the import;
 // this file shows their state and starts them.
 import type { VNode } from "preact";
-import { useMemo, useRef, useState } from "preact/hooks";
+import { useEffect, useRef, useState } from "preact/hooks";
 import { avisar, revealInFolder, saveDownload, saveLocalItem } from "../../base/commands";
 import { nowIso } from "../../base/payloads";
 import { makeVerifiedBackup, restoreBackup } from "../../collection/backup";
@@ -12,18 +12,23 @@ import {
   MAX_BACKUP_FILE_BYTES, TEXTOS_RECIBIR, backupFailure, backupFileName, backupLine, canRestore, canSaveBackup,
   restoreFailure, restoredText, savedText, type Mensaje,
 } from "./collection_texts";
+import type { CollectionKey } from "../../collection/collection_code";
 import {
   backupStatus, createCollectionKey, listEarlierKeys, loadActiveKey, markBackedUp, rotateCollectionKey,
-  type Almacen,
+  type Almacen, type BackupState,
 } from "../../collection/key_store";
 import { errorText } from "../../base/format";
 import { runImport } from "../../collection/package_import";
+import { SELLADOR_DEL_SISTEMA, type Sellador } from "../../collection/sealing";
 import "./collection_screen.css";
 
 export interface CollectionScreenProps {
   recibidas: number;
   almacen?: Almacen;
+  sellador?: Sellador;
 }
+
+const SIN_RESPALDO: BackupState = { total: 0, activaRespaldada: false, ultimo: null };
 
 function Estado({ mensaje }: { mensaje: Mensaje | null }): VNode | null {
   if (mensaje === null) return null;
@@ -41,8 +46,12 @@ function Contrasena({ etiqueta, valor, nueva, cambiar }: {
   );
 }
 
-export function CollectionScreen({ recibidas, almacen = window.localStorage }: CollectionScreenProps): VNode {
-  const [activa, setActiva] = useState(() => loadActiveKey(almacen));
+export function CollectionScreen({
+  recibidas, almacen = window.localStorage, sellador = SELLADOR_DEL_SISTEMA,
+}: CollectionScreenProps): VNode {
+  // undefined while the stored key is being opened.
+  const [activa, setActiva] = useState<CollectionKey | null | undefined>(undefined);
+  const [creando, setCreando] = useState(false);
   const [nombre, setNombre] = useState("");
   const [pegado, setPegado] = useState("");
   const [msgImport, setMsgImport] = useState<Mensaje | null>(null);
@@ -55,15 +64,44 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
   const [confirmando, setConfirmando] = useState(false);
   const archivoRef = useRef<HTMLInputElement>(null);
 
-  const estado = useMemo(() => backupStatus(almacen), [almacen, activa, refresco]);
-  const anteriores = useMemo(() => listEarlierKeys(almacen).length, [almacen, activa, refresco]);
+  const [estado, setEstado] = useState<BackupState>(SIN_RESPALDO);
+  const [anteriores, setAnteriores] = useState(0);
   const refrescar = () => setRefresco((n) => n + 1);
 
-  const crear = () => {
+  useEffect(() => {
+    let vigente = true;
+    loadActiveKey(almacen, sellador).then(
+      (clave) => vigente && setActiva(clave),
+      () => vigente && setActiva(null),
+    );
+    return () => {
+      vigente = false;
+    };
+  }, [almacen, sellador]);
+
+  useEffect(() => {
+    let vigente = true;
+    Promise.all([backupStatus(almacen, sellador), listEarlierKeys(almacen, sellador)]).then(
+      ([respaldo, previas]) => {
+        if (!vigente) return;
+        setEstado(respaldo);
+        setAnteriores(previas.length);
+      },
+      () => {},
+    );
+    return () => {
+      vigente = false;
+    };
+  }, [almacen, sellador, activa, refresco]);
+
+  const crear = async () => {
+    setCreando(true);
     try {
-      setActiva(createCollectionKey(almacen, nombre));
+      setActiva(await createCollectionKey(almacen, nombre, sellador));
     } catch (e) {
       avisar({ texto: `No se pudo crear el código: ${errorText(e)}`, error: true });
+    } finally {
+      setCreando(false);
     }
   };
 
@@ -84,9 +122,9 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
     const creado = nowIso();
     let ruta: string;
     try {
-      const texto = makeVerifiedBackup(almacen, clave, creado);
+      const texto = await makeVerifiedBackup(almacen, clave, creado, sellador);
       ruta = await saveDownload(backupFileName(creado), utf8(texto));
-      markBackedUp(almacen, creado);
+      await markBackedUp(almacen, creado, sellador);
     } catch (e) {
       setMsgClaves(backupFailure(e));
       return;
@@ -118,11 +156,11 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
     }
   };
 
-  const restaurar = () => {
+  const restaurar = async () => {
     if (archivo === null) return;
     try {
-      const resultado = restoreBackup(almacen, archivo.text, claveRestaurar);
-      setActiva(loadActiveKey(almacen));
+      const resultado = await restoreBackup(almacen, archivo.text, claveRestaurar, sellador);
+      setActiva(await loadActiveKey(almacen, sellador));
       setClaveRestaurar("");
       setArchivo(null);
       if (archivoRef.current !== null) archivoRef.current.value = "";
@@ -133,9 +171,9 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
     }
   };
 
-  const rotar = () => {
+  const rotar = async () => {
     try {
-      setActiva(rotateCollectionKey(almacen));
+      setActiva(await rotateCollectionKey(almacen, sellador));
       setConfirmando(false);
       refrescar();
       setMsgClaves({ texto: TEXTOS_RECIBIR.rotada, error: false });
@@ -146,7 +184,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
 
   const importar = async () => {
     try {
-      const resultado = await runImport(pegado, { almacen, guardar: saveLocalItem, avisar });
+      const resultado = await runImport(pegado, { almacen, sellador, guardar: saveLocalItem, avisar });
       setMsgImport({ texto: resultado.texto, error: resultado.error });
       if (resultado.ok) {
         setPegado("");
@@ -161,7 +199,9 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
     <div class="recibir">
       <section class="recibir-caja">
         <h3>Tu código de recopilación</h3>
-        {activa === null ? (
+        {activa === undefined ? (
+          <p class="tenue">{TEXTOS_RECIBIR.abriendo}</p>
+        ) : activa === null ? (
           <>
             <p class="tenue">Es el código que le das a quien te enviará facturas. Cifra lo que te manda: solo este programa puede abrirlo. Lo creas una vez.</p>
             <label class="campo">
@@ -169,7 +209,7 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
               <input type="text" value={nombre} placeholder="Ej. María Fernanda Gómez Rojas"
                 onInput={(e) => setNombre(e.currentTarget.value)} />
             </label>
-            <div><button type="button" class="btn" onClick={crear}>Crear mi código</button></div>
+            <div><button type="button" class="btn" disabled={creando} onClick={() => void crear()}>Crear mi código</button></div>
           </>
         ) : (
           <>
@@ -186,9 +226,9 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
       <section class="recibir-caja">
         <h3>Respaldo de tus claves</h3>
         <p class="tenue">Tu código se abre con una clave que vive solo en este computador. Si lo reinstalas o se borra el perfil, los paquetes que ya te enviaron quedarían ilegibles. El respaldo es un archivo cifrado con una contraseña que tú eliges.</p>
-        {activa !== null && !estado.activaRespaldada && <Estado mensaje={{ texto: TEXTOS_RECIBIR.sinRespaldo, error: true }} />}
-        {activa !== null && estado.activaRespaldada && <p class="tenue">{backupLine(estado, anteriores)}</p>}
-        {activa !== null && (
+        {activa && !estado.activaRespaldada && <Estado mensaje={{ texto: TEXTOS_RECIBIR.sinRespaldo, error: true }} />}
+        {activa && estado.activaRespaldada && <p class="tenue">{backupLine(estado, anteriores)}</p>}
+        {activa && (
           <>
             <Contrasena etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={clave} nueva cambiar={setClave} />
             <Contrasena etiqueta="Repite la contraseña" valor={repetida} nueva cambiar={setRepetida} />
@@ -205,15 +245,15 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
         </label>
         <Contrasena etiqueta="Contraseña del respaldo" valor={claveRestaurar} nueva={false} cambiar={setClaveRestaurar} />
         <div>
-          <button type="button" class="btn sec" disabled={!canRestore(archivo, claveRestaurar)} onClick={restaurar}>Restaurar</button>
+          <button type="button" class="btn sec" disabled={!canRestore(archivo, claveRestaurar)} onClick={() => void restaurar()}>Restaurar</button>
         </div>
-        {activa !== null && (
+        {activa && (
           <>
             <h4>Cambiar mis claves</h4>
             <p class="tenue">Genera un código nuevo (por ejemplo si crees que el actual se filtró). El anterior no se borra: lo que ya te enviaron se sigue abriendo. Debes entregar el código nuevo a quienes te envían facturas.</p>
             {confirmando ? (
               <div class="recibir-botones">
-                <button type="button" class="btn" onClick={rotar}>Sí, generar código nuevo</button>
+                <button type="button" class="btn" onClick={() => void rotar()}>Sí, generar código nuevo</button>
                 <button type="button" class="btn sec" onClick={() => setConfirmando(false)}>Cancelar</button>
               </div>
             ) : (
@@ -227,10 +267,10 @@ export function CollectionScreen({ recibidas, almacen = window.localStorage }: C
       <section class="recibir-caja">
         <h3>Pegar facturas recibidas</h3>
         <p class="tenue">Copia el mensaje completo que te envió la otra persona (empieza por VEZODEVE2) y pégalo aquí.</p>
-        <textarea class="recibir-pegar" rows={6} placeholder="VEZODEVE2…" aria-label="Paquete de facturas" disabled={activa === null}
+        <textarea class="recibir-pegar" rows={6} placeholder="VEZODEVE2…" aria-label="Paquete de facturas" disabled={!activa}
           value={pegado} onInput={(e) => { setPegado(e.currentTarget.value); setMsgImport(null); }} />
         <div>
-          <button type="button" class="btn" disabled={activa === null || pegado.trim() === ""} onClick={() => void importar()}>Importar facturas</button>
+          <button type="button" class="btn" disabled={!activa || pegado.trim() === ""} onClick={() => void importar()}>Importar facturas</button>
         </div>
         <Estado mensaje={msgImport} />
       </section>

@@ -16,6 +16,7 @@ export const TEXTOS_RECIBIR = {
   rotada: "Listo: tienes un código nuevo. Los paquetes que te enviaron con el código anterior se siguen abriendo. Entrega el código nuevo y haz un respaldo nuevo.",
   copiado: "Código copiado. Envíaselo a quienes te mandarán facturas.",
   noCopiado: "No se pudo copiar. Selecciona el texto y cópialo a mano.",
+  abriendo: "Abriendo tus claves…",
 } as const;
 
 export interface Mensaje {
