@@ -1,8 +1,9 @@
 // The collection screen drawn by the real page code in Chromium against the
 // test host: a code is created, a package sent to it is imported once into the
 // store, the keys are backed up to Downloads and restored into an empty key
-// store, and the keys are changed.
-import { existsSync, writeFileSync } from "node:fs";
+// store, and the keys are changed. The private keys rest sealed for the user
+// by the desktop side, and open again after the page restarts.
+import { existsSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
@@ -75,6 +76,35 @@ describe("collection screen", () => {
     await expect(notice).resolves.toEqual({ texto: "Código copiado. Envíaselo a quienes te mandarán facturas." });
   });
 
+  it("keeps the private key sealed in local storage, and the code opens packages after a restart", async () => {
+    const code = await codeBox().inputValue();
+    const stored = await page.evaluate(() => {
+      const found: string[] = [];
+      const walk = (v: unknown) => {
+        if (Array.isArray(v)) v.forEach(walk);
+        else if (v !== null && typeof v === "object") {
+          for (const [k, x] of Object.entries(v)) k === "privB64" && typeof x === "string" ? found.push(x) : walk(x);
+        }
+      };
+      for (let i = 0; i < localStorage.length; i++) walk(JSON.parse(localStorage.getItem(localStorage.key(i)!)!));
+      return found.map((b64) => atob(b64).length);
+    });
+    expect(stored).toEqual([24 + 32 + 16]);  // nonce, sealed key and tag: never the 32 plain bytes
+    const identifier = "com.revideduvaravaredirere.zunda.desktop";
+    expect(statSync(join(host.user.home, ".local", "share", identifier, "zunda-sellado.key")).mode & 0o777).toBe(0o600);
+    expect(existsSync(join(host.user.configDir, identifier, "zunda-sellado.key"))).toBe(false);
+
+    await page.reload();
+    await page.addScriptTag({ content: await bundle() });
+    await showScreen();
+    await expect(codeBox().inputValue()).resolves.toBe(code);
+    await page.getByLabel("Paquete de facturas").fill(await packageForActiveKey({
+      facturas: [{ fields: { invoiceNumber: { value: "FE-90" } } }], remitente: { nombre: "Luis" }, enviadoEn: "2026-03-04T10:00:00.000Z",
+    }));
+    await button("Importar facturas").click();
+    await expect(page.locator("#rec .recibir-msg").last().innerText()).resolves.toBe("Se importaron 1 factura de Luis.");
+  });
+
   it("imports a package once into the store and refuses it the second time", async () => {
     const text = await packageForActiveKey({
       facturas: [{ status: "analizada", fields: { invoiceNumber: { value: "FE-1" } } }, { id: "propio", fields: { invoiceNumber: { value: "FE-2" } } }],
@@ -90,7 +120,8 @@ describe("collection screen", () => {
     await expect(paste.inputValue()).resolves.toBe("");
 
     const listed = await host.invoke<{ payloadType: string; payloadJson: string }[]>("list_received", { limit: 10 });
-    const payloads = (listed.value ?? []).map((i) => ({ type: i.payloadType, d: JSON.parse(i.payloadJson) as Record<string, unknown> }));
+    const payloads = (listed.value ?? []).map((i) => ({ type: i.payloadType, d: JSON.parse(i.payloadJson) as Record<string, unknown> }))
+      .filter((p) => (p.d.remitente as { nombre?: string }).nombre === "Ana <b>Ruiz</b>");
     expect(payloads.map((p) => p.type)).toEqual(["invoice_capture", "invoice_capture"]);
     expect(payloads.map((p) => p.d.id).sort()).toEqual([expect.stringMatching(/^rcv-[0-9a-f]{24}-0$/), expect.stringMatching(/^rcv-[0-9a-f]{24}-1$/)]);
     expect(payloads.every((p) => p.d.origin === "recibida" && p.d.updatedAt === "2026-03-04T12:00:00.000Z")).toBe(true);

@@ -1,6 +1,7 @@
 // The real program under Xvfb: the window, the embedded page, the bridge and the
 // page's storage across a restart.
 import { spawnSync } from "node:child_process";
+import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { formatCases } from "../apps/desktop/ui/base/format.cases";
@@ -67,6 +68,30 @@ describe("the program's window", () => {
     } finally {
       await win.quit();
     }
+  });
+
+  it("starts without HOME or XDG_CONFIG_HOME: no reconnect server, the page's storage in a temporary folder removed at exit", async () => {
+    const user = freshHome();
+    const temp = join(user.home, "tmp");
+    mkdirSync(temp);
+    const { HOME: _h, XDG_CONFIG_HOME: _c, XDG_DATA_HOME: _d, ...rest } = user.env;
+    const win = await startProgram(display, { ...user, env: { ...rest, TMPDIR: temp } });
+    let code: number | null = null;
+    try {
+      const r = await win.step<{ sync: unknown; saved: unknown }>(`
+        localStorage.setItem("prueba", "1");
+        return { sync: await window.__zundaInvoke("sync_status", {}), saved: await window.__zundaInvoke("save_local_item", { payloadType: "supplier", payloadJson: '{"id":"p1"}', push: false }) };
+      `);
+      expect(r).toEqual({ sync: { ok: true, value: { activo: false, estado: null, telefonos: [] } }, saved: { ok: false, error: "unknown path" } });
+      const folders = readdirSync(temp).filter((n) => n.startsWith("zunda-webview-"));
+      expect(folders).toHaveLength(1);
+      expect(win.stderr()).toContain(
+        `no hay carpeta de datos del usuario (HOME y XDG_DATA_HOME sin definir); los datos de la página se guardan en la carpeta temporal ${join(temp, folders[0])}, que se borra al salir.`);
+    } finally {
+      code = await win.quit();
+    }
+    expect(code).toBe(0);
+    expect(readdirSync(temp).filter((n) => n.startsWith("zunda-webview-"))).toEqual([]);
   });
 
   it("formats amounts, dates and day counts in WebKitGTK as in Node", async () => {

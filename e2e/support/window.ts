@@ -34,6 +34,8 @@ export interface ProgramWindow {
   process: ChildProcess;
   probeDir: string;
   exited: Promise<number | null>;
+  // What the program wrote to standard error so far.
+  stderr(): string;
   step<T = unknown>(body: string, timeoutMs?: number): Promise<T>;
   screenshot(name: string): string;
   windowGeometry(): { title: string; width: number; height: number; x: number; y: number } | null;
@@ -65,6 +67,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
     process: child,
     probeDir,
     exited,
+    stderr: () => stderr,
     async step<T>(body: string, timeoutMs = 30_000): Promise<T> {
       const n = next++;
       writeFileSync(join(probeDir, `${n}.js.tmp`), body);

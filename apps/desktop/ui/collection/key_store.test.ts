@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { base64ToBytes, bytesToBase64, utf8 } from "../base/bytes";
 import { newCollectionKey, readCollectionCode, type CollectionKey } from "./collection_code";
 import { MemoryStorage, testSealer } from "./key_store.fixture";
@@ -8,7 +8,7 @@ import {
 } from "./key_store";
 import { ErrorPaquete } from "./package_error";
 import { buildPackage, packageRecord, packageText } from "./sender.fixture";
-import { SIN_SELLADO } from "./sealing";
+import { SELLADOR_DEL_SISTEMA, SIN_SELLADO } from "./sealing";
 import { rejected } from "./failure.fixture";
 
 const sealer = testSealer();
@@ -233,5 +233,46 @@ describe("mergeRestoredKeys", () => {
     await rotateCollectionKey(store, sealer);
     await mergeRestoredKeys(store, restored, restored[0].huella, "", sealer);
     expect((await listEarlierKeys(store, sealer)).map((k) => k.huella)).toEqual([...restored.map((k) => k.huella), active.huella]);
+  });
+});
+
+describe("sealing through the desktop side", () => {
+  it("writes nothing when the key cannot be sealed, and says why without the key", async () => {
+    const refusing = { ...sealer, sellar: async () => { throw new Error("no se pudo sellar el secreto: disco lleno"); } };
+    const e = await rejected(createCollectionKey(store, "Uno", refusing));
+    expect(e.message).toBe("no se pudo sellar el secreto: disco lleno");
+    expect(store.writes).toBe(0);
+  });
+
+  it("runs the operations on one storage one at a time, so creating twice at once keeps both keys", async () => {
+    const slow = {
+      sellar: async (clave: Uint8Array) => { await new Promise((r) => setTimeout(r, 5)); return sealer.sellar(clave); },
+      abrir: async (sellado: Uint8Array) => { await new Promise((r) => setTimeout(r, 5)); return sealer.abrir(sellado); },
+    };
+    const [a, b] = await Promise.all([createCollectionKey(store, "A", slow), createCollectionKey(store, "B", slow)]);
+    expect(await loadActiveKey(store, sealer)).toEqual(b);
+    expect(await listEarlierKeys(store, sealer)).toEqual([a]);
+  });
+
+  it("asks seal_secret and open_secret, and reads a refusal to open as a key that does not open", async () => {
+    const calls: [string, Record<string, unknown>][] = [];
+    vi.stubGlobal("window", {
+      __zundaInvoke: async (cmd: string, args: Record<string, unknown>) => {
+        calls.push([cmd, args]);
+        if (cmd === "seal_secret") return { ok: true, value: bytesToBase64(new Uint8Array(72).fill(9)) };
+        return { ok: false, error: "el secreto sellado no es válido" };
+      },
+    });
+    try {
+      const key = new Uint8Array(32).fill(1);
+      expect(await SELLADOR_DEL_SISTEMA.sellar(key)).toEqual(new Uint8Array(72).fill(9));
+      expect(await SELLADOR_DEL_SISTEMA.abrir(new Uint8Array(72).fill(9))).toBeNull();
+      expect(calls).toEqual([
+        ["seal_secret", { plainB64: bytesToBase64(key) }],
+        ["open_secret", { sealedB64: bytesToBase64(new Uint8Array(72).fill(9)) }],
+      ]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

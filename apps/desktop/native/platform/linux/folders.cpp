@@ -2,7 +2,9 @@
 // roaming application-data and Downloads folders.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -68,6 +70,21 @@ Result<fs::path> web_storage_dir(const std::string& identifier) {
   // Local storage holds the collection keys: only the user may read it.
   ::chmod((base / identifier).c_str(), 0700);
   if (::chmod(dir.c_str(), 0700) != 0) return fail("no se pudo proteger " + dir.string());
+  return dir;
+}
+
+Result<fs::path> temporary_web_storage_dir() {
+  std::error_code ec;
+  const fs::path temp = fs::temp_directory_path(ec);
+  if (ec) return fail(ec.message());
+  std::string pattern = (temp / "zunda-webview-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return fail(std::strerror(errno));
+  const fs::path dir = fs::path(pattern) / "webview";
+  if (::mkdir(dir.c_str(), 0700) != 0) {
+    const std::string text = std::strerror(errno);
+    fs::remove_all(pattern, ec);
+    return fail(text);
+  }
   return dir;
 }
 

@@ -25,6 +25,11 @@ Result<std::filesystem::path> downloads_dir();
 // A private folder of the user for the web view's storage (created, mode 0700).
 Result<std::filesystem::path> web_storage_dir(const std::string& identifier);
 
+// A folder "webview" inside a fresh private folder (mode 0700) under the system's
+// temporary folder, for a run that has no user folder; the caller removes the
+// private folder (the result's parent) when it is done.
+Result<std::filesystem::path> temporary_web_storage_dir();
+
 // Runs body on a new named thread with the given stack reservation and joins it.
 // The error is the system's reason when the thread cannot be created.
 Status run_on_thread_and_join(const char* name, std::size_t stack_bytes, const std::function<void()>& body);

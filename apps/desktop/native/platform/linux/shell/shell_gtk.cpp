@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +27,18 @@
 namespace zunda::platform {
 namespace {
 
+// A folder removed with everything in it when its owner goes.
+struct TemporaryFolder {
+  std::filesystem::path path;
+  explicit TemporaryFolder(std::filesystem::path p) : path(std::move(p)) {}
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 struct Shell {
   AppContext context;
   ShellHooks hooks;
@@ -36,6 +50,7 @@ struct Shell {
   std::shared_ptr<ShellDriver> driver;  // test builds only
   bool setup_failed = false;
   std::string setup_error;
+  std::optional<TemporaryFolder> temporary_storage;  // a run without a user folder
 };
 
 std::string random_key_hex() {
@@ -206,7 +221,16 @@ void set_window_icon(GtkWindow* window, const std::optional<RgbaImage>& icon) {
 Status create_main_window(Shell& shell) {
   const WindowSettings& w = shell.context.windows.front();
   auto storage = web_storage_dir(shell.context.identity.identifier);
-  if (!storage) return std::move(storage).take_error();
+  if (!storage) {
+    // Without a user folder the program still runs; what the page stores lasts one run.
+    auto temporary = temporary_web_storage_dir();
+    if (!temporary) return std::move(temporary).take_error();
+    shell.temporary_storage.emplace(temporary->parent_path());
+    std::cerr << "ZADAZ Ovoderuziv: no hay carpeta de datos del usuario (HOME y XDG_DATA_HOME sin definir); "
+                 "los datos de la página se guardan en la carpeta temporal "
+              << shell.temporary_storage->path.string() << ", que se borra al salir.\n";
+    storage = std::move(temporary);
+  }
   const std::string data_dir = storage->string();
   const std::string cache_dir = (storage->parent_path() / "webview-cache").string();
 
