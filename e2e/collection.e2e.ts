@@ -70,7 +70,7 @@ describe("collection screen", () => {
     await page.getByLabel("Nombre que verán quienes envían").fill("Tienda   La Sur");
     await button("Crear mi código").click();
     await expect(codeBox().inputValue()).resolves.toMatch(/^ZIRUDURU2/);
-    await expect(screenText()).resolves.toContain("Tus claves actuales todavía no tienen respaldo.");
+    await page.getByText("Tus claves actuales todavía no tienen respaldo.").waitFor();
     const notice = nextNotice();
     await button("Copiar código").click();
     await expect(notice).resolves.toEqual({ texto: "Código copiado. Envíaselo a quienes te mandarán facturas." });
@@ -102,7 +102,7 @@ describe("collection screen", () => {
       facturas: [{ fields: { invoiceNumber: { value: "FE-90" } } }], remitente: { nombre: "Luis" }, enviadoEn: "2026-03-04T10:00:00.000Z",
     }));
     await button("Importar facturas").click();
-    await expect(page.locator("#rec .recibir-msg").last().innerText()).resolves.toBe("Se importaron 1 factura de Luis.");
+    await page.getByText("Se importaron 1 factura de Luis.", { exact: true }).waitFor();
   });
 
   it("imports a package once into the store and refuses it the second time", async () => {
@@ -116,7 +116,7 @@ describe("collection screen", () => {
     const notice = nextNotice();
     await button("Importar facturas").click();
     await expect(notice).resolves.toEqual({ texto: "Facturas recibidas de Ana <b>Ruiz</b> <ana@example.com>: 2" });
-    await expect(page.locator("#rec .recibir-msg").last().innerText()).resolves.toBe("Se importaron 2 facturas de Ana <b>Ruiz</b> <ana@example.com>.");
+    await page.locator("#rec .recibir-msg").getByText("Se importaron 2 facturas de Ana <b>Ruiz</b> <ana@example.com>.", { exact: true }).waitFor();
     await expect(paste.inputValue()).resolves.toBe("");
 
     const listed = await host.invoke<{ payloadType: string; payloadJson: string }[]>("list_received", { limit: 10 });
@@ -129,7 +129,7 @@ describe("collection screen", () => {
 
     await paste.fill(text);
     await button("Importar facturas").click();
-    await expect(page.locator("#rec .recibir-msg.error").last().innerText()).resolves.toBe("Este paquete ya se importó completo.");
+    await page.locator("#rec .recibir-msg.error").getByText("Este paquete ya se importó completo.", { exact: true }).waitFor();
     await paste.fill(text + " ");
     await expect(page.locator("#rec").getByText("Este paquete ya se importó completo.").count()).resolves.toBe(0);
   });
@@ -147,7 +147,7 @@ describe("collection screen", () => {
     await page.getByText(/^Respaldo guardado en: /).waitFor({ timeout: 60_000 });
     await expect(screenText()).resolves.toContain(`Respaldo guardado en: ${file}. Cópialo a un lugar fuera de este computador`);
     expect(existsSync(file)).toBe(true);
-    await expect(screenText()).resolves.toMatch(/Último respaldo: .+\. Claves guardadas: 1 \(anteriores: 0\)\./);
+    await page.getByText(/Último respaldo: .+\. Claves guardadas: 1 \(anteriores: 0\)\./).waitFor();
     await expect(page.getByLabel("Repite la contraseña").inputValue()).resolves.toBe("");
   });
 
@@ -167,10 +167,10 @@ describe("collection screen", () => {
     await page.getByLabel("Archivo de respaldo (.zuzazado)").setInputFiles(file);
     await page.getByLabel("Contraseña del respaldo", { exact: true }).fill("otra-contraseña");
     await button("Restaurar").click();
-    await expect(screenText()).resolves.toContain("La contraseña no es correcta, o el archivo está dañado o fue modificado.");
+    await page.getByText("La contraseña no es correcta, o el archivo está dañado o fue modificado.").waitFor();
     await page.getByLabel("Contraseña del respaldo", { exact: true }).fill("contraseña-1");
     await button("Restaurar").click();
-    await expect(screenText()).resolves.toContain("Respaldo restaurado: 1 clave añadida. Vuelves a tener tu código de antes.");
+    await page.getByText("Respaldo restaurado: 1 clave añadida. Vuelves a tener tu código de antes.").waitFor();
     await expect(codeBox().inputValue()).resolves.toBe(before);
   });
 
@@ -181,8 +181,9 @@ describe("collection screen", () => {
     await expect(codeBox().inputValue()).resolves.toBe(before);
     await button("Cambiar mis claves…").click();
     await button("Sí, generar código nuevo").click();
+    await page.getByText("Listo: tienes un código nuevo.", { exact: false }).waitFor();
     await expect(codeBox().inputValue()).resolves.not.toBe(before);
     await expect(screenText()).resolves.toContain("Listo: tienes un código nuevo.");
-    await expect(screenText()).resolves.toContain("Tus claves actuales todavía no tienen respaldo.");
+    await page.getByText("Tus claves actuales todavía no tienen respaldo.").waitFor();
   });
 });

@@ -70,7 +70,7 @@ describe("the program's window", () => {
     }
   });
 
-  it("starts without HOME or XDG_CONFIG_HOME: no reconnect server, the page's storage in a temporary folder removed at exit", async () => {
+  it("starts without HOME or XDG_CONFIG_HOME: no database path, the page's storage in a temporary folder removed at exit", async () => {
     const user = freshHome();
     const temp = join(user.home, "tmp");
     mkdirSync(temp);
@@ -82,7 +82,8 @@ describe("the program's window", () => {
         localStorage.setItem("prueba", "1");
         return { sync: await window.__zundaInvoke("sync_status", {}), saved: await window.__zundaInvoke("save_local_item", { payloadType: "supplier", payloadJson: '{"id":"p1"}', push: false }) };
       `);
-      expect(r).toEqual({ sync: { ok: true, value: { activo: false, estado: null, telefonos: [] } }, saved: { ok: false, error: "unknown path" } });
+      // No database path, so no reconnect server and no store: the commands say so.
+      expect(r).toEqual({ sync: { ok: false, error: "unknown path" }, saved: { ok: false, error: "unknown path" } });
       const folders = readdirSync(temp).filter((n) => n.startsWith("zunda-webview-"));
       expect(folders).toHaveLength(1);
       expect(win.stderr()).toContain(

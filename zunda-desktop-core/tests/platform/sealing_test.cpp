@@ -125,15 +125,19 @@ std::vector<std::uint8_t> sealed_under(const std::array<std::uint8_t, 32>& key, 
   return sealed;
 }
 
+// The key file an earlier build kept beside the database.
+std::array<std::uint8_t, 32> write_old_key_file(const DataFolder& data) {
+  std::array<std::uint8_t, 32> key{};
+  randombytes_buf(key.data(), key.size());
+  std::ofstream out(data.path / kSealingKeyFile, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(key.data()), key.size());
+  return key;
+}
+
 TEST(Sealing, AKeyFileAtTheOldPlaceIsMovedOnceAndWhatItSealedStillOpens) {
   ASSERT_EQ(sodium_init() >= 0, true);
   DataFolder data;
-  std::array<std::uint8_t, 32> old_key{};
-  randombytes_buf(old_key.data(), old_key.size());
-  {
-    std::ofstream out(data.path / kSealingKeyFile, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(old_key.data()), old_key.size());
-  }
+  const auto old_key = write_old_key_file(data);
   const auto before = sealed_under(old_key, "clave de reanudación");
 
   auto opened = unseal_for_user(data.path, before);
@@ -152,12 +156,7 @@ TEST(Sealing, AKeyFileAtTheOldPlaceIsMovedOnceAndWhatItSealedStillOpens) {
 TEST(Sealing, AnOldKeyFileThatCannotMoveStaysWhereItIsAndStillOpens) {
   ASSERT_EQ(sodium_init() >= 0, true);
   DataFolder data;
-  std::array<std::uint8_t, 32> old_key{};
-  randombytes_buf(old_key.data(), old_key.size());
-  {
-    std::ofstream out(data.path / kSealingKeyFile, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(old_key.data()), old_key.size());
-  }
+  const auto old_key = write_old_key_file(data);
   // The private folder's place is taken by a file: nothing can be written there.
   const fs::path blocked = data.key_file().parent_path();
   fs::create_directories(blocked.parent_path());

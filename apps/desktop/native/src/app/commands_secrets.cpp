@@ -5,18 +5,12 @@
 
 #include "app/base64.h"
 #include "app/commands.h"
+#include "base/base64.h"
 #include "app/startup.h"
 #include "platform/sealing.h"
 
 namespace zunda::commands {
 namespace {
-
-std::string to_base64(const std::vector<std::uint8_t>& bytes) {
-  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  text.resize(text.size() - 1);  // the terminating zero
-  return text;
-}
 
 // The folder whose user the secret is sealed for: the application's data folder.
 Result<std::filesystem::path> data_folder(const AppHandle& app) {
@@ -39,7 +33,7 @@ Result<std::string> seal_secret(std::string_view plain_b64, AppHandle& app) {
   Result<std::vector<std::uint8_t>> sealed = platform::seal_for_user(*folder, *plain);
   sodium_memzero(plain->data(), plain->size());
   if (!sealed) return fail("no se pudo sellar el secreto: " + sealed.error());
-  return to_base64(*sealed);
+  return encode_b64(sealed->data(), sealed->size());
 }
 
 Result<std::string> open_secret(std::string_view sealed_b64, AppHandle& app) {
@@ -49,7 +43,7 @@ Result<std::string> open_secret(std::string_view sealed_b64, AppHandle& app) {
   if (!folder) return std::move(folder).take_error();
   Result<std::vector<std::uint8_t>> plain = platform::unseal_for_user(*folder, *sealed);
   if (!plain) return std::move(plain).take_error();
-  std::string text = to_base64(*plain);
+  std::string text = encode_b64(plain->data(), plain->size());
   sodium_memzero(plain->data(), plain->size());
   return text;
 }
