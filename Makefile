@@ -16,7 +16,7 @@ DEBS := build-essential cmake pkg-config git \
         libwebkit2gtk-4.1-dev libgtk-3-dev libsqlite3-dev libsodium-dev \
         libbrotli-dev libgtest-dev \
         libsecret-1-dev gnome-keyring dbus-daemon \
-        xvfb xauth x11-utils imagemagick chromium zbar-tools dbus-x11 iproute2 clang \
+        xvfb xauth x11-utils imagemagick chromium zbar-tools dbus-x11 iproute2 clang sqlite3 \
         libreoffice-calc-nogui python3-openpyxl
 
 .PHONY: all deps debs node pinned-node npm ui configure program build run test dev fuzz bench clean

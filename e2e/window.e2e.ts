@@ -1,12 +1,12 @@
 // The real program under Xvfb: the window, the embedded page, the bridge and the
 // page's storage across a restart.
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { formatCases } from "../apps/desktop/ui/base/format.cases";
 import { bundleModules } from "./support/bundle";
-import { binDir, freshHome } from "./support/paths";
+import { binDir, databaseFile, freshHome } from "./support/paths";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
 
 let display: VirtualDisplay;
@@ -102,6 +102,39 @@ describe("the program's window", () => {
       const got = await win.step<unknown[]>(`${code}
         return zundaFormat.formatCases.map((c) => zundaFormat.runFormatCase(c));`);
       expect(got).toEqual(JSON.parse(JSON.stringify(formatCases.map((c) => c.expected))));
+    } finally {
+      await win.quit();
+    }
+  });
+
+  it("answers other commands while one waits on a locked store, and one command's answers in the order sent", async () => {
+    const win = await startProgram(display);
+    const item = (id: string) => ({ payloadType: "organizer_item", push: false,
+      payloadJson: JSON.stringify({ id, title: id, updatedAt: "2026-03-01T10:00:00.000Z" }) });
+    try {
+      expect(await win.step(`return await window.__zundaInvoke("save_local_item", ${JSON.stringify(item("primero"))});`))
+        .toEqual({ ok: true, value: "local:organizer_item:primero:2026-03-01T10:00:00.000Z" });
+      // Another program holds the file's write lock for 3 s.
+      const locker = spawn("sqlite3", [databaseFile(win.user)], { stdio: ["pipe", "pipe", "inherit"] });
+      const locked = new Promise<void>((ok) => locker.stdout.on("data", (d: Buffer) => d.toString().includes("bloqueado") && ok()));
+      locker.stdin.end("BEGIN EXCLUSIVE;\n.print bloqueado\n.shell sleep 3\nCOMMIT;\n");
+      await locked;
+      const r = await win.step<{ versionMs: number; saved: string[]; order: string[]; savesMs: number }>(`
+        const t0 = performance.now();
+        const order = [];
+        const saves = ${JSON.stringify(["a", "b", "c"].map(item))}.map((args, i) =>
+          window.__zundaInvoke("save_local_item", args).then((reply) => (order.push("abc"[i]), reply.ok ? reply.value : reply.error)));
+        const version = await window.__zundaInvoke("app_version", {});
+        const versionMs = performance.now() - t0;
+        const saved = await Promise.all(saves);
+        return { versionMs: version.ok ? versionMs : -1, saved, order, savesMs: performance.now() - t0 };
+      `, 60_000);
+      expect(r.saved).toEqual(["a", "b", "c"].map((id) => `local:organizer_item:${id}:2026-03-01T10:00:00.000Z`));
+      expect(r.order).toEqual(["a", "b", "c"]);
+      // The saves waited for the lock; the version did not wait for them.
+      expect(r.savesMs).toBeGreaterThan(1500);
+      expect(r.versionMs).toBeGreaterThanOrEqual(0);
+      expect(r.versionMs).toBeLessThan(r.savesMs - 1000);
     } finally {
       await win.quit();
     }

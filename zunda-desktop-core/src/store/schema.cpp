@@ -1,6 +1,8 @@
-// Opening the database file and its schema. Every open runs the whole script:
-// it only creates what is missing, so a file at version 1 or 2 grows to
-// version 3 by addition and nothing that exists is ever altered.
+// Opening the database file and its schema. The script only creates what is
+// missing, so a file at version 1 or 2 grows to version 3 by addition and
+// nothing that exists is ever altered. A file already marked 3 that holds every
+// object of the script by name and kind is left to one look: on it the script
+// and the mark would change nothing.
 #include <sqlite3.h>
 
 #include "platform/files.h"
@@ -59,6 +61,18 @@ CREATE TABLE IF NOT EXISTS trusted_devices (
   created_at TEXT NOT NULL,
   last_sync_at TEXT
 );
+-- Índice del listado de recibidos (los más recientes primero). ADITIVO: el esquema sigue en 3.
+CREATE INDEX IF NOT EXISTS idx_items_received_at ON received_items(received_at);
+)sql";
+
+// Every object the script creates, by kind. When a file at the current version
+// holds all of them, each statement of the script finds its object there and
+// does nothing, and the version mark is left as it is.
+constexpr std::string_view kSchemaComplete = R"sql(
+SELECT (SELECT user_version FROM pragma_user_version) = 3 AND (SELECT count(*) FROM sqlite_master WHERE
+  (type = 'table' AND name IN ('received_items', 'outbox', 'tax_history', 'trusted_devices')) OR
+  (type = 'index' AND name IN ('idx_items_type', 'idx_tax_history_date', 'idx_tax_history_tributo',
+                               'idx_tax_history_supplier', 'idx_items_received_at'))) = 9
 )sql";
 
 // Runs a fixed script statement by statement, each committed on its own, and
@@ -113,6 +127,9 @@ Result<Store> Store::open(const std::filesystem::path& path) {
 Result<Store> Store::migrate(Connection connection) {
   if (int busy = sqlite3_busy_timeout(connection.get(), 5000); busy != SQLITE_OK)
     return fail(db_error_text(connection.get(), busy));
+  Result<std::int64_t> complete = query_integer(connection, kSchemaComplete);
+  if (!complete) return std::move(complete).take_error();
+  if (*complete == 1) return Store(std::move(connection));
   if (Status script = run_script(connection, kSchemaScript); !script) return std::move(script).take_error();
   Result<std::int64_t> version = query_integer(connection, "PRAGMA user_version");
   if (!version) return std::move(version).take_error();

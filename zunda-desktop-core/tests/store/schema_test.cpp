@@ -32,9 +32,9 @@ std::vector<std::string> schema_objects(RawDb& db) {
 }
 
 const std::vector<std::string> kAllObjects = {
-    "index|idx_items_type",        "index|idx_tax_history_date", "index|idx_tax_history_supplier",
-    "index|idx_tax_history_tributo", "table|outbox",             "table|received_items",
-    "table|tax_history",           "table|trusted_devices",
+    "index|idx_items_received_at", "index|idx_items_type",          "index|idx_tax_history_date",
+    "index|idx_tax_history_supplier", "index|idx_tax_history_tributo", "table|outbox",
+    "table|received_items",        "table|tax_history",             "table|trusted_devices",
 };
 
 TEST(StoreSchema, OpeningInMissingFoldersCreatesThemAndTheWholeSchema) {
@@ -128,6 +128,48 @@ TEST(StoreSchema, OlderFilesGrowByAdditionAndKeepTheirRows) {
     if (script == version2) {
       EXPECT_EQ(db.one("SELECT id FROM tax_history"), "h1");
     }
+  }
+}
+
+// Files made before the listing had its index: marked 3, every table there.
+TEST(StoreSchema, AVersion3FileWithoutTheListingIndexGainsItAndKeepsEverythingElse) {
+  TempDir dir;
+  const auto path = dir / "before-index.db";
+  ASSERT_TRUE(Store::open(path));
+  std::vector<std::string> before;
+  {
+    RawDb db(path);
+    db.exec("DROP INDEX idx_items_received_at");
+    db.exec("INSERT INTO received_items VALUES('t1','supplier','phone','c','2026-01-01T00:00:01+00:00','{}',NULL)");
+    before = db.rows("SELECT sql FROM sqlite_master ORDER BY name");
+  }
+  ASSERT_TRUE(Store::open(path));
+  RawDb db(path);
+  EXPECT_EQ(schema_objects(db), kAllObjects);
+  std::vector<std::string> after = db.rows("SELECT sql FROM sqlite_master WHERE name != 'idx_items_received_at' ORDER BY name");
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(db.one("PRAGMA user_version"), "3");
+  EXPECT_EQ(db.one("SELECT transfer_id FROM received_items"), "t1");
+  // The listing reads the index instead of sorting the whole table.
+  const std::string plan = db.one(
+      "EXPLAIN QUERY PLAN SELECT transfer_id,payload_type,source_device_id,created_at,received_at,payload_json "
+      "FROM received_items ORDER BY received_at DESC LIMIT 5000");
+  EXPECT_NE(plan.find("idx_items_received_at"), std::string::npos) << plan;
+}
+
+// A file marked 3 that lacks any object of the schema still gets it back.
+TEST(StoreSchema, AVersion3FileMissingAnyObjectGetsItBack) {
+  for (const char* drop : {"DROP TABLE trusted_devices", "DROP INDEX idx_tax_history_supplier", "DROP TABLE outbox"}) {
+    TempDir dir;
+    const auto path = dir / "missing.db";
+    ASSERT_TRUE(Store::open(path));
+    {
+      RawDb db(path);
+      db.exec(drop);
+    }
+    ASSERT_TRUE(Store::open(path)) << drop;
+    RawDb db(path);
+    EXPECT_EQ(schema_objects(db), kAllObjects) << drop;
   }
 }
 

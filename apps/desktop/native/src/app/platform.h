@@ -34,6 +34,11 @@ Result<std::filesystem::path> temporary_web_storage_dir();
 // The error is the system's reason when the thread cannot be created.
 Status run_on_thread_and_join(const char* name, std::size_t stack_bytes, const std::function<void()>& body);
 
+// Starts body on a new detached, named thread with the given stack reservation.
+// The error is the system's reason when the thread cannot be created; body then
+// never runs. An exception escaping body ends only body.
+Status start_detached_thread(const char* name, std::size_t stack_bytes, std::function<void()> body);
+
 // Decodes a PNG file's bytes to 8-bit RGBA, scaled to size by size pixels when it
 // has another size. An image without alpha comes out opaque.
 Result<RgbaImage> decode_png_rgba(std::string_view png, int size);

@@ -4,6 +4,7 @@
 // setup step as the window. Binds loopback only; never part of `make run`.
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -35,7 +36,10 @@ int main(int argc, char** argv) {
     return 101;
   }
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-  std::mutex commands;  // the window runs commands one at a time on its main thread
+  // The window runs each command's requests one at a time, in order, and
+  // different commands side by side: one lock per command name does the same.
+  std::mutex lanes_lock;
+  std::map<std::string, std::mutex> lanes;
 
   auto handler = [&](const zunda::platform::HttpRequest& req) {
     zunda::platform::HttpResponse res;
@@ -50,7 +54,12 @@ int main(int argc, char** argv) {
       }
       const zunda::json::Value* args_value = body->object().find("args");
       const std::string args = args_value != nullptr ? zunda::json::write(*args_value) : "{}";
-      std::lock_guard<std::mutex> lock(commands);
+      std::mutex* lane = nullptr;
+      {
+        std::lock_guard<std::mutex> guard(lanes_lock);
+        lane = &lanes[cmd->string()];
+      }
+      std::lock_guard<std::mutex> lock(*lane);
       zunda::AppHandle app{state, sync, ctx};
       zunda::Result<std::string> reply = [&]() -> zunda::Result<std::string> {
         try {

@@ -1,7 +1,9 @@
 // The desktop web-view shell on Linux: a GTK window with a WebKitGTK view, the
 // page served in-process from the zunda:// origin, and commands carried over a
 // script message handler with replies. A request without this start's invoke
-// key, or from a document outside the page's origin, runs nothing.
+// key, or from a document outside the page's origin, runs nothing. Commands
+// run on worker lanes, one lane per command name, and their answers come back
+// through the main loop, so the window never waits on a command.
 #include <gtk/gtk.h>
 #include <sodium.h>
 #include <webkit2/webkit2.h>
@@ -14,8 +16,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "app/command_lanes.h"
 #include "app/platform.h"
 #include "app/dispatch.h"
 #include "app/shell.h"
@@ -51,7 +53,11 @@ struct Shell {
   bool setup_failed = false;
   std::string setup_error;
   std::optional<TemporaryFolder> temporary_storage;  // a run without a user folder
+  // Last, so its work has finished before anything it reaches goes away.
+  std::unique_ptr<CommandLanes> lanes;
 };
+
+constexpr std::size_t kWorkerStack = 8 * 1024 * 1024;
 
 std::string random_key_hex() {
   unsigned char bytes[32];
@@ -97,23 +103,32 @@ gboolean finish_asset(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// Lookup and Brotli decoding run on a worker thread; the answer goes back on the main loop.
+// Lookup and Brotli decoding run on a worker thread; the answer goes back on the
+// main loop. When no thread can be had the request is answered as a failure.
 void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   g_object_ref(request);
   std::string url = webkit_uri_scheme_request_get_uri(request);
   const AssetProvider* provider = shell->context.assets.get();
   std::string origin(kPageOrigin);
-  std::thread([request, url = std::move(url), provider, origin = std::move(origin)] {
+  Status started = start_detached_thread(
+      "page-asset", kWorkerStack, [request, url = std::move(url), provider, origin = std::move(origin)] {
+        auto* pending = new PendingAsset{request, {}};
+        try {
+          pending->answer = answer_asset_request(*provider, url, origin);
+        } catch (...) {
+          pending->answer = AssetAnswer{};
+          pending->answer.status = 500;
+          pending->answer.content_type = "text/plain";
+        }
+        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, finish_asset, pending, nullptr);
+      });
+  if (!started) {
     auto* pending = new PendingAsset{request, {}};
-    try {
-      pending->answer = answer_asset_request(*provider, url, origin);
-    } catch (...) {
-      pending->answer.status = 500;
-      pending->answer.content_type = "text/plain";
-    }
-    g_idle_add(finish_asset, pending);
-  }).detach();
+    pending->answer.status = 500;
+    pending->answer.content_type = "text/plain";
+    finish_asset(pending);
+  }
 }
 
 // --- the command bridge --------------------------------------------------------
@@ -130,41 +145,100 @@ std::string property_string(JSCValue* object, const char* name) {
   return out;
 }
 
-Result<std::string> handle_message(Shell& shell, JSCValue* message) {
-  if (!jsc_value_is_object(message)) return fail("llamada rechazada");
+// A command checked and ready to run, or the answer that ends it at once.
+struct Checked {
+  std::optional<Result<std::string>> answer;
+  std::string cmd;
+  std::string args;
+};
+
+Checked check_message(Shell& shell, JSCValue* message) {
+  Checked out;
+  if (!jsc_value_is_object(message)) {
+    out.answer = fail("llamada rechazada");
+    return out;
+  }
   const std::string key = property_string(message, "key");
   if (key.size() != shell.invoke_key.size() ||
-      sodium_memcmp(key.data(), shell.invoke_key.data(), key.size()) != 0)
-    return fail("llamada rechazada");
+      sodium_memcmp(key.data(), shell.invoke_key.data(), key.size()) != 0) {
+    out.answer = fail("llamada rechazada");
+    return out;
+  }
   const char* uri = webkit_web_view_get_uri(shell.view);
-  if (uri == nullptr || !on_origin(uri, shell.page_origin)) return fail("llamada rechazada");
-  const std::string cmd = property_string(message, "cmd");
-  std::string args = property_string(message, "args");
-  if (args.empty()) args = "{}";
+  if (uri == nullptr || !on_origin(uri, shell.page_origin)) {
+    out.answer = fail("llamada rechazada");
+    return out;
+  }
+  out.cmd = property_string(message, "cmd");
+  out.args = property_string(message, "args");
+  if (out.args.empty()) out.args = "{}";
   // Built-in shell operations are named "plugin:<area>|<command>" and always checked
   // against the grants; this host offers none of them beyond the check itself.
-  if (starts_with(cmd, "plugin:")) {
-    if (!operation_allowed(shell.context.permissions, cmd, shell.context.windows.front().label))
-      return fail(cmd + " not allowed");
-    return fail("Command " + cmd + " not found");
+  if (starts_with(out.cmd, "plugin:")) {
+    if (!operation_allowed(shell.context.permissions, out.cmd, shell.context.windows.front().label))
+      out.answer = fail(out.cmd + " not allowed");
+    else
+      out.answer = fail("Command " + out.cmd + " not found");
   }
-  return shell.hooks.invoke(shell.context, cmd, args);
+  return out;
+}
+
+// One answer on its way back to the page; it is handed over on the main loop.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  std::string text;
+};
+
+gboolean finish_reply(gpointer data) {
+  std::unique_ptr<PendingReply> p(static_cast<PendingReply*>(data));
+  JSCValue* text = jsc_value_new_string(p->context, p->text.c_str());
+  webkit_script_message_reply_return_value(p->reply, text);
+  g_object_unref(text);
+  g_object_unref(p->context);
+  webkit_script_message_reply_unref(p->reply);
+  return G_SOURCE_REMOVE;
+}
+
+Result<std::string> run_command(Shell& shell, const std::string& cmd, const std::string& args) {
+  try {
+    return shell.hooks.invoke(shell.context, cmd, args);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  } catch (...) {
+    return fail("error interno");
+  }
 }
 
 gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                gpointer data) {
   auto* shell = static_cast<Shell*>(data);
-  Result<std::string> r = fail("error interno");
+  auto pending = std::make_unique<PendingReply>(
+      PendingReply{webkit_script_message_reply_ref(reply),
+                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), std::string()});
+  Checked checked;
   try {
-    r = handle_message(*shell, message);
+    checked = check_message(*shell, message);
   } catch (const std::exception& e) {
-    r = fail(e.what());
+    checked.answer = fail(e.what());
   } catch (...) {
-    r = fail("error interno");
+    checked.answer = fail("error interno");
   }
-  JSCValue* text = jsc_value_new_string(jsc_value_get_context(message), reply_envelope(r).c_str());
-  webkit_script_message_reply_return_value(reply, text);
-  g_object_unref(text);
+  if (!checked.answer) {
+    // The lane takes the answer over only once its job is queued.
+    PendingReply* raw = pending.get();
+    Status queued = shell->lanes->submit(checked.cmd, [shell, raw, cmd = checked.cmd, args = std::move(checked.args)] {
+      raw->text = reply_envelope(run_command(*shell, cmd, args));
+      g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, finish_reply, raw, nullptr);
+    });
+    if (queued) {
+      pending.release();
+      return TRUE;
+    }
+    checked.answer = fail("no se pudo iniciar el hilo del comando: " + queued.error());
+  }
+  pending->text = reply_envelope(*checked.answer);
+  finish_reply(pending.release());
   return TRUE;
 }
 
@@ -313,6 +387,7 @@ Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& 
   if (context.windows.empty()) return fail("no hay ventana configurada");
 
   auto shell = std::make_unique<Shell>();
+  shell->lanes = std::make_unique<CommandLanes>(kWorkerStack);
   shell->context = std::move(context);
   shell->hooks = std::move(hooks);
   shell->invoke_key = random_key_hex();
@@ -330,6 +405,7 @@ Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& 
   // The setup step runs once the loop is up and the window exists.
   g_idle_add(run_setup, shell.get());
   gtk_main();
+  shell->lanes->wait_idle();
   if (shell->setup_failed) return fail(shell->setup_error);
   return 0;
 }
