@@ -89,6 +89,7 @@ fuzz: npm ui
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 	@cd $(UI) && ls ../../../bench/*.bench.ts >/dev/null 2>&1 && $(NODE_RUN) npx vitest bench --run --root ../../.. bench || true
+	@cd $(UI) && $(NODE_RUN) npx vitest run --config ../../../bench/vitest.config.mts --reporter=dot --silent=false || true
 
 clean:
 	rm -rf $(BUILD) build-dev build-fuzz $(UI)/dist

@@ -2,17 +2,41 @@ import { parseJson } from "./format";
 // The page's one codec of byte texts: strict Base64 (RFC 4648, standard
 // alphabet), base64url without padding, lower-case hex and UTF-8 (lossy when read).
 
-// Base64 of the bytes; the binary text is built 32,768 bytes at a time so that
-// no single fromCharCode call gets an argument list too long for the engine.
-export const BASE64_SLICE = 32_768;
+// Base64 of the bytes (standard alphabet, padded), written through a table
+// straight into a buffer of character codes and read out once: no binary text
+// is built on the way, so a workbook of megabytes costs a few milliseconds.
+const BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const BASE64_CODES = Uint8Array.from(BASE64_ALPHABET, (c) => c.charCodeAt(0));
+const PAD = 61; // "="
+const ascii = new TextDecoder();
 
 export function bytesToBase64(bytes: Uint8Array): string {
-  let binary = "";
-  for (let start = 0; start < bytes.length; start += BASE64_SLICE) {
-    const slice = bytes.subarray(start, start + BASE64_SLICE);
-    binary += String.fromCharCode.apply(null, slice as unknown as number[]);
+  const n = bytes.length;
+  const out = new Uint8Array(Math.ceil(n / 3) * 4);
+  const t = BASE64_CODES;
+  let o = 0;
+  let i = 0;
+  for (const whole = n - (n % 3); i < whole; i += 3) {
+    const v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+    out[o++] = t[v >>> 18];
+    out[o++] = t[(v >>> 12) & 63];
+    out[o++] = t[(v >>> 6) & 63];
+    out[o++] = t[v & 63];
   }
-  return btoa(binary);
+  if (n - i === 1) {
+    const v = bytes[i] << 16;
+    out[o++] = t[v >>> 18];
+    out[o++] = t[(v >>> 12) & 63];
+    out[o++] = PAD;
+    out[o++] = PAD;
+  } else if (n - i === 2) {
+    const v = (bytes[i] << 16) | (bytes[i + 1] << 8);
+    out[o++] = t[v >>> 18];
+    out[o++] = t[(v >>> 12) & 63];
+    out[o++] = t[(v >>> 6) & 63];
+    out[o++] = PAD;
+  }
+  return ascii.decode(out);
 }
 
 const BASE64_BODY = /^[A-Za-z0-9+/]*$/;

@@ -136,3 +136,16 @@ export function duenio(items: readonly ReceivedItem[]): string | null {
 export function countCollected(datos: RecordsModel): number {
   return datos.facturas.filter((r) => isCollectedRecord(r.d)).length;
 }
+
+// Whether a new listing holds exactly the items of the last, in the same order:
+// then the shell keeps the last one and nothing built from it is made again.
+export function sameReceived(a: readonly ReceivedItem[], b: readonly ReceivedItem[]): boolean {
+  if (a === b) return true;
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) {
+    const x = a[i], y = b[i];
+    if (x.transferId !== y.transferId || x.payloadType !== y.payloadType || x.sourceDeviceId !== y.sourceDeviceId ||
+        x.createdAt !== y.createdAt || x.receivedAt !== y.receivedAt || x.payloadJson !== y.payloadJson) return false;
+  }
+  return true;
+}

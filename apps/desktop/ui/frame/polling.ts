@@ -1,14 +1,58 @@
 // The shell's two polls. The sync poll runs for the life of the page (at once,
 // then every 3 s); the pairing poll runs every second while a pairing code is
 // held and stops on a finishing phase. Failed ticks are ignored, and answers
-// that arrive after a poll has stopped are dropped.
-import { useEffect, useRef } from "preact/hooks";
+// that arrive after a poll has stopped are dropped. An answer equal to the last
+// is kept as the last one, so the frame does not draw again for it.
+import { useEffect, useRef, useState } from "preact/hooks";
 import { pairingStatus, syncStatus } from "../base/commands";
 import { nextSyncSeen, pairingFinished } from "./link_status";
 import type { PairingStatus, SyncStatus } from "../base/replies";
 
 export const SYNC_POLL_MS = 3000;
 export const PAIRING_POLL_MS = 1000;
+
+// Answers are plain JSON values: the same text is the same answer.
+export function sameAnswer<T>(a: T, b: T): boolean {
+  return a === b || JSON.stringify(a) === JSON.stringify(b);
+}
+
+// The last answer when the new one equals it, for a state setter.
+export function keepIfSame<T>(next: T): (prev: T) => T {
+  return (prev) => (sameAnswer(prev, next) ? prev : next);
+}
+
+// A time that only the parts that show it follow: moving it on draws those
+// parts again and leaves the rest of the frame as it is.
+export interface AnswerClock {
+  now(): number;
+  set(ms: number): void;
+  follow(listener: () => void): () => void;
+}
+
+export function answerClock(start: number): AnswerClock {
+  let ms = start;
+  const listeners = new Set<() => void>();
+  return {
+    now: () => ms,
+    set(next) {
+      ms = next;
+      for (const l of listeners) l();
+    },
+    follow(listener) {
+      listeners.add(listener);
+      return () => void listeners.delete(listener);
+    },
+  };
+}
+
+export function useAnswerClock(clock: AnswerClock): number {
+  const [ms, setMs] = useState(() => clock.now());
+  useEffect(() => {
+    setMs(clock.now());
+    return clock.follow(() => setMs(clock.now()));
+  }, [clock]);
+  return ms;
+}
 
 // Callbacks are read through a ref so that a new render never restarts a timer.
 function useLatest<T>(value: T): { current: T } {

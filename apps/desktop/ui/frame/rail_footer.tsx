@@ -2,8 +2,10 @@
 // button, "Olvidar teléfono" (armed by a first click) and the version.
 import type { VNode } from "preact";
 import { footerLines, type FooterInput } from "./link_status";
+import { useAnswerClock, type AnswerClock } from "./polling";
 
-export interface RailFooterProps extends FooterInput {
+export interface RailFooterProps extends Omit<FooterInput, "nowMs"> {
+  answeredAt: AnswerClock; // the footer alone draws again when it moves on
   host: string;
   refreshed: boolean;
   forgetArmed: boolean;
@@ -22,7 +24,8 @@ function Dot({ lit }: { lit: boolean }): VNode {
 const REFRESH_TIP = "Vuelve a leer lo recibido y el estado de la sincronización. Para traer lo del teléfono, ábrelo en la app y toca Sincronizar ahora.";
 
 export function RailFooter(p: RailFooterProps): VNode {
-  const lines = footerLines(p);
+  const nowMs = useAnswerClock(p.answeredAt);
+  const lines = footerLines({ ...p, nowMs });
   const showForget = lines.phoneLinked && !lines.pairingInProgress;
   let linkLabel = lines.phoneLinked ? "Vincular otro teléfono" : "Vincular teléfono";
   if (lines.pairingInProgress) linkLabel = "Ver código";

@@ -2,10 +2,12 @@
 // phone and the tax history, each read again when a command says it changed
 // ("zunda:datos", "zunda:tributario"). Answers that arrive after the page has
 // gone are dropped; a failed read of the received items shows on the home's
-// error line.
+// error line. A listing equal to the last keeps the last, so nothing built from
+// it is made or drawn again.
 import { errorText } from "../base/format";
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { EVENTO_DATOS, EVENTO_TRIBUTARIO, listReceived, listTaxHistory, pendingToPhone } from "../base/commands";
+import { sameReceived } from "../base/records_model";
 import type { ReceivedItem, TaxHistoryRow } from "../base/replies";
 
 export const RECEIVED_LIMIT = 5000;
@@ -29,7 +31,7 @@ export function useDataState(setErr: (text: string) => void): DataState {
     try {
       const list = await listReceived(RECEIVED_LIMIT);
       if (!alive.current) return;
-      setReceived(list);
+      setReceived((prev) => (sameReceived(prev, list) ? prev : list));
       const count = await pendingToPhone();
       if (alive.current) setPending(count);
     } catch (e) {

@@ -3,11 +3,11 @@
 // by a first click, and the version. New data from the phone reloads the
 // received items through `reloadReceived`.
 import { errorText } from "../base/format";
-import { useCallback, useEffect, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { appVersion, forgetPhone, listLanInterfaces, startPairing, stopPairing, syncStatus } from "../base/commands";
 import type { LanInterface, PairingStatus, SyncStatus } from "../base/replies";
 import { pairingFinished } from "./link_status";
-import { usePairingPoll, useSyncPoll } from "./polling";
+import { answerClock, keepIfSame, usePairingPoll, useSyncPoll, type AnswerClock } from "./polling";
 
 const REFRESHED_MS = 2500;
 
@@ -19,7 +19,7 @@ export interface LinkState {
   status: PairingStatus | null;
   terminado: boolean;
   sync: SyncStatus | null;
-  nowMs: number;
+  answeredAt: AnswerClock; // when the last sync answer came; only the footer follows it
   refreshed: boolean;
   forgetArmed: boolean;
   version: string;
@@ -40,7 +40,7 @@ export function useLinkState(
   const [pairingRound, setPairingRound] = useState(0);
   const [status, setStatus] = useState<PairingStatus | null>(null);
   const [sync, setSync] = useState<SyncStatus | null>(null);
-  const [nowMs, setNowMs] = useState(() => Date.now());
+  const answeredAt = useMemo(() => answerClock(Date.now()), []);
   const [forgetArmed, setForgetArmed] = useState(false);
   const [refreshed, setRefreshed] = useState(false);
   const [version, setVersion] = useState("");
@@ -56,12 +56,14 @@ export function useLinkState(
     }, (e) => alive.current && setErr(errorText(e)));
   }, []);
 
+  // An answer equal to the last keeps the last, so the frame does not draw again.
   const onSyncAnswer = useCallback((s: SyncStatus) => {
-    setSync(s);
-    setNowMs(Date.now());
+    setSync(keepIfSame<SyncStatus | null>(s));
+    answeredAt.set(Date.now());
   }, []);
+  const onPairingAnswer = useCallback((s: PairingStatus | null) => setStatus(keepIfSame(s)), []);
   useSyncPoll(onSyncAnswer, () => void reloadReceived());
-  usePairingPoll(qr, pairingRound, setStatus, () => void reloadReceived());
+  usePairingPoll(qr, pairingRound, onPairingAnswer, () => void reloadReceived());
 
   const hostRef = useRef(host);
   hostRef.current = host;
@@ -111,7 +113,7 @@ export function useLinkState(
   const disarm = useCallback(() => setForgetArmed(false), []);
 
   return {
-    interfaces, host, setHost, qr, status, terminado: pairingFinished(status), sync, nowMs, refreshed, forgetArmed, version,
+    interfaces, host, setHost, qr, status, terminado: pairingFinished(status), sync, answeredAt, refreshed, forgetArmed, version,
     iniciar, cancelar, actualizar, olvidar, disarm,
   };
 }

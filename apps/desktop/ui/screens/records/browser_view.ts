@@ -12,10 +12,11 @@ import { reportFileName } from "../../base/export/save";
 import { tableSheet } from "../../records/table_sheet";
 import type { SheetSpec } from "../../base/export/xlsx";
 
-/** A record together with its cells, in column order. */
+/** A record together with its cells, in column order, and the text a search looks in. */
 export interface FilaVisible {
   r: SectionRecord;
   celdas: string[];
+  busqueda: string;
 }
 
 export interface Orden {
@@ -52,8 +53,13 @@ export function initialCriteria(id: SeccionId): Criterios {
   return { query: "", filtros: {}, desde: "", hasta: "", orden: defaultSort(id) };
 }
 
+// The search text is made here, once per change of the records, so that a
+// keystroke only compares texts.
 export function rowCells(records: readonly SectionRecord[], columns: readonly ColumnDef[]): FilaVisible[] {
-  return records.map((r) => ({ r, celdas: columns.map((c) => c.valor(r)) }));
+  return records.map((r) => {
+    const celdas = columns.map((c) => c.valor(r));
+    return { r, celdas, busqueda: celdas.map((t) => t.toLowerCase()).join(" ") };
+  });
 }
 
 const optionOrder = new Intl.Collator("es");
@@ -78,27 +84,40 @@ function compareCells(a: string, b: string, num: boolean): number {
   return x === y ? 0 : x < y ? -1 : 1;
 }
 
-export function visibleRows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], c: Criterios): FilaVisible[] {
-  let rows = [...filas];
+// The rows in the order of the sort column; the model's order without one. The
+// sort is stable, so filtering these rows later gives the same rows in the same
+// order as sorting the filtered ones: the screen sorts once per sort change and
+// only filters on a keystroke.
+export function sortedRows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], orden: Orden | null): readonly FilaVisible[] {
+  if (orden === null || orden.col < 0 || orden.col >= columns.length) return filas;
+  const num = columns[orden.col].num;
+  const sign = orden.asc ? 1 : -1;
+  return [...filas].sort((a, b) => sign * compareCells(a.celdas[orden.col], b.celdas[orden.col], num));
+}
+
+// The rows left by the search, the filters and the date range, in the order given.
+export function filteredRows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], c: Criterios): FilaVisible[] {
   const q = c.query.trim().toLowerCase();
-  if (q !== "") rows = rows.filter((f) => f.celdas.map((t) => t.toLowerCase()).join(" ").includes(q));
+  const chosen: [number, string][] = [];
   for (const [titulo, value] of Object.entries(c.filtros)) {
     if (value === "") continue;
     const i = columns.findIndex((col) => col.titulo === titulo);
-    if (i < 0) continue;
-    rows = rows.filter((f) => f.celdas[i] === value);
+    if (i >= 0) chosen.push([i, value]);
   }
-  if (hasDateRange(columns)) {
-    if (c.desde !== "") rows = rows.filter((f) => f.celdas[0] !== "" && f.celdas[0] >= c.desde);
-    if (c.hasta !== "") rows = rows.filter((f) => f.celdas[0] <= c.hasta);
-  }
-  const orden = c.orden;
-  if (orden !== null && orden.col >= 0 && orden.col < columns.length) {
-    const num = columns[orden.col].num;
-    const sign = orden.asc ? 1 : -1;
-    rows.sort((a, b) => sign * compareCells(a.celdas[orden.col], b.celdas[orden.col], num));
-  }
-  return rows;
+  const fechas = hasDateRange(columns);
+  const desde = fechas ? c.desde : "";
+  const hasta = fechas ? c.hasta : "";
+  return filas.filter((f) => {
+    if (q !== "" && !f.busqueda.includes(q)) return false;
+    for (const [i, value] of chosen) if (f.celdas[i] !== value) return false;
+    if (desde !== "" && (f.celdas[0] === "" || f.celdas[0] < desde)) return false;
+    if (hasta !== "" && f.celdas[0] > hasta) return false;
+    return true;
+  });
+}
+
+export function visibleRows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], c: Criterios): FilaVisible[] {
+  return filteredRows(sortedRows(filas, columns, c.orden), columns, c);
 }
 
 // A click on a column title: a new column sorts ascending, the sort column turns

@@ -2,20 +2,24 @@
 // table, the detail of the selected record with its actions, the editors, and
 // copying or downloading what is visible. It saves nothing itself: editors and
 // actions go through saveLocalItem, after which the shell hands over the
-// reloaded records and the criteria here stay as they were.
+// reloaded records and the criteria here stay as they were. Only the rows in
+// view and a margin are drawn; sorting, filters, counts, copy and the workbook
+// always take every row.
 import type { VNode } from "preact";
-import { useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { memo } from "preact/compat";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { formatInteger, todayLocal } from "../../base/format";
 import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
 import {
-  columnsOf, copiedMessage, copyText, countText, COPY_FAILED, detailEntries, filterOptions, hasCriteria,
-  hasDateRange, initialCriteria, invoiceTotals, nextSort, rowCells, sectionDef, sectionDownload, visibleRows,
+  columnsOf, copiedMessage, copyText, countText, COPY_FAILED, detailEntries, filterOptions, filteredRows, hasCriteria,
+  hasDateRange, initialCriteria, invoiceTotals, nextSort, rowCells, sectionDef, sectionDownload, sortedRows,
   type Criterios, type FilaVisible,
 } from "./browser_view";
 import { AgendaEventEditor, InvoiceEditor, ProfileEditor } from "./editors";
 import { RecordActions } from "./record_actions";
+import { useRowWindow } from "./row_window";
 import { buildAndSave } from "../../base/export/save";
 import { buildWorkbook } from "../../base/export/xlsx";
 import "./records_browser.css";
@@ -31,6 +35,29 @@ export interface RecordsBrowserProps {
 const COPY_MESSAGE_MS = 4000;
 
 type Editor = { modo: "nuevo"; n: number } | { modo: "editar"; registro: SectionRecord };
+
+interface RowProps {
+  fila: FilaVisible;
+  index: number; // among the visible rows
+  clases: string;
+  num: readonly boolean[];
+  onElegir: (id: string) => void;
+}
+
+// A row draws again only when its record, place, classes or columns change.
+const Row = memo(function Row({ fila, index, clases, num, onElegir }: RowProps): VNode {
+  return (
+    <tr aria-rowindex={index + 2} class={clases || undefined} onClick={() => onElegir(fila.r.id)}>
+      {fila.celdas.map((t, i) => <td key={i} class={num[i] ? "num" : undefined} title={t}>{t}</td>)}
+    </tr>
+  );
+});
+
+// Stands in for rows that are not drawn, at their height.
+function Blank({ height, span }: { height: number; span: number }): VNode | null {
+  if (height <= 0) return null;
+  return <tr class="relleno" aria-hidden="true" style={{ height: `${height}px` }}><td colSpan={span} /></tr>;
+}
 
 async function download(pestana: SeccionId, filas: readonly FilaVisible[]): Promise<void> {
   const { nombre, hojas } = sectionDownload(pestana, filas, todayLocal());
@@ -51,7 +78,15 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
 
   const filas = useMemo(() => rowCells(registros, columns), [registros, columns]);
   const opciones = useMemo(() => filterOptions(filas, columns), [filas, columns]);
-  const visibles = useMemo(() => visibleRows(filas, columns, crit), [filas, columns, crit]);
+  // Sorted once per sort or data change; a keystroke only filters the sorted rows.
+  const ordenadas = useMemo(() => sortedRows(filas, columns, crit.orden), [filas, columns, crit.orden]);
+  const { query, filtros, desde, hasta } = crit;
+  const visibles = useMemo(
+    () => filteredRows(ordenadas, columns, { query, filtros, desde, hasta, orden: null }),
+    [ordenadas, columns, query, filtros, desde, hasta]);
+  const num = useMemo(() => columns.map((c) => c.num), [columns]);
+  const cuerpo = useRef<HTMLTableSectionElement | null>(null);
+  const ventana = useRowWindow(visibles.length, cuerpo);
   const totales = useMemo(() => (pestana === "facturas" && visibles.length > 0 ? invoiceTotals(visibles) : null), [pestana, visibles]);
   const today = todayLocal();
 
@@ -65,10 +100,10 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
     setNuevos((n) => n + 1);
     setEditor({ modo: "nuevo", n: nuevos + 1 });
   };
-  const elegir = (id: string) => {
+  const elegir = useCallback((id: string) => {
     setEditor(null);
     setSelId((cur) => (cur === id ? null : id));
-  };
+  }, []);
 
   const mostrar = (texto: string) => {
     setMensaje(texto);
@@ -187,9 +222,9 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
       ) : (
         <div class="navegador-cuerpo">
           <div class="navegador-tabla">
-            <table class="tabla">
+            <table class="tabla" aria-rowcount={visibles.length + 1}>
               <thead>
-                <tr>
+                <tr aria-rowindex={1}>
                   {columns.map((c, i) => {
                     const orden = crit.orden !== null && crit.orden.col === i ? crit.orden : null;
                     return (
@@ -204,18 +239,16 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
                   })}
                 </tr>
               </thead>
-              <tbody>
-                {visibles.map((f) => {
+              <tbody ref={cuerpo}>
+                <Blank height={ventana.first * ventana.rowHeight} span={columns.length} />
+                {visibles.slice(ventana.first, ventana.last).map((f, k) => {
                   const clases = [
                     pestana === "agenda" ? agendaStateClass(agendaState(f.r.d, today)) : "",
                     f.r.id === selId ? "sel" : "",
                   ].filter((c) => c !== "").join(" ");
-                  return (
-                    <tr key={f.r.id} class={clases || undefined} onClick={() => elegir(f.r.id)}>
-                      {f.celdas.map((t, i) => <td key={i} class={columns[i].num ? "num" : undefined} title={t}>{t}</td>)}
-                    </tr>
-                  );
+                  return <Row key={f.r.id} fila={f} index={ventana.first + k} clases={clases} num={num} onElegir={elegir} />;
                 })}
+                <Blank height={(visibles.length - ventana.last) * ventana.rowHeight} span={columns.length} />
               </tbody>
             </table>
             {visibles.length === 0 && <p class="vacio-filtros tenue">Ningún resultado con estos filtros.</p>}
