@@ -46,6 +46,7 @@ npm: node
 	@if [ ! -f $(UI)/node_modules/.package-lock.json ] || [ $(UI)/package-lock.json -nt $(UI)/node_modules/.package-lock.json ]; then \
 	  cd $(UI) && $(NODE_RUN) npm ci --no-audit --no-fund; fi
 	@ln -sfn ../$(UI)/node_modules e2e/node_modules
+	@ln -sfn ../$(UI)/node_modules bench/node_modules
 
 deps: debs node npm
 
