@@ -1,5 +1,7 @@
 // A lock that remembers a failed holder: once code fails while holding it, every
 // later take fails with "estado bloqueado" and the value is never touched again.
+// The one way shared state is marked unusable: the two managed states, the phone
+// link's live statuses and its replay set all sit behind one of these.
 #pragma once
 
 #include <exception>
@@ -28,15 +30,23 @@ class PoisonLock {
     return run<Out>(fn);
   }
 
-  bool poisoned() const {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return poisoned_;
+  // The same for holders on a thread nothing may escape (the phone link's):
+  // the exception poisons the lock and the take fails with "estado bloqueado".
+  template <class Fn>
+  auto try_with(Fn&& fn) -> decltype(with(fn)) {
+    try {
+      return with(fn);
+    } catch (...) {
+      return fail(kEstadoBloqueado);
+    }
   }
 
-  // For tests of the poisoned path.
-  void poison_for_test() {
+  // A copy of the value for readers that never fail, or their fallback once
+  // the lock is poisoned: what a failed holder left half-written is never shown.
+  T copy_or(T fallback) const {
     std::lock_guard<std::mutex> guard(mutex_);
-    poisoned_ = true;
+    if (poisoned_) return fallback;
+    return value_;
   }
 
  private:

@@ -15,7 +15,6 @@
 #include "link/handshake_limits.h"
 #include "pairing/keys.h"
 #include "pairing/labels.h"
-#include "link/live_status.h"
 #include "link/pairing_qr.h"
 #include "link/session.h"
 #include "link/wire_records.h"
@@ -42,7 +41,7 @@ struct PairingThreadState {
 };
 
 void set_phase(PairingShared& shared, std::string phase, std::optional<std::string> error = std::nullopt) {
-  update_status(shared, [&](PairingStatus& s) {
+  (void)shared.status.try_with([&](PairingStatus& s) {
     s.phase = std::move(phase);
     if (error) s.error = std::move(error);
   });
@@ -62,13 +61,13 @@ json::Value first_payload(const std::string& device_id, std::uint16_t resume_por
 Status watch_connection(PairingShared& shared, const platform::Stream& accepted) {
   auto watch = accepted.try_clone();
   if (!watch) return std::move(watch).take_error();
-  std::lock_guard lock(shared.mutex);
+  std::lock_guard lock(shared.connection_mutex);
   shared.connection = std::move(*watch);
   return ok_status();
 }
 
 void unwatch_connection(PairingShared& shared) {
-  std::lock_guard lock(shared.mutex);
+  std::lock_guard lock(shared.connection_mutex);
   shared.connection.close();
 }
 
@@ -184,7 +183,9 @@ Result<PairingHandle> PairingServer::start(std::string host, std::uint16_t port,
   auto shared = std::make_shared<PairingShared>();
   auto count = store->count_received();
   if (!count) return std::move(count).take_error();
-  shared->status = PairingStatus{"waiting", static_cast<std::uint64_t>(*count), 0, std::nullopt};
+  (void)shared->status.try_with([&](PairingStatus& s) {
+    s = PairingStatus{"waiting", static_cast<std::uint64_t>(*count), 0, std::nullopt};
+  });
 
   PairingThreadState state{std::move(qr.pairing_id), std::move(qr.challenge_hash_b64),
                            std::move(qr.desktop_public_key_b64), std::move(*store), shared,
@@ -198,12 +199,12 @@ Result<PairingHandle> PairingServer::start(std::string host, std::uint16_t port,
 }
 
 PairingStatus PairingServer::status(const PairingHandle& handle) {
-  return copy_status(*handle.shared(), PairingStatus{"error", 0, 0, std::string("estado bloqueado")});
+  return handle.shared()->status.copy_or(PairingStatus{"error", 0, 0, std::string(kEstadoBloqueado)});
 }
 
 void cancel_pairing(PairingShared& shared) {
   shared.cancel.store(true);
-  std::lock_guard lock(shared.mutex);
+  std::lock_guard lock(shared.connection_mutex);
   if (shared.connection.valid()) (void)shared.connection.shutdown(platform::ShutdownHow::both);
 }
 

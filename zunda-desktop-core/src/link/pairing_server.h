@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "base/poison_lock.h"
 #include "base/result.h"
 #include "link/handshake_limits.h"
 #include "link/line_reader.h"
@@ -33,11 +34,12 @@ struct PairingStatus {
 
 struct PairingShared {
   std::atomic<bool> cancel{false};
-  std::mutex mutex;
-  bool poisoned = false;  // guarded by mutex
-  PairingStatus status;
+  PoisonLock<PairingStatus> status;
   // A second handle on the phone's connection while one is open (guarded by
-  // mutex), so that a cancel ends the thread's read or write at once.
+  // connection_mutex), so that a cancel ends the thread's read or write at once.
+  // A cancel must reach it even when the status is poisoned, so it has a lock
+  // of its own.
+  std::mutex connection_mutex;
   platform::Stream connection;
 };
 

@@ -61,31 +61,16 @@ Result<ResumeKey> stored_resume_key(std::string_view text) {
 
 }  // namespace
 
-Result<bool> SeenNonces::remember(std::string_view device_id, std::string_view nonce_b64) {
+Result<bool> remember_nonce(SeenNonces& seen, std::string_view device_id, std::string_view nonce_b64) {
   std::string key;
   key.reserve(device_id.size() + 1 + nonce_b64.size());
   key.append(device_id).append("|").append(nonce_b64);
-  std::lock_guard lock(mutex_);
-  if (poisoned_) return fail("estado bloqueado");
-  if (keys_.contains(key)) return false;
-  try {
-    if (keys_.size() > SEEN_NONCE_LIMIT) keys_.clear();
-    keys_.insert(std::move(key));
-  } catch (...) {
-    poisoned_ = true;
-    return fail("estado bloqueado");
-  }
-  return true;
-}
-
-std::size_t SeenNonces::size() {
-  std::lock_guard lock(mutex_);
-  return keys_.size();
-}
-
-void SeenNonces::poison_for_test() {
-  std::lock_guard lock(mutex_);
-  poisoned_ = true;
+  return seen.try_with([&](std::unordered_set<std::string>& keys) {
+    if (keys.contains(key)) return false;
+    if (keys.size() > SEEN_NONCE_LIMIT) keys.clear();
+    keys.insert(std::move(key));
+    return true;
+  });
 }
 
 void send_resume_reject(platform::Stream& writer, std::string_view reason, std::chrono::milliseconds pause,
@@ -136,7 +121,7 @@ Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context
   // No room for one more session: closed before its nonce is spent.
   if (!gate.proven()) return false;
 
-  auto fresh = context.seen.remember(hello->device_id, hello->nonce_b64);
+  auto fresh = remember_nonce(context.seen, hello->device_id, hello->nonce_b64);
   if (!fresh) return std::move(fresh).take_error();
   if (!*fresh) return reject("repetido");
 

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
 
+#include "base/poison_lock.h"
 #include "base/result.h"
 #include "link/line_reader.h"
 #include "link/sync_server.h"
@@ -27,19 +27,12 @@ inline constexpr std::size_t RESUME_FIELD_LIMIT = 64;  // bytes of deviceId and 
 // The replay guard of one server run: "{deviceId}|{nonceB64}" of every hello
 // whose proof was valid. Memory only; emptied before an insert once it holds
 // more than SEEN_NONCE_LIMIT keys.
-class SeenNonces {
- public:
-  // True when the key was new (and is now recorded), false when it was seen;
-  // "estado bloqueado" once the set is poisoned.
-  Result<bool> remember(std::string_view device_id, std::string_view nonce_b64);
-  std::size_t size();
-  void poison_for_test();
+using SeenNonces = PoisonLock<std::unordered_set<std::string>>;
 
- private:
-  std::mutex mutex_;
-  bool poisoned_ = false;
-  std::unordered_set<std::string> keys_;
-};
+// Checks, empties and inserts as one step under the set's lock. True when the
+// key was new (and is now recorded), false when it was seen; "estado bloqueado"
+// once the set is poisoned.
+Result<bool> remember_nonce(SeenNonces& seen, std::string_view device_id, std::string_view nonce_b64);
 
 // What the server's doorkeeper learns of one connection as it goes, and where
 // it may say no. Until its proof is accepted a connection is the one closed to

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,13 +34,15 @@ using CounterEvent = std::variant<ItemReceived, ItemsDelivered>;
 // cannot be written.
 using CounterCallback = std::function<void(const CounterEvent&)>;
 
-// Feeds a live status: any shared record with a `mutex` and a `status` holding
-// the counters `received` and `sent` (the pairing's and the reconnect server's).
+// Feeds a live status: any shared record whose `status` lock holds the counters
+// `received` and `sent` (the pairing's and the reconnect server's). A poisoned
+// status keeps its counters and the session goes on.
 template <class Shared>
 void bump_counter(Shared& shared, const CounterEvent& event) {
-  std::lock_guard lock(shared.mutex);
-  if (std::holds_alternative<ItemReceived>(event)) shared.status.received += 1;
-  else shared.status.sent += std::get<ItemsDelivered>(event).count;
+  (void)shared.status.try_with([&](auto& status) {
+    if (std::holds_alternative<ItemReceived>(event)) status.received += 1;
+    else status.sent += std::get<ItemsDelivered>(event).count;
+  });
 }
 
 struct SessionSetup {

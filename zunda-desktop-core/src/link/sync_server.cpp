@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "link/doorkeeper.h"
-#include "link/live_status.h"
 #include "link/resume_handshake.h"
 #include "platform/socket.h"
 #include "store/clock.h"
@@ -41,12 +40,13 @@ struct ConnectionContext {
   SyncServerLimits limits;
 };
 
+// A poisoned status takes no more writes; the connection goes on regardless.
 void mark_connection_active(SyncServerShared& shared) {
-  update_status(shared, [](SyncServerStatus& s) { s.connected = true; });
+  (void)shared.status.try_with([](SyncServerStatus& s) { s.connected = true; });
 }
 
 void record_connection_outcome(SyncServerShared& shared, const Result<bool>& outcome) {
-  update_status(shared, [&](SyncServerStatus& s) {
+  (void)shared.status.try_with([&](SyncServerStatus& s) {
     s.connected = false;
     if (!outcome) {
       s.last_error = outcome.error();
@@ -134,7 +134,7 @@ Result<SyncServerHandle> SyncServer::start(std::filesystem::path database, std::
   if (auto check = Store::open(database); !check) return std::move(check).take_error();
 
   auto shared = std::make_shared<SyncServerShared>();
-  shared->status.port = *port;
+  (void)shared->status.try_with([&](SyncServerStatus& s) { s.port = *port; });
   ServerRun run{std::move(database), shared, std::make_shared<SeenNonces>(),
                 std::make_shared<Doorkeeper>(limits), limits};
   try {
@@ -148,7 +148,7 @@ Result<SyncServerHandle> SyncServer::start(std::filesystem::path database, std::
 SyncServerStatus SyncServer::status(const SyncServerHandle& handle) {
   SyncServerStatus fallback;
   fallback.last_error = "estado bloqueado";
-  return copy_status(*handle.shared(), fallback);
+  return handle.shared()->status.copy_or(fallback);
 }
 
 std::uint16_t SyncServer::port(const SyncServerHandle& handle) { return status(handle).port; }

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/poison_lock.h"
 #include "base/result.h"
 #include "link/handshake_limits.h"
 #include "link/line_reader.h"
@@ -36,9 +36,7 @@ struct SyncServerStatus {
 
 struct SyncServerShared {
   std::atomic<bool> stop{false};
-  std::mutex mutex;
-  bool poisoned = false;  // guarded by mutex
-  SyncServerStatus status;
+  PoisonLock<SyncServerStatus> status;
 };
 
 class SyncServerHandle {

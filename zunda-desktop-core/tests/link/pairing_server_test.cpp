@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "../support/poison.h"
 #include "../support/temp_dir.h"
 #include "base/base64.h"
 #include "link/handshake_limits.h"
-#include "link/live_status.h"
 #include "link/pairing_qr.h"
 #include "link/pairing_server.h"
 #include "hostile_peers.h"
@@ -218,9 +218,9 @@ TEST_F(Pairing, ExpiresWithoutAPhoneAndIsClosedByCancel) {
     return dropped.shared();
   }();  // the handle's drop raises the flag
   const auto until = std::chrono::steady_clock::now() + 5s;
-  while (copy_status(*shared, PairingStatus{}).phase == "waiting" && std::chrono::steady_clock::now() < until)
+  while (shared->status.copy_or(PairingStatus{}).phase == "waiting" && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(copy_status(*shared, PairingStatus{}).phase, "closed");
+  EXPECT_EQ(shared->status.copy_or(PairingStatus{}).phase, "closed");
 }
 
 TEST_F(Pairing, ACancelReachesASilentConnectedPhone) {
@@ -251,7 +251,7 @@ TEST_F(Pairing, ACancelEndsAConnectionWhateverThePhoneSends) {
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (shared.use_count() > 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(shared.use_count(), 1);
-  PairingStatus s = copy_status(*shared, PairingStatus{});
+  PairingStatus s = shared->status.copy_or(PairingStatus{});
   EXPECT_EQ(s.phase, "error");
   EXPECT_EQ(s.error, "cancelado");
 }
@@ -296,10 +296,7 @@ TEST_F(Pairing, AStartThatFailsLeavesNothingBehind) {
 
 TEST_F(Pairing, APoisonedStatusReadsAsAFixedError) {
   PairingHandle handle = start();
-  {
-    std::lock_guard lock(handle.shared()->mutex);
-    handle.shared()->poisoned = true;
-  }
+  testing::poison(handle.shared()->status);
   PairingStatus s = PairingServer::status(handle);
   EXPECT_EQ(s.phase, "error");
   EXPECT_EQ(s.error, "estado bloqueado");

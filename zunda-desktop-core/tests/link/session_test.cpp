@@ -144,8 +144,8 @@ TEST_P(Session, WholeSynchronisation) {
   EXPECT_TRUE(result.ok()) << result.error();
 
   EXPECT_EQ(stored(), before + 4);
-  EXPECT_EQ(shared_.status.received, 4u);
-  EXPECT_EQ(shared_.status.sent, 2u);
+  EXPECT_EQ(shared_.status.copy_or({}).received, 4u);
+  EXPECT_EQ(shared_.status.copy_or({}).sent, 2u);
 }
 
 TEST_P(Session, PhoneThatJustClosesEndsItWell) {
@@ -246,7 +246,7 @@ TEST_P(Session, AttacksEndTheSessionAndStoreNothing) {
   for (const Attack& attack : kAttacks) {
     SCOPED_TRACE(attack.name);
     db_name_ = std::string(attack.name) + ".db";
-    shared_.status = {};
+    (void)shared_.status.with([](PairingStatus& s) { s = {}; });
     start();
     std::thread attacker([&] { attack.send(*phone_); });
     const Status result = finish();
@@ -257,7 +257,7 @@ TEST_P(Session, AttacksEndTheSessionAndStoreNothing) {
     auto after = phone_->receive();
     EXPECT_TRUE(!after.ok() || !after->has_value());
     EXPECT_EQ(stored(), 0);
-    EXPECT_EQ(shared_.status.received, 0u);
+    EXPECT_EQ(shared_.status.copy_or({}).received, 0u);
     phone_.reset();
   }
 }

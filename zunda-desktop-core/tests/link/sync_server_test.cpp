@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "../support/poison.h"
 #include "../support/temp_dir.h"
 #include "base/base64.h"
 #include "link/handshake_limits.h"
-#include "link/live_status.h"
 #include "link/pairing_server.h"
 #include "link/resume_handshake.h"
 #include "link/sync_server.h"
@@ -211,10 +211,7 @@ TEST(SyncServerStart, AStoppedServerLetsItsPortGo) {
 TEST(SyncServerStart, APoisonedStatusReadsAsAFixedRecord) {
   testing::TempDir dir;
   auto server = SyncServer::start(dir / "db", "127.0.0.1", 0).value();
-  {
-    std::lock_guard lock(server.shared()->mutex);
-    server.shared()->poisoned = true;
-  }
+  testing::poison(server.shared()->status);
   SyncServerStatus s = SyncServer::status(server);
   EXPECT_EQ(s.port, 0);
   EXPECT_FALSE(s.connected);
@@ -418,7 +415,7 @@ TEST_F(Reconnect, AStopReachesAConnectionWaitingForItsHello) {
   ASSERT_TRUE(eventually([&] { return status().connected; }));
   auto shared = server_->shared();
   server_.reset();
-  EXPECT_TRUE(eventually([&] { return copy_status(*shared, SyncServerStatus{}).last_error == "cancelado"; }, 3s));
+  EXPECT_TRUE(eventually([&] { return shared->status.copy_or(SyncServerStatus{}).last_error == "cancelado"; }, 3s));
 }
 
 TEST_F(Reconnect, TheFirstOfTwoOverlappingConnectionsClearsConnected) {
@@ -594,7 +591,7 @@ TEST(ResumeHandler, APoisonedReplaySetFailsTheConnection) {
   ASSERT_TRUE(Store::open(db).value().add_trusted_device(phone.device_id, encode_b64(key), "Teléfono").ok());
 
   SeenNonces seen;
-  seen.poison_for_test();
+  testing::poison(seen);
   std::atomic<bool> stop{false};
   auto ends = std::move(platform::Stream::pair()).value();
   PhoneLink link(std::move(ends.second));
@@ -607,15 +604,19 @@ TEST(ResumeHandler, APoisonedReplaySetFailsTheConnection) {
 
 TEST(SeenNoncesSet, ForgetsEverythingOnlyPastItsLimit) {
   SeenNonces seen;
-  for (std::size_t i = 0; i <= SEEN_NONCE_LIMIT; ++i) ASSERT_TRUE(seen.remember("d", std::to_string(i)).value());
-  EXPECT_EQ(seen.size(), SEEN_NONCE_LIMIT + 1);
-  EXPECT_FALSE(seen.remember("d", "0").value());  // still refused at 2,049
-  EXPECT_FALSE(seen.remember("d", std::to_string(SEEN_NONCE_LIMIT)).value());
-  EXPECT_TRUE(seen.remember("d", "nuevo").value());  // empties the set, then records itself
-  EXPECT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen.remember("d", "0").value());
-  EXPECT_FALSE(seen.remember("d", "0").value());
-  EXPECT_TRUE(seen.remember("e", "0").value());  // the device is part of the key
+  auto remember = [&](std::string_view device, const std::string& nonce) {
+    return remember_nonce(seen, device, nonce).value();
+  };
+  auto size = [&] { return seen.with([](const auto& keys) { return keys.size(); }).value(); };
+  for (std::size_t i = 0; i <= SEEN_NONCE_LIMIT; ++i) ASSERT_TRUE(remember("d", std::to_string(i)));
+  EXPECT_EQ(size(), SEEN_NONCE_LIMIT + 1);
+  EXPECT_FALSE(remember("d", "0"));  // still refused at 2,049
+  EXPECT_FALSE(remember("d", std::to_string(SEEN_NONCE_LIMIT)));
+  EXPECT_TRUE(remember("d", "nuevo"));  // empties the set, then records itself
+  EXPECT_EQ(size(), 1u);
+  EXPECT_TRUE(remember("d", "0"));
+  EXPECT_FALSE(remember("d", "0"));
+  EXPECT_TRUE(remember("e", "0"));  // the device is part of the key
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "json/json.h"
+#include "poison.h"
 #include "temp_home.h"
 #include "test_context.h"
 
@@ -129,10 +130,10 @@ TEST_F(Dispatch, AnOptionalTextMissingOrNullReachesTheBody) {
 
 TEST_F(Dispatch, ReportsAHeldPairingSessionAndDropsItOnStop) {
   auto shared = std::make_shared<PairingShared>();
-  shared->status = PairingStatus{"error", 3, 1, "cancelado \"x\""};
+  (void)shared->status.with([](PairingStatus& s) { s = PairingStatus{"error", 3, 1, "cancelado \"x\""}; });
   ASSERT_TRUE(state.pairing.with([&](std::optional<PairingHandle>& h) { h.emplace("{\"qr\":1}", shared); }));
   EXPECT_EQ(call("pairing_status", "{}"), R"({"phase":"error","received":3,"sent":1,"error":"cancelado \"x\""})");
-  shared->status = PairingStatus{"waiting", 0, 0, std::nullopt};
+  (void)shared->status.with([](PairingStatus& s) { s = PairingStatus{"waiting", 0, 0, std::nullopt}; });
   EXPECT_EQ(call("pairing_status", "{}"), R"({"phase":"waiting","received":0,"sent":0,"error":null})");
   EXPECT_FALSE(shared->cancel.load());
   EXPECT_EQ(call("stop_pairing", "{}"), "null");
@@ -142,7 +143,9 @@ TEST_F(Dispatch, ReportsAHeldPairingSessionAndDropsItOnStop) {
 
 TEST_F(Dispatch, ReportsTheReconnectServerStatus) {
   auto shared = std::make_shared<SyncServerShared>();
-  shared->status = SyncServerStatus{47822, true, "2026-03-01T10:00:00.5+00:00", std::nullopt, 18446744073709551615ull, 2};
+  (void)shared->status.with([](SyncServerStatus& s) {
+    s = SyncServerStatus{47822, true, "2026-03-01T10:00:00.5+00:00", std::nullopt, 18446744073709551615ull, 2};
+  });
   ASSERT_TRUE(sync.server.with([&](std::optional<SyncServerHandle>& h) { h.emplace(shared); }));
   EXPECT_EQ(call("sync_status", "{}"),
             R"({"activo":true,"estado":{"port":47822,"connected":true,"lastSyncAt":"2026-03-01T10:00:00.5+00:00",)"
@@ -150,8 +153,8 @@ TEST_F(Dispatch, ReportsTheReconnectServerStatus) {
 }
 
 TEST_F(Dispatch, APoisonedStateAnswersEstadoBloqueado) {
-  state.pairing.poison_for_test();
-  sync.server.poison_for_test();
+  testing::poison(state.pairing);
+  testing::poison(sync.server);
   for (const char* name : {"pairing_status", "stop_pairing", "sync_status"})
     EXPECT_EQ(call(name, "{}"), "error: estado bloqueado") << name;
   EXPECT_EQ(call("start_pairing", R"({"host":"127.0.0.1"})"), "error: estado bloqueado");

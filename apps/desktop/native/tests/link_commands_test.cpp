@@ -13,9 +13,9 @@
 #include "app/dispatch.h"
 #include "json/json.h"
 #include "app/startup.h"
-#include "link/live_status.h"
 #include "phone_flows.h"
 #include "platform/socket.h"
+#include "poison.h"
 #include "temp_home.h"
 #include "test_context.h"
 
@@ -159,7 +159,7 @@ TEST_F(LinkCommands, ASecondPairingCancelsTheFirst) {
   auto b = testing::read_pairing_qr(second).value();
   EXPECT_NE(a.pairing_id, b.pairing_id);
   EXPECT_NE(a.port, b.port);
-  EXPECT_TRUE(eventually([&] { return copy_status(*first_shared, PairingStatus{}).phase == "closed"; }));
+  EXPECT_TRUE(eventually([&] { return first_shared->status.copy_or(PairingStatus{}).phase == "closed"; }));
   EXPECT_EQ(phase(), "waiting");
 
   // A host that is not of this machine leaves the running session alone.
@@ -171,20 +171,20 @@ TEST_F(LinkCommands, ASecondPairingCancelsTheFirst) {
 
   EXPECT_EQ(call("stop_pairing"), "null");
   EXPECT_EQ(call("pairing_status"), "null");
-  EXPECT_TRUE(eventually([&] { return copy_status(*second_shared, PairingStatus{}).phase == "closed"; }));
+  EXPECT_TRUE(eventually([&] { return second_shared->status.copy_or(PairingStatus{}).phase == "closed"; }));
 }
 
 TEST_F(LinkCommands, PoisonedStatesAnswerEstadoBloqueado) {
-  state.pairing.poison_for_test();
+  testing::poison(state.pairing);
   for (const char* name : {"pairing_status", "stop_pairing"}) EXPECT_EQ(call(name), "error: estado bloqueado") << name;
   EXPECT_EQ(call("start_pairing", R"({"host":"127.0.0.1"})"), "error: estado bloqueado");
   // The session it had started is closed again: its store stays without phones.
   EXPECT_EQ(call("sync_status"), R"({"activo":false,"estado":null,"telefonos":[]})");
 
   SyncState poisoned;
-  poisoned.server.poison_for_test();
+  testing::poison(poisoned.server);
   EXPECT_EQ(setup_sync_server(testing::test_context(), poisoned).error(), "estado bloqueado");
-  sync.server.poison_for_test();
+  testing::poison(sync.server);
   EXPECT_EQ(call("sync_status"), "error: estado bloqueado");
   EXPECT_EQ(call("start_pairing", R"({"host":"127.0.0.1"})"), "error: estado bloqueado");
 }
