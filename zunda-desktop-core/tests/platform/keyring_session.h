@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "../support/session_bus.h"
+
 namespace zunda::testing {
 
 class KeyringSession {
@@ -25,19 +27,18 @@ class KeyringSession {
     root_ = pattern;
     std::filesystem::create_directories(root_ / "run");
     std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
-    if (!start_bus()) return;
+    if (bus_.address().empty()) return;
     if (!start_keyring()) return;
     const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (old != nullptr) old_address_ = old;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
     ready_ = wait_for_service();
   }
   ~KeyringSession() {
     if (!old_address_.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", old_address_.c_str(), 1);
-    for (pid_t pid : {keyring_, bus_}) {
-      if (pid <= 0) continue;
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
+    if (keyring_ > 0) {
+      ::kill(keyring_, SIGTERM);
+      ::waitpid(keyring_, nullptr, 0);
     }
     std::error_code ignored;
     if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
@@ -49,28 +50,6 @@ class KeyringSession {
   bool ready() const { return ready_; }
 
  private:
-  bool start_bus() {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    bus_ = ::fork();
-    if (bus_ == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
-               ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) {
-      address_.append(buf, static_cast<std::size_t>(n));
-      if (address_.find('\n') != std::string::npos) break;
-    }
-    ::close(fds[0]);
-    if (auto nl = address_.find('\n'); nl != std::string::npos) address_.resize(nl);
-    return !address_.empty();
-  }
-
   // The daemon reads the login password from its standard input.
   bool start_keyring() {
     int fds[2];
@@ -80,7 +59,7 @@ class KeyringSession {
       ::close(fds[1]);
       ::dup2(fds[0], 0);
       ::close(fds[0]);
-      ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
       ::setenv("HOME", root_.c_str(), 1);
       ::setenv("XDG_DATA_HOME", (root_ / "keyrings").c_str(), 1);
       ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
@@ -96,11 +75,7 @@ class KeyringSession {
   }
 
   bool wait_for_service() {
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address_.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    GDBusConnection* bus = connect_to_bus(bus_.address());
     if (bus == nullptr) return false;
     bool owned = false;
     for (int i = 0; i < 200 && !owned; ++i) {
@@ -122,8 +97,9 @@ class KeyringSession {
   }
 
   std::filesystem::path root_;
-  std::string address_, old_address_;
-  pid_t bus_ = -1, keyring_ = -1;
+  PrivateBus bus_;  // ended after the keyring, which the destructor ends first
+  std::string old_address_;
+  pid_t keyring_ = -1;
   bool ready_ = false;
 };
 

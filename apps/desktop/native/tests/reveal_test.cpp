@@ -3,9 +3,6 @@
 // file URI, whatever quotes, blanks or option-like text it holds.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "session_bus.h"
 #include "temp_home.h"
 
 namespace zunda {
@@ -26,42 +24,6 @@ constexpr const char* kIntrospection =
     "<node><interface name='org.freedesktop.FileManager1'>"
     "<method name='ShowItems'><arg type='as' name='uris' direction='in'/>"
     "<arg type='s' name='startup' direction='in'/></method></interface></node>";
-
-// A dbus-daemon of its own, ended when the test ends.
-class PrivateBus {
- public:
-  PrivateBus() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
-               ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) {
-      address_.append(buf, static_cast<std::size_t>(n));
-      if (address_.find('\n') != std::string::npos) break;
-    }
-    ::close(fds[0]);
-    if (auto nl = address_.find('\n'); nl != std::string::npos) address_.resize(nl);
-  }
-  ~PrivateBus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string address_;
-};
 
 // Owns org.freedesktop.FileManager1 on the bus and records each ShowItems call.
 class StandInFileManager {
@@ -85,11 +47,7 @@ class StandInFileManager {
   void run(const std::string& address) {
     GMainContext* ctx = g_main_context_new();
     g_main_context_push_thread_default(ctx);
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    GDBusConnection* bus = testing::connect_to_bus(address);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     if (bus && node) {
       static const GDBusInterfaceVTable vtable = {
@@ -150,7 +108,7 @@ class StandInFileManager {
 
 TEST(RevealInFolder, SendsThePathAsOneFileUriToTheFileManager) {
   testing::TempHome home;
-  PrivateBus bus;
+  testing::PrivateBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
   home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
   StandInFileManager manager(bus.address());
@@ -168,7 +126,7 @@ TEST(RevealInFolder, SendsThePathAsOneFileUriToTheFileManager) {
 // stand-in that writes down the folder it was given), and the answer is null.
 TEST(RevealInFolder, APathThatIsGoneOpensTheNearestFolderWhenNoFileManagerAnswers) {
   testing::TempHome home;
-  PrivateBus bus;
+  testing::PrivateBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
   home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
   const auto root = home.root();
