@@ -88,6 +88,7 @@ Result<std::string> decode_b64(std::string_view text, MisplacedPad misplaced) {
     }
   }
   if (bits > 0 && (acc & ((1u << bits) - 1)) != 0) {
+    sodium_memzero(out.data(), out.size());  // callers hand in key material too
     return fail("Invalid last symbol " + std::to_string(static_cast<unsigned char>(text[symbols - 1])) +
                 ", offset " + std::to_string(symbols - 1) + ".");
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/base64.h"
 #include "base/sodium_ready.h"
 
 namespace zunda::platform {
@@ -96,13 +97,11 @@ bool read_key(SecretValue* value, SealingKeys::Key& key) {
   gsize length = 0;
   const gchar* text = secret_value_get(value, &length);
   if (text == nullptr) return false;
-  std::size_t decoded = 0;
-  std::array<std::uint8_t, kSealingKeyBytes + 3> bytes{};
-  const bool whole = sodium_base642bin(bytes.data(), bytes.size(), text, length, nullptr, &decoded, nullptr,
-                                       sodium_base64_VARIANT_ORIGINAL) == 0 &&
-                     decoded == kSealingKeyBytes;
-  if (whole) std::memcpy(key.data(), bytes.data(), kSealingKeyBytes);
-  sodium_memzero(bytes.data(), bytes.size());
+  Result<std::string> bytes = decode_b64(std::string_view(text, length));
+  if (!bytes) return false;
+  const bool whole = bytes->size() == kSealingKeyBytes;
+  if (whole) std::memcpy(key.data(), bytes->data(), kSealingKeyBytes);
+  sodium_memzero(bytes->data(), bytes->size());
   return whole;
 }
 
@@ -158,9 +157,8 @@ Status keyring_keep_sealing_key(const std::string& identifier, const SealingKeys
   if (!collection) return g_failure(raw, "el servicio de secretos no tiene un llavero predeterminado");
   if (secret_collection_get_locked(collection.get())) return fail("el llavero predeterminado está bloqueado");
 
-  std::array<char, sodium_base64_ENCODED_LEN(kSealingKeyBytes, sodium_base64_VARIANT_ORIGINAL)> text{};
-  sodium_bin2base64(text.data(), text.size(), key.data(), key.size(), sodium_base64_VARIANT_ORIGINAL);
-  ValuePtr value(secret_value_new(text.data(), -1, "text/plain"));
+  std::string text = encode_b64(key.data(), key.size());
+  ValuePtr value(secret_value_new(text.c_str(), -1, "text/plain"));
   sodium_memzero(text.data(), text.size());
 
   const Schema schema(identifier);
