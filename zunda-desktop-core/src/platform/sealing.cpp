@@ -110,16 +110,7 @@ void sync_folder(const fs::path& folder) {
 // first, its file stays: the caller reads back whichever won.
 Status write_key_file(const fs::path& folder, const Key& key) {
   if (Status made = create_parent_folders(folder / kSealingKeyFile); !made) return made;
-  std::array<std::uint8_t, 8> tag{};
-  random_bytes(tag);
-  std::string name = ".";
-  name += kSealingKeyFile;
-  name += ".";
-  static const char* hex = "0123456789abcdef";
-  for (std::uint8_t b : tag) {
-    name += hex[b >> 4];
-    name += hex[b & 15];
-  }
+  const std::string name = std::string(".") + kSealingKeyFile + "." + random_hex(8);
   const fs::path temp = folder / name;
   const fs::path file = folder / kSealingKeyFile;
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));

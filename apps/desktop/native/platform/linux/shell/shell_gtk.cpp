@@ -59,15 +59,6 @@ struct Shell {
 
 constexpr std::size_t kWorkerStack = 8 * 1024 * 1024;
 
-std::string random_key_hex() {
-  unsigned char bytes[32];
-  random_bytes(bytes);
-  char hex[65];
-  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-  sodium_memzero(bytes, sizeof bytes);
-  return hex;
-}
-
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Same origin: the URL is the origin itself or continues with a path, query or fragment.
@@ -390,7 +381,7 @@ Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& 
   shell->lanes = std::make_unique<CommandLanes>(kWorkerStack);
   shell->context = std::move(context);
   shell->hooks = std::move(hooks);
-  shell->invoke_key = random_key_hex();
+  shell->invoke_key = random_hex(32);
 #ifdef ZUNDA_DEV_SERVER
   shell->start_url = shell->context.dev_url;
   shell->page_origin = shell->context.dev_url.substr(0, shell->context.dev_url.find('/', 8));
