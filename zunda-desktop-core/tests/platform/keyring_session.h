@@ -16,15 +16,13 @@
 #include <thread>
 
 #include "../support/session_bus.h"
+#include "../support/temp_dir.h"
 
 namespace zunda::testing {
 
 class KeyringSession {
  public:
-  KeyringSession() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zunda-keyring-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    root_ = pattern;
+  KeyringSession() : root_(dir_.path()) {
     std::filesystem::create_directories(root_ / "run");
     std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
     if (bus_.address().empty()) return;
@@ -40,8 +38,6 @@ class KeyringSession {
       ::kill(keyring_, SIGTERM);
       ::waitpid(keyring_, nullptr, 0);
     }
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
   }
   KeyringSession(const KeyringSession&) = delete;
   KeyringSession& operator=(const KeyringSession&) = delete;
@@ -96,7 +92,8 @@ class KeyringSession {
     return owned;
   }
 
-  std::filesystem::path root_;
+  TempDir dir_;
+  const std::filesystem::path& root_;
   PrivateBus bus_;  // ended after the keyring, which the destructor ends first
   std::string old_address_;
   pid_t keyring_ = -1;

@@ -8,26 +8,24 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace zunda::testing {
 
 class PrivateUser : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zunda-user-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    root_ = pattern;
-    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root_ / "no-bus").string()).c_str(), 1);
+    const TempDir& root = root_.emplace();
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-bus").string()).c_str(), 1);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-  }
+  void TearDown() override { root_.reset(); }
 
  private:
-  std::filesystem::path root_;
+  std::optional<TempDir> root_;
 };
 
 inline const ::testing::Environment* const kPrivateUser = ::testing::AddGlobalTestEnvironment(new PrivateUser);

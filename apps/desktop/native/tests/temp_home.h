@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace zunda::testing {
 
 class TempHome {
  public:
-  TempHome() {
-    char pattern[] = "/tmp/zunda-home-XXXXXX";
-    root_ = ::mkdtemp(pattern);
+  TempHome() : root_(dir_.path()) {
     set("HOME", root_.string());
     set("XDG_CONFIG_HOME", (root_ / "config").string());
     set("XDG_DATA_HOME", (root_ / "data").string());
@@ -30,8 +30,6 @@ class TempHome {
       if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
       else ::unsetenv(it->first.c_str());
     }
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
@@ -46,7 +44,8 @@ class TempHome {
   }
 
  private:
-  std::filesystem::path root_;
+  TempDir dir_;  // removed after the environment is put back
+  const std::filesystem::path& root_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
