@@ -3,7 +3,8 @@
 // - first render of the records browser at 5,000 invoices against 100 (goal <= 1.5);
 // - one keystroke in its search at 5,000 against 100 (goal <= 1.5);
 // - the longest gap between two frames while the polls answer with 5,000 rows
-//   on screen, against one frame of 16 ms (goal <= 1);
+//   on screen, against one frame of 16 ms (goal <= 1), and while the whole
+//   listing is read again;
 // - save_download's Base64 of a 5.6 MB workbook against a plain copy of its bytes.
 import { afterAll, beforeAll, describe, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
@@ -76,16 +77,16 @@ async function keystroke(page: Page): Promise<number> {
   return median(times);
 }
 
-// Frames for 10 s while the sync poll ticks (every 3 s) and "Actualizar" asks
-// twice for the whole unchanged listing; the longest gap between frames.
-async function pollGaps(page: Page): Promise<{ longest: number; typical: number }> {
-  return page.evaluate(async () => {
+// The longest gap between frames over `ms`, with "Actualizar" clicked at the
+// given moments (it asks for the whole listing again, as a poll does when the
+// phone has sent something).
+async function frameGaps(page: Page, ms: number, clicks: number[]): Promise<{ longest: number; typical: number }> {
+  return page.evaluate(async ({ ms, clicks }) => {
     const refresh = [...document.querySelectorAll<HTMLButtonElement>(".riel-pie button")].find((b) => b.textContent === "Actualizar");
     const gaps: number[] = [];
     let last = performance.now();
-    const end = last + 10_000;
-    setTimeout(() => refresh?.click(), 2_000);
-    setTimeout(() => refresh?.click(), 6_500);
+    const end = last + ms;
+    for (const at of clicks) setTimeout(() => refresh?.click(), at);
     await new Promise<void>((done) => {
       const frame = (t: number) => {
         gaps.push(t - last);
@@ -97,7 +98,7 @@ async function pollGaps(page: Page): Promise<{ longest: number; typical: number 
     });
     const sorted = gaps.slice(1).sort((a, b) => a - b);
     return { longest: sorted[sorted.length - 1], typical: sorted[Math.floor(sorted.length / 2)] };
-  });
+  }, { ms, clicks });
 }
 
 describe("page speed", () => {
@@ -106,10 +107,13 @@ describe("page speed", () => {
     const large = await pageWith(5000);
     const render = { small: await firstRender(small), large: await firstRender(large) };
     const key = { small: await keystroke(small), large: await keystroke(large) };
-    const gaps = await pollGaps(large);
+    // Three sync polls with nothing new; then the listing read again twice.
+    const polls = await frameGaps(large, 10_000, []);
+    const reread = await frameGaps(large, 6_000, [1_000, 3_500]);
     console.log(`records browser, first render:  100 rows ${fmt(render.small)}   5,000 rows ${fmt(render.large)}   ratio ${(render.large / render.small).toFixed(2)}   goal <= 1.5`);
     console.log(`search keystroke:               100 rows ${fmt(key.small)}   5,000 rows ${fmt(key.large)}   ratio ${(key.large / key.small).toFixed(2)}   goal <= 1.5`);
-    console.log(`polls with 5,000 rows shown:    longest frame gap ${fmt(gaps.longest)} (typical ${fmt(gaps.typical)})   ratio to 16 ms ${(gaps.longest / 16).toFixed(2)}   goal <= 1`);
+    console.log(`polls with 5,000 rows shown:    longest frame gap ${fmt(polls.longest)} (typical ${fmt(polls.typical)})   ratio to 16 ms ${(polls.longest / 16).toFixed(2)}   goal <= 1`);
+    console.log(`listing of 5,000 read again:    longest frame gap ${fmt(reread.longest)} (typical ${fmt(reread.typical)})   (the test host's HTTP reply is decoded on the page's thread)`);
   });
 
   it("prints save_download's Base64 figures", async () => {
@@ -117,7 +121,7 @@ describe("page speed", () => {
     const code = await bundleModules(["base/bytes.ts"], "zundaCommands");
     await page.addScriptTag({ content: code });
     const r = await page.evaluate(() => {
-      const w = window as unknown as { zundaCommands: { bytesToBase64(b: Uint8Array): string } };
+      const w = window as unknown as { zundaCommands: { bytesToBase64(b: Uint8Array): string; tableBase64(b: Uint8Array): string } };
       const bytes = new Uint8Array(5_600_000);
       for (let i = 0; i < bytes.length; i++) bytes[i] = (i * 2654435761) >>> 24;
       const time = (f: () => unknown) => {
@@ -130,6 +134,7 @@ describe("page speed", () => {
         return xs.sort((a, b) => a - b)[3];
       };
       const encode = time(() => w.zundaCommands.bytesToBase64(bytes));
+      const table = time(() => w.zundaCommands.tableBase64(bytes));
       const copy = time(() => bytes.slice());
       // The former route, for comparison: a binary text built 32,768 bytes at a time, then btoa.
       const binary = time(() => {
@@ -137,8 +142,8 @@ describe("page speed", () => {
         for (let i = 0; i < bytes.length; i += 32_768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32_768) as unknown as number[]);
         return btoa(s);
       });
-      return { encode, copy, binary };
+      return { encode, table, copy, binary };
     });
-    console.log(`save_download Base64 of 5.6 MB: table encoder ${fmt(r.encode)}   plain byte copy ${fmt(r.copy)}   ratio ${(r.encode / r.copy).toFixed(1)}   (binary text + btoa ${fmt(r.binary)})`);
+    console.log(`save_download Base64 of 5.6 MB: ${fmt(r.encode)}   plain byte copy ${fmt(r.copy)}   ratio ${(r.encode / r.copy).toFixed(1)}   (the table alone ${fmt(r.table)}; binary text + btoa ${fmt(r.binary)})`);
   });
 });

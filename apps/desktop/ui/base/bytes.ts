@@ -10,7 +10,17 @@ const BASE64_CODES = Uint8Array.from(BASE64_ALPHABET, (c) => c.charCodeAt(0));
 const PAD = 61; // "="
 const ascii = new TextDecoder();
 
+// The engine's own encoder where it has one (same text, several times faster
+// on a large workbook); else the table below.
+type NativeBase64 = { toBase64?: () => string };
+
 export function bytesToBase64(bytes: Uint8Array): string {
+  const native = (bytes as NativeBase64).toBase64;
+  if (typeof native === "function") return native.call(bytes);
+  return tableBase64(bytes);
+}
+
+export function tableBase64(bytes: Uint8Array): string {
   const n = bytes.length;
   const out = new Uint8Array(Math.ceil(n / 3) * 4);
   const t = BASE64_CODES;
