@@ -17,6 +17,7 @@
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "json/json.h"
+#include "store/store.h"
 #include "app/startup.h"
 
 namespace {
@@ -79,19 +80,15 @@ double one_listing(Host& host, const std::filesystem::path& config, std::size_t*
 }
 
 // The plain durable write of what save_local_item keeps: the item, and with
-// push its outbox entry, in one transaction.
+// push its outbox entry, in one transaction, into a file of the same schema.
 struct PlainWrites {
   sqlite3* db = nullptr;
   sqlite3_stmt* item = nullptr;
   sqlite3_stmt* queued = nullptr;
   explicit PlainWrites(const std::filesystem::path& path) {
+    // The store's own tables and indexes, so each row costs what it costs there.
+    if (auto made = zunda::Store::open(path); !made) std::fprintf(stderr, "plain store: %s\n", made.error().c_str());
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE received_items (transfer_id TEXT PRIMARY KEY, payload_type TEXT NOT NULL, "
-                 "source_device_id TEXT NOT NULL, created_at TEXT NOT NULL, received_at TEXT NOT NULL, payload_json "
-                 "TEXT NOT NULL, content_hash TEXT); CREATE TABLE outbox (transfer_id TEXT PRIMARY KEY, envelope_json "
-                 "TEXT NOT NULL, created_at TEXT NOT NULL, delivered_at TEXT)",
-                 nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO received_items VALUES(?1,'organizer_item','desktop',?2,?2,?3,NULL)", -1, &item,
                        nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO outbox VALUES(?1,?2,?3,NULL)", -1, &queued, nullptr);

@@ -13,13 +13,15 @@ namespace zunda::platform {
 Status create_parent_folders(const std::filesystem::path& path) {
   const std::filesystem::path parent = path.parent_path();
   if (parent.empty()) return ok_status();
+  // Every store open passes here: a folder already there costs one look.
+  struct stat info {};
+  if (::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return ok_status();
   std::filesystem::path folder;
   for (const std::filesystem::path& part : parent) {
     folder /= part;
     if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) continue;
     return fail(std::strerror(errno));
   }
-  struct stat info {};
   if (::stat(parent.c_str(), &info) != 0) return fail(std::strerror(errno));
   if (!S_ISDIR(info.st_mode)) return fail(std::strerror(ENOTDIR));
   return ok_status();
