@@ -1,0 +1,58 @@
+// The records browser with 5,000 invoices in the real window under Xvfb: the
+// longest gap between frames while the sync polls answer, and while the whole
+// listing is read again ("Actualizar", as a poll does when the phone has sent
+// something), against one frame of 16 ms. Figures only; nothing fails on time.
+import { afterAll, beforeAll, describe, it } from "vitest";
+import { startTestHost } from "../e2e/support/host";
+import { fillInvoices } from "../e2e/support/invoices";
+import { freshHome } from "../e2e/support/paths";
+import { startDisplay, startProgram, type ProgramWindow, type VirtualDisplay } from "../e2e/support/window";
+
+let display: VirtualDisplay;
+let win: ProgramWindow | undefined;
+
+beforeAll(async () => {
+  display = await startDisplay(1280, 800);
+});
+afterAll(async () => {
+  await win?.quit();
+  display?.stop();
+});
+
+const gapsScript = (ms: number, clicks: number[]) => `
+  const refresh = [...document.querySelectorAll(".riel-pie button")].find((b) => b.textContent === "Actualizar");
+  const gaps = [];
+  let last = performance.now();
+  const end = last + ${ms};
+  for (const at of ${JSON.stringify(clicks)}) setTimeout(() => refresh?.click(), at);
+  await new Promise((done) => {
+    const frame = (t) => { gaps.push(t - last); last = t; if (t < end) requestAnimationFrame(frame); else done(); };
+    requestAnimationFrame(frame);
+  });
+  const sorted = gaps.slice(1).sort((a, b) => a - b);
+  return { longest: sorted[sorted.length - 1], typical: sorted[Math.floor(sorted.length / 2)], top: sorted.slice(-6) };
+`;
+
+describe("window speed", () => {
+  it("prints the frame gaps with 5,000 invoices shown", async () => {
+    const user = freshHome();
+    const host = await startTestHost(user);
+    await fillInvoices(host, 5000);
+    await host.stop();
+    win = await startProgram(display, user);
+    await win.step(`
+      const entry = () => [...document.querySelectorAll(".riel .entrada")]
+        .find((b) => b.querySelector(".entrada-texto")?.textContent === "Facturas");
+      while (!entry()?.textContent?.includes("5000")) await new Promise((r) => setTimeout(r, 100));
+      entry().click();
+      while (document.querySelector(".navegador tbody tr") === null) await new Promise((r) => setTimeout(r, 50));
+      return true;
+    `, 60_000);
+    type Gaps = { longest: number; typical: number; top: number[] };
+    const polls = await win.step<Gaps>(gapsScript(10_000, []), 60_000);
+    const reread = await win.step<Gaps>(gapsScript(6_000, [1_000, 3_500]), 60_000);
+    const fmt = (ms: number) => `${ms.toFixed(1)} ms`;
+    console.log(`window, polls with 5,000 rows shown:  longest frame gap ${fmt(polls.longest)} (typical ${fmt(polls.typical)}; longest six ${polls.top.join(", ")})   ratio to 16 ms ${(polls.longest / 16).toFixed(2)}   goal <= 1`);
+    console.log(`window, listing of 5,000 read again:  longest frame gap ${fmt(reread.longest)} (typical ${fmt(reread.typical)})`);
+  });
+});
