@@ -1,8 +1,8 @@
 // Cases of the formatting helpers whose results could differ between engines
 // (number text, local dates, day counts). The unit tests run them in Node; the
 // window test runs the same table inside the real web view.
-import { decimalEsCo, percentEsCo } from "../rules";
-import { amountFieldText, daysBetween, hasDecimalPart, excelSerialDate, formatInteger, pesos, readNumber, todayLocal } from "./format";
+import { decimalEsCo, formatInteger, percentEsCo } from "../rules";
+import { amountFieldText, daysBetween, hasDecimalPart, excelSerialDate, pesos, readNumber, todayLocal } from "./format";
 import { agendaState } from "./labels";
 
 export const formatHelpers = {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
-  columnLetters, datePart, daysBetween, escapeXml, excelSerialDate, fieldValue, formatInteger,
+  columnLetters, datePart, daysBetween, escapeXml, excelSerialDate, fieldValue,
   isoTimeMs, objectOrEmpty, readNumber, textOf, todayLocal,
 } from "./format";
 import { formatCases, runFormatCase } from "./format.cases";
@@ -36,11 +36,6 @@ describe("accessors", () => {
 });
 
 describe("numbers", () => {
-  it.each([
-    [Infinity, ""], [NaN, ""], [undefined, ""], [{}, ""], [true, ""], ["0x10", ""], ["Infinity", ""],
-    [" 12 ", "12"], ["-1234.5", "-1.235"], [0.5, "1"], [-0, "0"], [1000, "1.000"], [100000, "100.000"],
-  ])("formatInteger(%j) is %j", (v, expected) => expect(formatInteger(v)).toBe(expected));
-
   it.each([
     [42.5, 42.5], [Infinity, null], [NaN, null], ["", null], [".", null], [",", null], ["0x1F", null],
     ["abc", null], [null, null], [true, null], ["1.234.567", 1234567], ["12,", 12], [",5", 0.5],

@@ -4,7 +4,7 @@
 // locale data groups four-digit numbers differently between engines, and the
 // display must be "1.234" everywhere.
 
-import { dayNumber, groupThousands } from "../rules";
+import { dayNumber, formatInteger, groupThousands, plainNumber } from "../rules";
 
 export type Loose = Record<string, unknown>;
 
@@ -27,28 +27,6 @@ export function fieldValue(value: unknown): unknown {
 
 export function datePart(value: unknown): string {
   return textOf(value).slice(0, 10);
-}
-
-const PLAIN_DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/;
-
-// A decimal number written with a point; hexadecimal, "Infinity" and the like are not numbers here.
-function plainNumber(text: string): number | null {
-  const t = text.trim();
-  if (!PLAIN_DECIMAL.test(t)) return null;
-  const n = Number(t);
-  return Number.isFinite(n) ? n : null;
-}
-
-// Whole units in es-CO form: halves away from zero, "." between thousands, never "-0".
-export function formatInteger(value: unknown): string {
-  let n: number | null;
-  if (typeof value === "number") n = Number.isFinite(value) ? value : null;
-  else if (typeof value === "string") n = plainNumber(value);
-  else n = null;
-  if (n === null) return "";
-  const whole = Math.round(Math.abs(n));
-  if (whole === 0) return "0";
-  return (n < 0 ? "-" : "") + groupThousands(BigInt(whole).toString());
 }
 
 /** "$ 936.497": whole pesos, halves away from zero. */

@@ -2,7 +2,8 @@
 // counters, the records browser and the all-records workbook all read these
 // tables, so a column's text is the same on screen and in a spreadsheet.
 import type { IconName } from "./icons";
-import { datePart, fieldValue, formatInteger, objectOrEmpty, textOf, type Loose } from "./format";
+import { formatInteger } from "../rules";
+import { datePart, fieldValue, objectOrEmpty, textOf, type Loose } from "./format";
 import {
   agendaDate, agendaStatusLabels, agendaTypeLabels, calculationKindLabels, financeKindLabels, invoiceOriginLabels,
   personTypeLabels, ruleSetVersionLabels,

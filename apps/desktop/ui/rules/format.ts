@@ -9,10 +9,30 @@ export function groupThousands(digits: string): string {
   return digits.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
 }
 
-/** A whole number in the es-CO form: 2500 is "2.500". */
-export function formatWholeEsCo(value: number): string {
-  const sign = value < 0 ? "-" : "";
-  return sign + groupThousands(BigInt(Math.abs(Math.trunc(value))).toString());
+const PLAIN_DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/;
+
+// A decimal number written with a point; hexadecimal, "Infinity" and the like are not numbers here.
+export function plainNumber(text: string): number | null {
+  const t = text.trim();
+  if (!PLAIN_DECIMAL.test(t)) return null;
+  const n = Number(t);
+  return Number.isFinite(n) ? n : null;
+}
+
+/**
+ * Whole units in the es-CO form: halves away from zero, "." between thousands,
+ * never "-0": 2500 is "2.500". A number written with a point is read as one;
+ * anything else is the empty text.
+ */
+export function formatInteger(value: unknown): string {
+  let n: number | null;
+  if (typeof value === "number") n = Number.isFinite(value) ? value : null;
+  else if (typeof value === "string") n = plainNumber(value);
+  else n = null;
+  if (n === null) return "";
+  const whole = Math.round(Math.abs(n));
+  if (whole === 0) return "0";
+  return (n < 0 ? "-" : "") + groupThousands(BigInt(whole).toString());
 }
 
 /** Pesos of an amount in the es-CO form; centavos are shown only when there are any. */

@@ -6,7 +6,7 @@
 import { parseDate } from "./dates";
 import { declarationLabel, isGeneralRegimeDeclaration } from "./declarations";
 import { countLatePeriods } from "./delay";
-import { formatWholeEsCo } from "./format";
+import { formatInteger } from "./format";
 import { compareMoney, moneyFromPesos, multiplyByRate, type Money } from "./money";
 import { findParameter, parameterAsMoney, type DatedParameter } from "./parameters";
 import { blockedSanction, finishSanction, smallestAmount, type SanctionResult } from "./sanction_common";
@@ -75,7 +75,7 @@ function measure(input: LateFilingInput, article: LateFilingArticle, date: strin
     pct: (rate * 100).toFixed(income ? 1 : 0),
     capText:
       "el menor entre el " + percent(topeFraccion) + "% " + measuredOn + " y " +
-      (withBalance ? multiplo + " veces el saldo a favor" : formatWholeEsCo(topeUvt) + " UVT"),
+      (withBalance ? multiplo + " veces el saldo a favor" : formatInteger(topeUvt) + " UVT"),
   };
 }
 

@@ -2,7 +2,7 @@
 // screen can show. The UVT converter is the one shipped; the rail lists every
 // verified definition that has fields and no screen of its own.
 
-import { formatWholeEsCo } from "./format";
+import { formatInteger } from "./format";
 import { roundToInteger } from "./money";
 import { uvtParameters } from "./national_values";
 import { findParameter } from "./parameters";
@@ -80,13 +80,13 @@ function convertUvt(valores: Readonly<Record<string, string>>): ToolResult {
       valor: roundToInteger((q / v) * 100) / 100,
       formato: "numero",
       etiqueta: "Equivalencia en UVT",
-      explicacion: "Valor ÷ $" + formatWholeEsCo(v) + " · " + source,
+      explicacion: "Valor ÷ $" + formatInteger(v) + " · " + source,
     };
   }
   return {
     valor: roundToInteger(q * v),
     etiqueta: "Equivalencia en pesos",
-    explicacion: String(q) + " UVT × $" + formatWholeEsCo(v) + " · " + source,
+    explicacion: String(q) + " UVT × $" + formatInteger(v) + " · " + source,
   };
 }
 

@@ -2,7 +2,8 @@
 // month's invoices and the upcoming agenda. It keeps no state of its own;
 // everything comes from the shell.
 import type { VNode } from "preact";
-import { formatInteger, isoTimeMs, todayLocal } from "../../base/format";
+import { isoTimeMs, todayLocal } from "../../base/format";
+import { formatInteger } from "../../rules";
 import { monthInvoices, upcomingAgenda, type UpcomingItem } from "../../base/home_summary";
 import { PairingPanel, type PairingPanelProps } from "./pairing_panel";
 import type { RecordsModel } from "../../base/records_model";

@@ -2,7 +2,8 @@
 // options, the rows left by the search, filters, date range and sort, and the
 // texts and workbooks made of those rows. Pure functions of the records and the
 // criteria, so the screen only has to remember the criteria.
-import { formatInteger, readNumber } from "../../base/format";
+import { readNumber } from "../../base/format";
+import { formatInteger } from "../../rules";
 import { isDeskRecord } from "../../base/payloads";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
 import { recordSections, sectionColumns, type ColumnDef } from "../../base/sections";

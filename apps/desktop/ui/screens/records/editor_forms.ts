@@ -2,7 +2,8 @@
 // save. Every version starts from the current payload, so keys the desktop
 // does not edit (or does not know) travel on unchanged. The time and a new id
 // come from the caller, which keeps these functions pure.
-import { fieldValue, formatInteger, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
+import { fieldValue, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
+import { formatInteger } from "../../rules";
 import { agendaDate, agendaTypeLabels, personTypeLabels, priorityLabels } from "../../base/labels";
 import { isCollectedRecord, isDeskRecord, pushFor, stampAfter, tombstone } from "../../base/payloads";
 import type { SectionRecord, SeccionId } from "../../base/records_model";

@@ -1,5 +1,5 @@
 // One entry per data section in the screen table, in the sections' order.
-import { formatInteger } from "../../base/format";
+import { formatInteger } from "../../rules";
 import type { ScreenEntry } from "../../base/screen_table";
 import { recordSections } from "../../base/sections";
 import { RecordsBrowser } from "./records_browser";

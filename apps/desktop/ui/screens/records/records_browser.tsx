@@ -8,7 +8,8 @@
 import type { VNode } from "preact";
 import { memo } from "preact/compat";
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { formatInteger, todayLocal } from "../../base/format";
+import { todayLocal } from "../../base/format";
+import { formatInteger } from "../../rules";
 import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
 import type { SectionRecord, SeccionId } from "../../base/records_model";
