@@ -107,7 +107,7 @@ describe("records browser", () => {
     await expect.poll(() => filas().first().getAttribute("class")).toBe("ev-pronto");
     await page.getByRole("button", { name: "Nuevo evento" }).click();
     const editor = page.getByRole("complementary", { name: "Evento" });
-    await expect.poll(() => editor.getByLabel("Fecha").inputValue()).toBe("2026-03-05");
+    await expect.poll(() => editor.getByLabel("Fecha").inputValue()).toBe("05/03/2026");
     await editor.getByLabel("Título").fill("Reunión con el contador");
     await editor.getByLabel("Perfil").selectOption("w1");
     await editor.getByRole("button", { name: "Guardar evento" }).click();

@@ -184,7 +184,7 @@ describe("sanction and interest screens", () => {
 
   it("interest suggests today's local date, shows $ 0 on the due date and refuses partial payments", async () => {
     const evening = await openTool("Intereses de mora", EVENING);
-    expect(await evening.getByLabel("Fecha de pago").inputValue()).toBe("2026-08-20");
+    expect(await evening.getByLabel("Fecha de pago").inputValue()).toBe("20/08/2026");
 
     const page = await openTool("Intereses de mora");
     await page.getByLabel("Saldo insoluto").fill("1000000");

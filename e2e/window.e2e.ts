@@ -140,6 +140,54 @@ describe("the program's window", () => {
     }
   });
 
+  it("shows date fields as dd/mm/aaaa, an empty one empty, at both window sizes", async () => {
+    const win = await startProgram(display);
+    try {
+      for (const [width, height] of [[1280, 800], [960, 640]]) {
+        win.resize(width, height);
+        // Typed as the keyboard would: the value, then the input event the page listens to.
+        const got = await win.step<Record<string, unknown>>(`
+          const until = async (f) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 50)); } throw new Error("no apareció"); };
+          const open = async (title) => {
+            [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
+            await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
+          };
+          const field = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text).closest("label").querySelector("input");
+          const type = (input, text) => {
+            input.value = text;
+            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: text }));
+          };
+          await open("Intereses de mora");
+          const pago = field("Fecha de pago");
+          const today = pago.value;
+          const due = field("Fecha de vencimiento");
+          const empty = { type: due.type, value: due.value, placeholder: due.placeholder, shown: due.matches(":placeholder-shown") };
+          await open("Sanción por extemporaneidad");
+          type(field("Fecha de vencimiento"), "10/04/2026");
+          type(field("Fecha de presentación"), "15/06/2026");
+          type(field("Impuesto o retención a cargo"), "10000000");
+          const sanction = await until(() => document.querySelector(".res .res-valor")?.textContent);
+          await open("Sanción por corrección");
+          type(field("Fecha de vencimiento"), "10/03/2026");
+          type(field("Presentación de la declaración inicial"), "31/02/2026");
+          const error = await until(() => document.querySelector(".herr .campo-ayuda.pendiente")?.textContent);
+          await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+          return { size: [innerWidth, innerHeight], today, empty, sanction, error };
+        `);
+        expect(got).toMatchObject({
+          size: [width, height],
+          empty: { type: "text", value: "", placeholder: "dd/mm/aaaa", shown: true },
+          sanction: "$ 1.500.000",
+          error: "Esa fecha no existe en el calendario: 31/02/2026.",
+        });
+        expect(got.today).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
+        win.screenshot(`window-dates-${width}`, true);
+      }
+    } finally {
+      await win.quit();
+    }
+  });
+
   it("keeps the page's local storage across a restart", async () => {
     const user = freshHome();
     const first = await startProgram(display, user);

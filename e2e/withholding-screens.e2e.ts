@@ -106,7 +106,7 @@ describe("withholding calculators", () => {
     await pestana("ReteICA").click();
     await pestana("ReteIVA").click();
     await expect.poll(() => page.getByLabel("Supuesto de la operación").inputValue()).toBe("");
-    await expect.poll(() => page.getByLabel("Fecha del pago o abono en cuenta").inputValue()).toBe("2026-03-05");
+    await expect.poll(() => page.getByLabel("Fecha del pago o abono en cuenta").inputValue()).toBe("05/03/2026");
   });
 
   it("shows ReteICA as not determined for a profile's loaded municipality and never offers to save it", async () => {

@@ -37,8 +37,11 @@ export interface ProgramWindow {
   // What the program wrote to standard error so far.
   stderr(): string;
   step<T = unknown>(body: string, timeoutMs?: number): Promise<T>;
-  screenshot(name: string): string;
+  // The whole virtual display, or with `windowOnly` the program's window alone.
+  screenshot(name: string, windowOnly?: boolean): string;
   windowGeometry(): { title: string; width: number; height: number; x: number; y: number } | null;
+  // Sets the window's size as a user dragging its edge would; there is no window manager to ask.
+  resize(width: number, height: number): void;
   quit(): Promise<number | null>;
 }
 
@@ -83,11 +86,13 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
       if (!r.ok) throw new Error(r.error);
       return r.value as T;
     },
-    screenshot(name: string): string {
+    screenshot(name: string, windowOnly = false): string {
       const dir = join(repoRoot, "build", "e2e-shots");
       mkdirSync(dir, { recursive: true });
       const file = join(dir, `${name}.png`);
-      const r = spawnSync("import", ["-display", display.display, "-window", "root", file]);
+      const g = windowOnly ? win.windowGeometry() : null;
+      const crop = g ? ["-crop", `${g.width}x${g.height}+${g.x}+${g.y}`, "+repage"] : [];
+      const r = spawnSync("import", ["-display", display.display, "-window", "root", ...crop, file]);
       if (r.status !== 0) throw new Error(`no se pudo tomar la captura: ${r.stderr}`);
       return file;
     },
@@ -97,6 +102,22 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
       const m = line?.match(/"([^"]+)":.*?\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
       if (!m) return null;
       return { title: m[1], width: Number(m[2]), height: Number(m[3]), x: Number(m[4]), y: Number(m[5]) };
+    },
+    resize(width: number, height: number) {
+      const r = spawnSync("xwininfo", ["-display", display.display, "-root", "-tree"], { encoding: "utf8" });
+      const id = r.stdout.split("\n").find((l) => l.includes('"ZADAZ Ovoderuziv"'))?.trim().split(/\s+/)[0];
+      if (!id) throw new Error("no se encontró la ventana");
+      // Xlib through ctypes: the display has no window manager, so the resize is the X server's own.
+      const script = [
+        "import ctypes, sys",
+        "x = ctypes.cdll.LoadLibrary('libX11.so.6')",
+        "x.XOpenDisplay.restype = ctypes.c_void_p",
+        "d = x.XOpenDisplay(sys.argv[1].encode())",
+        "x.XResizeWindow(ctypes.c_void_p(d), ctypes.c_ulong(int(sys.argv[2], 16)), int(sys.argv[3]), int(sys.argv[4]))",
+        "x.XSync(ctypes.c_void_p(d), 0)",
+      ].join("\n");
+      const out = spawnSync("python3", ["-c", script, display.display, id, String(width), String(height)], { encoding: "utf8" });
+      if (out.status !== 0) throw new Error(`no se pudo cambiar el tamaño: ${out.stderr}`);
     },
     async quit() {
       writeFileSync(join(probeDir, "quit"), "");

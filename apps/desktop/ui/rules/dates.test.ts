@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { addMonthsClamped, daysBetween, formatIsoDate, isCalendarDate, parseDate } from "./dates";
+import { addMonthsClamped, daysBetween, formatIsoDate, isCalendarDate, parseDate, parseDayFirstDate } from "./dates";
 
 const AMBIGUOUS = "Esa fecha puede leerse de dos maneras. Confírmala para poder continuar.";
 const UNSUPPORTED = "No se reconoce el formato de la fecha. Usa AAAA-MM-DD o DD/MM/AAAA.";
@@ -18,6 +18,28 @@ describe("parseDate reads", () => {
     ["0100-01-01", "0100-01-01"],
   ])("%j as %s", (text, iso) => {
     expect(parseDate(text)).toEqual({ ok: true, value: { iso, original: text } });
+  });
+});
+
+describe("parseDayFirstDate, for a field that asks for dd/mm/aaaa", () => {
+  it.each<[string, string]>([
+    ["05/08/2026", "2026-08-05"],
+    ["5-8-2026", "2026-08-05"],
+    ["1/4/2026", "2026-04-01"],
+    ["29/02/2024", "2024-02-29"],
+    ["2026-03-05", "2026-03-05"],
+  ])("%j as %s, the day first", (text, iso) => {
+    expect(parseDayFirstDate(text)).toEqual({ ok: true, value: { iso, original: text } });
+  });
+
+  it.each<[string, string, string]>([
+    ["08/15/2026", "fecha_inexistente", "Esa fecha no existe en el calendario: 08/15/2026."],
+    ["31/04/2026", "fecha_inexistente", "Esa fecha no existe en el calendario: 31/04/2026."],
+    ["29/02/2025", "fecha_inexistente", "Esa fecha no existe en el calendario: 29/02/2025."],
+    ["10/04", "formato_no_soportado", UNSUPPORTED],
+    ["10/04/26", "formato_no_soportado", UNSUPPORTED],
+  ])("refuses %j with %s", (text, code, message) => {
+    expect(parseDayFirstDate(text)).toEqual({ ok: false, error: { code, message, original: text } });
   });
 });
 

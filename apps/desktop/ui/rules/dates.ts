@@ -34,6 +34,18 @@ const ISO_FORM = /^(\d{4})-(\d{2})-(\d{2})(?:[T\s][\s\S]*)?$/;
 const DAY_MONTH_FORM = /^(\d{1,2})[/-](\d{1,2})[/-](\d{4})$/;
 
 export function parseDate(text: string | null | undefined): OpResult<ParsedDate, ParseError> {
+  return readDate(text, false);
+}
+
+/**
+ * A date typed where the field asks for dd/mm/aaaa: the day comes first, so no
+ * text is ambiguous and 08/15/2026 does not exist; the ISO form is read as well.
+ */
+export function parseDayFirstDate(text: string | null | undefined): OpResult<ParsedDate, ParseError> {
+  return readDate(text, true);
+}
+
+function readDate(text: string | null | undefined, dayFirstOnly: boolean): OpResult<ParsedDate, ParseError> {
   const original = text ?? "";
   const s = original.trim();
   const fail = (code: ParseError["code"], message: string) => errorResult<ParseError>({ code, message, original });
@@ -50,7 +62,7 @@ export function parseDate(text: string | null | undefined): OpResult<ParsedDate,
   if (dm) {
     const [a, b, y] = [Number(dm[1]), Number(dm[2]), Number(dm[3])];
     const dayFirst = isCalendarDate(y, b, a);
-    const monthFirst = isCalendarDate(y, a, b);
+    const monthFirst = !dayFirstOnly && isCalendarDate(y, a, b);
     if (dayFirst && monthFirst && a !== b) {
       return errorResult<ParseError>({
         code: "ambiguo",

@@ -3,6 +3,7 @@
 // does not edit (or does not know) travel on unchanged. The time and a new id
 // come from the caller, which keeps these functions pure.
 import { fieldValue, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
+import type { Option } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
 import { agendaDate, agendaTypeLabels, personTypeLabels, priorityLabels } from "../../base/labels";
 import { isCollectedRecord, isDeskRecord, pushFor, stampAfter, tombstone } from "../../base/payloads";
@@ -11,12 +12,7 @@ import type { SectionRecord, SeccionId } from "../../base/records_model";
 
 export type Guardado = { ok: true; payload: Loose } | { ok: false; error: string };
 
-export interface Opcion {
-  value: string;
-  label: string;
-}
-
-const options = (table: Readonly<Record<string, string>>): Opcion[] =>
+const options = (table: Readonly<Record<string, string>>): Option[] =>
   Object.entries(table).map(([value, label]) => ({ value, label }));
 
 export const agendaTypeOptions = options(agendaTypeLabels);
@@ -63,7 +59,7 @@ export function agendaForm(d: Loose | null, today: string): AgendaForm {
 }
 
 // The work profiles an event may belong to, in list order.
-export function agendaProfileOptions(perfiles: readonly SectionRecord[]): Opcion[] {
+export function agendaProfileOptions(perfiles: readonly SectionRecord[]): Option[] {
   return perfiles
     .filter((r) => r.tipo === "workspace_profile")
     .map((r) => ({ value: textOf(r.d.id), label: textOf(r.d.displayName) || textOf(r.d.legalName) }));

@@ -9,7 +9,8 @@ import { todayLocal, type Loose } from "../../base/format";
 import { Icon } from "../../base/icons";
 import { newDeskId, nowIso } from "../../base/payloads";
 import type { SectionRecord } from "../../base/records_model";
-import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type Guardado, type Opcion } from "./editor_forms";
+import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type Guardado } from "./editor_forms";
+import { DateField, Field, Select, type Option } from "../../base/form_kit";
 import "./records_browser.css";
 
 // Validates, saves and closes; the error line shows why not.
@@ -63,29 +64,21 @@ function Panel(p: PanelProps): VNode {
   );
 }
 
-function Select({ label, value, options, onChange }: { label: string; value: string; options: readonly Opcion[]; onChange: (v: string) => void }): VNode {
+// A text field of a panel: the label names the input, the panel's styles give it its look.
+function TextField({ label, value, onInput, inputMode, maxLength, placeholder, inputRef }: {
+  label: string; value: string; onInput: (v: string) => void; inputMode?: "numeric" | "decimal"; maxLength?: number;
+  placeholder?: string; inputRef?: Ref<HTMLInputElement>;
+}): VNode {
   return (
-    <label class="campo">
-      <span>{label}</span>
-      <select value={value} onChange={(e) => onChange(e.currentTarget.value)}>
-        {options.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
-      </select>
-    </label>
+    <Field label={label}>
+      <input ref={inputRef} type="text" inputMode={inputMode} maxLength={maxLength} placeholder={placeholder} value={value}
+        onInput={(e) => onInput(e.currentTarget.value)} />
+    </Field>
   );
 }
 
-type InputExtra = { type?: "text" | "date"; inputMode?: "numeric" | "decimal"; maxLength?: number; placeholder?: string; inputRef?: Ref<HTMLInputElement> };
-
-function Input({ label, value, onInput, type = "text", inputMode, maxLength, placeholder, inputRef }: { label: string; value: string; onInput: (v: string) => void } & InputExtra): VNode {
-  return (
-    <label class="campo">
-      <span>{label}</span>
-      {type === "date"
-        ? <input ref={inputRef} type="date" value={value} onInput={(e) => onInput(e.currentTarget.value)} />
-        : <input ref={inputRef} type="text" inputMode={inputMode} maxLength={maxLength} placeholder={placeholder} value={value}
-          onInput={(e) => onInput(e.currentTarget.value)} />}
-    </label>
-  );
+function SelectField({ label, value, options, onChange }: { label: string; value: string; options: readonly Option[]; onChange: (v: string) => void }): VNode {
+  return <Field label={label}><Select value={value} options={options} onChange={onChange} /></Field>;
 }
 
 export interface AgendaEventEditorProps {
@@ -107,14 +100,14 @@ export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaE
       saveLabel={editing ? "Guardar cambios" : "Guardar evento"}
       hint="Llegará a tu celular la próxima vez que lo sincronices con este computador."
       onSave={() => void save(agendaPayload(form, record, duenio, nowIso(), newDeskId()))}>
-      <Input label="Título" value={form.titulo} onInput={set("titulo")} inputRef={focus} />
-      <Select label="Tipo" value={form.tipo} options={agendaTypeOptions} onChange={set("tipo")} />
-      <Input label="Fecha" type="date" value={form.fecha} onInput={set("fecha")} />
-      <Select label="Prioridad" value={form.prioridad} options={priorityOptions} onChange={set("prioridad")} />
+      <TextField label="Título" value={form.titulo} onInput={set("titulo")} inputRef={focus} />
+      <SelectField label="Tipo" value={form.tipo} options={agendaTypeOptions} onChange={set("tipo")} />
+      <DateField label="Fecha" value={form.fecha} onChange={set("fecha")} />
+      <SelectField label="Prioridad" value={form.prioridad} options={priorityOptions} onChange={set("prioridad")} />
       {perfiles.length > 0 && (
-        <Select label="Perfil" value={form.perfil} options={[{ value: "", label: "Sin perfil" }, ...perfilOptions]} onChange={set("perfil")} />
+        <SelectField label="Perfil" value={form.perfil} options={[{ value: "", label: "Sin perfil" }, ...perfilOptions]} onChange={set("perfil")} />
       )}
-      <Input label="Notas" value={form.notas} onInput={set("notas")} />
+      <TextField label="Notas" value={form.notas} onInput={set("notas")} />
     </Panel>
   );
 }
@@ -135,14 +128,14 @@ export function InvoiceEditor({ record, onClose }: InvoiceEditorProps): VNode {
       saveLabel={editing ? "Guardar cambios" : "Guardar factura"}
       hint="Las facturas del redirazora se quedan en este computador; el total se suma solo si lo dejas vacío."
       onSave={() => void save(invoicePayload(form, record, nowIso(), newDeskId()))}>
-      <Input label="Fecha" type="date" value={form.fecha} onInput={set("fecha")} />
-      <Input label="N.º de factura" value={form.numero} onInput={set("numero")} />
-      <Input label="Emisor" value={form.emisor} onInput={set("emisor")} inputRef={focus} />
-      <Input label="NIT del emisor" value={form.nit} onInput={set("nit")} />
-      <Input label="Subtotal" inputMode="decimal" value={form.subtotal} onInput={set("subtotal")} />
-      <Input label="IVA" inputMode="decimal" value={form.iva} onInput={set("iva")} />
-      <Input label="Total" inputMode="decimal" value={form.total} onInput={set("total")} placeholder={totalPlaceholder(form)} />
-      <Input label="Nota" value={form.nota} onInput={set("nota")} />
+      <DateField label="Fecha" value={form.fecha} onChange={set("fecha")} />
+      <TextField label="N.º de factura" value={form.numero} onInput={set("numero")} />
+      <TextField label="Emisor" value={form.emisor} onInput={set("emisor")} inputRef={focus} />
+      <TextField label="NIT del emisor" value={form.nit} onInput={set("nit")} />
+      <TextField label="Subtotal" inputMode="decimal" value={form.subtotal} onInput={set("subtotal")} />
+      <TextField label="IVA" inputMode="decimal" value={form.iva} onInput={set("iva")} />
+      <TextField label="Total" inputMode="decimal" value={form.total} onInput={set("total")} placeholder={totalPlaceholder(form)} />
+      <TextField label="Nota" value={form.nota} onInput={set("nota")} />
     </Panel>
   );
 }
@@ -153,7 +146,7 @@ export interface ProfileEditorProps {
   onClose: () => void;
 }
 
-const ARCHIVED_OPTIONS: readonly Opcion[] = [{ value: "no", label: "No" }, { value: "si", label: "Sí" }];
+const ARCHIVED_OPTIONS: readonly Option[] = [{ value: "no", label: "No" }, { value: "si", label: "Sí" }];
 
 export function ProfileEditor({ tipo, record, onClose }: ProfileEditorProps): VNode {
   const [form, setForm] = useState(() => profileForm(tipo, record));
@@ -167,24 +160,24 @@ export function ProfileEditor({ tipo, record, onClose }: ProfileEditorProps): VN
     <Panel label="Perfil" heading="Editar perfil" onClose={onClose} error={error} busy={busy} saveLabel="Guardar cambios"
       hint="El cambio llega a tu celular en la próxima sincronización. Si el mismo perfil se edita en los dos lados, se queda la edición más reciente."
       onSave={() => void save(profilePayload(tipo, form, record, nowIso()))}>
-      <Input label={tax ? "Razón social o nombre" : "Nombre del perfil"} value={form.nombre} onInput={set("nombre")} inputRef={focus} />
+      <TextField label={tax ? "Razón social o nombre" : "Nombre del perfil"} value={form.nombre} onInput={set("nombre")} inputRef={focus} />
       {!tax && <>
-        <Select label="Rol" value={form.rol} options={roleOptions} onChange={set("rol")} />
-        <Select label="Tipo" value={form.clase} options={kindOptions} onChange={set("clase")} />
-        <Select label="Archivado" value={form.archivado} options={ARCHIVED_OPTIONS}
+        <SelectField label="Rol" value={form.rol} options={roleOptions} onChange={set("rol")} />
+        <SelectField label="Tipo" value={form.clase} options={kindOptions} onChange={set("clase")} />
+        <SelectField label="Archivado" value={form.archivado} options={ARCHIVED_OPTIONS}
           onChange={(v) => setForm((f) => ({ ...f, archivado: v === "si" ? "si" : "no" }))} />
       </>}
       {tax && <>
-        <Input label="Documento o NIT (sin puntos)" inputMode="numeric" value={form.documento} onInput={set("documento")} />
-        <Input label="Dígito de verificación" inputMode="numeric" maxLength={1} value={form.dv} onInput={set("dv")} />
-        <Select label="Tipo de persona" value={form.persona} options={personTypeOptions} onChange={set("persona")} />
-        <Select label="IVA" value={form.iva} options={vatOptions} onChange={set("iva")} />
+        <TextField label="Documento o NIT (sin puntos)" inputMode="numeric" value={form.documento} onInput={set("documento")} />
+        <TextField label="Dígito de verificación" inputMode="numeric" maxLength={1} value={form.dv} onInput={set("dv")} />
+        <SelectField label="Tipo de persona" value={form.persona} options={personTypeOptions} onChange={set("persona")} />
+        <SelectField label="IVA" value={form.iva} options={vatOptions} onChange={set("iva")} />
         {WITHHOLDING_ROLES.map((r) => (
-          <Select key={r.key} label={r.label} value={form.roles[r.key]} options={answerOptions}
+          <SelectField key={r.key} label={r.label} value={form.roles[r.key]} options={answerOptions}
             onChange={(v) => setForm((f) => ({ ...f, roles: { ...f.roles, [r.key]: v } }))} />
         ))}
         {municipios !== "" && <p class="tenue">{municipios}</p>}
-        <Input label="Notas" value={form.notas} onInput={set("notas")} />
+        <TextField label="Notas" value={form.notas} onInput={set("notas")} />
       </>}
     </Panel>
   );

@@ -9,6 +9,7 @@ import type { VNode } from "preact";
 import { memo } from "preact/compat";
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { todayLocal } from "../../base/format";
+import { DateInput } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
 import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
@@ -202,11 +203,11 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           {fechas && <>
             <label class="filtro">
               <span>Desde</span>
-              <input type="date" value={crit.desde} onInput={(e) => { const desde = e.currentTarget.value; setCrit((c) => ({ ...c, desde })); }} />
+              <DateInput value={crit.desde} onChange={(desde) => setCrit((c) => ({ ...c, desde }))} />
             </label>
             <label class="filtro">
               <span>Hasta</span>
-              <input type="date" value={crit.hasta} onInput={(e) => { const hasta = e.currentTarget.value; setCrit((c) => ({ ...c, hasta })); }} />
+              <DateInput value={crit.hasta} onChange={(hasta) => setCrit((c) => ({ ...c, hasta }))} />
             </label>
           </>}
           {hasCriteria(crit) && <button type="button" class="btn sec peq" onClick={quitarFiltros}>Quitar filtros</button>}

@@ -8,10 +8,11 @@ import {
   calcularPrestamo, filasAmortizacion, leerPrestamo, modosAhorro, resultadoAhorro, resultadoPrestamo, resultadoTasas,
   type ModoAhorro,
 } from "./financial_view";
-import { Campo, CampoDecimal, CampoMeses, CampoMonto, HerrFrame, PanelFinanciero, ResultadoVacio, Selector } from "./tool_frame";
+import { AmountField, Field, Select } from "../../base/form_kit";
+import { CampoDecimal, CampoMeses, HerrFrame, PanelFinanciero, ResultadoVacio } from "./tool_frame";
 
 function TipoTasa({ value, onChange }: { value: RateType; onChange: (t: RateType) => void }): VNode {
-  return <Campo etiqueta="Tipo de tasa"><Selector value={value} opciones={rateTypes} onChange={onChange} /></Campo>;
+  return <Field label="Tipo de tasa"><Select value={value} options={rateTypes} onChange={onChange} /></Field>;
 }
 
 export function Prestamo(): VNode {
@@ -25,10 +26,10 @@ export function Prestamo(): VNode {
   const prestamo = useMemo(() => (datos ? calcularPrestamo(datos) : null), [datos?.principal, datos?.i, datos?.meses]);
   const form = (
     <>
-      <Campo etiqueta="Valor del préstamo"><CampoMonto value={monto} onChange={setMonto} /></Campo>
+      <AmountField label="Valor del préstamo" value={monto} onChange={setMonto} />
       <TipoTasa value={tipoTasa} onChange={setTipoTasa} />
-      <Campo etiqueta="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} placeholder="Ej.: 24,5" /></Campo>
-      <Campo etiqueta="Plazo en meses"><CampoMeses value={meses} onChange={setMeses} /></Campo>
+      <Field label="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} placeholder="Ej.: 24,5" /></Field>
+      <Field label="Plazo en meses"><CampoMeses value={meses} onChange={setMeses} /></Field>
     </>
   );
   return (
@@ -66,7 +67,7 @@ export function Tasas(): VNode {
   const form = (
     <>
       <TipoTasa value={tipoTasa} onChange={setTipoTasa} />
-      <Campo etiqueta="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} placeholder="Ej.: 28" /></Campo>
+      <Field label="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} placeholder="Ej.: 28" /></Field>
     </>
   );
   return (
@@ -88,14 +89,14 @@ export function Ahorro(): VNode {
   const r = resultadoAhorro({ modo, inicial, aporte, meta, tipoTasa, tasa, meses });
   const form = (
     <>
-      <Campo etiqueta="¿Qué quieres calcular?"><Selector value={modo} opciones={modosAhorro} onChange={setModo} /></Campo>
-      <Campo etiqueta="Capital inicial"><CampoMonto value={inicial} onChange={setInicial} /></Campo>
+      <Field label="¿Qué quieres calcular?"><Select value={modo} options={modosAhorro} onChange={setModo} /></Field>
+      <AmountField label="Capital inicial" value={inicial} onChange={setInicial} />
       {modo === "saldo"
-        ? <Campo etiqueta="Aporte mensual"><CampoMonto value={aporte} onChange={setAporte} /></Campo>
-        : <Campo etiqueta="Meta de ahorro"><CampoMonto value={meta} onChange={setMeta} /></Campo>}
+        ? <AmountField label="Aporte mensual" value={aporte} onChange={setAporte} />
+        : <AmountField label="Meta de ahorro" value={meta} onChange={setMeta} />}
       <TipoTasa value={tipoTasa} onChange={setTipoTasa} />
-      <Campo etiqueta="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} /></Campo>
-      <Campo etiqueta="Plazo en meses"><CampoMeses value={meses} onChange={setMeses} /></Campo>
+      <Field label="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} /></Field>
+      <Field label="Plazo en meses"><CampoMeses value={meses} onChange={setMeses} /></Field>
     </>
   );
   return (

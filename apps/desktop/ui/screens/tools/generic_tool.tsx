@@ -4,7 +4,8 @@ import type { VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { Icon } from "../../base/icons";
 import type { ToolDefinition, ToolField, ToolResult } from "../../rules/tool_definitions";
-import { Campo, CampoDecimal, CampoMonto, HerrFrame, BotonGuardar, Selector } from "./tool_frame";
+import { AmountField, Field, Select } from "../../base/form_kit";
+import { CampoDecimal, HerrFrame, BotonGuardar } from "./tool_frame";
 import { pesos } from "../../base/format";
 import { decimalEsCo } from "../../rules";
 
@@ -20,9 +21,14 @@ export function shownValue(r: ToolResult): string {
 }
 
 function Entrada({ campo, value, onChange }: { campo: ToolField; value: string; onChange: (v: string) => void }): VNode {
-  if (campo.tipo === "opcion") return <Selector value={value} opciones={campo.opciones ?? []} onChange={onChange} />;
-  if (campo.tipo === "moneda") return <CampoMonto value={value} onChange={onChange} />;
-  return <CampoDecimal value={value} onChange={onChange} />;
+  if (campo.tipo === "moneda") return <AmountField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
+  return (
+    <Field label={campo.etiqueta} hint={campo.ayuda}>
+      {campo.tipo === "opcion"
+        ? <Select value={value} options={campo.opciones ?? []} onChange={onChange} />
+        : <CampoDecimal value={value} onChange={onChange} />}
+    </Field>
+  );
 }
 
 function BotonCopiar({ texto }: { texto: string }): VNode {
@@ -70,9 +76,7 @@ export function HerramientaGenerica({ def }: { def: ToolDefinition }): VNode {
   const [valores, setValores] = useState(() => initialValues(def));
   const r = def.calcular(valores);
   const form = def.campos.map((c) => (
-    <Campo key={c.id} etiqueta={c.etiqueta} ayuda={c.ayuda}>
-      <Entrada campo={c} value={valores[c.id] ?? ""} onChange={(v) => setValores((old) => ({ ...old, [c.id]: v }))} />
-    </Campo>
+    <Entrada key={c.id} campo={c} value={valores[c.id] ?? ""} onChange={(v) => setValores((old) => ({ ...old, [c.id]: v }))} />
   ));
   return (
     <HerrFrame titulo={def.titulo} descripcion={def.descripcion} form={form}>

@@ -8,7 +8,8 @@ import { correctionSanction } from "../../rules/correction";
 import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
 import type { CorrectionActuacion, LateFilingActuacion, Reduccion } from "../../rules/sanction_rules";
-import { BotonGuardar, Campo, CampoFecha, CampoMonto, HerrFrame, ResultadoVacio, Selector } from "./tool_frame";
+import { AmountField, DateField, Field, Select } from "../../base/form_kit";
+import { BotonGuardar, HerrFrame, ResultadoVacio } from "./tool_frame";
 import {
   efectoConValor, ejecutarMotor, entradaCorreccion, entradaExtemporaneidad, entradaIntereses, etiquetaMonto,
   guardadoDePanel, inputsCorreccion, inputsExtemporaneidad, inputsIntereses, opcionesActuacionCorreccion,
@@ -96,20 +97,20 @@ export function Extemporaneidad(): VNode {
   const entrada = entradaExtemporaneidad(c);
   const form = (
     <>
-      <Campo etiqueta="Declaración"><Selector value={c.declaracion} opciones={opcionesDeclaracion} onChange={set("declaracion")} /></Campo>
-      <Campo etiqueta="Fecha de vencimiento"><CampoFecha value={c.vencimiento} onChange={set("vencimiento")} /></Campo>
-      <Campo etiqueta="Fecha de presentación"><CampoFecha value={c.presentacion} onChange={set("presentacion")} /></Campo>
-      <Campo etiqueta="Actuación de la DIAN">
-        <Selector value={c.actuacion} opciones={opcionesActuacionExtemporaneidad} onChange={set("actuacion")} />
-      </Campo>
-      <Campo etiqueta="Base de la sanción"><Selector value={c.base} opciones={opcionesBase} onChange={set("base")} /></Campo>
-      <Campo etiqueta={etiquetaMonto[c.base]}><CampoMonto value={c.monto} onChange={set("monto")} /></Campo>
+      <Field label="Declaración"><Select value={c.declaracion} options={opcionesDeclaracion} onChange={set("declaracion")} /></Field>
+      <DateField label="Fecha de vencimiento" value={c.vencimiento} onChange={set("vencimiento")} />
+      <DateField label="Fecha de presentación" value={c.presentacion} onChange={set("presentacion")} />
+      <Field label="Actuación de la DIAN">
+        <Select value={c.actuacion} options={opcionesActuacionExtemporaneidad} onChange={set("actuacion")} />
+      </Field>
+      <Field label="Base de la sanción"><Select value={c.base} options={opcionesBase} onChange={set("base")} /></Field>
+      <AmountField label={etiquetaMonto[c.base]} value={c.monto} onChange={set("monto")} />
       {c.base !== "con_impuesto" && (
-        <Campo etiqueta="Saldo a favor (opcional)"><CampoMonto value={c.saldoAFavor} onChange={set("saldoAFavor")} /></Campo>
+        <AmountField label="Saldo a favor (opcional)" value={c.saldoAFavor} onChange={set("saldoAFavor")} />
       )}
-      <Campo etiqueta={REDUCCION} ayuda="Elige la que corresponde según tu criterio profesional.">
-        <Selector value={c.reduccion} opciones={opcionesReduccion} onChange={set("reduccion")} />
-      </Campo>
+      <Field label={REDUCCION} hint="Elige la que corresponde según tu criterio profesional.">
+        <Select value={c.reduccion} options={opcionesReduccion} onChange={set("reduccion")} />
+      </Field>
     </>
   );
   return (
@@ -132,18 +133,18 @@ export function Correccion(): VNode {
   const entrada = entradaCorreccion(c);
   const form = (
     <>
-      <Campo etiqueta="Declaración"><Selector value={c.declaracion} opciones={opcionesDeclaracion} onChange={set("declaracion")} /></Campo>
-      <Campo etiqueta="Fecha de vencimiento"><CampoFecha value={c.vencimiento} onChange={set("vencimiento")} /></Campo>
-      <Campo etiqueta="Presentación de la declaración inicial"><CampoFecha value={c.inicial} onChange={set("inicial")} /></Campo>
-      <Campo etiqueta="Fecha de la corrección"><CampoFecha value={c.correccion} onChange={set("correccion")} /></Campo>
-      <Campo etiqueta="Actuación de la DIAN">
-        <Selector value={c.actuacion} opciones={opcionesActuacionCorreccion} onChange={set("actuacion")} />
-      </Campo>
-      <Campo etiqueta="Efecto de la corrección"><Selector value={c.efecto} opciones={opcionesEfecto} onChange={set("efecto")} /></Campo>
+      <Field label="Declaración"><Select value={c.declaracion} options={opcionesDeclaracion} onChange={set("declaracion")} /></Field>
+      <DateField label="Fecha de vencimiento" value={c.vencimiento} onChange={set("vencimiento")} />
+      <DateField label="Presentación de la declaración inicial" value={c.inicial} onChange={set("inicial")} />
+      <DateField label="Fecha de la corrección" value={c.correccion} onChange={set("correccion")} />
+      <Field label="Actuación de la DIAN">
+        <Select value={c.actuacion} options={opcionesActuacionCorreccion} onChange={set("actuacion")} />
+      </Field>
+      <Field label="Efecto de la corrección"><Select value={c.efecto} options={opcionesEfecto} onChange={set("efecto")} /></Field>
       {efectoConValor(c.efecto) && (
-        <Campo etiqueta="Valor de la diferencia"><CampoMonto value={c.diferencia} onChange={set("diferencia")} /></Campo>
+        <AmountField label="Valor de la diferencia" value={c.diferencia} onChange={set("diferencia")} />
       )}
-      <Campo etiqueta={REDUCCION}><Selector value={c.reduccion} opciones={opcionesReduccion} onChange={set("reduccion")} /></Campo>
+      <Field label={REDUCCION}><Select value={c.reduccion} options={opcionesReduccion} onChange={set("reduccion")} /></Field>
     </>
   );
   return (
@@ -163,11 +164,9 @@ export function Intereses(): VNode {
   const entrada = entradaIntereses(c);
   const form = (
     <>
-      <Campo etiqueta="Saldo insoluto"><CampoMonto value={c.saldo} onChange={set("saldo")} placeholder="Valor del impuesto o sanción" /></Campo>
-      <Campo etiqueta="Fecha de vencimiento"><CampoFecha value={c.vence} onChange={set("vence")} /></Campo>
-      <Campo etiqueta="Fecha de pago" ayuda="Define la tasa que se usa: una sola, la vigente al pago.">
-        <CampoFecha value={c.paga} onChange={set("paga")} />
-      </Campo>
+      <AmountField label="Saldo insoluto" value={c.saldo} onChange={set("saldo")} placeholder="Valor del impuesto o sanción" />
+      <DateField label="Fecha de vencimiento" value={c.vence} onChange={set("vence")} />
+      <DateField label="Fecha de pago" hint="Define la tasa que se usa: una sola, la vigente al pago." value={c.paga} onChange={set("paga")} />
       <label class="campo casilla">
         <input type="checkbox" checked={c.abonosParciales}
           onChange={(e) => set("abonosParciales")(e.currentTarget.checked)} />

@@ -18,28 +18,24 @@ import type { Blocker } from "../../rules/snapshot";
 import { buscarFuente } from "../../municipal/source_register";
 import type { Guardado } from "./calculation_record";
 import { amountFieldValue, pesos } from "../../base/format";
+import type { Option } from "../../base/form_kit";
 
-export interface Opcion<T extends string = string> {
-  value: T;
-  label: string;
-}
-
-function opciones<T extends string>(labels: Readonly<Record<T, string>>): Opcion<T>[] {
+function opciones<T extends string>(labels: Readonly<Record<T, string>>): Option<T>[] {
   return (Object.keys(labels) as T[]).map((value) => ({ value, label: labels[value] }));
 }
 
-function labelOf<T extends string>(list: readonly Opcion<T>[], value: T): string {
+function labelOf<T extends string>(list: readonly Option<T>[], value: T): string {
   return list.find((o) => o.value === value)?.label ?? value;
 }
 
-export const opcionesDeclaracion: readonly Opcion[] = opciones(declarationTypeLabels)
+export const opcionesDeclaracion: readonly Option[] = opciones(declarationTypeLabels)
   .filter((o) => isGeneralRegimeDeclaration(o.value));
 export const opcionesActuacionExtemporaneidad = opciones<LateFilingActuacion>(lateFilingActuacionLabels);
 export const opcionesActuacionCorreccion = opciones<CorrectionActuacion>(correctionActuacionLabels);
 export const opcionesReduccion = opciones<Reduccion>(reductionLabels);
 
 export type TipoBase = LateFilingBase["tipo"];
-export const opcionesBase: readonly Opcion<TipoBase>[] = [
+export const opcionesBase: readonly Option<TipoBase>[] = [
   { value: "con_impuesto", label: "Hay impuesto a cargo o retención" },
   { value: "con_ingresos", label: "No hay impuesto, hay ingresos" },
   { value: "con_patrimonio", label: "Sin impuesto ni ingresos (patrimonio)" },
@@ -51,7 +47,7 @@ export const etiquetaMonto: Readonly<Record<TipoBase, string>> = {
 };
 
 export type TipoEfecto = CorrectionEffect["tipo"];
-export const opcionesEfecto: readonly Opcion<TipoEfecto>[] = [
+export const opcionesEfecto: readonly Option<TipoEfecto>[] = [
   { value: "mayor_valor_a_pagar", label: "Aumenta el valor a pagar" },
   { value: "menor_saldo_a_favor", label: "Disminuye el saldo a favor" },
   { value: "disminuye_valor_a_pagar", label: "Disminuye el valor a pagar (no es art. 644)" },

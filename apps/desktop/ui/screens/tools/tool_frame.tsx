@@ -1,13 +1,12 @@
 // The pieces every tool screen is made of: the frame with its header, form card
-// and result column; the labelled field; the amount, decimal, date and option
-// inputs; the empty and financial result panels; and the save-to-history button.
+// and result column; the months and rate inputs (fields come from the form kit);
+// the empty and financial result panels; and the save-to-history button.
 import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { saveLocalItem } from "../../base/commands";
 import { nowIso, newDeskId } from "../../base/payloads";
 import { calculationRecord, type Guardado } from "./calculation_record";
 import { explicacionDeFilas, FUNDAMENTO_FINANCIERO, type ResultadoFinanciero } from "./financial_view";
-import { amountFieldText } from "../../base/format";
 import { monthsFieldText } from "./readings";
 import "./tools.css";
 
@@ -33,62 +32,22 @@ export function HerrFrame({ titulo, descripcion, form, children }: HerrFrameProp
   );
 }
 
-export function Campo({ etiqueta, ayuda, children }: { etiqueta: string; ayuda?: string; children: ComponentChildren }): VNode {
-  return (
-    <label class="campo">
-      <span class="campo-et">{etiqueta}</span>
-      {children}
-      {ayuda && <span class="campo-ayuda">{ayuda}</span>}
-    </label>
-  );
-}
-
 type Cambio = (text: string) => void;
 
-// The input is written back at once, so a refused character never shows even when
-// the kept text, and so the state, stays the same.
-function filtered(filter: (typed: string) => string, onChange: Cambio) {
-  return (e: Event) => {
-    const input = e.currentTarget as HTMLInputElement;
-    const kept = filter(input.value);
+// The months field drops every non-digit and is written back at once, so a refused
+// character never shows even when the kept text, and so the state, stays the same.
+export function CampoMeses({ id, value, onChange }: { id?: string; value: string; onChange: Cambio }): VNode {
+  return <input id={id} type="text" inputMode="numeric" value={value} onInput={(e) => {
+    const input = e.currentTarget;
+    const kept = monthsFieldText(input.value);
     if (input.value !== kept) input.value = kept;
     onChange(kept);
-  };
+  }} />;
 }
 
-export function CampoMonto({ value, onChange, placeholder }: { value: string; onChange: Cambio; placeholder?: string }): VNode {
-  return <input type="text" inputMode="numeric" value={value} placeholder={placeholder}
-    onInput={filtered(amountFieldText, onChange)} />;
-}
-
-export function CampoMeses({ value, onChange }: { value: string; onChange: Cambio }): VNode {
-  return <input type="text" inputMode="numeric" value={value} onInput={filtered(monthsFieldText, onChange)} />;
-}
-
-export function CampoDecimal({ value, onChange, placeholder }: { value: string; onChange: Cambio; placeholder?: string }): VNode {
-  return <input type="text" inputMode="decimal" value={value} placeholder={placeholder}
+export function CampoDecimal({ id, value, onChange, placeholder }: { id?: string; value: string; onChange: Cambio; placeholder?: string }): VNode {
+  return <input id={id} type="text" inputMode="decimal" value={value} placeholder={placeholder}
     onInput={(e) => onChange(e.currentTarget.value)} />;
-}
-
-export function CampoFecha({ value, onChange }: { value: string; onChange: Cambio }): VNode {
-  return <input type="date" value={value} onInput={(e) => onChange(e.currentTarget.value)} />;
-}
-
-export interface OpcionSelector {
-  value: string;
-  label: string;
-}
-
-export function Selector<T extends string>({ value, opciones, onChange }: {
-  value: T;
-  opciones: readonly { value: T; label: string }[];
-  onChange: (value: T) => void;
-}): VNode {
-  return (
-    <select value={value} onChange={(e) => onChange(e.currentTarget.value as T)}>
-      {opciones.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
-    </select>
-  );
 }
 
 export function ResultadoVacio({ texto }: { texto: string }): VNode {

@@ -11,7 +11,8 @@ import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import type { CalendarEntry } from "../../municipal/calendar_types";
 import { clasesNivel, etiquetasNivel, marcasEstado } from "../../municipal/calendar_types";
-import { ESTRELLA, filtrosIniciales, textoVence, tituloCorto, vistaCalendario, type FilaVista, type FiltrosCalendario } from "./calendar_view";
+import { Select, type Option } from "../../base/form_kit";
+import { ESTRELLA, filtrosIniciales, textoVence, tituloCorto, vistaCalendario, type FilaVista, type FiltrosCalendario, type Opcion } from "./calendar_view";
 
 export interface CalendarioMunicipalProps {
   perfiles: readonly TaxProfileView[];
@@ -23,6 +24,8 @@ export interface CalendarioMunicipalProps {
 export function descargarCalendario(filas: readonly CalendarEntry[], hoy: string): void {
   void buildAndSave(reportFileName("Calendario_ICA", hoy), () => buildWorkbook(calendarWorkbookSheets(filas, hoy)), "Excel");
 }
+
+const comoOpciones = (lista: readonly Opcion[]): Option[] => lista.map((o) => ({ value: o.valor, label: o.texto }));
 
 function Fila({ fila }: { fila: FilaVista }): VNode {
   const e = fila.entrada;
@@ -65,15 +68,11 @@ export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario 
       <div role="group" aria-label="Filtros del calendario" class="filtros">
         <label>
           Municipio
-          <select value={filtros.municipio} onChange={(ev) => cambiar({ municipio: ev.currentTarget.value })}>
-            {v.opcionesMunicipio.map((o) => <option key={o.valor} value={o.valor}>{o.texto}</option>)}
-          </select>
+          <Select value={filtros.municipio} options={comoOpciones(v.opcionesMunicipio)} onChange={(municipio) => cambiar({ municipio })} />
         </label>
         <label>
           Obligación
-          <select value={filtros.obligacion} onChange={(ev) => cambiar({ obligacion: ev.currentTarget.value })}>
-            {v.opcionesObligacion.map((o) => <option key={o.valor} value={o.valor}>{o.texto}</option>)}
-          </select>
+          <Select value={filtros.obligacion} options={comoOpciones(v.opcionesObligacion)} onChange={(obligacion) => cambiar({ obligacion })} />
         </label>
         <label>
           <input type="checkbox" checked={filtros.mostrarVencidas} onChange={(ev) => cambiar({ mostrarVencidas: ev.currentTarget.checked })} />

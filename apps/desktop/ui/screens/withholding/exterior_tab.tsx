@@ -6,7 +6,18 @@ import type { TriState } from "../../rules";
 import { ejecutarPagoExterior } from "../../withholding/run";
 import { buscarCategoria408, buscarPais, categorias408, convenioInvocable, etiquetasConvenio, paisesConvenio } from "../../withholding/exterior_rules";
 import type { TaxProfileView } from "../../withholding/profiles";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
+import { AmountField, Field, Select } from "../../base/form_kit";
+import { CampoFecha, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, SelectorPerfil, TarjetaResultado, enPesosEnteros, fechaSugerida, type Fecha } from "./tab_parts";
+
+const opcionesTratamiento = [
+  { value: "sin_convenio", label: "Sin convenio (art. 408)" },
+  { value: "con_convenio", label: "Con convenio" },
+];
+const opcionesCategoria = [{ value: "", label: "Elige uno" }, ...categorias408.map((c) => ({ value: c.id, label: c.label }))];
+const opcionesPais = [
+  { value: "", label: "Elige un país" },
+  ...paisesConvenio.map((p) => ({ value: p.code, label: `${p.pais} — ${etiquetasConvenio[p.tipo]}` })),
+];
 
 export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
   const [perfilId, setPerfilId] = useState("");
@@ -30,51 +41,43 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
       texto="Sin convenio, ZUNDA aplica el art. 408. Con convenio, la tarifa y el artículo los pones tú: ZUNDA no propone ninguna tarifa de convenio."
       formulario={<>
         <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
-        <Campo etiqueta="Beneficiario del exterior">
+        <Field label="Beneficiario del exterior">
           <input type="text" placeholder="Nombre" value={beneficiario} onInput={(e) => setBeneficiario(e.currentTarget.value)} />
-        </Campo>
+        </Field>
         <CampoFecha valor={fecha} cambiar={setFecha} />
-        <Campo etiqueta="Tratamiento">
-          <select value={tratamiento} onChange={(e) => setTratamiento(e.currentTarget.value)}>
-            <option value="sin_convenio">Sin convenio (art. 408)</option>
-            <option value="con_convenio">Con convenio</option>
-          </select>
-        </Campo>
+        <Field label="Tratamiento">
+          <Select value={tratamiento} options={opcionesTratamiento} onChange={setTratamiento} />
+        </Field>
         {tratamiento === "sin_convenio" ? (
           <>
-            <Campo etiqueta="Concepto del pago" pista={categoria?.ayuda}>
-              <select value={concepto} onChange={(e) => setConcepto(e.currentTarget.value)}>
-                <option value="">Elige uno</option>
-                {categorias408.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
-              </select>
-            </Campo>
+            <Field label="Concepto del pago" hint={categoria?.ayuda}>
+              <Select value={concepto} options={opcionesCategoria} onChange={setConcepto} />
+            </Field>
             <PreguntaTri etiqueta="¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?"
               valor={noCooperante} cambiar={setNoCooperante} orden={["unknown", "no", "yes"]} />
           </>
         ) : (
           <>
-            <Campo etiqueta="País del beneficiario" extra={<>
+            <Field label="País del beneficiario" extra={<>
               {pais && !convenioInvocable(pais) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
               {pais?.nota !== undefined ? <span class="nota">{pais.nota}</span> : null}
               </>}>
-                <select value={paisCode} onChange={(e) => setPaisCode(e.currentTarget.value)}>
-                  <option value="">Elige un país</option>
-                  {paisesConvenio.map((p) => <option key={p.code} value={p.code}>{p.pais} — {etiquetasConvenio[p.tipo]}</option>)}
-                </select>
-              </Campo>
-              <Campo etiqueta="Tarifa que fija el convenio (%) — la pones tú" extra={<>
+                <Select value={paisCode} options={opcionesPais} onChange={setPaisCode} />
+              </Field>
+              <Field label="Tarifa que fija el convenio (%) — la pones tú" extra={<>
                 {r.errorTarifa !== undefined ? <span class="nota ret-pendiente">{r.errorTarifa}</span> : null}
                 <span class="nota">Queda guardada como «declarada por el usuario».</span>
               </>}>
                 <input type="text" inputMode="decimal" placeholder="Ej.: 10" value={tarifaPorcentaje}
                   onInput={(e) => setTarifa(e.currentTarget.value)} />
-              </Campo>
-              <Campo etiqueta="Artículo del convenio que invocas">
+              </Field>
+              <Field label="Artículo del convenio que invocas">
                 <input type="text" placeholder="Ej.: art. 12 (regalías)" value={articulo} onInput={(e) => setArticulo(e.currentTarget.value)} />
-              </Campo>
+              </Field>
             </>
           )}
-          <CampoImporte etiqueta="Valor del pago o abono en cuenta" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} />
+          <AmountField label="Valor del pago o abono en cuenta" value={baseTexto} onChange={setBaseTexto} error={r.errorBase}
+            decimalRefusal={enPesosEnteros("el valor")} />
       </>}
       resultado={<>
         {baseTexto !== "" ? <>

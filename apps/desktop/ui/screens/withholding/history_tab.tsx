@@ -9,6 +9,7 @@ import { buildAndSave, reportFileName } from "../../base/export/save";
 import { buildWorkbook } from "../../base/export/xlsx";
 import { deleteTaxSnapshot } from "../../base/commands";
 import { todayLocal } from "../../base/format";
+import { DateInput, Select } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
 import { Icon } from "../../base/icons";
 import type { TaxHistoryRow } from "../../base/replies";
@@ -98,27 +99,23 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
       <div role="group" aria-label="Filtros" class="hist-filtros">
         <label>
           Tributo
-          <select value={filtros.tributo} onChange={(e) => cambiar({ tributo: e.currentTarget.value })}>
-            <option value="">Todos</option>
-            {tributosDelFiltro.map((t) => <option key={t} value={t}>{etiquetaTributo(t)}</option>)}
-          </select>
+          <Select value={filtros.tributo} onChange={(tributo) => cambiar({ tributo })}
+            options={[{ value: "", label: "Todos" }, ...tributosDelFiltro.map((t) => ({ value: t, label: etiquetaTributo(t) }))]} />
         </label>
         {perfiles.length > 0 ? (
           <label>
             Perfil
-            <select value={filtros.perfil} onChange={(e) => cambiar({ perfil: e.currentTarget.value })}>
-              <option value="">Todos</option>
-              {perfiles.map((p) => <option key={p} value={p}>{p}</option>)}
-            </select>
+            <Select value={filtros.perfil} onChange={(perfil) => cambiar({ perfil })}
+              options={[{ value: "", label: "Todos" }, ...perfiles.map((p) => ({ value: p, label: p }))]} />
           </label>
         ) : null}
         <label>
           Operación desde
-          <input type="date" value={filtros.desde} onInput={(e) => cambiar({ desde: e.currentTarget.value })} />
+          <DateInput value={filtros.desde} onChange={(desde) => cambiar({ desde })} />
         </label>
         <label>
           Hasta
-          <input type="date" value={filtros.hasta} onInput={(e) => cambiar({ hasta: e.currentTarget.value })} />
+          <DateInput value={filtros.hasta} onChange={(hasta) => cambiar({ hasta })} />
         </label>
         <span class="tenue">{visibles.length} de {historial.length}</span>
       </div>

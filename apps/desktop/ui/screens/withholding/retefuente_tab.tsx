@@ -11,7 +11,10 @@ import { memoriaProveedor } from "../../withholding/supplier_memory";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { etiquetasProcedencia, preguntasDelResultado, type QuestionItem } from "../../withholding/answers";
 import { conceptosRetefuente, crearSeleccion, preguntaSubtipo, buscarConcepto, type ConceptoCode } from "../../withholding/retefuente_concepts";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, ResultadoPendiente, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
+import { AmountField, Field, Select } from "../../base/form_kit";
+import { CampoFecha, ControlGuardar, Calculadora, ResultadoPendiente, SelectorPerfil, TarjetaResultado, enPesosEnteros, fechaSugerida, type Fecha } from "./tab_parts";
+
+const opcionesConcepto = conceptosRetefuente.map((c) => ({ value: c.codigo, label: c.label }));
 
 const subtipoInicial: Readonly<Partial<Record<ConceptoCode, string>>> = { bienes: "ordinario", servicios: "general", arrendamiento: "inmueble" };
 
@@ -28,12 +31,10 @@ function Preguntas({ titulo, preguntas, responder }: { titulo: string; preguntas
     <fieldset>
       <legend>{titulo}</legend>
       {preguntas.map((q) => (
-        <Campo key={q.id} etiqueta={q.pregunta} pista={pistaPregunta(q)} pendiente={q.pendiente}>
-          <select value={q.valor} onChange={(e) => responder(q.id, e.currentTarget.value)}>
-            {q.opciones.some((o) => o.value === q.valor) ? null : <option value={q.valor} hidden>{q.valorLegible}</option>}
-            {q.opciones.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
-          </select>
-        </Campo>
+        <Field key={q.id} label={q.pregunta} hint={pistaPregunta(q)} pending={q.pendiente}>
+          <Select value={q.valor} onChange={(v) => responder(q.id, v)} options={q.opciones.some((o) => o.value === q.valor)
+            ? q.opciones : [{ value: q.valor, label: q.valorLegible, hidden: true }, ...q.opciones]} />
+        </Field>
       ))}
     </fieldset>
   );
@@ -69,7 +70,7 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
       texto="Retención en la fuente a título de renta en operaciones domésticas. Reglas, bases mínimas y UVT vienen del motor de RUREV Aze: el mismo del celular."
       formulario={<>
         <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
-        <Campo etiqueta="Proveedor" extra={<datalist id="ret-proveedores">{nombres.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
+        <Field label="Proveedor" extra={<datalist id="ret-proveedores">{nombres.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
           <input type="text" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
             onInput={(e) => {
               const texto = e.currentTarget.value;
@@ -77,31 +78,27 @@ export function PestanaRetefuente({ perfiles, proveedores, historial }: {
               const conocido = nombres.find((p) => p.nombre === texto);
               if (conocido) setDocumento(conocido.documento);
             }} />
-        </Campo>
-        <Campo etiqueta="NIT o documento del proveedor"
-          pista={Object.keys(memoria).length > 0
+        </Field>
+        <Field label="NIT o documento del proveedor"
+          hint={Object.keys(memoria).length > 0
             ? "Usé lo que confirmaste antes con este proveedor; corrígelo si cambió."
             : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."}>
           <input type="text" inputMode="numeric" value={documento} onInput={(e) => setDocumento(e.currentTarget.value)} />
-        </Campo>
+        </Field>
         <CampoFecha valor={fecha} cambiar={setFecha} />
-        <Campo etiqueta="Concepto">
-          <select value={concepto} onChange={(e) => {
-            const c = e.currentTarget.value as ConceptoCode;
+        <Field label="Concepto">
+          <Select value={concepto} options={opcionesConcepto} onChange={(c) => {
             setConcepto(c);
             setSubtipo(subtipoInicial[c] ?? "");
-          }}>
-            {conceptosRetefuente.map((c) => <option key={c.codigo} value={c.codigo}>{c.label}</option>)}
-          </select>
-        </Campo>
+          }} />
+        </Field>
         {conceptoActual?.subtipos ? (
-          <Campo etiqueta={preguntaSubtipo(concepto) ?? ""}>
-            <select value={subtipo} onChange={(e) => setSubtipo(e.currentTarget.value)}>
-              {conceptoActual.subtipos.map((s) => <option key={s.codigo} value={s.codigo}>{s.label}</option>)}
-            </select>
-          </Campo>
+          <Field label={preguntaSubtipo(concepto) ?? ""}>
+            <Select value={subtipo} options={conceptoActual.subtipos.map((s) => ({ value: s.codigo, label: s.label }))} onChange={setSubtipo} />
+          </Field>
         ) : null}
-        <CampoImporte etiqueta="Base (antes de IVA)" valor={baseTexto} cambiar={setBaseTexto} error={r.errorBase} nombre="la base" />
+        <AmountField label="Base (antes de IVA)" value={baseTexto} onChange={setBaseTexto} error={r.errorBase}
+          decimalRefusal={enPesosEnteros("la base")} />
         <Preguntas titulo="Calidades del pagador" preguntas={preguntasDelResultado(r.resultado, r.valores, "perfil")} responder={responder} />
         <Preguntas titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={responder} />
       </>}

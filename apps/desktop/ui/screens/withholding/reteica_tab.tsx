@@ -11,7 +11,8 @@ import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type FormularioReteIca } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { textoPreguntaIca } from "../../municipal/ica_types";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, RolDelPerfil, SelectorPerfil, TarjetaResultado } from "./tab_parts";
+import { AmountField, Field, Select, type Option } from "../../base/form_kit";
+import { CampoFecha, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, RolDelPerfil, SelectorPerfil, TarjetaResultado, enPesosEnteros } from "./tab_parts";
 import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio, textoOpcionMunicipio } from "./reteica_view";
 
 // Said once, above everything the register holds for the municipality.
@@ -57,6 +58,14 @@ export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode |
   );
 }
 
+const opcionesMunicipio = [
+  { value: "", label: "Elige el municipio" },
+  ...municipiosIcaLista.map((m) => ({ value: m.daneCode, label: textoOpcionMunicipio(m) })),
+];
+const opcionesConcepto: readonly Option<FormularioReteIca["concepto"]>[] = [
+  { value: "", label: "Elige uno" }, { value: "compra", label: "Compra" }, { value: "servicio", label: "Servicio" },
+];
+
 const formularioInicial = (): FormularioReteIca => ({
   fecha: todayLocal(), fechaProcedencia: "suggested_default", municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown", proveedor: {},
 });
@@ -76,34 +85,28 @@ export function PestanaReteIca({ perfiles }: { perfiles: readonly TaxProfileView
           setPerfilId(id);
           cambiar({ municipio: municipioAlElegirPerfil(perfiles.find((p) => p.id === id), form.municipio) });
         }} />
-        <Campo etiqueta="Municipio donde se causa el impuesto" pista={pistaMunicipio(perfil, form.municipio)}>
-          <select value={form.municipio} onChange={(e) => cambiar({ municipio: e.currentTarget.value })}>
-            <option value="">Elige el municipio</option>
-            {municipiosIcaLista.map((m) => <option key={m.daneCode} value={m.daneCode}>{textoOpcionMunicipio(m)}</option>)}
-          </select>
-        </Campo>
+        <Field label="Municipio donde se causa el impuesto" hint={pistaMunicipio(perfil, form.municipio)}>
+          <Select value={form.municipio} options={opcionesMunicipio} onChange={(municipio) => cambiar({ municipio })} />
+        </Field>
         {perfil && perfil.agenteIca !== "unknown"
           ? <RolDelPerfil texto="Calidad de agente de ReteICA tomada del perfil: " valor={perfil.agenteIca} />
           : <PreguntaTri etiqueta="¿El pagador es agente de retención de ICA en ese municipio?" valor={form.agente}
             cambiar={(agente) => cambiar({ agente })} />}
         <CampoFecha valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
           cambiar={(f) => cambiar(f)} />
-        <Campo etiqueta="Compra o servicio">
-          <select value={form.concepto} onChange={(e) => cambiar({ concepto: e.currentTarget.value as FormularioReteIca["concepto"] })}>
-            <option value="">Elige uno</option>
-            <option value="compra">Compra</option>
-            <option value="servicio">Servicio</option>
-          </select>
-        </Campo>
-        <Campo etiqueta="Actividad del proveedor (código CIIU)" pista="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT.">
+        <Field label="Compra o servicio">
+          <Select value={form.concepto} options={opcionesConcepto} onChange={(concepto) => cambiar({ concepto })} />
+        </Field>
+        <Field label="Actividad del proveedor (código CIIU)" hint="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT.">
           <input type="text" inputMode="numeric" maxLength={4} placeholder="Ej. 6920" value={form.ciiu}
             onInput={(e) => {
               const ciiu = e.currentTarget.value.replace(/\D/g, "").slice(0, 4);
               e.currentTarget.value = ciiu;
               cambiar({ ciiu });
             }} />
-        </Campo>
-        <CampoImporte etiqueta="Base del pago (antes de IVA)" valor={form.baseTexto} cambiar={(baseTexto) => cambiar({ baseTexto })} error={r.errorBase} nombre="la base" />
+        </Field>
+        <AmountField label="Base del pago (antes de IVA)" value={form.baseTexto} onChange={(baseTexto) => cambiar({ baseTexto })}
+          error={r.errorBase} decimalRefusal={enPesosEnteros("la base")} />
         {(r.resultado.preguntasProveedor ?? []).map((id) => (
           <PreguntaTri key={id} etiqueta={textoPreguntaIca(id) ?? id} valor={form.proveedor[id] ?? "unknown"}
             cambiar={(v: TriState) => cambiar({ proveedor: { ...form.proveedor, [id]: v } })} />

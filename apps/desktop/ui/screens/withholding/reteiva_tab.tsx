@@ -5,7 +5,10 @@ import type { TriState } from "../../rules";
 import { ejecutarReteIva } from "../../withholding/run";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { buscarSupuesto, supuestosReteIva } from "../../withholding/reteiva_rules";
-import { Campo, CampoFecha, CampoImporte, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, RolDelPerfil, SelectorPerfil, TarjetaResultado, fechaSugerida, type Fecha } from "./tab_parts";
+import { AmountField, Field, Select } from "../../base/form_kit";
+import { CampoFecha, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, RolDelPerfil, SelectorPerfil, TarjetaResultado, enPesosEnteros, fechaSugerida, type Fecha } from "./tab_parts";
+
+const opcionesSupuesto = [{ value: "", label: "Elige uno" }, ...supuestosReteIva.map((s) => ({ value: s.id, label: s.label }))];
 
 export function PestanaReteIva({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
   const [perfilId, setPerfilId] = useState("");
@@ -26,13 +29,11 @@ export function PestanaReteIva({ perfiles }: { perfiles: readonly TaxProfileView
           ? <RolDelPerfil texto="Calidad de agente de ReteIVA tomada del perfil: " valor={perfil.agenteIva} />
           : <PreguntaTri etiqueta="¿El pagador es agente de retención de IVA?" valor={agente} cambiar={setAgente} />}
         <CampoFecha valor={fecha} cambiar={setFecha} />
-        <Campo etiqueta="Supuesto de la operación" pista={elegido?.ayuda}>
-          <select value={supuesto} onChange={(e) => setSupuesto(e.currentTarget.value)}>
-            <option value="">Elige uno</option>
-            {supuestosReteIva.map((s) => <option key={s.id} value={s.id}>{s.label}</option>)}
-          </select>
-        </Campo>
-        <CampoImporte etiqueta="IVA de la operación" valor={ivaTexto} cambiar={setIvaTexto} error={r.errorIva} />
+        <Field label="Supuesto de la operación" hint={elegido?.ayuda}>
+          <Select value={supuesto} options={opcionesSupuesto} onChange={setSupuesto} />
+        </Field>
+        <AmountField label="IVA de la operación" value={ivaTexto} onChange={setIvaTexto} error={r.errorIva}
+          decimalRefusal={enPesosEnteros("el valor")} />
       </>}
       resultado={<>
         {ivaTexto !== "" ? <>

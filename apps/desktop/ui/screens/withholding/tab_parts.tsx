@@ -1,12 +1,13 @@
 // The pieces every withholding tab is made of: the result card, the date field,
-// the profile picker, the amount field and the save control. The history
-// detail reuses the card with the row's note.
+// the profile picker, the yes/no questions and the save control; fields come
+// from the form kit. The history detail reuses the card with the row's note.
 import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
-import { cloneElement, type ComponentChildren, type VNode } from "preact";
-import { useId, useState } from "preact/hooks";
-import type { TaxSnapshot } from "../../rules";
+import type { ComponentChildren, VNode } from "preact";
+import { useState } from "preact/hooks";
+import { triStateLabels, type TaxSnapshot, type TriState } from "../../rules";
+import { DateField, Field, Select } from "../../base/form_kit";
 import { saveTaxSnapshot } from "../../base/commands";
-import { objectOrEmpty, textOf, amountFieldText, hasDecimalPart, todayLocal } from "../../base/format";
+import { objectOrEmpty, textOf, todayLocal } from "../../base/format";
 import { filaHistorial, type MetaHistorial } from "../../withholding/history";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { datosUsadosTexto } from "../../withholding/display_texts";
@@ -76,21 +77,6 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
   );
 }
 
-// The label names only its control: hints sit beside it, so a field is found by its label alone.
-export function Campo({ etiqueta, pista, pendiente = false, extra, children }: {
-  etiqueta: string; pista?: ComponentChildren; pendiente?: boolean; extra?: ComponentChildren; children: VNode;
-}): VNode {
-  const id = useId();
-  return (
-    <div class="ret-campo">
-      <label class="ret-etiqueta" for={id}>{etiqueta}</label>
-      {cloneElement(children, { id })}
-      {pista !== undefined && pista !== "" ? <span class={`nota${pendiente ? " ret-pendiente" : ""}`}>{pista}</span> : null}
-      {extra}
-    </div>
-  );
-}
-
 export interface Fecha {
   fecha: string;
   fechaProcedencia: "user" | "suggested_default";
@@ -105,12 +91,8 @@ export function CampoFecha({ valor, cambiar }: { valor: Fecha; cambiar: (f: Fech
   const pista = valor.fechaProcedencia === "suggested_default"
     ? "Hoy, sugerida. Cámbiala si el pago fue otro día: la fecha decide la regla y la UVT."
     : "Escrita por ti.";
-  return (
-    <Campo etiqueta="Fecha del pago o abono en cuenta" pista={pista}>
-      <input type="date" value={valor.fecha}
-        onInput={(e) => cambiar({ fecha: e.currentTarget.value, fechaProcedencia: "user" })} />
-    </Campo>
-  );
+  return <DateField label="Fecha del pago o abono en cuenta" hint={pista} value={valor.fecha}
+    onChange={(fecha) => cambiar({ fecha, fechaProcedencia: "user" })} />;
 }
 
 export function SelectorPerfil({ perfiles, valor, cambiar }: {
@@ -119,44 +101,16 @@ export function SelectorPerfil({ perfiles, valor, cambiar }: {
   const pista = perfiles.length === 0
     ? "Vincula tu teléfono para traer tus perfiles tributarios."
     : "Las calidades del pagador salen del perfil, no se vuelven a preguntar.";
-  return (
-    <Campo etiqueta="Perfil que paga" pista={pista}>
-      <select value={valor} onChange={(e) => cambiar(e.currentTarget.value)}>
-        <option value="">Sin perfil · respondo aquí</option>
-        {perfiles.map((p) => <option key={p.id} value={p.id}>{p.nombre}{p.documento !== "" ? ` · ${p.documento}` : ""}</option>)}
-      </select>
-    </Campo>
-  );
+  const opciones = [
+    { value: "", label: "Sin perfil · respondo aquí" },
+    ...perfiles.map((p) => ({ value: p.id, label: p.nombre + (p.documento !== "" ? ` · ${p.documento}` : "") })),
+  ];
+  return <Field label="Perfil que paga" hint={pista}><Select value={valor} options={opciones} onChange={cambiar} /></Field>;
 }
 
-export function CampoImporte({ etiqueta, valor, cambiar, error, nombre = "el valor" }: {
-  etiqueta: string; valor: string; cambiar: (t: string) => void; error?: string; nombre?: string;
-}): VNode {
-  // Text with a decimal part stays as typed, with its error, and the tab gets no amount.
-  const [conDecimales, setConDecimales] = useState<string | null>(null);
-  const aviso = conDecimales !== null ? `Escribe ${nombre} en pesos enteros, sin centavos.` : error;
-  return (
-    <Campo etiqueta={etiqueta} pista={aviso} pendiente>
-      <input type="text" inputMode="numeric" value={conDecimales ?? valor} aria-invalid={conDecimales !== null}
-        onInput={(e) => {
-          const escrito = e.currentTarget.value;
-          // The field's own grouping dots are not the user's: the text is judged whole only
-          // when a separator was typed or pasted, or while a decimal part is on screen.
-          const puesto = (e as InputEvent).data ?? "";
-          const juzgar = conDecimales !== null || /[.,]/.test(puesto) || (e as InputEvent).inputType?.startsWith("insertFrom");
-          if (juzgar && hasDecimalPart(escrito)) {
-            setConDecimales(escrito);
-            cambiar("");
-            return;
-          }
-          // The field is rewritten at once, so what stays on screen is what is read.
-          const texto = amountFieldText(escrito);
-          e.currentTarget.value = texto;
-          setConDecimales(null);
-          cambiar(texto);
-        }} />
-    </Campo>
-  );
+/** What a whole-peso field says while its text carries centavos; `nombre` is "la base" or "el valor". */
+export function enPesosEnteros(nombre: string): string {
+  return `Escribe ${nombre} en pesos enteros, sin centavos.`;
 }
 
 /** The result column before the amount is typed: a neutral hint, not a problem. */
@@ -165,15 +119,12 @@ export function ResultadoPendiente({ texto }: { texto: string }): VNode {
 }
 
 export function PreguntaTri({ etiqueta, valor, cambiar, orden = ["unknown", "yes", "no"] }: {
-  etiqueta: string; valor: string; cambiar: (v: "yes" | "no" | "unknown") => void; orden?: readonly ("yes" | "no" | "unknown")[];
+  etiqueta: string; valor: TriState; cambiar: (v: TriState) => void; orden?: readonly TriState[];
 }): VNode {
-  const textos = { unknown: "No sé", yes: "Sí", no: "No" } as const;
   return (
-    <Campo etiqueta={etiqueta}>
-      <select value={valor} onChange={(e) => cambiar(e.currentTarget.value as "yes" | "no" | "unknown")}>
-        {orden.map((v) => <option key={v} value={v}>{textos[v]}</option>)}
-      </select>
-    </Campo>
+    <Field label={etiqueta}>
+      <Select value={valor} options={orden.map((v) => ({ value: v, label: triStateLabels[v] }))} onChange={cambiar} />
+    </Field>
   );
 }
 

@@ -1,0 +1,15 @@
+import { describe, expect, it } from "vitest";
+import { shownDate, typedDateText } from "./form_kit";
+
+describe("the date field's text", () => {
+  it.each([
+    ["2026-03-05", "05/03/2026"], ["", ""], ["05/03/2026", "05/03/2026"], ["2026-3-5", "2026-3-5"],
+  ])("shows %j as %j", (iso, text) => expect(shownDate(iso)).toBe(text));
+
+  // What stands after a key typed at the end of the field.
+  it.each([
+    ["1", "1"], ["10", "10/"], ["10//", "10/"], ["100", "10/0"], ["10/04", "10/04/"], ["10/04//", "10/04/"],
+    ["10/042", "10/04/2"], ["10042026", "10/04/2026"], ["1/", "1/"], ["1/4", "1/4"], ["1/4/2026", "1/4/2026"],
+    ["1/04", "1/04/"], ["2026-04-10", "2026-04-10"], ["10/04/2026", "10/04/2026"],
+  ])("typed %j reads %j", (typed, text) => expect(typedDateText(typed)).toBe(text));
+});

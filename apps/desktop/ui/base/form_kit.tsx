@@ -1,0 +1,170 @@
+// The one form kit of the calculators, the tools and the record editors: a
+// labelled field with its hint or error under the control, the amount field with
+// the one es-CO rewrite, the date field that reads dd/mm/aaaa in every engine,
+// and the select over {value, label} options. Each screen family's style sheet
+// gives the same markup its look.
+import { cloneElement, type ComponentChildren, type VNode } from "preact";
+import { useId, useState } from "preact/hooks";
+import { parseDayFirstDate } from "../rules";
+import { amountFieldText, hasDecimalPart } from "./format";
+import "./form_kit.css";
+
+export interface Option<T extends string = string> {
+  value: T;
+  label: string;
+  // Kept for a value the list does not offer, so that the control still shows it.
+  hidden?: boolean;
+}
+
+// The label holds its text and its control, and names only that control: hints sit
+// beside it, so a field is found by its label alone.
+export function Field({ label, hint, pending = false, extra, children }: {
+  label: string; hint?: ComponentChildren; pending?: boolean; extra?: ComponentChildren; children: VNode;
+}): VNode {
+  const id = useId();
+  return (
+    <div class="campo">
+      <label for={id}><span class="campo-et">{label}</span>{cloneElement(children, { id })}</label>
+      {hint !== undefined && hint !== "" && hint !== null
+        ? <span class={`campo-ayuda${pending ? " pendiente" : ""}`}>{hint}</span>
+        : null}
+      {extra}
+    </div>
+  );
+}
+
+export function Select<T extends string>({ id, value, options, onChange }: {
+  id?: string; value: T; options: readonly Option<T>[]; onChange: (value: T) => void;
+}): VNode {
+  return (
+    <select id={id} value={value} onChange={(e) => onChange(e.currentTarget.value as T)}>
+      {options.map((o) => <option key={o.value} value={o.value} hidden={o.hidden}>{o.label}</option>)}
+    </select>
+  );
+}
+
+/**
+ * An amount in whole units, grouped as it is typed ("1500000" shows "1.500.000").
+ * Without `decimalRefusal` a decimal part is folded into the digits, as the tools
+ * do. With it, text that carries a decimal part stays as typed, with that text
+ * under it, and the field gives no amount until it is whole.
+ */
+export function AmountField({ label, value, onChange, hint, error, placeholder, decimalRefusal }: {
+  label: string; value: string; onChange: (text: string) => void; hint?: string; error?: string;
+  placeholder?: string; decimalRefusal?: string;
+}): VNode {
+  const [refused, setRefused] = useState<string | null>(null);
+  const note = refused !== null ? decimalRefusal : error ?? hint;
+  return (
+    <Field label={label} hint={note} pending={refused !== null || error !== undefined}>
+      <input type="text" inputMode="numeric" value={refused ?? value} placeholder={placeholder}
+        aria-invalid={refused !== null ? true : undefined}
+        onInput={(e) => {
+          const input = e.currentTarget;
+          const typed = input.value;
+          if (decimalRefusal !== undefined) {
+            // The field's own grouping dots are not the user's: the text is judged whole only
+            // when a separator was typed or pasted, or while a decimal part is on screen.
+            const put = (e as InputEvent).data ?? "";
+            const judge = refused !== null || /[.,]/.test(put) || (e as InputEvent).inputType?.startsWith("insertFrom");
+            if (judge && hasDecimalPart(typed)) {
+              setRefused(typed);
+              onChange("");
+              return;
+            }
+          }
+          // Written back at once, so a refused character never shows and what stays on screen is what is read.
+          const kept = amountFieldText(typed);
+          if (input.value !== kept) input.value = kept;
+          setRefused(null);
+          onChange(kept);
+        }} />
+    </Field>
+  );
+}
+
+export const DATE_PLACEHOLDER = "dd/mm/aaaa";
+
+const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+/** How a field shows a date it holds: 2026-03-05 is "05/03/2026"; a text that is no ISO date is shown as it is. */
+export function shownDate(iso: string): string {
+  const m = ISO_DATE.exec(iso);
+  return m ? `${m[3]}/${m[2]}/${m[1]}` : iso;
+}
+
+/**
+ * The text of a date field after a key typed at its end: the slash after the day
+ * and after the month comes by itself, and a second slash typed after it is dropped.
+ * Text with anything but digits and slashes (a pasted ISO date) is left alone.
+ */
+export function typedDateText(text: string): string {
+  if (!/^[\d/]*$/.test(text)) return text;
+  let s = text.replace(/\/{2,}/g, "/");
+  s = s.replace(/^(\d{2})(?=\d)/, "$1/");
+  s = s.replace(/^(\d{1,2}\/\d{2})(?=\d)/, "$1/");
+  return /^\d{2}$|^\d{1,2}\/\d{2}$/.test(s) ? s + "/" : s;
+}
+
+// A text that has the whole shape of a date, so that a wrong one is said while typing.
+const WHOLE_DATE = /^\d{1,2}[/-]\d{1,2}[/-]\d{4}$|^\d{4}-\d{2}-\d{2}/;
+
+/**
+ * A date typed as dd/mm/aaaa whose value is the ISO date yyyy-mm-dd ("" while the
+ * text is empty or no date). Engines differ on native date inputs (month first,
+ * or today in grey when empty), so this is a text input of its own. The reading
+ * error shows once the text has a date's whole shape, or when the field is left.
+ */
+function useDateText(value: string, onChange: (iso: string) => void) {
+  // The typed text stands while the value is the one it gave; a value set from outside is shown afresh.
+  const [typed, setTyped] = useState(() => ({ text: shownDate(value), value }));
+  const [focused, setFocused] = useState(false);
+  const text = typed.value === value ? typed.text : shownDate(value);
+  const read = text.trim() === "" ? null : parseDayFirstDate(text);
+  const error = read !== null && !read.ok && (!focused || WHOLE_DATE.test(text.trim())) ? read.error.message : undefined;
+  const props = {
+    class: "fecha",
+    inputMode: "numeric" as const,
+    placeholder: DATE_PLACEHOLDER,
+    maxLength: 10,
+    autoComplete: "off",
+    value: text,
+    "aria-invalid": error !== undefined ? true : undefined,
+    onFocus: () => setFocused(true),
+    onBlur: () => {
+      setFocused(false);
+      // A date read in another form is shown as the field asks for it.
+      if (read !== null && read.ok) setTyped({ text: shownDate(read.value.iso), value: read.value.iso });
+    },
+    onInput: (e: Event) => {
+      const input = e.currentTarget as HTMLInputElement;
+      const ie = e as InputEvent;
+      let t = input.value;
+      if (ie.inputType === "insertText" && input.selectionStart === t.length) t = typedDateText(t).slice(0, 10);
+      if (input.value !== t) input.value = t;
+      const r = t.trim() === "" ? null : parseDayFirstDate(t);
+      const iso = r !== null && r.ok ? r.value.iso : "";
+      setTyped({ text: t, value: iso });
+      onChange(iso);
+    },
+  };
+  return { props, error };
+}
+
+/** The bare date control, for a filter bar; a text that is no date is marked and says why in its tooltip. */
+export function DateInput({ id, value, onChange }: { id?: string; value: string; onChange: (iso: string) => void }): VNode {
+  const { props, error } = useDateText(value, onChange);
+  return <input type="text" id={id} {...props} title={error} />;
+}
+
+/** A labelled date field; while its text is no date, the reading error replaces the hint. */
+export function DateField({ label, value, onChange, hint }: {
+  label: string; value: string; onChange: (iso: string) => void; hint?: string;
+}): VNode {
+  const { props, error } = useDateText(value, onChange);
+  return (
+    <Field label={label} hint={error ?? hint} pending={error !== undefined}>
+      <input type="text" {...props} />
+    </Field>
+  );
+}
