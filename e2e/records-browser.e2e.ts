@@ -100,6 +100,16 @@ describe("records browser", () => {
     await page.getByRole("button", { name: "Descargar Excel" }).click();
     await expect.poll(() => texto).toBe("Excel guardado en Descargas: ZUNDA_Facturas_2026-03-05.xlsx");
     expect(existsSync(join(host.user.downloads, "ZUNDA_Facturas_2026-03-05.xlsx"))).toBe(true);
+
+    // Clearing the filters clears a date filter whose text is no date, too.
+    const desde = page.getByLabel("Desde");
+    await desde.fill("31/02/2026");
+    await desde.blur();
+    await expect.poll(() => desde.getAttribute("aria-invalid")).toBe("true");
+    await page.getByRole("button", { name: "Quitar filtros" }).click();
+    await expect.poll(() => desde.inputValue()).toBe("");
+    expect(await desde.getAttribute("aria-invalid")).toBeNull();
+    await expect.poll(() => page.locator(".filtros-cuenta").innerText()).toBe("2 de 2");
   });
 
   it("creates an agenda event and marks a calendar deadline done, both queued for the phone", async () => {

@@ -122,7 +122,12 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   };
 
   const setFiltro = (titulo: string, value: string) => setCrit((c) => ({ ...c, filtros: { ...c.filtros, [titulo]: value } }));
-  const quitarFiltros = () => setCrit((c) => ({ ...c, query: "", filtros: {}, desde: "", hasta: "" }));
+  // A new round gives the date filters fresh controls, so a text that was no date goes too.
+  const [filterRound, setFilterRound] = useState(0);
+  const quitarFiltros = () => {
+    setCrit((c) => ({ ...c, query: "", filtros: {}, desde: "", hasta: "" }));
+    setFilterRound((n) => n + 1);
+  };
 
   // The record being edited, in its latest version when the records were reloaded meanwhile.
   const editado = editor?.modo === "editar" ? registros.find((r) => r.id === editor.registro.id) ?? editor.registro : null;
@@ -203,11 +208,11 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           {fechas && <>
             <label class="filtro">
               <span>Desde</span>
-              <DateInput value={crit.desde} onChange={(desde) => setCrit((c) => ({ ...c, desde }))} />
+              <DateInput key={`desde-${filterRound}`} value={crit.desde} onChange={(desde) => setCrit((c) => ({ ...c, desde }))} />
             </label>
             <label class="filtro">
               <span>Hasta</span>
-              <DateInput value={crit.hasta} onChange={(hasta) => setCrit((c) => ({ ...c, hasta }))} />
+              <DateInput key={`hasta-${filterRound}`} value={crit.hasta} onChange={(hasta) => setCrit((c) => ({ ...c, hasta }))} />
             </label>
           </>}
           {hasCriteria(crit) && <button type="button" class="btn sec peq" onClick={quitarFiltros}>Quitar filtros</button>}
