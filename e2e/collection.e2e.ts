@@ -19,7 +19,7 @@ const bundle = () => bundleModules(
   ["screens/collection/collection_screen.tsx", "collection/sender.fixture.ts", "node_modules/preact/dist/preact.mjs"], "zundaRecibir",
 );
 
-type Modulo = {
+type BundleModule = {
   render(v: unknown, el: HTMLElement): void;
   h(c: unknown, p: unknown): unknown;
   CollectionScreen: unknown;
@@ -28,7 +28,7 @@ type Modulo = {
 
 // A fresh screen, as the shell builds it each time the user opens it.
 const showScreen = () => page.evaluate(() => {
-  const m = (window as unknown as { zundaRecibir: Modulo }).zundaRecibir;
+  const m = (window as unknown as { zundaRecibir: BundleModule }).zundaRecibir;
   document.body.innerHTML = '<div id="rec"></div>';
   const el = document.getElementById("rec")!;
   m.render(null, el);
@@ -36,7 +36,7 @@ const showScreen = () => page.evaluate(() => {
 });
 
 const packageForActiveKey = (content: unknown) => page.evaluate((c) => {
-  const m = (window as unknown as { zundaRecibir: Modulo }).zundaRecibir;
+  const m = (window as unknown as { zundaRecibir: BundleModule }).zundaRecibir;
   const active = JSON.parse(localStorage.getItem("zunda.recopilar.duenio.v1")!) as { pubB64: string };
   return m.buildPackage(c, active.pubB64);
 }, content);

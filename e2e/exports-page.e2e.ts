@@ -38,8 +38,8 @@ beforeAll(async () => {
   const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
   host = h;
   browser = b;
-  for (const fila of [formulaRow, oddAnswers]) {
-    expect(await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(fila) })).toEqual({ ok: true, value: true });
+  for (const row of [formulaRow, oddAnswers]) {
+    expect(await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(row) })).toEqual({ ok: true, value: true });
   }
   expect((await host.invoke("save_local_item", { payloadType: "invoice_capture", payloadJson: JSON.stringify(received), push: false })).ok).toBe(true);
   page = await openPage(browser, host.url, { now: "2026-12-15T18:00:00-05:00" });
@@ -49,7 +49,7 @@ afterAll(async () => {
   await host?.stop();
 });
 
-const aviso = () => page.evaluate(() => new Promise<{ texto: string; error?: boolean }>((ok) => {
+const notice = () => page.evaluate(() => new Promise<{ texto: string; error?: boolean }>((ok) => {
   window.addEventListener("zunda:aviso", (e) => ok((e as CustomEvent<{ texto: string; error?: boolean }>).detail), { once: true });
 }));
 
@@ -60,22 +60,22 @@ describe("history exports from the real page", () => {
     await expect.poll(() => filas.count()).toBe(2);
     await expect.poll(() => filas.filter({ hasText: "HYPERLINK" }).locator("td").nth(4).innerText()).toBe("$ -2");
 
-    const texto = aviso();
+    const text = notice();
     await page.getByRole("button", { name: "Descargar CSV" }).click();
-    await expect(texto).resolves.toEqual({ texto: "CSV guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.csv", ruta: expect.any(String) });
-    const lineas = readFileSync(join(host.user.downloads, "ZUNDA_Historial_tributario_2026-12-15.csv"), "utf8").slice(1).split("\r\n");
-    const formula = lineas.find((l) => l.includes("HYPERLINK")) ?? "";
-    const celdas = formula.split(";");
-    expect(celdas[1]).toBe("2026-12-15 16:27:35");
+    await expect(text).resolves.toEqual({ texto: "CSV guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.csv", ruta: expect.any(String) });
+    const lines = readFileSync(join(host.user.downloads, "ZUNDA_Historial_tributario_2026-12-15.csv"), "utf8").slice(1).split("\r\n");
+    const formula = lines.find((l) => l.includes("HYPERLINK")) ?? "";
+    const cells = formula.split(";");
+    expect(cells[1]).toBe("2026-12-15 16:27:35");
     expect(formula).toContain(';"\'=HYPERLINK(""http://127.0.0.1/"",""ver"")";\'+57 300;-2;');
     expect(formula.endsWith(";\"'@SUMA(1;2)\"")).toBe(true);
-    expect((lineas.find((l) => l.includes("Respuestas raras")) ?? "").endsWith(";'-")).toBe(true);
+    expect((lines.find((l) => l.includes("Respuestas raras")) ?? "").endsWith(";'-")).toBe(true);
   });
 
   it("saves the workbook although a stored snapshot holds answers that do not read", async () => {
-    const texto = aviso();
+    const text = notice();
     await page.getByRole("button", { name: "Descargar Excel" }).click();
-    await expect(texto).resolves.toEqual({ texto: "Excel guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.xlsx", ruta: expect.any(String) });
+    await expect(text).resolves.toEqual({ texto: "Excel guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.xlsx", ruta: expect.any(String) });
   });
 });
 

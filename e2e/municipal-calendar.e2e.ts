@@ -22,8 +22,8 @@ beforeAll(async () => {
   page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
   await page.addScriptTag({ content: code });
   await page.evaluate(() => {
-    type Modulo = { render(v: unknown, el: HTMLElement): void; h(c: unknown, p: unknown): unknown; CalendarioMunicipal: unknown };
-    const m = (window as unknown as { zundaCalendario: Modulo }).zundaCalendario;
+    type BundleModule = { render(v: unknown, el: HTMLElement): void; h(c: unknown, p: unknown): unknown; CalendarioMunicipal: unknown };
+    const m = (window as unknown as { zundaCalendario: BundleModule }).zundaCalendario;
     document.body.innerHTML = '<div id="cal"></div>';
     m.render(m.h(m.CalendarioMunicipal, { perfiles: [{
       id: "p", nombre: "P", documento: "", agenteRenta: "unknown", simple: "unknown", agenteIva: "unknown", agenteIca: "unknown",
@@ -40,23 +40,23 @@ const filas = () => page.locator("#cal tbody tr");
 
 describe("calendar sub-tab", () => {
   it("hides past dates and counts them, stars the profile's municipality and marks near dates", async () => {
-    const casilla = page.getByLabel(/Mostrar fechas ya vencidas/);
-    await expect(casilla.isChecked()).resolves.toBe(false);
-    const etiqueta = await page.locator("#cal label", { has: casilla }).innerText();
-    const ocultas = Number(/\((\d+) ocultas\)/.exec(etiqueta)?.[1]);
-    expect(ocultas).toBeGreaterThan(0);
+    const checkbox = page.getByLabel(/Mostrar fechas ya vencidas/);
+    await expect(checkbox.isChecked()).resolves.toBe(false);
+    const etiqueta = await page.locator("#cal label", { has: checkbox }).innerText();
+    const hidden = Number(/\((\d+) ocultas\)/.exec(etiqueta)?.[1]);
+    expect(hidden).toBeGreaterThan(0);
     const visibles = await filas().count();
-    expect(visibles + ocultas).toBe(79);
+    expect(visibles + hidden).toBe(79);
     await expect(page.locator("#cal").innerText()).resolves.toContain(`${visibles} fecha(s) · 79 leídas en total de 17 municipios.`);
     await expect(page.locator("#cal option", { hasText: "★ Medellín (19)" }).count()).resolves.toBe(1);
     const medellin = filas().filter({ hasText: "★ Medellín" }).filter({ hasText: "Bimestre 1" }).filter({ hasText: "ReteICA" });
     await expect(medellin.first().getAttribute("class")).resolves.toBe("ev-pronto");
     await expect(medellin.first().innerText()).resolves.toContain("Próxima");
 
-    await casilla.check();
+    await checkbox.check();
     await expect(filas().count()).resolves.toBe(79);
     await expect(filas().filter({ hasText: "Funza" }).filter({ hasText: "AG2025" }).getAttribute("class")).resolves.toBe("ev-vencido");
-    await casilla.uncheck();
+    await checkbox.uncheck();
   });
 
   it("shows the empty message and disables the download when nothing matches", async () => {
@@ -72,11 +72,11 @@ describe("calendar sub-tab", () => {
   });
 
   it("saves the visible rows as ZUNDA_Calendario_ICA in Downloads", async () => {
-    const aviso = page.evaluate(() => new Promise<string>((ok) => {
+    const notice = page.evaluate(() => new Promise<string>((ok) => {
       window.addEventListener("zunda:aviso", (e) => ok(String((e as CustomEvent<{ texto: string }>).detail.texto)), { once: true });
     }));
     await page.getByRole("button", { name: "Descargar Excel" }).click();
-    await expect(aviso).resolves.toBe("Excel guardado en Descargas: ZUNDA_Calendario_ICA_2026-03-05.xlsx");
+    await expect(notice).resolves.toBe("Excel guardado en Descargas: ZUNDA_Calendario_ICA_2026-03-05.xlsx");
     expect(existsSync(join(host.user.downloads, "ZUNDA_Calendario_ICA_2026-03-05.xlsx"))).toBe(true);
     expect(readdirSync(host.user.downloads)).toHaveLength(1);
   });

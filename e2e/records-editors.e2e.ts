@@ -22,14 +22,14 @@ afterAll(async () => {
   await host?.stop();
 });
 
-const abrir = async (seccion: RegExp) => {
-  await page.locator(".riel .entrada", { hasText: seccion }).click();
+const openSection = async (section: RegExp) => {
+  await page.locator(".riel .entrada", { hasText: section }).click();
   await page.locator(".navegador").waitFor();
 };
 
 describe("records browser from an empty store", () => {
   it("opens the invoice editor beside the empty table, and closing it brings the empty state back", async () => {
-    await abrir(/^Facturas/);
+    await openSection(/^Facturas/);
     await page.getByRole("heading", { name: "Todavía no hay facturas" }).waitFor();
     await page.getByRole("button", { name: "Nueva factura" }).click();
     await expect.poll(() => page.locator(".navegador").innerText()).toContain("Ningún resultado con estos filtros.");
@@ -69,17 +69,17 @@ describe("records browser from an empty store", () => {
   });
 
   it("keeps 'Nuevo evento' disabled until some received item carries an owner id", async () => {
-    await abrir(/^Agenda/);
-    const nuevo = page.getByRole("button", { name: "Nuevo evento" });
-    await expect.poll(() => nuevo.isDisabled()).toBe(true);
-    await expect.poll(() => nuevo.getAttribute("title")).toBe("Vincula tu teléfono una vez para poder crear eventos");
+    await openSection(/^Agenda/);
+    const created = page.getByRole("button", { name: "Nuevo evento" });
+    await expect.poll(() => created.isDisabled()).toBe(true);
+    await expect.poll(() => created.getAttribute("title")).toBe("Vincula tu teléfono una vez para poder crear eventos");
     const r = await host.invoke("save_local_item", {
       payloadType: "workspace_profile", payloadJson: JSON.stringify({ id: "w1", ownerId: "u-1", displayName: "Casa" }), push: false,
     });
     expect(r.ok).toBe(true);
     await page.getByRole("button", { name: "Actualizar" }).click();
-    await expect.poll(() => nuevo.isDisabled()).toBe(false);
-    await nuevo.click();
+    await expect.poll(() => created.isDisabled()).toBe(false);
+    await created.click();
     const editor = page.getByRole("complementary", { name: "Evento" });
     await editor.getByRole("button", { name: "Guardar evento" }).click();
     await expect.poll(() => editor.getByRole("alert").innerText()).toBe("Escribe un título y una fecha.");

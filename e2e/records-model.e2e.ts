@@ -50,19 +50,19 @@ describe("records saved from the page", () => {
       let events = 0;
       window.addEventListener("zunda:datos", () => { events += 1; });
 
-      const evento = shell.newDeskId();
-      const borrado = shell.newDeskId();
+      const eventName = shell.newDeskId();
+      const deleted = shell.newDeskId();
       const t = (m: number) => `2026-05-01T10:${String(m).padStart(2, "0")}:00.000Z`;
       const plan: [string, object, boolean][] = [
         ["workspace_profile", { id: "w1", displayName: "Mi negocio", updatedAt: t(1) }, true],
-        ["organizer_item", { id: evento, ownerId: "u-1", title: "IVA", status: "pending", source: "manual",
+        ["organizer_item", { id: eventName, ownerId: "u-1", title: "IVA", status: "pending", source: "manual",
           profileId: "w1", localDate: "2026-05-15", createdAt: t(2), updatedAt: t(2) }, true],
-        ["organizer_item", { id: evento, ownerId: "u-1", title: "IVA bimestral", status: "pending", source: "manual",
+        ["organizer_item", { id: eventName, ownerId: "u-1", title: "IVA bimestral", status: "pending", source: "manual",
           profileId: "w1", localDate: "2026-05-15", createdAt: t(2), updatedAt: t(3) }, true],
-        ["organizer_item", { id: evento, ownerId: "u-1", title: "IVA bimestral", status: "pending", source: "manual",
+        ["organizer_item", { id: eventName, ownerId: "u-1", title: "IVA bimestral", status: "pending", source: "manual",
           profileId: "w1", localDate: "2026-05-15", createdAt: t(2), updatedAt: t(3) }, true],
-        ["invoice_capture", { id: borrado, status: "borrador", origin: "manual", updatedAt: t(4) }, false],
-        ["invoice_capture", { id: borrado, status: "borrador", origin: "manual", updatedAt: t(5), deleted: true }, false],
+        ["invoice_capture", { id: deleted, status: "borrador", origin: "manual", updatedAt: t(4) }, false],
+        ["invoice_capture", { id: deleted, status: "borrador", origin: "manual", updatedAt: t(5), deleted: true }, false],
         ["calculation", { id: shell.newDeskId(), kind: "uvt", resultLabel: "Pesos", resultAmount: 49799,
           createdAt: t(6), updatedAt: t(6) }, false],
       ];

@@ -250,8 +250,8 @@ describe("report workbooks in LibreOffice and openpyxl", () => {
   });
 
   it("counts issuers named with wildcards, tildes and comparison signs as themselves", () => {
-    const porProveedor = recalculated["todo/Por proveedor"];
-    const row = (name: string) => porProveedor.find((r) => r[0] === name)?.slice(2, 6);
+    const bySupplier = recalculated["todo/Por proveedor"];
+    const row = (name: string) => bySupplier.find((r) => r[0] === name)?.slice(2, 6);
     expect(row("Gamma*")).toEqual(["1", "10", "0", "10"]);
     expect(row("Gamma")).toEqual(["2", "25", "0", "25"]);
     expect(row("a?c")?.[3]).toBe("7");
@@ -270,8 +270,8 @@ describe("report workbooks in LibreOffice and openpyxl", () => {
   });
 
   it("totals every invoice per month, the undated one included", () => {
-    const porMes = recalculated["todo/Por mes"];
-    expect(porMes.find((r) => r[0] === "TOTAL")?.slice(1, 5)).toEqual(["15", "3035", "570", "4269"]);
+    const byMonth = recalculated["todo/Por mes"];
+    expect(byMonth.find((r) => r[0] === "TOTAL")?.slice(1, 5)).toEqual(["15", "3035", "570", "4269"]);
   });
 
   it("names every filter range as spreadsheet programs do, and LibreOffice keeps the filters", () => {

@@ -18,7 +18,7 @@ beforeEach(() => {
     calls.push(c);
     return answer(c);
   };
-  for (const e of [cmd.EVENTO_DATOS, cmd.EVENTO_TRIBUTARIO, cmd.EVENTO_AVISO]) {
+  for (const e of [cmd.DATA_EVENT, cmd.TAX_HISTORY_EVENT, cmd.NOTICE_EVENT]) {
     win.addEventListener(e, () => events.push(`${e} after ${calls.length} call(s)`));
   }
   (globalThis as { window?: unknown }).window = win;
@@ -62,10 +62,10 @@ describe("wrappers send the command's own argument names", () => {
 
 describe("events", () => {
   it.each([
-    ["save_local_item", () => cmd.saveLocalItem("supplier", { id: "s1" }, false), cmd.EVENTO_DATOS],
-    ["forget_phone", () => cmd.forgetPhone(), cmd.EVENTO_DATOS],
-    ["save_tax_snapshot", () => cmd.saveTaxSnapshot(row), cmd.EVENTO_TRIBUTARIO],
-    ["delete_tax_snapshot", () => cmd.deleteTaxSnapshot("r1"), cmd.EVENTO_TRIBUTARIO],
+    ["save_local_item", () => cmd.saveLocalItem("supplier", { id: "s1" }, false), cmd.DATA_EVENT],
+    ["forget_phone", () => cmd.forgetPhone(), cmd.DATA_EVENT],
+    ["save_tax_snapshot", () => cmd.saveTaxSnapshot(row), cmd.TAX_HISTORY_EVENT],
+    ["delete_tax_snapshot", () => cmd.deleteTaxSnapshot("r1"), cmd.TAX_HISTORY_EVENT],
   ] as const)("%s raises its event once, before the promise resolves", async (_name, call, event) => {
     answer = () => ({ ok: true, value: "v" });
     let seenAtResolve: string[] = [];
@@ -76,7 +76,7 @@ describe("events", () => {
   it("a save whose id was already stored resolves false and still raises zunda:tributario", async () => {
     answer = () => ({ ok: true, value: false });
     await expect(cmd.saveTaxSnapshot(row)).resolves.toBe(false);
-    expect(events).toEqual([`${cmd.EVENTO_TRIBUTARIO} after 1 call(s)`]);
+    expect(events).toEqual([`${cmd.TAX_HISTORY_EVENT} after 1 call(s)`]);
   });
 
   it.each([
@@ -99,10 +99,10 @@ describe("events", () => {
     expect(events).toEqual([]);
   });
 
-  it("avisar raises zunda:aviso with the notice as detail", () => {
+  it("showNotice raises zunda:aviso with the notice as detail", () => {
     let detail: unknown;
     window.addEventListener("zunda:aviso", (e) => { detail = e.detail; });
-    cmd.avisar({ texto: "Excel guardado en Descargas: a.xlsx", ruta: "/home/u/Descargas/a.xlsx" });
+    cmd.showNotice({ texto: "Excel guardado en Descargas: a.xlsx", ruta: "/home/u/Descargas/a.xlsx" });
     expect(detail).toEqual({ texto: "Excel guardado en Descargas: a.xlsx", ruta: "/home/u/Descargas/a.xlsx" });
   });
 });

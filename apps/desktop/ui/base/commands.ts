@@ -9,12 +9,12 @@ import type {
   LanInterface, PairingStatus, ReceivedItem, SyncStatus, TaxHistoryRow,
 } from "./replies";
 
-export const EVENTO_DATOS = "zunda:datos";
-export const EVENTO_TRIBUTARIO = "zunda:tributario";
-export const EVENTO_AVISO = "zunda:aviso";
+export const DATA_EVENT = "zunda:datos";
+export const TAX_HISTORY_EVENT = "zunda:tributario";
+export const NOTICE_EVENT = "zunda:aviso";
 
 // The detail of "zunda:aviso". ruta is given only for a file saved successfully.
-export interface Aviso {
+export interface Notice {
   texto: string;
   error?: boolean;
   ruta?: string;
@@ -24,29 +24,29 @@ declare global {
   interface WindowEventMap {
     "zunda:datos": Event;
     "zunda:tributario": Event;
-    "zunda:aviso": CustomEvent<Aviso>;
+    "zunda:aviso": CustomEvent<Notice>;
   }
 }
 
-export type InvocarOpciones = Record<string, unknown>;
+export type InvokeOptions = Record<string, unknown>;
 
-// `opciones` is accepted for the callers' sake; no wrapper gives any and the
+// `options` is accepted for the callers' sake; no wrapper gives any and the
 // transport has nothing to pass them to.
-export function invocar<T>(cmd: string, args: InvokeArgs = {}, opciones?: InvocarOpciones): Promise<T> {
-  void opciones;
+export function invocar<T>(cmd: string, args: InvokeArgs = {}, options?: InvokeOptions): Promise<T> {
+  void options;
   return invoke<T>(cmd, args);
 }
 
-function raise(name: typeof EVENTO_DATOS | typeof EVENTO_TRIBUTARIO): void {
+function raise(name: typeof DATA_EVENT | typeof TAX_HISTORY_EVENT): void {
   if (typeof window !== "undefined") window.dispatchEvent(new Event(name));
 }
 
 // Shows a notice through the shell's notice area.
-export function avisar(aviso: Aviso): void {
-  if (typeof window !== "undefined") window.dispatchEvent(new CustomEvent<Aviso>(EVENTO_AVISO, { detail: aviso }));
+export function showNotice(notice: Notice): void {
+  if (typeof window !== "undefined") window.dispatchEvent(new CustomEvent<Notice>(NOTICE_EVENT, { detail: notice }));
 }
 
-async function thenRaise<T>(name: typeof EVENTO_DATOS | typeof EVENTO_TRIBUTARIO, call: Promise<T>): Promise<T> {
+async function thenRaise<T>(name: typeof DATA_EVENT | typeof TAX_HISTORY_EVENT, call: Promise<T>): Promise<T> {
   const reply = await call;
   raise(name);
   return reply;
@@ -75,7 +75,7 @@ export function syncStatus(): Promise<SyncStatus> {
 
 // Always forgets every paired phone; the argument is ignored.
 export function forgetPhone(_deviceId?: unknown): Promise<number> {
-  return thenRaise(EVENTO_DATOS, invocar<number>("forget_phone", { deviceId: null }));
+  return thenRaise(DATA_EVENT, invocar<number>("forget_phone", { deviceId: null }));
 }
 
 export function stopPairing(): Promise<null> {
@@ -100,7 +100,7 @@ export function pairingStatus(): Promise<PairingStatus | null> {
 
 export async function saveLocalItem(payloadType: string, payload: object, push: boolean): Promise<string> {
   const payloadJson = jsonText(payload, "el registro");
-  return thenRaise(EVENTO_DATOS, invocar<string>("save_local_item", { payloadType, payloadJson, push }));
+  return thenRaise(DATA_EVENT, invocar<string>("save_local_item", { payloadType, payloadJson, push }));
 }
 
 export function pendingToPhone(): Promise<number> {
@@ -120,7 +120,7 @@ export function listTaxHistory(): Promise<TaxHistoryRow[]> {
 // Resolves false when the id was already stored; "zunda:tributario" is raised either way.
 export async function saveTaxSnapshot(row: TaxHistoryRow): Promise<boolean> {
   const rowJson = jsonText(row, "la fila");
-  return thenRaise(EVENTO_TRIBUTARIO, invocar<boolean>("save_tax_snapshot", { rowJson }));
+  return thenRaise(TAX_HISTORY_EVENT, invocar<boolean>("save_tax_snapshot", { rowJson }));
 }
 
 export function listLanInterfaces(): Promise<LanInterface[]> {
@@ -128,7 +128,7 @@ export function listLanInterfaces(): Promise<LanInterface[]> {
 }
 
 export function deleteTaxSnapshot(id: string): Promise<boolean> {
-  return thenRaise(EVENTO_TRIBUTARIO, invocar<boolean>("delete_tax_snapshot", { id }));
+  return thenRaise(TAX_HISTORY_EVENT, invocar<boolean>("delete_tax_snapshot", { id }));
 }
 
 // A secret's bytes (Base64) sealed for the current user of this computer, as

@@ -9,7 +9,7 @@ export type IconName = (typeof ICON_NAMES)[number];
 
 const p = (d: string) => <path d={d} />;
 
-export const iconos: Readonly<Record<IconName, ComponentChildren>> = {
+export const icons: Readonly<Record<IconName, ComponentChildren>> = {
   inicio: [p("M3 11 12 4l9 7"), p("M5 9.5V20h14V9.5"), p("M10 20v-5.5h4V20")],
   facturas: [p("M6 3h12v18l-2-1.5-2 1.5-2-1.5-2 1.5-2-1.5-2 1.5z"), p("M9 8h6M9 11.5h6M9 15h4")],
   proveedores: [
@@ -45,12 +45,12 @@ export interface IconProps {
 
 // A name missing from the table draws nothing.
 export function Icon({ name, size = 20 }: IconProps): VNode | null {
-  if (!Object.hasOwn(iconos, name)) return null;
+  if (!Object.hasOwn(icons, name)) return null;
   return (
     <svg class="ico" width={size} height={size} viewBox="0 0 24 24" fill="none" stroke="currentColor"
       stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" focusable="false"
       style={{ flexShrink: 0 }}>
-      {iconos[name as IconName]}
+      {icons[name as IconName]}
     </svg>
   );
 }

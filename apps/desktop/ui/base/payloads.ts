@@ -54,7 +54,7 @@ export interface InvoiceFields {
   [key: string]: unknown;
 }
 
-export interface Remitente {
+export interface Sender {
   nombre: string;
   correo: string;
   huella: string;
@@ -66,7 +66,7 @@ export interface InvoiceCapture extends PayloadBase {
   fields?: InvoiceFields;
   conceptCode?: string;
   note?: string;
-  remitente?: Remitente;
+  remitente?: Sender;
   paquete?: string;
 }
 
@@ -202,8 +202,8 @@ export function newDeskId(): string {
 }
 
 // "rcv-" + the package id + "-" + the invoice's 0-based index in the package.
-export function collectedId(paquete: string, index: number): string {
-  return `${COLLECTED_PREFIX}${paquete}-${index}`;
+export function collectedId(pkg: string, index: number): string {
+  return `${COLLECTED_PREFIX}${pkg}-${index}`;
 }
 
 function idText(record: unknown): string {

@@ -50,7 +50,7 @@ describe("which copy is current", () => {
     "record %s shows the %s copy", (id, expected) => expect(v(id)).toBe(expected));
 
   it("the copy rules decide in order", () => {
-    const c = (editadoMs: number, delTelefono: boolean, recibido: string) => ({ editadoMs, delTelefono, recibido });
+    const c = (editedMs: number, fromPhone: boolean, recibido: string) => ({ editadoMs: editedMs, delTelefono: fromPhone, recibido });
     expect(ganaCopia(c(2, false, "a"), c(1, true, "z"))).toBe(true);
     expect(ganaCopia(c(1, true, "a"), c(1, false, "z"))).toBe(true);
     expect(ganaCopia(c(1, false, "z"), c(1, true, "a"))).toBe(false);

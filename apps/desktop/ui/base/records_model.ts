@@ -21,9 +21,9 @@ export interface SectionRecord {
 
 export type RecordsModel = Record<SeccionId, SectionRecord[]>;
 
-export const SECCIONES: readonly SeccionId[] = ["facturas", "proveedores", "agenda", "calculos", "perfiles"];
+export const SECTIONS: readonly SeccionId[] = ["facturas", "proveedores", "agenda", "calculos", "perfiles"];
 
-export const SECCION_POR_TIPO: Readonly<Record<string, SeccionId>> = {
+export const SECTION_BY_TYPE: Readonly<Record<string, SeccionId>> = {
   invoice_capture: "facturas",
   supplier: "proveedores",
   organizer_item: "agenda",
@@ -34,12 +34,12 @@ export const SECCION_POR_TIPO: Readonly<Record<string, SeccionId>> = {
 };
 
 export function seccionDeTipo(tipo: string): SeccionId | null {
-  return Object.hasOwn(SECCION_POR_TIPO, tipo) ? SECCION_POR_TIPO[tipo] : null;
+  return Object.hasOwn(SECTION_BY_TYPE, tipo) ? SECTION_BY_TYPE[tipo] : null;
 }
 
-export const PERFIL_SIN = "Sin perfil";
-export const PERFIL_ELIMINADO = "Perfil eliminado";
-export const PERFIL_SIN_NOMBRE = "Perfil";
+export const NO_PROFILE = "Sin perfil";
+export const DELETED_PROFILE = "Perfil eliminado";
+export const UNNAMED_PROFILE = "Perfil";
 
 /** What decides between two copies of one record. */
 export interface VersionDeCopia {
@@ -89,15 +89,15 @@ export function buildRecordsModel(items: readonly ReceivedItem[]): RecordsModel 
   // Map order is the order in which keys first appear, which breaks ties of the sort below.
   const winners = new Map<string, Winner>();
   for (const item of items) {
-    const seccion = seccionDeTipo(item.payloadType);
-    if (seccion === null) continue;
+    const section = seccionDeTipo(item.payloadType);
+    if (section === null) continue;
     const d = parsePayload(item.payloadJson);
     if (d === null) continue;
     const key = recordKey(item.payloadType, d, item.transferId);
     const version = versionDeCopia(item, d);
     const current = winners.get(key);
     if (current === undefined || ganaCopia(version, current.version)) {
-      winners.set(key, { tipo: item.payloadType, seccion, d, version });
+      winners.set(key, { tipo: item.payloadType, seccion: section, d, version });
     }
   }
 
@@ -110,14 +110,14 @@ export function buildRecordsModel(items: readonly ReceivedItem[]): RecordsModel 
     datos[w.seccion].push({ id, tipo: w.tipo, recibido: w.version.recibido, d: w.d });
   }
 
-  const nombres = new Map<string, string>();
+  const names = new Map<string, string>();
   for (const r of datos.perfiles) {
     if (r.tipo !== "workspace_profile") continue;
-    nombres.set(textOf(r.d.id), textOf(r.d.displayName) || textOf(r.d.legalName) || PERFIL_SIN_NOMBRE);
+    names.set(textOf(r.d.id), textOf(r.d.displayName) || textOf(r.d.legalName) || UNNAMED_PROFILE);
   }
   for (const r of datos.agenda) {
     const profileId = textOf(r.d.profileId);
-    r.perfil = profileId === "" ? PERFIL_SIN : nombres.get(profileId) ?? PERFIL_ELIMINADO;
+    r.perfil = profileId === "" ? NO_PROFILE : names.get(profileId) ?? DELETED_PROFILE;
   }
   return datos;
 }

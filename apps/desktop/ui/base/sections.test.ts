@@ -7,8 +7,8 @@ function reg(tipo: string, d: Record<string, unknown>, perfil?: string): Section
   return { id: `${tipo}:${String(d.id ?? "")}`, tipo, recibido: "2026-05-01T10:00:00+00:00", d, perfil };
 }
 
-function row(seccion: SeccionId, r: SectionRecord): Record<string, string> {
-  return Object.fromEntries(sectionColumns[seccion].map((c) => [c.titulo, c.valor(r)]));
+function row(section: SeccionId, r: SectionRecord): Record<string, string> {
+  return Object.fromEntries(sectionColumns[section].map((c) => [c.titulo, c.valor(r)]));
 }
 
 describe("columns", () => {
@@ -48,12 +48,12 @@ describe("columns", () => {
       kind: "prestamo", resultLabel: "Cuota mensual", resultAmount: 1250000.4, explanation: "x",
       inputs: { monto: "10.000.000", meses: "12" }, ruleSetVersion: "", engineVersion: "e2", createdAt: "2026-04-01T00:00:00Z",
     });
-    const fin = reg("finance_record", { kind: "savings_goal", name: "Viaje", inputsJson: '{"a":1}', ruleSetVersion: "r1", resultAmount: 5 });
+    const end = reg("finance_record", { kind: "savings_goal", name: "Viaje", inputsJson: '{"a":1}', ruleSetVersion: "r1", resultAmount: 5 });
     expect(row("calculos", calc)).toEqual({
       "Fecha": "2026-04-01", "Herramienta": "Cálculo · Préstamo y cuotas", "Nombre / resultado": "Cuota mensual",
       "Valor": "1.250.000", "Explicación": "x", "Datos de entrada": "monto: 10.000.000 · meses: 12", "Versión de reglas": "e2",
     });
-    expect(row("calculos", fin)).toMatchObject({
+    expect(row("calculos", end)).toMatchObject({
       "Herramienta": "Finanzas · Meta de ahorro", "Nombre / resultado": "Viaje", "Valor": "", "Datos de entrada": '{"a":1}',
       "Versión de reglas": "r1",
     });

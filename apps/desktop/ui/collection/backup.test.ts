@@ -3,7 +3,7 @@ import { base64urlToBytes, bytesToBase64, bytesToBase64url, utf8 } from "../base
 import { buildCollectionCode, newCollectionKey, readCollectionCode, type CollectionKey } from "./collection_code";
 import {
   BACKUP_PREFIX, ErrorRespaldo, encryptBackup, makeVerifiedBackup, readBackup, restoreBackup, writeBackup,
-  type MotivoRespaldo,
+  type BackupReason,
 } from "./backup";
 import { createCollectionKey, keepEarlierKey, listEarlierKeys, loadActiveKey } from "./key_store";
 import { MemoryStorage, testSealer } from "./key_store.fixture";
@@ -18,12 +18,12 @@ const KEYS = [newCollectionKey("Uno"), newCollectionKey("Dos"), newCollectionKey
 
 const failure = caught;
 
-const reason = (run: () => unknown): [MotivoRespaldo, string] => {
+const reason = (run: () => unknown): [BackupReason, string] => {
   const e = caughtAs(run, ErrorRespaldo);
   return [e.motivo, e.message];
 };
 
-const rejectedReason = async (run: Promise<unknown>): Promise<[MotivoRespaldo, string]> => {
+const rejectedReason = async (run: Promise<unknown>): Promise<[BackupReason, string]> => {
   const e = await rejectedAs(run, ErrorRespaldo);
   return [e.motivo, e.message];
 };
@@ -31,7 +31,7 @@ const rejectedReason = async (run: Promise<unknown>): Promise<[MotivoRespaldo, s
 // Written once at logN 10 and checked against an independent scrypt and XChaCha20-Poly1305.
 const PINNED =
   "DEDIZORO1.AQoIAeBt-wLtL4fHmcOzfeS1cOktrpOrWOyCb7JI3_SBRq9iTjVGxcoZk7O56g-E7yGsTbtYXCeIvPFsF3hrGFYzXsDyFnpa2gLWFVrR2q5j-Rs5Kaulg2-u-Ri8mdLC7OzUKVdJOCHQet8tQ4gobtyeokZGtkk7raGxskglwsE_D9aBGfAEDXarWI3OSVbRNxrv_Z5cnS1ePwi3CHOMsbsnkJP0AOlU7hNKwFcw11gyYq-G_ZE-ANVOWJ5RwKTimLu_gaRClvo0chiImvR9lOTo9hLEHVDgetsPln5pNR5tTVE";
-const FILLED_1_HUELLA = "56f70f07a199cba6";
+const FILLED_1_FINGERPRINT = "56f70f07a199cba6";
 const WRONG = "La contraseña no es correcta, o el archivo está dañado o fue modificado.";
 const INVALID = "El contenido del respaldo no es válido.";
 
@@ -59,9 +59,9 @@ describe("write and read", () => {
   it("reads a pinned backup", async () => {
     const back = readBackup(PINNED, "contraseña pinned 1");
     expect(back).toEqual({
-      activaHuella: FILLED_1_HUELLA,
+      activaHuella: FILLED_1_FINGERPRINT,
       creado: "2026-01-02T03:04:05.000Z",
-      claves: [{ privB64: bytesToBase64(filled(1)), pubB64: "pOCSkrZRwni5dyxWn1+puxPZBrRqtoyd+dwrRAn4ogk=", huella: FILLED_1_HUELLA,
+      claves: [{ privB64: bytesToBase64(filled(1)), pubB64: "pOCSkrZRwni5dyxWn1+puxPZBrRqtoyd+dwrRAn4ogk=", huella: FILLED_1_FINGERPRINT,
         codigo: "ZIRUDURU2DlRpZW5kYSDDkWFuZMO6pOCSkrZRwni5dyxWn1-puxPZBrRqtoyd-dwrRAn4ogk" }],
     });
   });
@@ -168,7 +168,7 @@ describe("the content", () => {
   });
 
   it("reads 50 keys, a repeated key once, and a missing creation time as empty", async () => {
-    const fifty = readBackup(contentBackup({ v: 1, activa: FILLED_1_HUELLA, claves: many(50) }), PASSWORD);
+    const fifty = readBackup(contentBackup({ v: 1, activa: FILLED_1_FINGERPRINT, claves: many(50) }), PASSWORD);
     expect(fifty.claves).toHaveLength(50);
     expect(fifty.creado).toBe("");
     const twice = readBackup(contentBackup({ ...valid, claves: [entry(KEYS[0]), entry(KEYS[0]), entry(KEYS[1])] }), PASSWORD);

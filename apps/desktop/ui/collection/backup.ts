@@ -11,10 +11,10 @@ import { base64urlToBytes, bytesToBase64url, concat, fromUtf8, utf8 } from "../b
 import {
   buildCollectionCode, fingerprint, publicKeyB64, readCollectionCode, type CollectionKey,
 } from "./collection_code";
-import { allKeys, loadActiveKey, mergeRestoredKeys, type Almacen, type MergeResult } from "./key_store";
+import { allKeys, loadActiveKey, mergeRestoredKeys, type KeyStorage, type MergeResult } from "./key_store";
 import { BACKUP_AD_LABEL } from "./labels";
-import { ErrorConMotivo } from "./package_error";
-import { SELLADOR_DEL_SISTEMA, type Sellador } from "./sealing";
+import { ReasonedError } from "./package_error";
+import { SYSTEM_SEALER, type Sealer } from "./sealing";
 
 export const BACKUP_PREFIX = "DEDIZORO1.";
 export const BACKUP_VERSION = 1;
@@ -35,13 +35,13 @@ const HEADER = 4;
 const SALT = 16;
 const NONCE = 24;
 
-export type MotivoRespaldo = "sin-claves" | "contenido" | "contrasena-corta" | "formato" | "version" | "contrasena";
+export type BackupReason = "sin-claves" | "contenido" | "contrasena-corta" | "formato" | "version" | "contrasena";
 
-export class ErrorRespaldo extends ErrorConMotivo<MotivoRespaldo> {
+export class ErrorRespaldo extends ReasonedError<BackupReason> {
   override readonly name = "ErrorRespaldo";
 }
 
-export const MENSAJES_RESPALDO = {
+export const BACKUP_MESSAGES = {
   sinClaves: "No hay claves que respaldar. Crea primero tu código de recopilación.",
   activaAusente: "La clave activa no está entre las claves a respaldar.",
   contrasenaCorta: "La contraseña debe tener al menos 12 caracteres.",
@@ -88,18 +88,18 @@ function associatedData(header: Uint8Array, salt: Uint8Array): Uint8Array {
 }
 
 export function writeBackup(
-  claves: CollectionKey[], activa: string, password: string, creado: string, logN: number = DEFAULT_LOG_N,
+  keys: CollectionKey[], active: string, password: string, created: string, logN: number = DEFAULT_LOG_N,
 ): string {
-  if (claves.length === 0) throw new ErrorRespaldo("sin-claves", MENSAJES_RESPALDO.sinClaves);
-  if (!claves.some((k) => k.huella === activa)) throw new ErrorRespaldo("contenido", MENSAJES_RESPALDO.activaAusente);
+  if (keys.length === 0) throw new ErrorRespaldo("sin-claves", BACKUP_MESSAGES.sinClaves);
+  if (!keys.some((k) => k.huella === active)) throw new ErrorRespaldo("contenido", BACKUP_MESSAGES.activaAusente);
   if (password.normalize("NFKC").length < MIN_PASSWORD) {
-    throw new ErrorRespaldo("contrasena-corta", MENSAJES_RESPALDO.contrasenaCorta);
+    throw new ErrorRespaldo("contrasena-corta", BACKUP_MESSAGES.contrasenaCorta);
   }
   const content = {
     v: 1,
-    creado,
-    activa,
-    claves: claves.map((k) => ({ nombre: readCollectionCode(k.codigo).nombre, privB64: k.privB64 })),
+    creado: created,
+    activa: active,
+    claves: keys.map((k) => ({ nombre: readCollectionCode(k.codigo).nombre, privB64: k.privB64 })),
   };
   const plaintext = utf8(JSON.stringify(content));
   const text = encryptBackup(plaintext, password, logN);
@@ -113,7 +113,7 @@ export function encryptBackup(plaintext: Uint8Array, password: string, logN: num
   const salt = randomBytes(SALT);
   const nonce = randomBytes(NONCE);
   const key = deriveKey(password, salt, logN, BACKUP_R, BACKUP_P);
-  if (key === null) throw new Error(MENSAJES_RESPALDO.parametros);
+  if (key === null) throw new Error(BACKUP_MESSAGES.parametros);
   const ciphertext = xchacha20poly1305(key, nonce, associatedData(header, salt)).encrypt(plaintext);
   key.fill(0);
   return BACKUP_PREFIX + bytesToBase64url(concat(header, salt, nonce, ciphertext));
@@ -121,19 +121,19 @@ export function encryptBackup(plaintext: Uint8Array, password: string, logN: num
 
 function backupRecord(text: string): Uint8Array {
   const at = text.indexOf(BACKUP_PREFIX);
-  if (at < 0) throw new ErrorRespaldo("formato", MENSAJES_RESPALDO.noEsRespaldo);
+  if (at < 0) throw new ErrorRespaldo("formato", BACKUP_MESSAGES.noEsRespaldo);
   const run = /^\s*([A-Za-z0-9_-]*)/.exec(text.slice(at + BACKUP_PREFIX.length));
   const record = run === null ? null : base64urlToBytes(run[1]);
-  if (record === null || record.length < MIN_RECORD) throw new ErrorRespaldo("formato", MENSAJES_RESPALDO.incompleto);
+  if (record === null || record.length < MIN_RECORD) throw new ErrorRespaldo("formato", BACKUP_MESSAGES.incompleto);
   return record;
 }
 
 function openedContent(record: Uint8Array, password: string): unknown {
   const [version, logN, r, p] = record;
-  if (version !== BACKUP_VERSION) throw new ErrorRespaldo("version", MENSAJES_RESPALDO.version);
+  if (version !== BACKUP_VERSION) throw new ErrorRespaldo("version", BACKUP_MESSAGES.version);
   if (logN < 10 || logN > 20 || r < 1 || r > 16 || p < 1 || p > 4
     || logN > MAX_READ_LOG_N || r > MAX_READ_R || p > MAX_READ_P) {
-    throw new ErrorRespaldo("formato", MENSAJES_RESPALDO.parametros);
+    throw new ErrorRespaldo("formato", BACKUP_MESSAGES.parametros);
   }
   const header = record.subarray(0, HEADER);
   const salt = record.subarray(HEADER, HEADER + SALT);
@@ -144,7 +144,7 @@ function openedContent(record: Uint8Array, password: string): unknown {
     if (key === null) throw new Error("refused");
     plaintext = xchacha20poly1305(key, nonce, associatedData(header, salt)).decrypt(record.subarray(HEADER + SALT + NONCE));
   } catch {
-    throw new ErrorRespaldo("contrasena", MENSAJES_RESPALDO.contrasena);
+    throw new ErrorRespaldo("contrasena", BACKUP_MESSAGES.contrasena);
   } finally {
     key?.fill(0);
   }
@@ -155,34 +155,34 @@ function openedContent(record: Uint8Array, password: string): unknown {
 
 export function readBackup(text: string, password: string): RestoredBackup {
   const content = openedContent(backupRecord(text), password);
-  const invalid = () => new ErrorRespaldo("contenido", MENSAJES_RESPALDO.contenido);
+  const invalid = () => new ErrorRespaldo("contenido", BACKUP_MESSAGES.contenido);
   if (!isPlainObject(content) || content.v !== 1 || typeof content.activa !== "string") throw invalid();
   const entries = content.claves;
   if (!Array.isArray(entries) || entries.length === 0 || entries.length > MAX_BACKUP_KEYS) throw invalid();
-  const claves: CollectionKey[] = [];
+  const keys: CollectionKey[] = [];
   for (const entry of entries) {
     if (!isPlainObject(entry) || typeof entry.privB64 !== "string" || typeof entry.nombre !== "string") throw invalid();
     const pubB64 = publicKeyB64(entry.privB64);
-    if (pubB64 === null) throw new ErrorRespaldo("contenido", MENSAJES_RESPALDO.claveInvalida);
-    const huella = fingerprint(pubB64);
-    if (claves.some((k) => k.huella === huella)) continue;
-    claves.push({ privB64: entry.privB64, pubB64, huella, codigo: buildCollectionCode(entry.nombre, pubB64) });
+    if (pubB64 === null) throw new ErrorRespaldo("contenido", BACKUP_MESSAGES.claveInvalida);
+    const keyFingerprint = fingerprint(pubB64);
+    if (keys.some((k) => k.huella === keyFingerprint)) continue;
+    keys.push({ privB64: entry.privB64, pubB64, huella: keyFingerprint, codigo: buildCollectionCode(entry.nombre, pubB64) });
   }
-  const activa = content.activa;
-  if (!claves.some((k) => k.huella === activa)) throw new ErrorRespaldo("contenido", MENSAJES_RESPALDO.sinActiva);
-  return { claves, activaHuella: activa, creado: typeof content.creado === "string" ? content.creado : "" };
+  const active = content.activa;
+  if (!keys.some((k) => k.huella === active)) throw new ErrorRespaldo("contenido", BACKUP_MESSAGES.sinActiva);
+  return { claves: keys, activaHuella: active, creado: typeof content.creado === "string" ? content.creado : "" };
 }
 
 // The caller saves the text and then records it with markBackedUp.
 export async function makeVerifiedBackup(
-  almacen: Almacen, password: string, creado: string, sellador: Sellador = SELLADOR_DEL_SISTEMA,
+  storage: KeyStorage, password: string, created: string, sealer: Sealer = SYSTEM_SEALER,
 ): Promise<string> {
-  const active = await loadActiveKey(almacen, sellador);
-  const claves = active === null ? [] : await allKeys(almacen, sellador);
-  const text = writeBackup(claves, active?.huella ?? "", password, creado, DEFAULT_LOG_N);
+  const active = await loadActiveKey(storage, sealer);
+  const keys = active === null ? [] : await allKeys(storage, sealer);
+  const text = writeBackup(keys, active?.huella ?? "", password, created, DEFAULT_LOG_N);
   const back = readBackup(text, password);
   const restored = new Set(back.claves.map((k) => k.privB64));
-  if (back.claves.length !== claves.length || claves.some((k) => !restored.has(k.privB64))) {
+  if (back.claves.length !== keys.length || keys.some((k) => !restored.has(k.privB64))) {
     throw new Error(VERIFICATION_FAILED);
   }
   return text;
@@ -190,8 +190,8 @@ export async function makeVerifiedBackup(
 
 // A backup that does not read changes nothing in the store.
 export async function restoreBackup(
-  almacen: Almacen, text: string, password: string, sellador: Sellador = SELLADOR_DEL_SISTEMA,
+  storage: KeyStorage, text: string, password: string, sealer: Sealer = SYSTEM_SEALER,
 ): Promise<MergeResult> {
   const { claves, activaHuella, creado } = readBackup(text, password);
-  return mergeRestoredKeys(almacen, claves, activaHuella, creado, sellador);
+  return mergeRestoredKeys(storage, claves, activaHuella, creado, sealer);
 }

@@ -6,13 +6,13 @@ import { isPlainObject } from "../rules";
 import { base64ToBytes, bytesToBase64, concat, fromUtf8, legacyBlock, toHex, utf8 } from "../base/bytes";
 import { cleanName, decodeCodeText, encodeCodeText } from "./code_text";
 import { FINGERPRINT_LABEL } from "./labels";
-import { ErrorPaquete, MENSAJES_PAQUETE } from "./package_error";
+import { ErrorPaquete, PACKAGE_MESSAGES } from "./package_error";
 
 export const CODE_PREFIX = "ZIRUDURU2";
 export const LEGACY_CODE_PREFIX = "ZUNDAREC1:";
 export const CODE_NAME_MAX = 40;
 export const KEY_BYTES = 32;
-export const SIN_NOMBRE = "Sin nombre";
+export const UNNAMED = "Sin nombre";
 
 export interface CollectionKey {
   privB64: string;
@@ -65,7 +65,7 @@ export function newCollectionKey(name: string): CollectionKey {
 
 function named(name: string): string {
   const cleaned = cleanName(name);
-  return cleaned === "" ? SIN_NOMBRE : cleaned;
+  return cleaned === "" ? UNNAMED : cleaned;
 }
 
 export function readCollectionCode(text: string): CollectionCode {
@@ -73,16 +73,16 @@ export function readCollectionCode(text: string): CollectionCode {
   if (at >= 0) {
     const bytes = decodeCodeText(text, at + CODE_PREFIX.length);
     const n = bytes.length > 0 ? bytes[0] : 0;
-    if (bytes.length < 1 + n + KEY_BYTES) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
+    if (bytes.length < 1 + n + KEY_BYTES) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.codigoDanado);
     const pubB64 = bytesToBase64(bytes.subarray(1 + n, 1 + n + KEY_BYTES));
     return { nombre: named(fromUtf8(bytes.subarray(1, 1 + n))), pubB64, huella: fingerprint(pubB64) };
   }
   const block = legacyBlock(text, LEGACY_CODE_PREFIX);
-  if (block === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsCodigo);
+  if (block === null) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.noEsCodigo);
   const record = block.json;
-  if (!isPlainObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
-  if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionCodigo);
+  if (!isPlainObject(record)) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.codigoDanado);
+  if (record.v !== 1) throw new ErrorPaquete("version", PACKAGE_MESSAGES.versionCodigo);
   const k = record.k;
-  if (typeof k !== "string" || keyBytes(k) === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.codigoDanado);
+  if (typeof k !== "string" || keyBytes(k) === null) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.codigoDanado);
   return { nombre: named(typeof record.n === "string" ? record.n : ""), pubB64: k, huella: fingerprint(k) };
 }

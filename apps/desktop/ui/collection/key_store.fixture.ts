@@ -3,10 +3,10 @@
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
 import { randomBytes } from "@noble/hashes/utils.js";
 import { concat } from "../base/bytes";
-import type { Almacen } from "./key_store";
-import type { Sellador } from "./sealing";
+import type { KeyStorage } from "./key_store";
+import type { Sealer } from "./sealing";
 
-export class MemoryStorage implements Almacen {
+export class MemoryStorage implements KeyStorage {
   readonly entries = new Map<string, string>();
   writes = 0;
 
@@ -25,16 +25,16 @@ export class MemoryStorage implements Almacen {
   }
 }
 
-export function testSealer(secret: Uint8Array = new Uint8Array(32).fill(3)): Sellador {
+export function testSealer(secret: Uint8Array = new Uint8Array(32).fill(3)): Sealer {
   return {
-    sellar: async (clave) => {
+    sellar: async (key) => {
       const nonce = randomBytes(24);
-      return concat(nonce, xchacha20poly1305(secret, nonce).encrypt(clave));
+      return concat(nonce, xchacha20poly1305(secret, nonce).encrypt(key));
     },
-    abrir: async (sellado) => {
-      if (sellado.length < 24 + 16) return null;
+    abrir: async (sealed) => {
+      if (sealed.length < 24 + 16) return null;
       try {
-        return xchacha20poly1305(secret, sellado.subarray(0, 24)).decrypt(sellado.subarray(24));
+        return xchacha20poly1305(secret, sealed.subarray(0, 24)).decrypt(sealed.subarray(24));
       } catch {
         return null;
       }

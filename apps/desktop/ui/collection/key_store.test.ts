@@ -8,7 +8,7 @@ import {
 } from "./key_store";
 import { ErrorPaquete } from "./package_error";
 import { buildPackage, packageRecord, packageText } from "./sender.fixture";
-import { SELLADOR_DEL_SISTEMA, SIN_SELLADO } from "./sealing";
+import { SYSTEM_SEALER, NO_SEALER } from "./sealing";
 import { rejected } from "./failure.fixture";
 
 const sealer = testSealer();
@@ -101,7 +101,7 @@ describe("keys at rest", () => {
   });
 
   it("the stand-in keeps the plain key, which every reader accepts", async () => {
-    const key = await createCollectionKey(store, "Uno", SIN_SELLADO);
+    const key = await createCollectionKey(store, "Uno", NO_SEALER);
     expect(storedPriv(store.json(KEY_ACTIVE))).toBe(key.privB64);
     expect(await loadActiveKey(store, sealer)).toEqual(key);
   });
@@ -246,8 +246,8 @@ describe("sealing through the desktop side", () => {
 
   it("runs the operations on one storage one at a time, so creating twice at once keeps both keys", async () => {
     const slow = {
-      sellar: async (clave: Uint8Array) => { await new Promise((r) => setTimeout(r, 5)); return sealer.sellar(clave); },
-      abrir: async (sellado: Uint8Array) => { await new Promise((r) => setTimeout(r, 5)); return sealer.abrir(sellado); },
+      sellar: async (key: Uint8Array) => { await new Promise((r) => setTimeout(r, 5)); return sealer.sellar(key); },
+      abrir: async (sealed: Uint8Array) => { await new Promise((r) => setTimeout(r, 5)); return sealer.abrir(sealed); },
     };
     const [a, b] = await Promise.all([createCollectionKey(store, "A", slow), createCollectionKey(store, "B", slow)]);
     expect(await loadActiveKey(store, sealer)).toEqual(b);
@@ -265,8 +265,8 @@ describe("sealing through the desktop side", () => {
     });
     try {
       const key = new Uint8Array(32).fill(1);
-      expect(await SELLADOR_DEL_SISTEMA.sellar(key)).toEqual(new Uint8Array(72).fill(9));
-      expect(await SELLADOR_DEL_SISTEMA.abrir(new Uint8Array(72).fill(9))).toBeNull();
+      expect(await SYSTEM_SEALER.sellar(key)).toEqual(new Uint8Array(72).fill(9));
+      expect(await SYSTEM_SEALER.abrir(new Uint8Array(72).fill(9))).toBeNull();
       expect(calls).toEqual([
         ["seal_secret", { plainB64: bytesToBase64(key) }],
         ["open_secret", { sealedB64: bytesToBase64(new Uint8Array(72).fill(9)) }],

@@ -9,9 +9,9 @@ import { parseJson } from "../base/format";
 import {
   CODE_PREFIX, buildCollectionCode, newCollectionKey, readCollectionCode, type CollectionKey,
 } from "./collection_code";
-import { ErrorPaquete, MENSAJES_PAQUETE } from "./package_error";
+import { ErrorPaquete, PACKAGE_MESSAGES } from "./package_error";
 import { openPackage, type OpenedPackage } from "./package_reader";
-import { SELLADOR_DEL_SISTEMA, sealPrivateKey, unsealPrivateKey, type Sellador } from "./sealing";
+import { SYSTEM_SEALER, sealPrivateKey, unsealPrivateKey, type Sealer } from "./sealing";
 
 export const KEY_ACTIVE = "zunda.recopilar.duenio.v1";
 export const KEY_EARLIER = "zunda.recopilar.duenio.anteriores.v1";
@@ -19,7 +19,7 @@ export const KEY_BACKUP = "zunda.recopilar.duenio.respaldo.v1";
 export const DEFAULT_KEY_NAME = "ZUNDA";
 export const NOTHING_TO_ROTATE = "No hay claves que rotar.";
 
-export type Almacen = Pick<Storage, "getItem" | "setItem">;
+export type KeyStorage = Pick<Storage, "getItem" | "setItem">;
 
 export interface BackupStatus {
   fecha: string;
@@ -38,40 +38,40 @@ export interface MergeResult {
 }
 
 // The tail of each storage's queue of operations.
-const queues = new WeakMap<Almacen, Promise<unknown>>();
+const queues = new WeakMap<KeyStorage, Promise<unknown>>();
 
-function oneAtATime<T>(almacen: Almacen, operation: () => Promise<T>): Promise<T> {
-  const previous = queues.get(almacen) ?? Promise.resolve();
+function oneAtATime<T>(storage: KeyStorage, operation: () => Promise<T>): Promise<T> {
+  const previous = queues.get(storage) ?? Promise.resolve();
   const run = previous.then(operation, operation);
-  queues.set(almacen, run.catch(() => undefined));
+  queues.set(storage, run.catch(() => undefined));
   return run;
 }
 
-function readEntry(almacen: Almacen, key: string): unknown {
-  const text = almacen.getItem(key);
+function readEntry(storage: KeyStorage, key: string): unknown {
+  const text = storage.getItem(key);
   return text === null ? undefined : parseJson(text);
 }
 
 // Fields beside the four are kept as they were stored.
-async function sealed(record: CollectionKey, sellador: Sellador): Promise<Record<string, unknown>> {
-  return { ...record, privB64: await sealPrivateKey(record.privB64, sellador) };
+async function sealed(record: CollectionKey, sealer: Sealer): Promise<Record<string, unknown>> {
+  return { ...record, privB64: await sealPrivateKey(record.privB64, sealer) };
 }
 
-async function writeActive(almacen: Almacen, record: CollectionKey, sellador: Sellador): Promise<void> {
-  almacen.setItem(KEY_ACTIVE, JSON.stringify(await sealed(record, sellador)));
+async function writeActive(storage: KeyStorage, record: CollectionKey, sealer: Sealer): Promise<void> {
+  storage.setItem(KEY_ACTIVE, JSON.stringify(await sealed(record, sealer)));
 }
 
-async function activeKey(almacen: Almacen, sellador: Sellador): Promise<CollectionKey | null> {
-  const stored = readEntry(almacen, KEY_ACTIVE);
+async function activeKey(storage: KeyStorage, sealer: Sealer): Promise<CollectionKey | null> {
+  const stored = readEntry(storage, KEY_ACTIVE);
   if (!isPlainObject(stored) || typeof stored.privB64 !== "string" || typeof stored.codigo !== "string") return null;
-  const privB64 = await unsealPrivateKey(stored.privB64, sellador);
+  const privB64 = await unsealPrivateKey(stored.privB64, sealer);
   if (privB64 === null) return null;
   const record = { ...stored, privB64 } as unknown as CollectionKey;
   if (record.codigo.startsWith(CODE_PREFIX)) return record;
   let rewritten: CollectionKey;
   try {
     rewritten = { ...record, codigo: buildCollectionCode(readCollectionCode(record.codigo).nombre, record.pubB64) };
-    await writeActive(almacen, rewritten, sellador);
+    await writeActive(storage, rewritten, sealer);
   } catch {
     // Left as stored; the next load tries again.
     return record;
@@ -79,8 +79,8 @@ async function activeKey(almacen: Almacen, sellador: Sellador): Promise<Collecti
   return rewritten;
 }
 
-export function loadActiveKey(almacen: Almacen, sellador: Sellador = SELLADOR_DEL_SISTEMA): Promise<CollectionKey | null> {
-  return oneAtATime(almacen, () => activeKey(almacen, sellador));
+export function loadActiveKey(storage: KeyStorage, sealer: Sealer = SYSTEM_SEALER): Promise<CollectionKey | null> {
+  return oneAtATime(storage, () => activeKey(storage, sealer));
 }
 
 // A well-formed record, opened when its private key unseals for this user.
@@ -91,38 +91,38 @@ interface StoredRecord {
   opened: CollectionKey | null;
 }
 
-async function storedRecord(entry: unknown, sellador: Sellador): Promise<StoredRecord | null> {
+async function storedRecord(entry: unknown, sealer: Sealer): Promise<StoredRecord | null> {
   if (!isPlainObject(entry)) return null;
   const { privB64, pubB64, huella, codigo } = entry;
   if (typeof privB64 !== "string" || typeof pubB64 !== "string" || typeof huella !== "string" || typeof codigo !== "string") return null;
-  const plain = await unsealPrivateKey(privB64, sellador);
+  const plain = await unsealPrivateKey(privB64, sealer);
   return { stored: { privB64, pubB64, huella, codigo }, opened: plain === null ? null : { privB64: plain, pubB64, huella, codigo } };
 }
 
-async function storedEarlier(almacen: Almacen, sellador: Sellador): Promise<StoredRecord[]> {
-  const stored = readEntry(almacen, KEY_EARLIER);
+async function storedEarlier(storage: KeyStorage, sealer: Sealer): Promise<StoredRecord[]> {
+  const stored = readEntry(storage, KEY_EARLIER);
   if (!Array.isArray(stored)) return [];
   const records: StoredRecord[] = [];
   for (const entry of stored) {
-    const record = await storedRecord(entry, sellador);
+    const record = await storedRecord(entry, sealer);
     if (record !== null) records.push(record);
   }
   return records;
 }
 
-async function earlierKeys(almacen: Almacen, sellador: Sellador): Promise<CollectionKey[]> {
-  return (await storedEarlier(almacen, sellador)).flatMap((r) => (r.opened === null ? [] : [r.opened]));
+async function earlierKeys(storage: KeyStorage, sealer: Sealer): Promise<CollectionKey[]> {
+  return (await storedEarlier(storage, sealer)).flatMap((r) => (r.opened === null ? [] : [r.opened]));
 }
 
-export function listEarlierKeys(almacen: Almacen, sellador: Sellador = SELLADOR_DEL_SISTEMA): Promise<CollectionKey[]> {
-  return oneAtATime(almacen, () => earlierKeys(almacen, sellador));
+export function listEarlierKeys(storage: KeyStorage, sealer: Sealer = SYSTEM_SEALER): Promise<CollectionKey[]> {
+  return oneAtATime(storage, () => earlierKeys(storage, sealer));
 }
 
-async function everyKey(almacen: Almacen, sellador: Sellador): Promise<CollectionKey[]> {
-  const active = await activeKey(almacen, sellador);
+async function everyKey(storage: KeyStorage, sealer: Sealer): Promise<CollectionKey[]> {
+  const active = await activeKey(storage, sealer);
   const keys: CollectionKey[] = [];
   const seen = new Set<string>();
-  for (const key of [...(active === null ? [] : [active]), ...(await earlierKeys(almacen, sellador))]) {
+  for (const key of [...(active === null ? [] : [active]), ...(await earlierKeys(storage, sealer))]) {
     if (seen.has(key.huella)) continue;
     seen.add(key.huella);
     keys.push(key);
@@ -130,69 +130,69 @@ async function everyKey(almacen: Almacen, sellador: Sellador): Promise<Collectio
   return keys;
 }
 
-export function allKeys(almacen: Almacen, sellador: Sellador = SELLADOR_DEL_SISTEMA): Promise<CollectionKey[]> {
-  return oneAtATime(almacen, () => everyKey(almacen, sellador));
+export function allKeys(storage: KeyStorage, sealer: Sealer = SYSTEM_SEALER): Promise<CollectionKey[]> {
+  return oneAtATime(storage, () => everyKey(storage, sealer));
 }
 
-async function writeEarlier(almacen: Almacen, front: StoredRecord, sellador: Sellador): Promise<void> {
-  const records = await storedEarlier(almacen, sellador);
+async function writeEarlier(storage: KeyStorage, front: StoredRecord, sealer: Sealer): Promise<void> {
+  const records = await storedEarlier(storage, sealer);
   if (records.some((r) => r.stored.huella === front.stored.huella && (r.opened !== null || front.opened === null))) return;
   const rest = records.filter((r) => r.stored.huella !== front.stored.huella);
   const written: unknown[] = [];
-  for (const r of [front, ...rest]) written.push(r.opened === null ? r.stored : await sealed(r.opened, sellador));
-  almacen.setItem(KEY_EARLIER, JSON.stringify(written));
+  for (const r of [front, ...rest]) written.push(r.opened === null ? r.stored : await sealed(r.opened, sealer));
+  storage.setItem(KEY_EARLIER, JSON.stringify(written));
 }
 
-async function keepEarlier(almacen: Almacen, key: CollectionKey, sellador: Sellador): Promise<void> {
+async function keepEarlier(storage: KeyStorage, key: CollectionKey, sealer: Sealer): Promise<void> {
   const { privB64, pubB64, huella, codigo } = key;
   const record = { privB64, pubB64, huella, codigo };
-  await writeEarlier(almacen, { stored: record, opened: record }, sellador);
+  await writeEarlier(storage, { stored: record, opened: record }, sealer);
 }
 
-export function keepEarlierKey(almacen: Almacen, key: CollectionKey, sellador: Sellador = SELLADOR_DEL_SISTEMA): Promise<void> {
-  return oneAtATime(almacen, () => keepEarlier(almacen, key, sellador));
+export function keepEarlierKey(storage: KeyStorage, key: CollectionKey, sealer: Sealer = SYSTEM_SEALER): Promise<void> {
+  return oneAtATime(storage, () => keepEarlier(storage, key, sealer));
 }
 
 // Before a new active key is written over an active record that does not
 // unseal, that record moves to the earlier list as it was stored.
-async function setAsideUnopenedActive(almacen: Almacen, sellador: Sellador): Promise<void> {
-  const record = await storedRecord(readEntry(almacen, KEY_ACTIVE), sellador);
-  if (record !== null && record.opened === null) await writeEarlier(almacen, record, sellador);
+async function setAsideUnopenedActive(storage: KeyStorage, sealer: Sealer): Promise<void> {
+  const record = await storedRecord(readEntry(storage, KEY_ACTIVE), sealer);
+  if (record !== null && record.opened === null) await writeEarlier(storage, record, sealer);
 }
 
-async function makeActive(almacen: Almacen, name: string, sellador: Sellador): Promise<CollectionKey> {
+async function makeActive(storage: KeyStorage, name: string, sealer: Sealer): Promise<CollectionKey> {
   const key = newCollectionKey(name);
-  await writeActive(almacen, key, sellador);
+  await writeActive(storage, key, sealer);
   return key;
 }
 
-export function createCollectionKey(almacen: Almacen, nombre: string, sellador: Sellador = SELLADOR_DEL_SISTEMA): Promise<CollectionKey> {
-  return oneAtATime(almacen, async () => {
-    const active = await activeKey(almacen, sellador);
-    if (active !== null) await keepEarlier(almacen, active, sellador);
-    else await setAsideUnopenedActive(almacen, sellador);
-    return makeActive(almacen, nombre.trim() || DEFAULT_KEY_NAME, sellador);
+export function createCollectionKey(storage: KeyStorage, nombre: string, sealer: Sealer = SYSTEM_SEALER): Promise<CollectionKey> {
+  return oneAtATime(storage, async () => {
+    const active = await activeKey(storage, sealer);
+    if (active !== null) await keepEarlier(storage, active, sealer);
+    else await setAsideUnopenedActive(storage, sealer);
+    return makeActive(storage, nombre.trim() || DEFAULT_KEY_NAME, sealer);
   });
 }
 
 // The new code carries the old code's name; rotation takes no name of its own.
-export function rotateCollectionKey(almacen: Almacen, sellador: Sellador = SELLADOR_DEL_SISTEMA): Promise<CollectionKey> {
-  return oneAtATime(almacen, async () => {
-    const active = await activeKey(almacen, sellador);
+export function rotateCollectionKey(storage: KeyStorage, sealer: Sealer = SYSTEM_SEALER): Promise<CollectionKey> {
+  return oneAtATime(storage, async () => {
+    const active = await activeKey(storage, sealer);
     if (active === null) throw new Error(NOTHING_TO_ROTATE);
     const { nombre } = readCollectionCode(active.codigo);
-    await keepEarlier(almacen, active, sellador);
-    return makeActive(almacen, nombre, sellador);
+    await keepEarlier(storage, active, sealer);
+    return makeActive(storage, nombre, sealer);
   });
 }
 
 // Only the key a package is addressed to gets past the recipient check, so a
 // destinatario failure means "try the next key"; anything else is final.
 export async function openWithAnyKey(
-  almacen: Almacen, text: string, sellador: Sellador = SELLADOR_DEL_SISTEMA,
+  storage: KeyStorage, text: string, sealer: Sealer = SYSTEM_SEALER,
 ): Promise<OpenedPackage> {
   let notForThisKey: ErrorPaquete | null = null;
-  for (const key of await allKeys(almacen, sellador)) {
+  for (const key of await allKeys(storage, sealer)) {
     try {
       return openPackage(text, key.privB64);
     } catch (e) {
@@ -200,21 +200,21 @@ export async function openWithAnyKey(
       notForThisKey ??= e;
     }
   }
-  throw notForThisKey ?? new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
+  throw notForThisKey ?? new ErrorPaquete("destinatario", PACKAGE_MESSAGES.destinatario);
 }
 
-function storedBackup(almacen: Almacen): { fecha: unknown; huellas: string[] | null } {
-  const stored = readEntry(almacen, KEY_BACKUP);
+function storedBackup(storage: KeyStorage): { fecha: unknown; huellas: string[] | null } {
+  const stored = readEntry(storage, KEY_BACKUP);
   if (!isPlainObject(stored)) return { fecha: undefined, huellas: null };
-  const huellas = Array.isArray(stored.huellas) ? stored.huellas.filter((h): h is string => typeof h === "string") : null;
-  return { fecha: stored.fecha, huellas };
+  const fingerprints = Array.isArray(stored.huellas) ? stored.huellas.filter((h): h is string => typeof h === "string") : null;
+  return { fecha: stored.fecha, huellas: fingerprints };
 }
 
-export function backupStatus(almacen: Almacen, sellador: Sellador = SELLADOR_DEL_SISTEMA): Promise<BackupState> {
-  return oneAtATime(almacen, async () => {
-    const keys = await everyKey(almacen, sellador);
-    const active = await activeKey(almacen, sellador);
-    const { fecha, huellas } = storedBackup(almacen);
+export function backupStatus(storage: KeyStorage, sealer: Sealer = SYSTEM_SEALER): Promise<BackupState> {
+  return oneAtATime(storage, async () => {
+    const keys = await everyKey(storage, sealer);
+    const active = await activeKey(storage, sealer);
+    const { fecha, huellas } = storedBackup(storage);
     return {
       total: keys.length,
       activaRespaldada: active !== null && (huellas ?? []).includes(active.huella),
@@ -223,36 +223,36 @@ export function backupStatus(almacen: Almacen, sellador: Sellador = SELLADOR_DEL
   });
 }
 
-export function markBackedUp(almacen: Almacen, fecha: string, sellador: Sellador = SELLADOR_DEL_SISTEMA): Promise<void> {
-  return oneAtATime(almacen, async () => {
-    const status: BackupStatus = { fecha, huellas: (await everyKey(almacen, sellador)).map((k) => k.huella) };
-    almacen.setItem(KEY_BACKUP, JSON.stringify(status));
+export function markBackedUp(storage: KeyStorage, fecha: string, sealer: Sealer = SYSTEM_SEALER): Promise<void> {
+  return oneAtATime(storage, async () => {
+    const status: BackupStatus = { fecha, huellas: (await everyKey(storage, sealer)).map((k) => k.huella) };
+    storage.setItem(KEY_BACKUP, JSON.stringify(status));
   });
 }
 
 // Adds the keys read from a backup; never removes a key and never replaces an
 // active key that is already there.
 export function mergeRestoredKeys(
-  almacen: Almacen, claves: CollectionKey[], activaHuella: string, creado: string, sellador: Sellador = SELLADOR_DEL_SISTEMA,
+  storage: KeyStorage, keys: CollectionKey[], activeFingerprint: string, created: string, sealer: Sealer = SYSTEM_SEALER,
 ): Promise<MergeResult> {
-  return oneAtATime(almacen, async () => {
-    const known = new Set((await everyKey(almacen, sellador)).map((k) => k.huella));
-    const nuevas = claves.filter((k) => !known.has(k.huella));
-    const restoredActive = claves.find((k) => k.huella === activaHuella);
-    const takesActive = (await activeKey(almacen, sellador)) === null && restoredActive !== undefined;
+  return oneAtATime(storage, async () => {
+    const known = new Set((await everyKey(storage, sealer)).map((k) => k.huella));
+    const fresh = keys.filter((k) => !known.has(k.huella));
+    const restoredActive = keys.find((k) => k.huella === activeFingerprint);
+    const takesActive = (await activeKey(storage, sealer)) === null && restoredActive !== undefined;
     if (takesActive) {
-      await setAsideUnopenedActive(almacen, sellador);
-      await writeActive(almacen, restoredActive, sellador);
+      await setAsideUnopenedActive(storage, sealer);
+      await writeActive(storage, restoredActive, sealer);
     }
-    const toKeep = takesActive ? claves.filter((k) => k !== restoredActive) : nuevas;
-    for (const key of [...toKeep].reverse()) await keepEarlier(almacen, key, sellador);
+    const toKeep = takesActive ? keys.filter((k) => k !== restoredActive) : fresh;
+    for (const key of [...toKeep].reverse()) await keepEarlier(storage, key, sealer);
 
-    const before = storedBackup(almacen);
+    const before = storedBackup(storage);
     const status: BackupStatus = {
-      fecha: creado !== "" ? creado : typeof before.fecha === "string" ? before.fecha : "",
-      huellas: [...new Set([...(before.huellas ?? []), ...claves.map((k) => k.huella)])],
+      fecha: created !== "" ? created : typeof before.fecha === "string" ? before.fecha : "",
+      huellas: [...new Set([...(before.huellas ?? []), ...keys.map((k) => k.huella)])],
     };
-    almacen.setItem(KEY_BACKUP, JSON.stringify(status));
-    return { agregadas: nuevas.length, activaCambio: takesActive };
+    storage.setItem(KEY_BACKUP, JSON.stringify(status));
+    return { agregadas: fresh.length, activaCambio: takesActive };
   });
 }

@@ -1,9 +1,9 @@
 // The one failure of the code and package readers, with the reason the import
 // turns into its own texts.
-export type MotivoPaquete = "formato" | "version" | "destinatario" | "firma" | "tamano";
+export type PackageReason = "formato" | "version" | "destinatario" | "firma" | "tamano";
 
 // A failure value with the reason code callers branch on.
-export class ErrorConMotivo<M extends string> extends Error {
+export class ReasonedError<M extends string> extends Error {
   readonly motivo: M;
 
   constructor(motivo: M, message: string) {
@@ -12,11 +12,11 @@ export class ErrorConMotivo<M extends string> extends Error {
   }
 }
 
-export class ErrorPaquete extends ErrorConMotivo<MotivoPaquete> {
+export class ErrorPaquete extends ReasonedError<PackageReason> {
   override readonly name = "ErrorPaquete";
 }
 
-export const MENSAJES_PAQUETE = {
+export const PACKAGE_MESSAGES = {
   codigoDanado: "El código de recolección está incompleto o dañado. Pídelo de nuevo.",
   noEsCodigo: "Eso no parece un código de recolección de ZUNDA.",
   versionCodigo: "El código es de una versión que esta app no entiende. Actualiza ZUNDA.",
@@ -34,4 +34,4 @@ export const MENSAJES_PAQUETE = {
 } as const;
 
 // A private key that is not 32 bytes of Base64 is the caller's fault, not the package's.
-export const CLAVE_PRIVADA_INVALIDA = "La clave privada de recolección no es válida.";
+export const INVALID_PRIVATE_KEY = "La clave privada de recolección no es válida.";

@@ -1,21 +1,21 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Aviso } from "../base/commands";
+import type { Notice } from "../base/commands";
 import { newCollectionKey, type CollectionKey } from "./collection_code";
 import { MemoryStorage, testSealer } from "./key_store.fixture";
 import { KEY_ACTIVE, createCollectionKey, keepEarlierKey } from "./key_store";
 import {
-  KEY_IMPORTED, MENSAJES_IMPORTACION, importPackage, type MotivoImportacion, markImported, runImport, type ImportResult,
+  KEY_IMPORTED, IMPORT_MESSAGES, importPackage, type ImportReason, markImported, runImport, type ImportResult,
 } from "./package_import";
 import { buildPackage, packageRecord, packageText, senderFingerprint } from "./sender.fixture";
 
 const sealer = testSealer();
 const SENT = "2026-04-02T15:30:00.000Z";
-const factura = (n: number) => ({
+const invoice = (n: number) => ({
   status: "analizada", createdAt: "2026-04-01T00:00:00.000Z", conceptCode: "compras",
   fields: { invoiceNumber: { value: `FE-${n}` }, total: { value: 1000 * n } },
 });
 const content = (count: number, remitente: unknown = { nombre: "Ana Ruiz", correo: "ana@example.com" }) => ({
-  facturas: Array.from({ length: count }, (_, i) => factura(i)), remitente, enviadoEn: SENT,
+  facturas: Array.from({ length: count }, (_, i) => invoice(i)), remitente, enviadoEn: SENT,
 });
 
 let store: MemoryStorage;
@@ -35,30 +35,30 @@ const prepare = (text: string) => importPackage(store, text, sealer);
 // fails on the call numbers asked.
 function saver(failOn: number[] = []) {
   const saved: { payloadType: string; payload: Record<string, unknown>; push: boolean }[] = [];
-  const notices: Aviso[] = [];
+  const notices: Notice[] = [];
   let calls = 0;
   const deps = {
-    almacen: store,
-    sellador: sealer,
-    guardar: async (payloadType: string, payload: object, push: boolean) => {
+    storage: store,
+    sealer,
+    save: async (payloadType: string, payload: object, push: boolean) => {
       calls += 1;
       if (failOn.includes(calls)) throw "database is locked";
       saved.push({ payloadType, payload: payload as Record<string, unknown>, push });
       return "local:x";
     },
-    avisar: (a: Aviso) => notices.push(a),
+    showNotice: (a: Notice) => notices.push(a),
   };
   return { deps, saved, notices };
 }
 
 describe("preparing an import", () => {
   it("builds one record per invoice with the five fields of the import laid over the sender's", async () => {
-    const text = buildPackage({ ...content(1), facturas: [{ ...factura(7), id: "x", origin: "camara", updatedAt: "old", paquete: "p" }] }, key.pubB64);
+    const text = buildPackage({ ...content(1), facturas: [{ ...invoice(7), id: "x", origin: "camara", updatedAt: "old", paquete: "p" }] }, key.pubB64);
     const result = ok(await prepare(text));
     const [record] = result.facturas;
     expect(record.id).toMatch(/^rcv-[0-9a-f]{24}-0$/);
     expect(record).toEqual({
-      ...factura(7), id: record.id, origin: "recibida", updatedAt: SENT, paquete: record.paquete,
+      ...invoice(7), id: record.id, origin: "recibida", updatedAt: SENT, paquete: record.paquete,
       remitente: { nombre: "Ana Ruiz", correo: "ana@example.com", huella: senderFingerprint() },
     });
     expect(record.id).toBe(`rcv-${record.paquete}-0`);
@@ -77,13 +77,13 @@ describe("preparing an import", () => {
     expect(result.facturas[0].remitente).toEqual({ ...declared, huella: senderFingerprint() });
   });
 
-  const refusals: [MotivoImportacion, () => string][] = [
+  const refusals: [ImportReason, () => string][] = [
     ["sin-claves", () => { store.entries.delete(KEY_ACTIVE); return buildPackage(content(1), key.pubB64); }],
     ["destinatario", () => buildPackage(content(1), newCollectionKey("Otra").pubB64)],
     ["formato", () => "hola"],
     ["tamano", () => "x".repeat(800_001)],
     ["vacio", () => buildPackage(content(0), key.pubB64)],
-    ["formato", () => buildPackage({ ...content(1), facturas: [factura(0), "texto"] }, key.pubB64)],
+    ["formato", () => buildPackage({ ...content(1), facturas: [invoice(0), "texto"] }, key.pubB64)],
     ["firma", () => {
       const record = packageRecord(new TextEncoder().encode(JSON.stringify(content(1))), key.pubB64);
       record[record.length - 1] ^= 1;
@@ -91,7 +91,7 @@ describe("preparing an import", () => {
     }],
   ];
   it.each(refusals)("refuses with %s and its own text", async (motivo, text) => {
-    expect(await prepare(text())).toEqual({ ok: false, motivo, mensaje: MENSAJES_IMPORTACION[motivo] });
+    expect(await prepare(text())).toEqual({ ok: false, motivo, mensaje: IMPORT_MESSAGES[motivo] });
   });
 
   it("refuses with sin-claves when only earlier keys are held", async () => {

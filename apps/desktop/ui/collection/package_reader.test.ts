@@ -3,7 +3,7 @@ import { x25519 } from "@noble/curves/ed25519.js";
 import { sha256 } from "@noble/hashes/sha2.js";
 import { bytesToBase64, toHex, utf8 } from "../base/bytes";
 import { fingerprintBytes } from "./collection_code";
-import { ErrorPaquete, type MotivoPaquete } from "./package_error";
+import { ErrorPaquete, type PackageReason } from "./package_error";
 import { openPackage } from "./package_reader";
 import {
   buildPackage, contentBytes, filled, legacyFields, legacySignature, legacyText, packageRecord,
@@ -23,7 +23,7 @@ const CONTENT = {
 
 const failure = (run: () => unknown) => caughtAs(run, ErrorPaquete);
 
-const reason = (text: string, priv = PRIV): [MotivoPaquete, string] => {
+const reason = (text: string, priv = PRIV): [PackageReason, string] => {
   const e = failure(() => openPackage(text, priv));
   return [e.motivo, e.message];
 };

@@ -13,14 +13,14 @@ import {
   PACKAGE1_INFO_LABEL, PACKAGE1_SALT_LABEL, PACKAGE1_SIG_LABEL,
   PACKAGE2_INFO_LABEL, PACKAGE2_SALT_LABEL, PACKAGE2_SIG_LABEL,
 } from "./labels";
-import { CLAVE_PRIVADA_INVALIDA, ErrorPaquete, MENSAJES_PAQUETE } from "./package_error";
+import { INVALID_PRIVATE_KEY, ErrorPaquete, PACKAGE_MESSAGES } from "./package_error";
 
 export const PACKAGE_PREFIX = "VEZODEVE2";
 export const LEGACY_PACKAGE_PREFIX = "ZUNDAPKG1:";
 export const PACKAGE_VERSION = 2;
 export const MAX_TEXT_CHARS = 800_000;
 export const MAX_CIPHERTEXT = 400_000;
-export const MAX_FACTURAS = 50;
+export const MAX_INVOICES = 50;
 export const HEADER_BYTES = 165;
 
 // The sender's fields other than facturas are passed on unchecked.
@@ -37,11 +37,11 @@ export interface OpenedPackage extends PackageContent {
 }
 
 export function openPackage(text: string, privB64: string): OpenedPackage {
-  if (text.length > MAX_TEXT_CHARS) throw new ErrorPaquete("tamano", MENSAJES_PAQUETE.textoGrande);
+  if (text.length > MAX_TEXT_CHARS) throw new ErrorPaquete("tamano", PACKAGE_MESSAGES.textoGrande);
   const at = text.indexOf(PACKAGE_PREFIX);
   if (at >= 0) return openCurrent(decodeCodeText(text, at + PACKAGE_PREFIX.length), privB64);
   if (text.includes(LEGACY_PACKAGE_PREFIX)) return openLegacy(text, privB64);
-  throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaquete);
+  throw new ErrorPaquete("formato", PACKAGE_MESSAGES.noEsPaquete);
 }
 
 interface Recipient {
@@ -52,7 +52,7 @@ interface Recipient {
 
 function recipient(privB64: string): Recipient {
   const priv = keyBytes(privB64);
-  if (priv === null) throw new Error(CLAVE_PRIVADA_INVALIDA);
+  if (priv === null) throw new Error(INVALID_PRIVATE_KEY);
   const pub = x25519.getPublicKey(priv);
   return { priv, pub, pubB64: bytesToBase64(pub) };
 }
@@ -93,9 +93,9 @@ function decryptContent(key: Uint8Array | null, nonce: Uint8Array | null, cipher
 }
 
 function checkedContent(parsed: unknown): PackageContent {
-  if (parsed === undefined) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.descifrar);
-  if (!isPlainObject(parsed) || !Array.isArray(parsed.facturas) || parsed.facturas.length > MAX_FACTURAS) {
-    throw new ErrorPaquete("formato", MENSAJES_PAQUETE.contenido);
+  if (parsed === undefined) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.descifrar);
+  if (!isPlainObject(parsed) || !Array.isArray(parsed.facturas) || parsed.facturas.length > MAX_INVOICES) {
+    throw new ErrorPaquete("formato", PACKAGE_MESSAGES.contenido);
   }
   return parsed as PackageContent;
 }
@@ -105,22 +105,22 @@ function packageId(signature: Uint8Array): string {
 }
 
 function openCurrent(bytes: Uint8Array, privB64: string): OpenedPackage {
-  if (bytes.length < HEADER_BYTES) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.incompleto);
-  if (bytes[0] !== PACKAGE_VERSION) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
+  if (bytes.length < HEADER_BYTES) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.incompleto);
+  if (bytes[0] !== PACKAGE_VERSION) throw new ErrorPaquete("version", PACKAGE_MESSAGES.versionPaquete);
   const to = bytes.subarray(1, 9);
   const ephemeral = bytes.subarray(9, 41);
   const nonce = bytes.subarray(41, 65);
   const senderKey = bytes.subarray(65, 97);
   const signature = bytes.subarray(97, 161);
   const length = new DataView(bytes.buffer, bytes.byteOffset + 161, 4).getUint32(0, false);
-  if (length > MAX_CIPHERTEXT) throw new ErrorPaquete("tamano", MENSAJES_PAQUETE.paqueteGrande);
-  if (bytes.length < HEADER_BYTES + length) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.incompleto);
+  if (length > MAX_CIPHERTEXT) throw new ErrorPaquete("tamano", PACKAGE_MESSAGES.paqueteGrande);
+  if (bytes.length < HEADER_BYTES + length) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.incompleto);
   const ciphertext = bytes.subarray(HEADER_BYTES, HEADER_BYTES + length);
 
   const me = recipient(privB64);
-  if (toHex(to) !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
+  if (toHex(to) !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", PACKAGE_MESSAGES.destinatario);
   const digest = sha256(concat(utf8(PACKAGE2_SIG_LABEL), to, ephemeral, nonce, ciphertext));
-  if (!signatureHolds(signature, digest, senderKey)) throw new ErrorPaquete("firma", MENSAJES_PAQUETE.firma);
+  if (!signatureHolds(signature, digest, senderKey)) throw new ErrorPaquete("firma", PACKAGE_MESSAGES.firma);
 
   const key = packageKey(me.priv, ephemeral, PACKAGE2_SALT_LABEL, concat(utf8(PACKAGE2_INFO_LABEL), ephemeral, me.pub));
   me.priv.fill(0);
@@ -132,22 +132,22 @@ const LEGACY_FIELDS = ["to", "epk", "n", "spk", "sig", "ct"] as const;
 
 function openLegacy(text: string, privB64: string): OpenedPackage {
   const block = legacyBlock(text, LEGACY_PACKAGE_PREFIX);
-  if (block === null) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.noEsPaqueteAntiguo);
+  if (block === null) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.noEsPaqueteAntiguo);
   const record = block.json;
-  if (!isPlainObject(record)) throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
-  if (record.v !== 1) throw new ErrorPaquete("version", MENSAJES_PAQUETE.versionPaquete);
+  if (!isPlainObject(record)) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.antiguoDanado);
+  if (record.v !== 1) throw new ErrorPaquete("version", PACKAGE_MESSAGES.versionPaquete);
   const f: Record<string, string> = {};
   for (const name of LEGACY_FIELDS) {
     const value = record[name];
-    if (typeof value !== "string") throw new ErrorPaquete("formato", MENSAJES_PAQUETE.antiguoDanado);
+    if (typeof value !== "string") throw new ErrorPaquete("formato", PACKAGE_MESSAGES.antiguoDanado);
     f[name] = value;
   }
 
   const me = recipient(privB64);
-  if (f.to !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", MENSAJES_PAQUETE.destinatario);
+  if (f.to !== fingerprint(me.pubB64)) throw new ErrorPaquete("destinatario", PACKAGE_MESSAGES.destinatario);
   const digest = sha256(utf8([PACKAGE1_SIG_LABEL + f.to, f.epk, f.n, f.ct].join("|")));
   if (!signatureHolds(base64ToBytes(f.sig), digest, base64ToBytes(f.spk))) {
-    throw new ErrorPaquete("firma", MENSAJES_PAQUETE.firma);
+    throw new ErrorPaquete("firma", PACKAGE_MESSAGES.firma);
   }
 
   const ephemeral = keyBytes(f.epk);

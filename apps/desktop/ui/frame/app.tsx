@@ -6,7 +6,7 @@ import { isPlainObject } from "../rules";
 import type { VNode } from "preact";
 import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { downloadFullWorkbook } from "../records/full_workbook";
-import { EVENTO_AVISO, type Aviso } from "../base/commands";
+import { NOTICE_EVENT, type Notice } from "../base/commands";
 import { latestReceived } from "../base/home_summary";
 import { buildRecordsModel, countCollected, duenio } from "../base/records_model";
 import type { ScreenContext } from "../base/screen_table";
@@ -26,16 +26,16 @@ export function App(): VNode {
 
   useEffect(() => {
     // A notice without a detail object has nothing to show.
-    const onAviso = (e: CustomEvent) => {
-      if (isPlainObject(e.detail)) notice.show(e.detail as unknown as Aviso);
+    const onNotice = (e: CustomEvent) => {
+      if (isPlainObject(e.detail)) notice.show(e.detail as unknown as Notice);
     };
-    window.addEventListener(EVENTO_AVISO, onAviso);
-    return () => window.removeEventListener(EVENTO_AVISO, onAviso);
+    window.addEventListener(NOTICE_EVENT, onNotice);
+    return () => window.removeEventListener(NOTICE_EVENT, onNotice);
   }, []);
 
   const data = useDataState(setErr);
   const link = useLinkState(data.reloadReceived, setErr, () => setScreen("inicio"),
-    (texto) => notice.show({ texto, error: true }));
+    (text) => notice.show({ texto: text, error: true }));
 
   const ir = useCallback((to: string, pestana?: string) => {
     if (pestana !== undefined) setWithholdingTab(pestana);

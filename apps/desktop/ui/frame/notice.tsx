@@ -3,19 +3,19 @@
 // stays until the user closes it.
 import type { VNode } from "preact";
 import { useCallback, useEffect, useState } from "preact/hooks";
-import { revealInFolder, type Aviso } from "../base/commands";
+import { revealInFolder, type Notice } from "../base/commands";
 import { Icon } from "../base/icons";
 
 export const NOTICE_MS = 12_000;
 
 interface Shown {
-  aviso: Aviso;
+  aviso: Notice;
   serial: number; // a new serial per notice restarts its time even for an equal text
 }
 
-export function useNotice(): { aviso: Aviso | null; show: (a: Aviso) => void; close: () => void } {
+export function useNotice(): { aviso: Notice | null; show: (a: Notice) => void; close: () => void } {
   const [shown, setShown] = useState<Shown | null>(null);
-  const show = useCallback((aviso: Aviso) => setShown((prev) => ({ aviso, serial: (prev?.serial ?? 0) + 1 })), []);
+  const show = useCallback((notice: Notice) => setShown((prev) => ({ aviso: notice, serial: (prev?.serial ?? 0) + 1 })), []);
   const close = useCallback(() => setShown(null), []);
   useEffect(() => {
     if (shown === null || shown.aviso.error === true) return;
@@ -25,14 +25,14 @@ export function useNotice(): { aviso: Aviso | null; show: (a: Aviso) => void; cl
   return { aviso: shown?.aviso ?? null, show, close };
 }
 
-export function NoticeBox({ aviso, onClose }: { aviso: Aviso | null; onClose: () => void }): VNode | null {
+export function NoticeBox({ aviso, onClose }: { aviso: Notice | null; onClose: () => void }): VNode | null {
   if (aviso === null) return null;
-  const ruta = typeof aviso.ruta === "string" && aviso.ruta !== "" ? aviso.ruta : null;
+  const path = typeof aviso.ruta === "string" && aviso.ruta !== "" ? aviso.ruta : null;
   return (
     <div class={aviso.error === true ? "aviso error" : "aviso"} role="status">
       <span class="aviso-texto">{String(aviso.texto ?? "")}</span>
-      {ruta !== null && (
-        <button type="button" class="aviso-carpeta" onClick={() => void revealInFolder(ruta).catch(() => {})}>
+      {path !== null && (
+        <button type="button" class="aviso-carpeta" onClick={() => void revealInFolder(path).catch(() => {})}>
           Mostrar en carpeta
         </button>
       )}

@@ -1,7 +1,7 @@
 // What the sheet shows for a screen id that the screen table does not hold.
 import type { VNode } from "preact";
 
-export function PantallaPorVenir({ titulo }: { titulo: string }): VNode {
+export function ComingSoon({ titulo }: { titulo: string }): VNode {
   return (
     <div class="vacio por-venir">
       <h2>{titulo}</h2>

@@ -3,10 +3,10 @@
 // lost when the user leaves it.
 import type { VNode } from "preact";
 import type { ScreenContext } from "../base/screen_table";
-import { PantallaPorVenir } from "./placeholder";
+import { ComingSoon } from "./placeholder";
 import { screenOf, screenTitle } from "./screens";
 
 export function SheetBody({ screen, ctx }: { screen: string; ctx: ScreenContext }): VNode | null {
   const entry = screenOf(screen);
-  return entry ? entry.render(ctx) : <PantallaPorVenir titulo={screenTitle(screen)} />;
+  return entry ? entry.render(ctx) : <ComingSoon titulo={screenTitle(screen)} />;
 }

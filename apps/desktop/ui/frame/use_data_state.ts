@@ -6,7 +6,7 @@
 // it is made or drawn again.
 import { errorText } from "../base/format";
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
-import { EVENTO_DATOS, EVENTO_TRIBUTARIO, listReceived, listTaxHistory, pendingToPhone } from "../base/commands";
+import { DATA_EVENT, TAX_HISTORY_EVENT, listReceived, listTaxHistory, pendingToPhone } from "../base/commands";
 import { sameReceived } from "../base/records_model";
 import type { ReceivedItem, TaxHistoryRow } from "../base/replies";
 
@@ -23,7 +23,7 @@ export interface DataState {
 export function useDataState(setErr: (text: string) => void): DataState {
   const [received, setReceived] = useState<ReceivedItem[]>([]);
   const [pending, setPending] = useState(0);
-  const [historial, setHistorial] = useState<TaxHistoryRow[]>([]);
+  const [historial, setHistory] = useState<TaxHistoryRow[]>([]);
   const alive = useRef(true);
   useEffect(() => () => void (alive.current = false), []);
 
@@ -40,18 +40,18 @@ export function useDataState(setErr: (text: string) => void): DataState {
   }, []);
 
   const reloadHistory = useCallback(() => {
-    listTaxHistory().then((rows) => alive.current && setHistorial(rows), () => {});
+    listTaxHistory().then((rows) => alive.current && setHistory(rows), () => {});
   }, []);
 
   useEffect(() => {
     reloadHistory();
-    window.addEventListener(EVENTO_TRIBUTARIO, reloadHistory);
+    window.addEventListener(TAX_HISTORY_EVENT, reloadHistory);
     void reloadReceived();
-    const onDatos = () => void reloadReceived();
-    window.addEventListener(EVENTO_DATOS, onDatos);
+    const onData = () => void reloadReceived();
+    window.addEventListener(DATA_EVENT, onData);
     return () => {
-      window.removeEventListener(EVENTO_TRIBUTARIO, reloadHistory);
-      window.removeEventListener(EVENTO_DATOS, onDatos);
+      window.removeEventListener(TAX_HISTORY_EVENT, reloadHistory);
+      window.removeEventListener(DATA_EVENT, onData);
     };
   }, []);
 

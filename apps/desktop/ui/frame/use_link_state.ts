@@ -94,7 +94,7 @@ export function useLinkState(
   }, []);
 
   const refreshTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  const actualizar = useCallback(() => {
+  const update = useCallback(() => {
     void reloadReceived();
     syncStatus().then((s) => alive.current && onSyncAnswer(s), () => {});
     setRefreshed(true);
@@ -102,7 +102,7 @@ export function useLinkState(
     refreshTimer.current = setTimeout(() => alive.current && setRefreshed(false), REFRESHED_MS);
   }, []);
 
-  const olvidar = useCallback(() => {
+  const forget = useCallback(() => {
     if (!forgetArmed) {
       setForgetArmed(true);
       return;
@@ -114,6 +114,6 @@ export function useLinkState(
 
   return {
     interfaces, host, setHost, qr, status, terminado: pairingFinished(status), sync, answeredAt, refreshed, forgetArmed, version,
-    iniciar, cancelar, actualizar, olvidar, disarm,
+    iniciar, cancelar, actualizar: update, olvidar: forget, disarm,
   };
 }

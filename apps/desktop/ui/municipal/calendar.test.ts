@@ -3,11 +3,11 @@ import { municipiosIca } from "./ica_register";
 import { calendarioIca } from "./calendar_data";
 import { calendarRowStatus, filtrarCalendario, municipiosDelCalendario } from "./calendar";
 
-const fila = (id: string) => calendarioIca.find((f) => f.id === id)!;
+const row = (id: string) => calendarioIca.find((f) => f.id === id)!;
 
-function contar<T>(valores: readonly T[]): Record<string, number> {
+function count<T>(values: readonly T[]): Record<string, number> {
   const out: Record<string, number> = {};
-  for (const v of valores) out[String(v)] = (out[String(v)] ?? 0) + 1;
+  for (const v of values) out[String(v)] = (out[String(v)] ?? 0) + 1;
   return out;
 }
 
@@ -15,10 +15,10 @@ describe("calendar data", () => {
   it("holds 79 rows with unique ids and the stated counts", () => {
     expect(calendarioIca).toHaveLength(79);
     expect(new Set(calendarioIca.map((f) => f.id)).size).toBe(79);
-    expect(contar(calendarioIca.map((f) => f.obligacion))).toEqual({
+    expect(count(calendarioIca.map((f) => f.obligacion))).toEqual({
       ReteICA: 36, "ICA anual": 18, "ICA bimestral": 14, "Autorretención ICA": 6, "Avisos y tableros": 4, "ICA semestral": 1,
     });
-    expect(contar(calendarioIca.map((f) => f.nivel))).toEqual({ fuente_secundaria: 34, documento_oficial: 23, resumen_por_contrastar: 22 });
+    expect(count(calendarioIca.map((f) => f.nivel))).toEqual({ fuente_secundaria: 34, documento_oficial: 23, resumen_por_contrastar: 22 });
     expect(calendarioIca.filter((f) => f.vence === undefined)).toHaveLength(15);
     expect(calendarioIca.filter((f) => f.venceHasta !== undefined)).toHaveLength(6);
     for (const f of calendarioIca) {
@@ -31,24 +31,24 @@ describe("calendar data", () => {
   });
 
   it("keeps the telling rows as read", () => {
-    expect(fila("cal-05001-40")).toMatchObject({
+    expect(row("cal-05001-40")).toMatchObject({
       vence: "2026-04-17", venceHasta: "2026-04-30", nivel: "documento_oficial", nota: "El PDF indica pago hasta el 2026-06-25.",
       regla: "Escalonado por último dígito del NIT; la fecha exacta por dígito no se extrajo.",
       fuente: { titulo: "Resolución 202550100057 de 2025 — Calendario tributario 2026 de Medellín" },
     });
-    expect(fila("cal-47001-68").regla).toContain("2026-09-30 (sem. 1) y 2027-03-31 (sem. 2)");
-    for (const id of ["cal-63001-1", "cal-25126-16", "cal-54001-18"]) expect(fila(id).regla).toBe("La fecha no se pudo leer del documento");
+    expect(row("cal-47001-68").regla).toContain("2026-09-30 (sem. 1) y 2027-03-31 (sem. 2)");
+    for (const id of ["cal-63001-1", "cal-25126-16", "cal-54001-18"]) expect(row(id).regla).toBe("La fecha no se pudo leer del documento");
   });
 
   it("lists 17 municipalities, all in the knowledge base", () => {
-    const lista = municipiosDelCalendario();
-    expect(lista.map((m) => [m.municipio, m.daneCode, m.eventos])).toEqual([
+    const list = municipiosDelCalendario();
+    expect(list.map((m) => [m.municipio, m.daneCode, m.eventos])).toEqual([
       ["Armenia", "63001", 2], ["Barranquilla", "08001", 3], ["Bogotá D.C.", "11001", 10], ["Bucaramanga", "68001", 1],
       ["Cajicá", "25126", 1], ["Cartagena de Indias", "13001", 1], ["Cúcuta", "54001", 1], ["Floridablanca", "68276", 5],
       ["Funza", "25286", 7], ["Manizales", "17001", 8], ["Medellín", "05001", 19], ["Neiva", "41001", 9], ["Palmira", "76520", 3],
       ["Popayán", "19001", 1], ["Santa Marta", "47001", 4], ["Santiago de Cali", "76001", 3], ["Valledupar", "20001", 1],
     ]);
-    for (const m of lista) expect(municipiosIca.find((k) => k.daneCode === m.daneCode)?.municipio).toBe(m.municipio);
+    for (const m of list) expect(municipiosIca.find((k) => k.daneCode === m.daneCode)?.municipio).toBe(m.municipio);
   });
 });
 
@@ -64,8 +64,8 @@ describe("estadoFecha", () => {
     ["cal-11001-12", "2026-03-04", "vigente"],
     ["cal-11001-12", "2026-03-20", "proximo"],
     ["cal-47001-68", "2030-01-01", "sin_fecha"],
-  ])("%s on %s is %s", (id, hoy, estado) => {
-    expect(calendarRowStatus(fila(id), hoy)).toBe(estado);
+  ])("%s on %s is %s", (id, today, estado) => {
+    expect(calendarRowStatus(row(id), today)).toBe(estado);
   });
 
   it("counts days across a month end and a year end between UTC midnights", () => {
@@ -77,15 +77,15 @@ describe("estadoFecha", () => {
 
 describe("filtrarCalendario", () => {
   it("orders by date, undated rows last, then by obligation, then in data order", () => {
-    const todas = filtrarCalendario();
-    expect(todas).toHaveLength(79);
-    const fechas = todas.map((f) => f.vence ?? "9999");
-    expect([...fechas].sort()).toEqual(fechas);
-    const mismoDia = todas.filter((f) => f.vence === "2026-03-18").map((f) => f.obligacion);
-    expect(mismoDia).toEqual(["Autorretención ICA", "ReteICA"]);
+    const all = filtrarCalendario();
+    expect(all).toHaveLength(79);
+    const dates = all.map((f) => f.vence ?? "9999");
+    expect([...dates].sort()).toEqual(dates);
+    const sameDay = all.filter((f) => f.vence === "2026-03-18").map((f) => f.obligacion);
+    expect(sameDay).toEqual(["Autorretención ICA", "ReteICA"]);
     const palmira = filtrarCalendario("76520", undefined).map((f) => f.id);
     expect(palmira).toEqual(["cal-76520-62", "cal-76520-63", "cal-76520-64"]);
-    expect(todas.slice(-15).every((f) => f.vence === undefined)).toBe(true);
+    expect(all.slice(-15).every((f) => f.vence === undefined)).toBe(true);
   });
 
   it("combines both filters, an empty one matching all", () => {

@@ -1,12 +1,12 @@
 // The shapes of the municipal calendar: a due date with its source and how firm
 // it is, and the four states a date can be in against today.
 
-export type NivelFuente = "documento_oficial" | "resumen_por_contrastar" | "fuente_secundaria";
+export type SourceLevel = "documento_oficial" | "resumen_por_contrastar" | "fuente_secundaria";
 
 export const obligacionesCalendario = [
   "ReteICA", "Autorretención ICA", "ICA anual", "ICA bimestral", "ICA semestral", "Avisos y tableros",
 ] as const;
-export type ObligacionCalendario = (typeof obligacionesCalendario)[number];
+export type CalendarObligation = (typeof obligacionesCalendario)[number];
 
 /** One row as the calendar workbook takes it. */
 export interface CalendarRow {
@@ -16,7 +16,7 @@ export interface CalendarRow {
   vence?: string;
   venceHasta?: string;
   regla?: string;
-  nivel: NivelFuente;
+  nivel: SourceLevel;
   /** The source document's title, and its address once it is known (no link without one). */
   fuente: { titulo: string; url?: string };
   nota?: string;
@@ -25,19 +25,19 @@ export interface CalendarRow {
 export interface CalendarEntry extends CalendarRow {
   id: string;
   daneCode: string;
-  obligacion: ObligacionCalendario;
+  obligacion: CalendarObligation;
 }
 
 export type EstadoFecha = "sin_fecha" | "vencido" | "proximo" | "vigente";
 
-export const etiquetasNivel: Readonly<Record<NivelFuente, string>> = {
+export const etiquetasNivel: Readonly<Record<SourceLevel, string>> = {
   documento_oficial: "Documento oficial",
   resumen_por_contrastar: "Resumen por contrastar",
   fuente_secundaria: "Fuente secundaria",
 };
 
 /** The badge style of each level. */
-export const clasesNivel: Readonly<Record<NivelFuente, string>> = {
+export const clasesNivel: Readonly<Record<SourceLevel, string>> = {
   documento_oficial: "nivel doc",
   resumen_por_contrastar: "nivel res",
   fuente_secundaria: "nivel sec",

@@ -4,23 +4,23 @@
 // where nothing is, it reads as pending. A source links only to its own document;
 // its title is left empty until someone has read it.
 import type { IcaFinding, IcaMunicipality, IcaResearchSource } from "./ica_types";
-import { VERSION_DATOS_ICA } from "./ica_types";
+import { ICA_DATA_VERSION } from "./ica_types";
 
-const REGIMEN_BOGOTA = "https://www.alcaldiabogota.gov.co/sisjur/";
-const HACIENDA_BOGOTA = "https://www.haciendabogota.gov.co/";
+const BOGOTA_REGIME = "https://www.alcaldiabogota.gov.co/sisjur/";
+const BOGOTA_TREASURY = "https://www.haciendabogota.gov.co/";
 const MEDELLIN = "https://www.medellin.gov.co/";
 const CALI = "https://www.cali.gov.co/";
 
-export const fuentesDetalladas: readonly IcaResearchSource[] = [
-  { id: "ica-bog-ac-65-2002", referencia: "Acuerdo 65 de 2002", titulo: "", autoridad: "Concejo de Bogotá D.C.", url: REGIMEN_BOGOTA },
-  { id: "ica-bog-dec-639-2025", referencia: "Decreto 639 de 2025", titulo: "", autoridad: "Alcaldía Mayor de Bogotá D.C.", url: REGIMEN_BOGOTA },
-  { id: "ica-bog-res-sdh-265-2021", referencia: "Resolución SDH 265 de 2021", titulo: "", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: HACIENDA_BOGOTA },
+export const detailedSources: readonly IcaResearchSource[] = [
+  { id: "ica-bog-ac-65-2002", referencia: "Acuerdo 65 de 2002", titulo: "", autoridad: "Concejo de Bogotá D.C.", url: BOGOTA_REGIME },
+  { id: "ica-bog-dec-639-2025", referencia: "Decreto 639 de 2025", titulo: "", autoridad: "Alcaldía Mayor de Bogotá D.C.", url: BOGOTA_REGIME },
+  { id: "ica-bog-res-sdh-265-2021", referencia: "Resolución SDH 265 de 2021", titulo: "", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: BOGOTA_TREASURY },
   { id: "ica-cal-ac-493-2020", referencia: "Acuerdo 0493 de 2020 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali", url: CALI },
   { id: "ica-cal-ac-321-2011", referencia: "Acuerdo 0321 de 2011 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali", url: CALI },
   { id: "ica-yum-ac-031-2024", referencia: "Acuerdo 031 de 2024 (Yumbo)", titulo: "", autoridad: "Concejo Municipal de Yumbo" },
   { id: "ica-med-ac-093-2023", referencia: "Acuerdo 093 de 2023 (Medellín)", titulo: "", autoridad: "Concejo de Medellín", url: MEDELLIN },
   { id: "ica-med-res-202550100042-2025", referencia: "Resolución 202550100042 de 2025 (Medellín)", titulo: "", autoridad: "Secretaría de Hacienda de Medellín", url: MEDELLIN },
-  { id: "ica-bog-sdh-pagina-ica", referencia: "Página de la SDH: ICA y ReteICA", titulo: "", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: HACIENDA_BOGOTA },
+  { id: "ica-bog-sdh-pagina-ica", referencia: "Página de la SDH: ICA y ReteICA", titulo: "", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: BOGOTA_TREASURY },
   { id: "ica-bog-sdh-concepto-2025", referencia: "Concepto SDH del 2025-06-10", titulo: "", autoridad: "Subdirección Jurídico Tributaria SDH (copia no oficial)" },
   { id: "ica-med-res-202550100057-2025", referencia: "Resolución 202550100057 de 2025 (Medellín)", titulo: "", autoridad: "Secretaría de Hacienda de Medellín", url: MEDELLIN },
   { id: "ica-cal-ac-643-2026", referencia: "Acuerdo 0643 de 2026 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali (vía fuente no oficial)" },
@@ -32,21 +32,21 @@ function resumen(dato: string, valor: string, fuente: string): IcaFinding {
 }
 
 /** A heading whose content nobody has read yet: it says so and claims nothing about its source. */
-export function textoPorInvestigar(dato: string, municipio: string): string {
+export function toResearchText(dato: string, municipio: string): string {
   return `Por investigar: ${dato} en ${municipio}.`;
 }
 
-function pendiente(dato: string, municipio: string, fuente: string): IcaFinding {
-  return resumen(dato, textoPorInvestigar(dato, municipio), fuente);
+function pending(dato: string, municipio: string, fuente: string): IcaFinding {
+  return resumen(dato, toResearchText(dato, municipio), fuente);
 }
 
-const BOGOTA_NOMBRE = "Bogotá D.C.";
+const BOGOTA_NAME = "Bogotá D.C.";
 
 const BOGOTA: IcaMunicipality = {
   daneCode: "11001", municipio: "Bogotá D.C.", departamento: "Bogotá D.C.",
   alias: ["bogota", "bogota d.c.", "bogota dc", "bogota, d.c."],
   ruleSets: [{
-    id: "RETEICA_11001", version: VERSION_DATOS_ICA,
+    id: "RETEICA_11001", version: ICA_DATA_VERSION,
     etiqueta: "ReteICA — Bogotá D.C. (Acuerdo 65 de 2002 y normas del Distrito)",
     estado: "PENDING_REVIEW", desde: "2002-07-01",
     fuentes: ["ica-bog-ac-65-2002", "ica-bog-dec-639-2025", "ica-bog-res-sdh-265-2021"],
@@ -60,8 +60,8 @@ const BOGOTA: IcaMunicipality = {
       resumen("Tarifa de retención", "Es la tarifa de ICA de la actividad del proveedor (art. 11, Ac. 65/2002), no una tarifa fija. Si la actividad no se informa se aplica la tarifa máxima vigente.", "ica-bog-ac-65-2002"),
       resumen("Base de la retención", "Valor total de la operación, sin el IVA facturado (art. 17, Dec. 639/2025).", "ica-bog-dec-639-2025"),
       resumen("Base mínima de retención", "27 UVT para compras y 4 UVT para servicios, según la página de la Secretaría de Hacienda; los montos anteriores en pesos no se usan.", "ica-bog-sdh-pagina-ica"),
-      pendiente("Concepto de la SDH sobre las bases", BOGOTA_NOMBRE, "ica-bog-sdh-concepto-2025"),
-      pendiente("Sistema separado de retención por pagos con tarjeta", BOGOTA_NOMBRE, "ica-bog-sdh-pagina-ica"),
+      pending("Concepto de la SDH sobre las bases", BOGOTA_NAME, "ica-bog-sdh-concepto-2025"),
+      pending("Sistema separado de retención por pagos con tarjeta", BOGOTA_NAME, "ica-bog-sdh-pagina-ica"),
     ],
     pendientes: [
       "Contrastar contra el texto oficial que la base mínima vigente en 2026 es de 27 UVT (compras) y 4 UVT (servicios) y si el pago igual al mínimo se retiene: hoy solo hay un resumen de la página de la SDH.",
@@ -77,17 +77,17 @@ const BOGOTA: IcaMunicipality = {
 const MEDELLIN_ICA: IcaMunicipality = {
   daneCode: "05001", municipio: "Medellín", departamento: "Antioquia", alias: ["medellin"],
   ruleSets: [{
-    id: "RETEICA_05001", version: VERSION_DATOS_ICA,
+    id: "RETEICA_05001", version: ICA_DATA_VERSION,
     etiqueta: "ReteICA — Medellín (Acuerdo 093 de 2023)",
     estado: "PENDING_REVIEW", desde: "2024-01-01",
     fuentes: ["ica-med-ac-093-2023", "ica-med-res-202550100042-2025", "ica-med-res-202550100057-2025"],
     exclusiones: [],
     hechosVerificados: [
-      pendiente("Agentes de retención 2026", "Medellín", "ica-med-res-202550100042-2025"),
-      pendiente("Norma sustantiva", "Medellín", "ica-med-ac-093-2023"),
-      pendiente("Tarifas de ICA del art. 71 (parcial)", "Medellín", "ica-med-ac-093-2023"),
-      pendiente("Calendario 2026", "Medellín", "ica-med-res-202550100057-2025"),
-      pendiente("Autorretenedores", "Medellín", "ica-med-res-202550100057-2025"),
+      pending("Agentes de retención 2026", "Medellín", "ica-med-res-202550100042-2025"),
+      pending("Norma sustantiva", "Medellín", "ica-med-ac-093-2023"),
+      pending("Tarifas de ICA del art. 71 (parcial)", "Medellín", "ica-med-ac-093-2023"),
+      pending("Calendario 2026", "Medellín", "ica-med-res-202550100057-2025"),
+      pending("Autorretenedores", "Medellín", "ica-med-res-202550100057-2025"),
     ],
     pendientes: [
       "Texto de los arts. 72 a 95 del Acuerdo 093 de 2023 (base mínima, tarifa, exclusiones).",
@@ -103,7 +103,7 @@ const MEDELLIN_ICA: IcaMunicipality = {
 const CALI_ICA: IcaMunicipality = {
   daneCode: "76001", municipio: "Santiago de Cali", departamento: "Valle del Cauca", alias: ["cali", "santiago de cali"],
   ruleSets: [{
-    id: "RETEICA_76001", version: VERSION_DATOS_ICA,
+    id: "RETEICA_76001", version: ICA_DATA_VERSION,
     etiqueta: "ReteICA — Santiago de Cali (Acuerdo 0321 de 2011 y modificaciones; nuevo estatuto por confirmar)",
     estado: "PENDING_REVIEW", desde: "2011-01-01",
     fuentes: ["ica-cal-ac-321-2011", "ica-cal-ac-493-2020", "ica-cal-ac-643-2026", "ica-cal-dec-716-2019"],
@@ -113,7 +113,7 @@ const CALI_ICA: IcaMunicipality = {
     hechosVerificados: [
       { dato: "Integrantes del SIMPLE", valor: "Los integrantes del SIMPLE no están sujetos a retención de ICA consolidado (art. 20, Acuerdo 0493 de 2020).", fuente: "ica-cal-ac-493-2020", verificacion: "texto_oficial", usableEnCalculo: false },
       resumen("Nuevo estatuto tributario", "Un resumen no oficial informa un nuevo estatuto distrital de 2026; mientras no se confirme, ninguna regla de Cali se toma como vigente.", "ica-cal-ac-643-2026"),
-      pendiente("Sistema de retención anterior", "Santiago de Cali", "ica-cal-dec-716-2019"),
+      pending("Sistema de retención anterior", "Santiago de Cali", "ica-cal-dec-716-2019"),
     ],
     pendientes: [
       "Quiénes son agentes de retención de ICA en Cali y desde cuándo.",
@@ -129,13 +129,13 @@ const CALI_ICA: IcaMunicipality = {
 const YUMBO: IcaMunicipality = {
   daneCode: "76892", municipio: "Yumbo", departamento: "Valle del Cauca", alias: ["yumbo"],
   ruleSets: [{
-    id: "RETEICA_76892", version: VERSION_DATOS_ICA,
+    id: "RETEICA_76892", version: ICA_DATA_VERSION,
     etiqueta: "ReteICA — Yumbo (Acuerdo 031 de 2024)",
     estado: "PENDING_REVIEW", desde: "2025-01-01",
     fuentes: ["ica-yum-ac-031-2024"],
     exclusiones: [],
     hechosVerificados: [
-      pendiente("Estatuto de rentas vigente", "Yumbo", "ica-yum-ac-031-2024"),
+      pending("Estatuto de rentas vigente", "Yumbo", "ica-yum-ac-031-2024"),
     ],
     pendientes: [
       "Texto aprobado del Acuerdo 031 de 2024, no su proyecto de noviembre de 2024.",
@@ -148,4 +148,4 @@ const YUMBO: IcaMunicipality = {
   }],
 };
 
-export const municipiosDetallados: readonly IcaMunicipality[] = [BOGOTA, MEDELLIN_ICA, CALI_ICA, YUMBO];
+export const detailedMunicipalities: readonly IcaMunicipality[] = [BOGOTA, MEDELLIN_ICA, CALI_ICA, YUMBO];

@@ -12,7 +12,7 @@ const base = (input: Partial<IcaInput> = {}): IcaInput => ({
 const bogota = municipiosIca[0];
 
 /** A verified copy of a set, for the behaviour behind the pending-review check. */
-function verificado(cambios: Partial<IcaRuleSet>, municipio: IcaMunicipality = bogota): IcaMunicipality[] {
+function verificado(changes: Partial<IcaRuleSet>, municipio: IcaMunicipality = bogota): IcaMunicipality[] {
   const set: IcaRuleSet = {
     ...municipio.ruleSets[0], estado: "PRODUCTIVE_VERIFIED", revisadoPor: "Revisora", revisadoEl: "2026-11-01",
     tarifa: { modo: "actividad", tabla: { entradas: [{ ciiu: "6920", porMil: 9.66, fuente: "ica-tabla" }], fuente: "ica-tabla" } },
@@ -21,7 +21,7 @@ function verificado(cambios: Partial<IcaRuleSet>, municipio: IcaMunicipality = b
       servicios: { valor: 4, unidad: "uvt", comparador: "igual_o_mayor", fuente: "ica-min" },
     },
     exclusiones: [],
-    ...cambios,
+    ...changes,
   };
   return [{ ...municipio, ruleSets: [set] }];
 }
@@ -51,10 +51,10 @@ describe("shipped data stops at pending review", () => {
   });
 
   it("on 2025-12-31 only Bucaramanga and Riohacha of the converted ones have a set in force", () => {
-    const enVigor = municipiosIca.slice(4)
+    const inForce = municipiosIca.slice(4)
       .filter((m) => calcularReteIca(base({ fechaOperacion: "2025-12-31", municipio: { daneCode: m.daneCode } })).bloqueo?.codigo === "RULESET_PENDING_REVIEW")
       .map((m) => m.municipio);
-    expect(enVigor).toEqual(["Bucaramanga", "Riohacha"]);
+    expect(inForce).toEqual(["Bucaramanga", "Riohacha"]);
   });
 });
 
@@ -66,8 +66,8 @@ describe("checks before the register", () => {
     [{ municipio: undefined }, "MISSING_MUNICIPALITY", "MISSING_USER_FACT"],
     [{ municipio: { departamento: "Antioquia" } }, "MISSING_MUNICIPALITY", "MISSING_USER_FACT"],
     [{ municipio: { daneCode: " ", nombre: "" } }, "MISSING_MUNICIPALITY", "MISSING_USER_FACT"],
-  ])("%j stops with %s", (cambios, codigo, kind) => {
-    const r = calcularReteIca(base(cambios));
+  ])("%j stops with %s", (changes, codigo, kind) => {
+    const r = calcularReteIca(base(changes));
     expect(r.estado).toBe("PENDING_REVIEW");
     expect(r.bloqueo).toMatchObject({ codigo, kind });
     expect(r.fundamentos).toEqual([]);
@@ -87,13 +87,13 @@ describe("checks before the register", () => {
 });
 
 describe("verified rule sets", () => {
-  const minimo2026 = moneyFromPesos(1_414_098);
+  const minimum2026 = moneyFromPesos(1_414_098);
 
   it("an incomplete set is not used", () => {
     const r = calcularReteIca(base({ registro: verificado({ tarifa: undefined }) }));
     expect(r.bloqueo?.codigo).toBe("RULESET_INCOMPLETE");
-    const sinServicios = calcularReteIca(base({ registro: verificado({ baseMinima: { compras: { valor: 1, unidad: "pesos", comparador: "", fuente: "x" } } }) }));
-    expect(sinServicios.bloqueo?.codigo).toBe("RULESET_INCOMPLETE");
+    const noServices = calcularReteIca(base({ registro: verificado({ baseMinima: { compras: { valor: 1, unidad: "pesos", comparador: "", fuente: "x" } } }) }));
+    expect(noServices.bloqueo?.codigo).toBe("RULESET_INCOMPLETE");
   });
 
   it.each([
@@ -104,8 +104,8 @@ describe("verified rule sets", () => {
     [{ fechaOperacion: "2027-03-01" }, "PENDING_REVIEW", "PARAMETER_PENDING_UVT"],
     [{ ciiuProveedor: "" }, "PENDING_REVIEW", "MISSING_ACTIVITY"],
     [{ ciiuProveedor: "692" }, "PENDING_REVIEW", "ACTIVITY_RATE_NOT_LOADED"],
-  ])("%j gives %s %s", (cambios, estado, codigo) => {
-    const r = calcularReteIca(base({ ciiuProveedor: "6920", registro: verificado({}), ...cambios }));
+  ])("%j gives %s %s", (changes, estado, codigo) => {
+    const r = calcularReteIca(base({ ciiuProveedor: "6920", registro: verificado({}), ...changes }));
     expect(r.estado).toBe(estado);
     expect(r.bloqueo?.codigo).toBe(codigo);
     expect(r.valor).toBeUndefined();
@@ -121,15 +121,15 @@ describe("verified rule sets", () => {
 
   it("asks Bogotá's exclusions in order and withholds nothing from a public entity", () => {
     const registro = verificado({ exclusiones: bogota.ruleSets[0].exclusiones });
-    const primero = calcularReteIca(base({ registro, ciiuProveedor: "6920" }));
-    expect(primero.bloqueo).toMatchObject({ codigo: "MISSING_PROVIDER_FACT", titulo: "¿El pago es por una operación no sujeta o exenta de ICA, o a un no contribuyente?" });
-    expect(primero.bloqueo?.explicacion).toBe("Pagos a no contribuyentes o por operaciones no sujetas o exentas no se retienen. Sin esta respuesta ZUNDA no sabe si debe retener.");
-    expect(primero.preguntasProveedor).toEqual(["proveedorNoSujetoOExento", "proveedorEntidadPublica", "proveedorGranContribuyenteDeclaranteLocal"]);
-    const segundo = calcularReteIca(base({ registro, ciiuProveedor: "6920", proveedor: { proveedorNoSujetoOExento: "no" } }));
-    expect(segundo.bloqueo?.titulo).toBe("¿El proveedor es una entidad de derecho público?");
-    const excluido = calcularReteIca(base({ registro, proveedor: { proveedorNoSujetoOExento: "no", proveedorEntidadPublica: "yes" } }));
-    expect(excluido).toMatchObject({ estado: "PRODUCTIVE_VERIFIED", valor: { minor: 0 }, motivo: "bog-entidad-publica", fundamentos: ["ica-bog-ac-65-2002"] });
-    expect(excluido.bloqueo).toMatchObject({ kind: "NO_SANCTION_TRIGGERED", codigo: "PROVIDER_EXCLUDED", titulo: "No se practica retención de ICA" });
+    const first = calcularReteIca(base({ registro, ciiuProveedor: "6920" }));
+    expect(first.bloqueo).toMatchObject({ codigo: "MISSING_PROVIDER_FACT", titulo: "¿El pago es por una operación no sujeta o exenta de ICA, o a un no contribuyente?" });
+    expect(first.bloqueo?.explicacion).toBe("Pagos a no contribuyentes o por operaciones no sujetas o exentas no se retienen. Sin esta respuesta ZUNDA no sabe si debe retener.");
+    expect(first.preguntasProveedor).toEqual(["proveedorNoSujetoOExento", "proveedorEntidadPublica", "proveedorGranContribuyenteDeclaranteLocal"]);
+    const second = calcularReteIca(base({ registro, ciiuProveedor: "6920", proveedor: { proveedorNoSujetoOExento: "no" } }));
+    expect(second.bloqueo?.titulo).toBe("¿El proveedor es una entidad de derecho público?");
+    const excluded = calcularReteIca(base({ registro, proveedor: { proveedorNoSujetoOExento: "no", proveedorEntidadPublica: "yes" } }));
+    expect(excluded).toMatchObject({ estado: "PRODUCTIVE_VERIFIED", valor: { minor: 0 }, motivo: "bog-entidad-publica", fundamentos: ["ica-bog-ac-65-2002"] });
+    expect(excluded.bloqueo).toMatchObject({ kind: "NO_SANCTION_TRIGGERED", codigo: "PROVIDER_EXCLUDED", titulo: "No se practica retención de ICA" });
   });
 
   it.each([
@@ -137,11 +137,11 @@ describe("verified rule sets", () => {
     ["igual_o_mayor", undefined],
   ])("a base exactly at 27 UVT of 2026 with %s gives %s", (comparador, codigo) => {
     const registro = verificado({ baseMinima: { ...verificado({})[0].ruleSets[0].baseMinima, compras: { valor: 27, unidad: "uvt", comparador, fuente: "ica-min" } } });
-    const r = calcularReteIca(base({ registro, base: minimo2026, ciiuProveedor: "6920" }));
+    const r = calcularReteIca(base({ registro, base: minimum2026, ciiuProveedor: "6920" }));
     expect(r.bloqueo?.codigo).toBe(codigo);
-    expect(r.desglose).toContainEqual({ concepto: "Base mínima (27 UVT)", valor: minimo2026 });
+    expect(r.desglose).toContainEqual({ concepto: "Base mínima (27 UVT)", valor: minimum2026 });
     if (codigo) {
-      expect(r).toMatchObject({ valor: { minor: 0 }, motivo: "BASE_INFERIOR_AL_MINIMO", base: minimo2026, fundamentos: ["ica-min"] });
+      expect(r).toMatchObject({ valor: { minor: 0 }, motivo: "BASE_INFERIOR_AL_MINIMO", base: minimum2026, fundamentos: ["ica-min"] });
       expect(r.bloqueo?.explicacion).toBe("La base de Bogotá D.C. para compras debe superar el mínimo.");
     } else {
       expect(r.valor).toEqual(moneyFromPesos(13_660));
@@ -167,20 +167,20 @@ describe("verified rule sets", () => {
 
   it("uses the norm's rate for an unreported activity, fixed rates and peso minimums, rounding to whole pesos", () => {
     const tabla = verificado({}).at(0)!.ruleSets[0].tarifa!;
-    const sinActividad = calcularReteIca(base({
+    const noActivity = calcularReteIca(base({
       registro: verificado({ tarifa: { ...tabla, actividadNoInformada: { porMil: 11.04, fuente: "ica-max" } } }), base: moneyFromPesos(2_000_050),
     }));
-    expect(sinActividad.valor).toEqual(moneyFromPesos(22_081));
-    expect(sinActividad.desglose[3].detalle).toBe("11,04 por mil · Tarifa que la norma manda aplicar cuando no se informa la actividad");
-    const fija = (compras?: number) => verificado({
+    expect(noActivity.valor).toEqual(moneyFromPesos(22_081));
+    expect(noActivity.desglose[3].detalle).toBe("11,04 por mil · Tarifa que la norma manda aplicar cuando no se informa la actividad");
+    const fixed = (compras?: number) => verificado({
       tarifa: { modo: "fija_por_concepto", compras, servicios: 7, fuente: "ica-fija" },
       baseMinima: { compras: { valor: 100_000, unidad: "pesos", comparador: "", fuente: "ica-min" }, servicios: { valor: 1, unidad: "pesos", comparador: "", fuente: "ica-min" } },
     });
-    const r = calcularReteIca(base({ registro: fija(3.5), base: moneyFromPesos(100_000) }));
+    const r = calcularReteIca(base({ registro: fixed(3.5), base: moneyFromPesos(100_000) }));
     expect(r.valor).toEqual(moneyFromPesos(350));
     expect(r.desglose[2]).toEqual({ concepto: "Base mínima", valor: moneyFromPesos(100_000) });
     expect(r.desglose[3].detalle).toBe("3,5 por mil · Tarifa fija del municipio");
-    const sinTarifa = calcularReteIca(base({ registro: fija(undefined), base: moneyFromPesos(100_000) }));
-    expect(sinTarifa.bloqueo).toMatchObject({ codigo: "RULESET_INCOMPLETE", explicacion: "La tarifa de este caso no está cargada." });
+    const noRate = calcularReteIca(base({ registro: fixed(undefined), base: moneyFromPesos(100_000) }));
+    expect(noRate.bloqueo).toMatchObject({ codigo: "RULESET_INCOMPLETE", explicacion: "La tarifa de este caso no está cargada." });
   });
 });

@@ -6,17 +6,17 @@ import {
   compareMoney, findParameter, moneyFromMinor, moneyFromPesos, parameterAsMoney, parseDate, roundToPesos,
   type Blocker, type BlockerKind, type BreakdownLine, type DatedParameter, type EngineState, type Money, type TriState,
 } from "../rules";
-import { montoRetenido } from "../withholding/rule_set";
-import { buscarMunicipio, municipiosIca, ruleSetVigente, type ConsultaMunicipio } from "./ica_register";
+import { withheldAmount } from "../withholding/rule_set";
+import { buscarMunicipio, municipiosIca, ruleSetVigente, type MunicipalityLookup } from "./ica_register";
 import type { IcaFinding, IcaMinimumBase, IcaMunicipality, IcaRuleSet } from "./ica_types";
 import { textoPreguntaIca } from "./ica_types";
 
-export type ConceptoIca = "compra" | "servicio";
+export type IcaConcept = "compra" | "servicio";
 
 export interface IcaInput {
   fechaOperacion?: string;
-  municipio?: ConsultaMunicipio;
-  concepto?: ConceptoIca;
+  municipio?: MunicipalityLookup;
+  concepto?: IcaConcept;
   base?: Money;
   ciiuProveedor?: string;
   pagadorEsAgenteIca?: TriState;
@@ -39,7 +39,7 @@ export interface IcaResult {
   fechaOperacion?: string;
   jurisdiccion?: { daneCode: string; municipio: string; departamento: string };
   ruleSet?: IcaRuleSetIdentity;
-  concepto?: ConceptoIca;
+  concepto?: IcaConcept;
   valor?: Money;
   motivo?: string;
   base?: Money;
@@ -53,17 +53,17 @@ export interface IcaResult {
   preguntasProveedor?: string[];
 }
 
-const NO_DETERMINADA = "ReteICA: No determinada";
+const NOT_DETERMINED = "ReteICA: No determinada";
 
 /** What a result carries once the date, the municipality and the rule set are known. */
-interface Contexto {
+interface Context {
   fecha?: string;
   municipio?: IcaMunicipality;
   set?: IcaRuleSet;
-  concepto?: ConceptoIca;
+  concepto?: IcaConcept;
 }
 
-function identidad(set: IcaRuleSet): IcaRuleSetIdentity {
+function identity(set: IcaRuleSet): IcaRuleSetIdentity {
   return {
     id: set.id, version: set.version, desde: set.desde, etiqueta: set.etiqueta,
     ...(set.revisadoPor !== undefined ? { revisadoPor: set.revisadoPor } : {}),
@@ -75,13 +75,13 @@ function verificado(set: IcaRuleSet): boolean {
   return set.estado === "PRODUCTIVE_VERIFIED";
 }
 
-function resultadoBase(c: Contexto, estado: EngineState, fundamentos: readonly string[]): IcaResult {
+function baseResult(c: Context, estado: EngineState, fundamentos: readonly string[]): IcaResult {
   const set = c.set;
   return {
     estado,
     ...(c.fecha !== undefined ? { fechaOperacion: c.fecha } : {}),
     ...(c.municipio ? { jurisdiccion: { daneCode: c.municipio.daneCode, municipio: c.municipio.municipio, departamento: c.municipio.departamento } } : {}),
-    ...(set ? { ruleSet: identidad(set) } : {}),
+    ...(set ? { ruleSet: identity(set) } : {}),
     ...(c.concepto !== undefined ? { concepto: c.concepto } : {}),
     desglose: [],
     fundamentos: [...new Set(fundamentos)],
@@ -91,12 +91,12 @@ function resultadoBase(c: Contexto, estado: EngineState, fundamentos: readonly s
   };
 }
 
-function bloquear(
-  c: Contexto, estado: EngineState, kind: BlockerKind, codigo: string, titulo: string, explicacion: string,
+function block(
+  c: Context, estado: EngineState, kind: BlockerKind, codigo: string, titulo: string, explicacion: string,
   fundamentos: readonly string[], extra: { alternativa?: string; cero?: string; base?: Money; desglose?: BreakdownLine[] } = {},
 ): IcaResult {
   return {
-    ...resultadoBase(c, estado, fundamentos),
+    ...baseResult(c, estado, fundamentos),
     ...(extra.cero !== undefined ? { valor: moneyFromMinor(0), motivo: extra.cero } : {}),
     ...(extra.base !== undefined ? { base: extra.base } : {}),
     ...(extra.desglose !== undefined ? { desglose: extra.desglose } : {}),
@@ -104,177 +104,177 @@ function bloquear(
   };
 }
 
-function texto(valor: string | undefined): string | undefined {
+function text(valor: string | undefined): string | undefined {
   const t = valor?.trim();
   return t === undefined || t === "" ? undefined : t;
 }
 
 /** 9.66 as "9,66". */
-export function porMilTexto(porMil: number): string {
+export function perMilleText(porMil: number): string {
   return String(porMil).replace(".", ",");
 }
 
-type Minimo = { ok: true; valor: Money; linea: BreakdownLine } | { ok: false; mensaje: string };
+type Minimum = { ok: true; valor: Money; linea: BreakdownLine } | { ok: false; mensaje: string };
 
-function baseMinima(minimo: IcaMinimumBase, fecha: string, parametros: readonly DatedParameter[]): Minimo {
-  if (minimo.unidad !== "uvt") {
-    const valor = moneyFromPesos(minimo.valor);
+function baseMinima(minimum: IcaMinimumBase, fecha: string, parametros: readonly DatedParameter[]): Minimum {
+  if (minimum.unidad !== "uvt") {
+    const valor = moneyFromPesos(minimum.valor);
     return { ok: true, valor, linea: { concepto: "Base mínima", valor } };
   }
   const uvt = findParameter(parametros, "UVT", fecha);
   if (!uvt.ok) return { ok: false, mensaje: uvt.message };
   const pesos = roundToPesos(parameterAsMoney(uvt.parameter), "half_up");
-  const valor = moneyFromPesos(Math.round(pesos * minimo.valor));
-  return { ok: true, valor, linea: { concepto: `Base mínima (${minimo.valor} UVT)`, valor } };
+  const valor = moneyFromPesos(Math.round(pesos * minimum.valor));
+  return { ok: true, valor, linea: { concepto: `Base mínima (${minimum.valor} UVT)`, valor } };
 }
 
 export function calcularReteIca(entrada: IcaInput): IcaResult {
-  const c: Contexto = entrada.concepto !== undefined ? { concepto: entrada.concepto } : {};
-  if (texto(entrada.fechaOperacion) === undefined) {
-    return bloquear(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_OPERATION_DATE", "Falta la fecha del pago o abono en cuenta",
+  const c: Context = entrada.concepto !== undefined ? { concepto: entrada.concepto } : {};
+  if (text(entrada.fechaOperacion) === undefined) {
+    return block(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_OPERATION_DATE", "Falta la fecha del pago o abono en cuenta",
       "La fecha decide qué norma municipal y qué UVT estaban vigentes. ZUNDA no usa la de hoy por defecto.", []);
   }
-  const leida = parseDate(entrada.fechaOperacion);
-  if (!leida.ok) {
-    return bloquear(c, "PENDING_REVIEW", "INVALID_INPUT", "INVALID_OPERATION_DATE", "La fecha del pago no es válida", leida.error.message, []);
+  const readValue = parseDate(entrada.fechaOperacion);
+  if (!readValue.ok) {
+    return block(c, "PENDING_REVIEW", "INVALID_INPUT", "INVALID_OPERATION_DATE", "La fecha del pago no es válida", readValue.error.message, []);
   }
-  c.fecha = leida.value.iso;
+  c.fecha = readValue.value.iso;
 
-  const nombre = texto(entrada.municipio?.nombre);
-  const dane = texto(entrada.municipio?.daneCode);
+  const nombre = text(entrada.municipio?.nombre);
+  const dane = text(entrada.municipio?.daneCode);
   if (nombre === undefined && dane === undefined) {
-    return bloquear(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_MUNICIPALITY", "Falta el municipio",
+    return block(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_MUNICIPALITY", "Falta el municipio",
       "La ReteICA la fija cada municipio. Sin saber dónde se causa el impuesto no hay norma que aplicar, y ZUNDA no usa la del municipio del pagador por defecto.", []);
   }
   const municipio = buscarMunicipio(entrada.registro ?? municipiosIca, entrada.municipio ?? {});
   if (!municipio) {
-    return bloquear(c, "NOT_SUPPORTED", "NOT_SUPPORTED", "MUNICIPALITY_NOT_LOADED", NO_DETERMINADA,
+    return block(c, "NOT_SUPPORTED", "NOT_SUPPORTED", "MUNICIPALITY_NOT_LOADED", NOT_DETERMINED,
       `ZUNDA todavía no tiene registrado el municipio «${nombre ?? dane}». No se usa la tarifa de otro municipio ni una tarifa general.`, [],
       { alternativa: "Consulta el estatuto tributario del municipio. Cuando se cargue su parametrización verificada, ZUNDA lo calculará." });
   }
   c.municipio = municipio;
-  const nombreMunicipio = municipio.municipio;
+  const municipalityName = municipio.municipio;
 
   const set = ruleSetVigente(municipio, c.fecha);
   if (!set) {
-    const desdes = municipio.ruleSets.map((r) => r.desde).sort();
-    const antigua = desdes.length > 0 ? ` (la más antigua registrada rige desde ${desdes[0]})` : "";
-    return bloquear(c, "NOT_SUPPORTED", "NOT_SUPPORTED", "RULESET_NOT_IN_FORCE", NO_DETERMINADA,
-      `ZUNDA no tiene cargada la norma de ${nombreMunicipio} para el ${c.fecha}${antigua}.`, [],
+    const froms = municipio.ruleSets.map((r) => r.desde).sort();
+    const older = froms.length > 0 ? ` (la más antigua registrada rige desde ${froms[0]})` : "";
+    return block(c, "NOT_SUPPORTED", "NOT_SUPPORTED", "RULESET_NOT_IN_FORCE", NOT_DETERMINED,
+      `ZUNDA no tiene cargada la norma de ${municipalityName} para el ${c.fecha}${older}.`, [],
       { alternativa: "Cada fecha tiene su propia norma: ZUNDA no aplica la de otro período." });
   }
   c.set = set;
-  const fuentesSet = set.fuentes;
+  const sourceSet = set.fuentes;
 
   if (!verificado(set)) {
-    return bloquear(c, "PENDING_REVIEW", "NORMATIVE_PENDING", "RULESET_PENDING_REVIEW", NO_DETERMINADA,
-      `Falta la parametrización municipal verificada de ${nombreMunicipio}: quedan ${set.pendientes.length} punto(s) por verificar, que se listan en «Qué falta».`,
-      fuentesSet,
+    return block(c, "PENDING_REVIEW", "NORMATIVE_PENDING", "RULESET_PENDING_REVIEW", NOT_DETERMINED,
+      `Falta la parametrización municipal verificada de ${municipalityName}: quedan ${set.pendientes.length} punto(s) por verificar, que se listan en «Qué falta».`,
+      sourceSet,
       { alternativa: "ZUNDA no aplica una tarifa aproximada ni una base mínima supuesta. Calcúlala con el estatuto del municipio hasta que se cargue su parametrización." });
   }
   const tarifa = set.tarifa;
-  const minimos = set.baseMinima;
-  if (!tarifa || !minimos?.compras || !minimos.servicios) {
-    return bloquear(c, "PENDING_REVIEW", "NORMATIVE_PENDING", "RULESET_INCOMPLETE", NO_DETERMINADA,
-      "La parametrización cargada para este municipio está incompleta; ZUNDA no calcula con datos a medias.", fuentesSet);
+  const minimums = set.baseMinima;
+  if (!tarifa || !minimums?.compras || !minimums.servicios) {
+    return block(c, "PENDING_REVIEW", "NORMATIVE_PENDING", "RULESET_INCOMPLETE", NOT_DETERMINED,
+      "La parametrización cargada para este municipio está incompleta; ZUNDA no calcula con datos a medias.", sourceSet);
   }
 
   const agente = entrada.pagadorEsAgenteIca ?? "unknown";
   if (agente === "unknown") {
-    return bloquear(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_AGENT_ROLE",
+    return block(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_AGENT_ROLE",
       "Falta confirmar si el pagador es agente de retención de ICA en este municipio",
-      "La calidad de agente la define cada municipio (por norma o por designación). Se declara en el perfil tributario.", fuentesSet);
+      "La calidad de agente la define cada municipio (por norma o por designación). Se declara en el perfil tributario.", sourceSet);
   }
   if (agente === "no") {
-    return bloquear(c, "PRODUCTIVE_VERIFIED", "NOT_SUPPORTED", "NOT_AGENT", "Este perfil no es agente de retención de ICA",
-      "Quien no es agente de retención no la practica. Cámbialo en el perfil si esa calidad no está bien declarada.", fuentesSet);
+    return block(c, "PRODUCTIVE_VERIFIED", "NOT_SUPPORTED", "NOT_AGENT", "Este perfil no es agente de retención de ICA",
+      "Quien no es agente de retención no la practica. Cámbialo en el perfil si esa calidad no está bien declarada.", sourceSet);
   }
 
   for (const exclusion of set.exclusiones) {
-    const respuesta = entrada.proveedor[exclusion.hecho] ?? "unknown";
-    if (respuesta === "unknown") {
-      return bloquear(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_PROVIDER_FACT",
+    const answer = entrada.proveedor[exclusion.hecho] ?? "unknown";
+    if (answer === "unknown") {
+      return block(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_PROVIDER_FACT",
         textoPreguntaIca(exclusion.hecho) ?? exclusion.hecho,
         `${exclusion.descripcion} Sin esta respuesta ZUNDA no sabe si debe retener.`, [exclusion.fuente]);
     }
-    if (respuesta === "yes") {
-      return bloquear(c, "PRODUCTIVE_VERIFIED", "NO_SANCTION_TRIGGERED", "PROVIDER_EXCLUDED", "No se practica retención de ICA",
+    if (answer === "yes") {
+      return block(c, "PRODUCTIVE_VERIFIED", "NO_SANCTION_TRIGGERED", "PROVIDER_EXCLUDED", "No se practica retención de ICA",
         exclusion.descripcion, [exclusion.fuente], { cero: exclusion.id });
     }
   }
 
   if (entrada.concepto === undefined) {
-    return bloquear(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_CONCEPT", "Falta indicar si es una compra o un servicio",
-      "La base mínima de retención de ICA distingue compras de servicios.", fuentesSet);
+    return block(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_CONCEPT", "Falta indicar si es una compra o un servicio",
+      "La base mínima de retención de ICA distingue compras de servicios.", sourceSet);
   }
   const base = entrada.base;
   if (!base) {
-    return bloquear(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_BASE", "Falta la base del pago",
-      "Escribe el valor del pago antes de IVA. ZUNDA no lo deduce del total.", fuentesSet);
+    return block(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_BASE", "Falta la base del pago",
+      "Escribe el valor del pago antes de IVA. ZUNDA no lo deduce del total.", sourceSet);
   }
 
-  const esCompra = entrada.concepto === "compra";
-  const reglaMinimo = esCompra ? minimos.compras : minimos.servicios;
-  const minimo = baseMinima(reglaMinimo, c.fecha, entrada.parametros);
-  if (!minimo.ok) {
-    return bloquear(c, "PENDING_REVIEW", "PARAMETER_PENDING", "PARAMETER_PENDING_UVT", "Falta la UVT verificada de ese período", minimo.mensaje, fuentesSet);
+  const isPurchase = entrada.concepto === "compra";
+  const minimumRule = isPurchase ? minimums.compras : minimums.servicios;
+  const minimum = baseMinima(minimumRule, c.fecha, entrada.parametros);
+  if (!minimum.ok) {
+    return block(c, "PENDING_REVIEW", "PARAMETER_PENDING", "PARAMETER_PENDING_UVT", "Falta la UVT verificada de ese período", minimum.mensaje, sourceSet);
   }
-  const estricto = reglaMinimo.comparador === "mayor_que";
-  const comparacion = compareMoney(base, minimo.valor);
-  if (estricto ? comparacion <= 0 : comparacion < 0) {
-    return bloquear(c, "PRODUCTIVE_VERIFIED", "NO_SANCTION_TRIGGERED", "BELOW_MINIMUM_BASE", "No se practica retención: la base no supera el mínimo",
-      `La base de ${nombreMunicipio} para ${esCompra ? "compras" : "servicios"} debe ${estricto ? "superar" : "ser igual o superior a"} el mínimo.`,
-      [reglaMinimo.fuente],
-      { cero: "BASE_INFERIOR_AL_MINIMO", base, desglose: [{ concepto: "Base", valor: base }, minimo.linea] });
+  const strict = minimumRule.comparador === "mayor_que";
+  const comparison = compareMoney(base, minimum.valor);
+  if (strict ? comparison <= 0 : comparison < 0) {
+    return block(c, "PRODUCTIVE_VERIFIED", "NO_SANCTION_TRIGGERED", "BELOW_MINIMUM_BASE", "No se practica retención: la base no supera el mínimo",
+      `La base de ${municipalityName} para ${isPurchase ? "compras" : "servicios"} debe ${strict ? "superar" : "ser igual o superior a"} el mínimo.`,
+      [minimumRule.fuente],
+      { cero: "BASE_INFERIOR_AL_MINIMO", base, desglose: [{ concepto: "Base", valor: base }, minimum.linea] });
   }
 
   let porMil: number | undefined;
-  let fuenteTarifa: string | undefined;
+  let rateSource: string | undefined;
   let descripcion = "";
   if (tarifa.modo === "fija_por_concepto") {
-    porMil = esCompra ? tarifa.compras : tarifa.servicios;
-    fuenteTarifa = tarifa.fuente;
+    porMil = isPurchase ? tarifa.compras : tarifa.servicios;
+    rateSource = tarifa.fuente;
     descripcion = "Tarifa fija del municipio";
   } else {
-    const ciiu = texto(entrada.ciiuProveedor);
+    const ciiu = text(entrada.ciiuProveedor);
     if (ciiu === undefined) {
       if (!tarifa.actividadNoInformada) {
-        return bloquear(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_ACTIVITY", "Falta la actividad económica del proveedor",
-          `En ${nombreMunicipio} la tarifa de retención es la de la actividad del proveedor, y la norma no fija una tarifa para cuando no se conoce.`, fuentesSet);
+        return block(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_ACTIVITY", "Falta la actividad económica del proveedor",
+          `En ${municipalityName} la tarifa de retención es la de la actividad del proveedor, y la norma no fija una tarifa para cuando no se conoce.`, sourceSet);
       }
       porMil = tarifa.actividadNoInformada.porMil;
-      fuenteTarifa = tarifa.actividadNoInformada.fuente;
+      rateSource = tarifa.actividadNoInformada.fuente;
       descripcion = "Tarifa que la norma manda aplicar cuando no se informa la actividad";
     } else {
-      const fila = tarifa.tabla?.entradas.find((e) => e.ciiu === ciiu);
-      if (!fila) {
-        return bloquear(c, "PENDING_REVIEW", "NORMATIVE_PENDING", "ACTIVITY_RATE_NOT_LOADED", "No hay tarifa cargada para esa actividad",
-          `La actividad CIIU ${ciiu} no está en la tabla oficial cargada de ${nombreMunicipio}. ZUNDA no usa la tarifa de otra actividad.`,
-          tarifa.tabla ? [tarifa.tabla.fuente] : fuentesSet);
+      const row = tarifa.tabla?.entradas.find((e) => e.ciiu === ciiu);
+      if (!row) {
+        return block(c, "PENDING_REVIEW", "NORMATIVE_PENDING", "ACTIVITY_RATE_NOT_LOADED", "No hay tarifa cargada para esa actividad",
+          `La actividad CIIU ${ciiu} no está en la tabla oficial cargada de ${municipalityName}. ZUNDA no usa la tarifa de otra actividad.`,
+          tarifa.tabla ? [tarifa.tabla.fuente] : sourceSet);
       }
-      porMil = fila.porMil;
-      fuenteTarifa = fila.fuente;
+      porMil = row.porMil;
+      rateSource = row.fuente;
       descripcion = `Actividad CIIU ${ciiu}`;
     }
   }
   if (porMil === undefined || !Number.isFinite(porMil)) {
-    return bloquear(c, "PENDING_REVIEW", "NORMATIVE_PENDING", "RULESET_INCOMPLETE", NO_DETERMINADA, "La tarifa de este caso no está cargada.", fuentesSet);
+    return block(c, "PENDING_REVIEW", "NORMATIVE_PENDING", "RULESET_INCOMPLETE", NOT_DETERMINED, "La tarifa de este caso no está cargada.", sourceSet);
   }
 
-  const fraccion = porMil / 1000;
-  const valor = montoRetenido(base, fraccion);
-  const fundamentos = [...fuentesSet, reglaMinimo.fuente, ...(fuenteTarifa !== undefined ? [fuenteTarifa] : [])];
+  const fraction = porMil / 1000;
+  const valor = withheldAmount(base, fraction);
+  const fundamentos = [...sourceSet, minimumRule.fuente, ...(rateSource !== undefined ? [rateSource] : [])];
   return {
-    ...resultadoBase(c, "PRODUCTIVE_VERIFIED", fundamentos),
+    ...baseResult(c, "PRODUCTIVE_VERIFIED", fundamentos),
     valor,
     base,
-    tarifa: fraccion,
+    tarifa: fraction,
     tarifaPorMil: porMil,
     desglose: [
-      { concepto: "Municipio", detalle: `${nombreMunicipio} · ${set.etiqueta}` },
+      { concepto: "Municipio", detalle: `${municipalityName} · ${set.etiqueta}` },
       { concepto: "Base", valor: base },
-      minimo.linea,
-      { concepto: "Tarifa", detalle: `${porMilTexto(porMil)} por mil · ${descripcion}` },
+      minimum.linea,
+      { concepto: "Tarifa", detalle: `${perMilleText(porMil)} por mil · ${descripcion}` },
       { concepto: "ReteICA", valor },
     ],
   };

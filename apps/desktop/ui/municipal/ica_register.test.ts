@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { directorioFuentes, referenciaFuente } from "./source_register";
 import {
-  buscarMunicipio, fuentesIca, listaMunicipiosIca, municipiosDelPerfil, municipiosIca, normalizarNombre, ruleSetVigente,
+  buscarMunicipio, icaSources, listaMunicipiosIca, municipiosDelPerfil, municipiosIca, normalizarNombre, ruleSetVigente,
 } from "./ica_register";
 
-const porCodigo = (dane: string) => municipiosIca.find((m) => m.daneCode === dane)!;
+const byCode = (dane: string) => municipiosIca.find((m) => m.daneCode === dane)!;
 
 describe("register", () => {
   it("holds 51 pending municipalities, the detailed four first, without rates or minimum bases", () => {
@@ -26,16 +26,16 @@ describe("register", () => {
     ["11001", 3, 6, 6], ["05001", 3, 5, 6], ["76001", 4, 3, 6], ["76892", 1, 1, 6],
     ["68001", 4, 12, 7], ["13001", 3, 7, 4], ["05360", 5, 5, 7], ["25175", 4, 9, 4], ["52001", 0, 0, 6],
   ])("%s has %i sources, %i findings and %i pending points", (dane, fuentes, hechos, pendientes) => {
-    const r = porCodigo(dane).ruleSets[0];
+    const r = byCode(dane).ruleSets[0];
     expect([r.fuentes.length, r.hechosVerificados.length, r.pendientes.length]).toEqual([fuentes, hechos, pendientes]);
   });
 
   it("adds its 93 sources to the source register as pending norms", () => {
-    expect(fuentesIca).toHaveLength(93);
-    expect(fuentesIca[0].id).toBe("ica-bog-ac-65-2002");
-    expect(fuentesIca[12].id).toBe("ica-cal-dec-716-2019");
-    expect(fuentesIca[13].id).toBe("ica-68001-1");
-    for (const f of fuentesIca) {
+    expect(icaSources).toHaveLength(93);
+    expect(icaSources[0].id).toBe("ica-bog-ac-65-2002");
+    expect(icaSources[12].id).toBe("ica-cal-dec-716-2019");
+    expect(icaSources[13].id).toBe("ica-68001-1");
+    for (const f of icaSources) {
       expect(f).toMatchObject({ tipo: "NORMA", estado: "PENDING_REVIEW", revisadoPor: "Pendiente de revisión humana", revisadoEl: "2026-10-05" });
       expect(directorioFuentes.get(f.id)).toBe(f);
     }
@@ -70,8 +70,8 @@ describe("matching a municipality", () => {
     [{ daneCode: "5001", nombre: "Medellín" }, "05001"],
     [{ nombre: "Leticia" }, undefined],
     [{ nombre: "Medel" }, undefined],
-  ])("%j gives %s", (consulta, dane) => {
-    expect(buscarMunicipio(municipiosIca, consulta)?.daneCode).toBe(dane);
+  ])("%j gives %s", (lookup, dane) => {
+    expect(buscarMunicipio(municipiosIca, lookup)?.daneCode).toBe(dane);
   });
 
   it("sorts profile municipalities into known, once each, and unknown", () => {
@@ -84,16 +84,16 @@ describe("matching a municipality", () => {
 
 describe("rule set in force and the picker", () => {
   it("judges validity by the first day of the set", () => {
-    expect(ruleSetVigente(porCodigo("54001"), "2026-05-07")).toBeUndefined();
-    expect(ruleSetVigente(porCodigo("54001"), "2026-05-08")?.id).toBe("RETEICA_54001");
-    const conFin = { ...porCodigo("54001"), ruleSets: [{ ...porCodigo("54001").ruleSets[0], hasta: "2026-12-31" }] };
-    expect(ruleSetVigente(conFin, "2027-01-01")).toBeUndefined();
+    expect(ruleSetVigente(byCode("54001"), "2026-05-07")).toBeUndefined();
+    expect(ruleSetVigente(byCode("54001"), "2026-05-08")?.id).toBe("RETEICA_54001");
+    const withEnd = { ...byCode("54001"), ruleSets: [{ ...byCode("54001").ruleSets[0], hasta: "2026-12-31" }] };
+    expect(ruleSetVigente(withEnd, "2027-01-01")).toBeUndefined();
   });
 
   it("lists 51 unverified items sorted by Spanish name", () => {
-    const lista = listaMunicipiosIca();
-    expect(lista).toHaveLength(51);
-    expect(lista.every((m) => !m.verificado)).toBe(true);
-    expect(lista.slice(0, 5).map((m) => m.municipio)).toEqual(["Apartadó", "Armenia", "Barranquilla", "Bello", "Bogotá D.C."]);
+    const list = listaMunicipiosIca();
+    expect(list).toHaveLength(51);
+    expect(list.every((m) => !m.verificado)).toBe(true);
+    expect(list.slice(0, 5).map((m) => m.municipio)).toEqual(["Apartadó", "Armenia", "Barranquilla", "Bello", "Bogotá D.C."]);
   });
 });

@@ -4,24 +4,24 @@
 // profile into an entry, without guessing (no fuzzy or prefix matching).
 import type { LegalSource } from "../rules";
 import type { TaxProfileView } from "../withholding/profiles";
-import { fuentesDetalladas, municipiosDetallados } from "./ica_detailed";
-import { registrosInvestigacion } from "./ica_research";
+import { detailedSources, detailedMunicipalities } from "./ica_detailed";
+import { researchRecords } from "./ica_research";
 import type { IcaMunicipality, IcaResearchRecord, IcaResearchSource, IcaRuleSet } from "./ica_types";
-import { VERSION_DATOS_ICA } from "./ica_types";
+import { ICA_DATA_VERSION } from "./ica_types";
 
-function fuenteLegal(f: IcaResearchSource): LegalSource {
+function legalSource(f: IcaResearchSource): LegalSource {
   return {
     id: f.id, tipo: "NORMA", referencia: f.referencia, titulo: f.titulo, autoridad: f.autoridad, url: f.url ?? "",
     estado: "PENDING_REVIEW", revisadoPor: "Pendiente de revisión humana", revisadoEl: "2026-10-05",
   };
 }
 
-export function convertirRegistro(r: IcaResearchRecord): IcaMunicipality {
+export function convertRecord(r: IcaResearchRecord): IcaMunicipality {
   return {
     daneCode: r.dane, municipio: r.municipio, departamento: r.departamento, alias: [...r.alias],
     ruleSets: [{
       id: "RETEICA_" + r.dane,
-      version: VERSION_DATOS_ICA,
+      version: ICA_DATA_VERSION,
       etiqueta: "ReteICA — " + r.municipio,
       estado: "PENDING_REVIEW",
       desde: r.desde,
@@ -33,42 +33,42 @@ export function convertirRegistro(r: IcaResearchRecord): IcaMunicipality {
   };
 }
 
-export const municipiosIca: readonly IcaMunicipality[] = [...municipiosDetallados, ...registrosInvestigacion.map(convertirRegistro)];
+export const municipiosIca: readonly IcaMunicipality[] = [...detailedMunicipalities, ...researchRecords.map(convertRecord)];
 
 /** The 93 sources of the register: the detailed ones first, then the research ones in record order. */
-export const fuentesIca: readonly LegalSource[] = [
-  ...fuentesDetalladas.map(fuenteLegal),
-  ...registrosInvestigacion.flatMap((r) => r.fuentes.map(fuenteLegal)),
+export const icaSources: readonly LegalSource[] = [
+  ...detailedSources.map(legalSource),
+  ...researchRecords.flatMap((r) => r.fuentes.map(legalSource)),
 ];
 
-export function normalizarNombre(texto: string): string {
-  return texto.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase().trim().replace(/\s+/g, " ");
+export function normalizarNombre(text: string): string {
+  return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase().trim().replace(/\s+/g, " ");
 }
 
-export interface ConsultaMunicipio {
+export interface MunicipalityLookup {
   daneCode?: string;
   nombre?: string;
   departamento?: string;
 }
 
-export function buscarMunicipio(registro: readonly IcaMunicipality[], consulta: ConsultaMunicipio): IcaMunicipality | undefined {
-  if (consulta.daneCode !== undefined) {
-    const codigo = consulta.daneCode.trim();
-    const porCodigo = registro.find((m) => m.daneCode === codigo);
-    if (porCodigo) return porCodigo;
+export function buscarMunicipio(registro: readonly IcaMunicipality[], lookup: MunicipalityLookup): IcaMunicipality | undefined {
+  if (lookup.daneCode !== undefined) {
+    const codigo = lookup.daneCode.trim();
+    const byCode = registro.find((m) => m.daneCode === codigo);
+    if (byCode) return byCode;
   }
-  if (consulta.nombre === undefined) return undefined;
-  const completo = normalizarNombre(consulta.nombre);
-  const antesDeComa = normalizarNombre(consulta.nombre.split(",")[0] ?? "");
-  const departamento = normalizarNombre(consulta.departamento ?? "");
-  let candidatos = registro.filter((m) => m.alias.includes(completo) || m.alias.includes(antesDeComa));
+  if (lookup.nombre === undefined) return undefined;
+  const full = normalizarNombre(lookup.nombre);
+  const beforeComma = normalizarNombre(lookup.nombre.split(",")[0] ?? "");
+  const departamento = normalizarNombre(lookup.departamento ?? "");
+  let candidates = registro.filter((m) => m.alias.includes(full) || m.alias.includes(beforeComma));
   if (departamento !== "") {
-    candidatos = candidatos.filter((m) => {
-      const suyo = normalizarNombre(m.departamento);
-      return suyo === departamento || completo.includes(suyo);
+    candidates = candidates.filter((m) => {
+      const own = normalizarNombre(m.departamento);
+      return own === departamento || full.includes(own);
     });
   }
-  return candidatos.length === 1 ? candidatos[0] : undefined;
+  return candidates.length === 1 ? candidates[0] : undefined;
 }
 
 /** The first rule set in force on the date; dates are YYYY-MM-DD texts. */
@@ -92,17 +92,17 @@ export function listaMunicipiosIca(): OpcionMunicipioIca[] {
     .sort((a, b) => a.municipio.localeCompare(b.municipio, "es"));
 }
 
-export interface MunicipiosDelPerfil {
+export interface ProfileMunicipalities {
   conocidos: IcaMunicipality[];
   desconocidos: string[];
 }
 
-export function municipiosDelPerfil(perfil: Pick<TaxProfileView, "municipios"> | undefined): MunicipiosDelPerfil {
+export function municipiosDelPerfil(perfil: Pick<TaxProfileView, "municipios"> | undefined): ProfileMunicipalities {
   const conocidos: IcaMunicipality[] = [];
   const desconocidos: string[] = [];
-  for (const texto of perfil?.municipios ?? []) {
-    const m = buscarMunicipio(municipiosIca, { nombre: texto });
-    if (!m) desconocidos.push(texto);
+  for (const text of perfil?.municipios ?? []) {
+    const m = buscarMunicipio(municipiosIca, { nombre: text });
+    if (!m) desconocidos.push(text);
     else if (!conocidos.includes(m)) conocidos.push(m);
   }
   return { conocidos, desconocidos };

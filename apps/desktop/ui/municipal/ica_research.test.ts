@@ -1,25 +1,25 @@
 import { describe, expect, it } from "vitest";
-import { registrosInvestigacion } from "./ica_research";
+import { researchRecords } from "./ica_research";
 
 // The research data files as they lie on disk, read as text: one record per
 // municipality, in the order of index.json, each checked field by field.
-const textos = import.meta.glob<string>("./research/*.json", { eager: true, query: "?raw", import: "default" });
-const leer = (nombre: string): unknown => JSON.parse(textos[`./research/${nombre}`]);
-const indice = leer("index.json") as string[];
-const registros = indice.map((dane) => ({ dane, datos: leer(`${dane}.json`) as Record<string, unknown> }));
+const texts = import.meta.glob<string>("./research/*.json", { eager: true, query: "?raw", import: "default" });
+const leer = (nombre: string): unknown => JSON.parse(texts[`./research/${nombre}`]);
+const index = leer("index.json") as string[];
+const registros = index.map((dane) => ({ dane, datos: leer(`${dane}.json`) as Record<string, unknown> }));
 
-const PUNTOS_ESTANDAR = [
+const STANDARD_POINTS = [
   "Base mínima de retención vigente (en UVT o pesos) leída del texto oficial.",
   "Tarifa de retención: fija o tabla por actividad, con su fuente oficial.",
   "Lista de agentes de retención de ICA.",
   "Contraste de lo anterior contra el documento oficial por una persona (hoy solo hay lecturas automáticas).",
 ];
 
-const esTexto = (v: unknown): v is string => typeof v === "string";
-const claves = (v: unknown) => Object.keys(v as object).sort();
+const isText = (v: unknown): v is string => typeof v === "string";
+const keys = (v: unknown) => Object.keys(v as object).sort();
 
 // dane, municipio, departamento, desde, sources, findings, pending points
-const esperados: readonly [string, string, string, string, number, number, number][] = [
+const expected: readonly [string, string, string, string, number, number, number][] = [
     ["68001", "Bucaramanga", "Santander", "2021-02-11", 4, 12, 7],
     ["68276", "Floridablanca", "Santander", "2026-01-01", 1, 1, 7],
     ["54001", "Cúcuta", "Norte de Santander", "2026-05-08", 2, 5, 7],
@@ -71,19 +71,19 @@ const esperados: readonly [string, string, string, string, number, number, numbe
 
 describe("research data files", () => {
   it("are one file per municipality, all listed once by the index in register order", () => {
-    const archivos = Object.keys(textos).map((k) => k.replace("./research/", "")).filter((n) => n !== "index.json").sort();
-    expect(archivos).toEqual(indice.map((d) => `${d}.json`).sort());
-    expect(indice).toEqual(esperados.map((e) => e[0]));
-    expect(registrosInvestigacion.map((r) => r.dane)).toEqual(indice);
+    const files = Object.keys(texts).map((k) => k.replace("./research/", "")).filter((n) => n !== "index.json").sort();
+    expect(files).toEqual(index.map((d) => `${d}.json`).sort());
+    expect(index).toEqual(expected.map((e) => e[0]));
+    expect(researchRecords.map((r) => r.dane)).toEqual(index);
   });
 
-  it.each(esperados)("%s %s (%s) from %s: %i sources, %i findings, %i pending points", (dane, municipio, departamento, desde, nf, nh, np) => {
+  it.each(expected)("%s %s (%s) from %s: %i sources, %i findings, %i pending points", (dane, municipio, departamento, desde, nf, nh, np) => {
     const r = registros.find((x) => x.dane === dane)!.datos;
-    expect(claves(r)).toEqual(["alias", "dane", "departamento", "desde", "fuentes", "hechos", "municipio", "pendientes"]);
+    expect(keys(r)).toEqual(["alias", "dane", "departamento", "desde", "fuentes", "hechos", "municipio", "pendientes"]);
     expect(r).toMatchObject({ dane, municipio, departamento, desde });
     const alias = r.alias as unknown[];
     expect(alias.length).toBeGreaterThan(0);
-    for (const a of alias) expect(esTexto(a) && a === a.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase().trim()).toBe(true);
+    for (const a of alias) expect(isText(a) && a === a.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase().trim()).toBe(true);
 
     const fuentes = r.fuentes as Record<string, unknown>[];
     const hechos = r.hechos as Record<string, unknown>[];
@@ -92,37 +92,37 @@ describe("research data files", () => {
 
     fuentes.forEach((f, i) => {
       expect(f.id).toBe(`ica-${dane}-${i + 1}`);
-      for (const k of ["referencia", "titulo", "autoridad"]) expect(esTexto(f[k]), k).toBe(true);
-      expect(claves(f).filter((k) => !["id", "referencia", "titulo", "autoridad", "url"].includes(k))).toEqual([]);
+      for (const k of ["referencia", "titulo", "autoridad"]) expect(isText(f[k]), k).toBe(true);
+      expect(keys(f).filter((k) => !["id", "referencia", "titulo", "autoridad", "url"].includes(k))).toEqual([]);
       if (f.url !== undefined) expect(f.url).toMatch(/^https:\/\/\S+$/);
     });
     const ids = fuentes.map((f) => f.id);
     for (const h of hechos) {
-      expect(claves(h)).toEqual(["dato", "fuente", "valor", "verif"]);
-      expect(esTexto(h.dato) && esTexto(h.valor)).toBe(true);
+      expect(keys(h)).toEqual(["dato", "fuente", "valor", "verif"]);
+      expect(isText(h.dato) && isText(h.valor)).toBe(true);
       expect(["texto_oficial", "resumen_por_contrastar"]).toContain(h.verif);
       // A finding always names a source of its own record.
       expect(ids).toContain(h.fuente);
     }
-    for (const p of pendientes) expect(esTexto(p)).toBe(true);
+    for (const p of pendientes) expect(isText(p)).toBe(true);
     // The standard points that are still open come first, in their fixed order; the last is always there.
-    const estandar = pendientes.filter((p) => PUNTOS_ESTANDAR.includes(p as string));
-    expect(pendientes.slice(0, estandar.length)).toEqual(estandar);
-    expect(estandar).toEqual(PUNTOS_ESTANDAR.filter((p) => estandar.includes(p)));
-    expect(estandar).toContain(PUNTOS_ESTANDAR[3]);
+    const standard = pendientes.filter((p) => STANDARD_POINTS.includes(p as string));
+    expect(pendientes.slice(0, standard.length)).toEqual(standard);
+    expect(standard).toEqual(STANDARD_POINTS.filter((p) => standard.includes(p)));
+    expect(standard).toContain(STANDARD_POINTS[3]);
   });
 
   it("count the standard points and the nine headings across all records", () => {
-    const todos = registros.map((r) => r.datos);
-    const cuenta = (texto: string) => todos.filter((r) => (r.pendientes as string[]).includes(texto)).length;
-    expect(PUNTOS_ESTANDAR.map(cuenta)).toEqual([43, 31, 37, 47]);
-    const porTitulo: Record<string, number> = {};
-    for (const r of todos) for (const h of r.hechos as { dato: string }[]) porTitulo[h.dato] = (porTitulo[h.dato] ?? 0) + 1;
-    expect(porTitulo).toEqual({
+    const all = registros.map((r) => r.datos);
+    const cuenta = (text: string) => all.filter((r) => (r.pendientes as string[]).includes(text)).length;
+    expect(STANDARD_POINTS.map(cuenta)).toEqual([43, 31, 37, 47]);
+    const byTitle: Record<string, number> = {};
+    for (const r of all) for (const h of r.hechos as { dato: string }[]) byTitle[h.dato] = (byTitle[h.dato] ?? 0) + 1;
+    expect(byTitle).toEqual({
       "Norma relacionada": 47, "Norma base consultada": 37, "Dónde se leyó": 15, "Exclusión o regla de no retención": 12,
       "Tarifa de retención": 11, "Agentes de retención de ICA": 9, "Vigencia de lo leído": 4, "Base mínima de retención": 4,
       "Calendario ICA 2026": 1,
     });
-    expect(todos.flatMap((r) => r.fuentes as unknown[])).toHaveLength(80);
+    expect(all.flatMap((r) => r.fuentes as unknown[])).toHaveLength(80);
   });
 });

@@ -5,10 +5,10 @@
 import type { IcaResearchRecord } from "./ica_types";
 import orden from "./research/index.json";
 
-const archivos = import.meta.glob<IcaResearchRecord>("./research/[0-9]*.json", { eager: true, import: "default" });
+const files = import.meta.glob<IcaResearchRecord>("./research/[0-9]*.json", { eager: true, import: "default" });
 
-export const registrosInvestigacion: readonly IcaResearchRecord[] = orden.map((dane) => {
-  const registro = archivos[`./research/${dane}.json`];
+export const researchRecords: readonly IcaResearchRecord[] = orden.map((dane) => {
+  const registro = files[`./research/${dane}.json`];
   if (registro === undefined) throw new Error(`Falta el registro de investigación ${dane}`);
   return registro;
 });

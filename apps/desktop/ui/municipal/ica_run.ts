@@ -3,44 +3,44 @@
 // agent role, when known, wins over the form; the time is passed in.
 import { nationalParameters, type TaxSnapshot, type TriState } from "../rules";
 import { nowIso } from "../base/payloads";
-import { leerImporte, type FechaProcedencia } from "../withholding/run";
+import { leerImporte, type DateProvenance } from "../withholding/run";
 import type { TaxProfileView } from "../withholding/profiles";
-import { calcularReteIca, type ConceptoIca, type IcaInput, type IcaResult } from "./ica_engine";
+import { calcularReteIca, type IcaConcept, type IcaInput, type IcaResult } from "./ica_engine";
 import { municipiosDelPerfil } from "./ica_register";
 import { snapshotReteIca } from "./ica_snapshot";
 
 export interface FormularioReteIca {
   fecha: string;
-  fechaProcedencia: FechaProcedencia | string;
+  fechaProcedencia: DateProvenance | string;
   /** A DANE code, or empty for none. */
   municipio: string;
   /** Empty when not chosen. */
-  concepto: ConceptoIca | "";
+  concepto: IcaConcept | "";
   baseTexto: string;
   ciiu: string;
   agente: TriState;
   proveedor: Readonly<Record<string, TriState>>;
 }
 
-export interface EjecucionReteIca {
+export interface ReteIcaRun {
   resultado: IcaResult;
   snapshot: TaxSnapshot;
   errorBase?: string;
 }
 
-export function ejecutarReteIca(form: FormularioReteIca, perfil: TaxProfileView | undefined, ahora: Date): EjecucionReteIca {
-  const desdePerfil = perfil !== undefined && perfil.agenteIca !== "unknown";
-  const agente = desdePerfil ? perfil.agenteIca : form.agente;
-  const fuenteAgente = desdePerfil ? "profile" : "user";
+export function ejecutarReteIca(form: FormularioReteIca, perfil: TaxProfileView | undefined, now: Date): ReteIcaRun {
+  const fromProfile = perfil !== undefined && perfil.agenteIca !== "unknown";
+  const agente = fromProfile ? perfil.agenteIca : form.agente;
+  const fuenteAgente = fromProfile ? "profile" : "user";
   const conocidos = municipiosDelPerfil(perfil).conocidos;
   const fuenteMunicipio = form.municipio !== "" && conocidos.some((m) => m.daneCode === form.municipio) ? "profile" : "user";
-  const lectura = form.baseTexto.trim() !== "" ? leerImporte(form.baseTexto) : undefined;
+  const reading = form.baseTexto.trim() !== "" ? leerImporte(form.baseTexto) : undefined;
   const ciiu = form.ciiu.trim();
   const entrada: IcaInput = {
     fechaOperacion: form.fecha,
     ...(form.municipio !== "" ? { municipio: { daneCode: form.municipio } } : {}),
     ...(form.concepto !== "" ? { concepto: form.concepto } : {}),
-    ...(lectura?.ok ? { base: lectura.money } : {}),
+    ...(reading?.ok ? { base: reading.money } : {}),
     ...(ciiu !== "" ? { ciiuProveedor: ciiu } : {}),
     pagadorEsAgenteIca: agente,
     proveedor: form.proveedor,
@@ -48,9 +48,9 @@ export function ejecutarReteIca(form: FormularioReteIca, perfil: TaxProfileView 
   };
   const resultado = calcularReteIca(entrada);
   const snapshot = snapshotReteIca({
-    entrada, resultado, calculadoEl: nowIso(ahora),
+    entrada, resultado, calculadoEl: nowIso(now),
     operationDateSource: form.fechaProcedencia === "user" ? "user" : "suggested_default",
     fuenteMunicipio, fuenteAgente,
   });
-  return { resultado, snapshot, ...(lectura && !lectura.ok ? { errorBase: lectura.error } : {}) };
+  return { resultado, snapshot, ...(reading && !reading.ok ? { errorBase: reading.error } : {}) };
 }

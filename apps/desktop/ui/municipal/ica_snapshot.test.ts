@@ -5,7 +5,7 @@ import { ejecutarReteIca, type FormularioReteIca } from "./ica_run";
 import { calcularReteIca, type IcaInput } from "./ica_engine";
 import { snapshotReteIca } from "./ica_snapshot";
 
-const AHORA = new Date("2026-03-01T15:04:05.678Z");
+const NOW = new Date("2026-03-01T15:04:05.678Z");
 
 describe("snapshotReteIca", () => {
   it("a pending Bogotá purchase keeps its answers, rule identity and one warning, and no base", () => {
@@ -44,8 +44,8 @@ describe("snapshotReteIca", () => {
     expect(s.concepto).toBe("Medellín");
     expect(s.advertencias).toEqual([]);
     expect(s.operationDateSource).toBeUndefined();
-    const sinMunicipio: IcaInput = { fechaOperacion: "2026-01-01", concepto: "servicio", proveedor: {}, parametros: nationalParameters };
-    expect(snapshotReteIca({ entrada: sinMunicipio, resultado: calcularReteIca(sinMunicipio), calculadoEl: "t" }).concepto).toBe("Municipio sin elegir · servicios");
+    const noMunicipality: IcaInput = { fechaOperacion: "2026-01-01", concepto: "servicio", proveedor: {}, parametros: nationalParameters };
+    expect(snapshotReteIca({ entrada: noMunicipality, resultado: calcularReteIca(noMunicipality), calculadoEl: "t" }).concepto).toBe("Municipio sin elegir · servicios");
   });
 });
 
@@ -60,28 +60,28 @@ describe("ejecutarReteIca", () => {
   };
 
   it("takes the agent role and the municipality from the profile", () => {
-    const { resultado, snapshot, errorBase } = ejecutarReteIca(form, perfil, AHORA);
+    const { resultado, snapshot, errorBase } = ejecutarReteIca(form, perfil, NOW);
     expect(errorBase).toBeUndefined();
     expect(resultado.bloqueo?.codigo).toBe("RULESET_PENDING_REVIEW");
     expect(snapshot.calculadoEl).toBe("2026-03-01T15:04:05.678Z");
     expect(snapshot.operationDateSource).toBe("suggested_default");
-    const porId = Object.fromEntries(snapshot.respuestas.map((r) => [r.id, r]));
-    expect(porId.pagadorEsAgenteIca).toMatchObject({ valor: "yes", fuente: "profile" });
-    expect(porId.municipio.fuente).toBe("profile");
-    expect(porId.ciiuProveedor.valor).toBe("6920");
+    const byId = Object.fromEntries(snapshot.respuestas.map((r) => [r.id, r]));
+    expect(byId.pagadorEsAgenteIca).toMatchObject({ valor: "yes", fuente: "profile" });
+    expect(byId.municipio.fuente).toBe("profile");
+    expect(byId.ciiuProveedor.valor).toBe("6920");
   });
 
   it("uses the form's answers without a known profile role and reports an unreadable base", () => {
-    const r = ejecutarReteIca({ ...form, municipio: "11001", baseTexto: "mil", fechaProcedencia: "user" }, { ...perfil, agenteIca: "unknown" }, AHORA);
+    const r = ejecutarReteIca({ ...form, municipio: "11001", baseTexto: "mil", fechaProcedencia: "user" }, { ...perfil, agenteIca: "unknown" }, NOW);
     expect(r.errorBase).toBeTypeOf("string");
-    const porId = Object.fromEntries(r.snapshot.respuestas.map((x) => [x.id, x]));
-    expect(porId.pagadorEsAgenteIca).toMatchObject({ valor: "no", fuente: "user" });
-    expect(porId.municipio.fuente).toBe("user");
+    const byId = Object.fromEntries(r.snapshot.respuestas.map((x) => [x.id, x]));
+    expect(byId.pagadorEsAgenteIca).toMatchObject({ valor: "no", fuente: "user" });
+    expect(byId.municipio.fuente).toBe("user");
     expect(r.snapshot.operationDateSource).toBe("user");
   });
 
   it("as first shown, without a municipality, asks for it", () => {
-    const r = ejecutarReteIca({ ...form, municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown" }, undefined, AHORA);
+    const r = ejecutarReteIca({ ...form, municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown" }, undefined, NOW);
     expect(r.resultado.bloqueo).toMatchObject({ codigo: "MISSING_MUNICIPALITY", titulo: "Falta el municipio" });
     expect(r.snapshot.respuestas.map((x) => x.id)).toEqual(["pagadorEsAgenteIca"]);
   });

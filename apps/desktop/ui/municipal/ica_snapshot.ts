@@ -5,12 +5,12 @@ import {
   SNAPSHOT_VERSION,
   type AnswerEntry, type OperationDateSource, type ProvenanceEntry, type SnapshotRule, type TaxSnapshot,
 } from "../rules";
-import { etiquetaTri } from "../withholding/rule_set";
+import { triLabel } from "../withholding/rule_set";
 import type { IcaInput, IcaResult } from "./ica_engine";
-import { porMilTexto } from "./ica_engine";
+import { perMilleText } from "./ica_engine";
 import { textoPreguntaIca } from "./ica_types";
 
-export interface SnapshotReteIcaDatos {
+export interface ReteIcaSnapshotData {
   entrada: IcaInput;
   resultado: IcaResult;
   calculadoEl: string;
@@ -19,7 +19,7 @@ export interface SnapshotReteIcaDatos {
   fuenteAgente?: "profile" | "user";
 }
 
-function respuestas(d: SnapshotReteIcaDatos): AnswerEntry[] {
+function respuestas(d: ReteIcaSnapshotData): AnswerEntry[] {
   const { entrada, resultado } = d;
   const out: AnswerEntry[] = [];
   const j = resultado.jurisdiccion;
@@ -35,24 +35,24 @@ function respuestas(d: SnapshotReteIcaDatos): AnswerEntry[] {
   if (entrada.pagadorEsAgenteIca !== undefined) {
     out.push({
       id: "pagadorEsAgenteIca", etiqueta: "El pagador es agente de retención de ICA", valor: entrada.pagadorEsAgenteIca,
-      valorLegible: etiquetaTri(entrada.pagadorEsAgenteIca), fuente: d.fuenteAgente ?? "user",
+      valorLegible: triLabel(entrada.pagadorEsAgenteIca), fuente: d.fuenteAgente ?? "user",
     });
   }
   for (const [id, valor] of Object.entries(entrada.proveedor)) {
     if (valor === "") continue;
-    out.push({ id, etiqueta: textoPreguntaIca(id) ?? id, valor, valorLegible: etiquetaTri(valor), fuente: "user" });
+    out.push({ id, etiqueta: textoPreguntaIca(id) ?? id, valor, valorLegible: triLabel(valor), fuente: "user" });
   }
   return out;
 }
 
-function regla(d: SnapshotReteIcaDatos): SnapshotRule | undefined {
+function regla(d: ReteIcaSnapshotData): SnapshotRule | undefined {
   const { resultado } = d;
   const set = resultado.ruleSet;
   const j = resultado.jurisdiccion;
   if (!set || !j) return undefined;
   return {
     ruleId: `ICA_${j.daneCode}_${d.entrada.concepto ?? ""}`,
-    ruleRef: j.municipio + (resultado.tarifaPorMil !== undefined ? ` · ${porMilTexto(resultado.tarifaPorMil)} por mil` : ""),
+    ruleRef: j.municipio + (resultado.tarifaPorMil !== undefined ? ` · ${perMilleText(resultado.tarifaPorMil)} por mil` : ""),
     ruleLabel: set.etiqueta,
     ruleSet: set.id,
     ruleSetVersion: set.version,
@@ -62,10 +62,10 @@ function regla(d: SnapshotReteIcaDatos): SnapshotRule | undefined {
   };
 }
 
-export function snapshotReteIca(d: SnapshotReteIcaDatos): TaxSnapshot {
+export function snapshotReteIca(d: ReteIcaSnapshotData): TaxSnapshot {
   const { resultado } = d;
-  const lista = respuestas(d);
-  const procedencia: ProvenanceEntry[] = lista.map((r) => ({
+  const list = respuestas(d);
+  const procedencia: ProvenanceEntry[] = list.map((r) => ({
     id: r.id, etiqueta: r.etiqueta, valor: r.valorLegible, origen: r.fuente === "profile" ? "perfil" : "usuario", fuente: r.fuente,
   }));
   const j = resultado.jurisdiccion;
@@ -74,7 +74,7 @@ export function snapshotReteIca(d: SnapshotReteIcaDatos): TaxSnapshot {
     : [];
   const concepto = (j ? j.municipio : "Municipio sin elegir")
     + (d.entrada.concepto !== undefined ? ` · ${d.entrada.concepto === "compra" ? "compras" : "servicios"}` : "");
-  const reglaSnapshot = regla(d);
+  const snapshotRule = regla(d);
   return {
     snapshotVersion: SNAPSHOT_VERSION,
     tributo: "reteica",
@@ -86,13 +86,13 @@ export function snapshotReteIca(d: SnapshotReteIcaDatos): TaxSnapshot {
       ? { base: resultado.base, baseOrigen: "user", baseTipo: "base_gravable" as const, baseComoSeObtuvo: "Valor del pago antes de IVA, escrito por el usuario." }
       : {}),
     ...(resultado.tarifa !== undefined ? { tarifa: resultado.tarifa } : {}),
-    ...(reglaSnapshot ? { regla: reglaSnapshot } : {}),
+    ...(snapshotRule ? { regla: snapshotRule } : {}),
     desglose: resultado.desglose,
     fundamentos: resultado.fundamentos,
     ...(resultado.bloqueo ? { bloqueo: resultado.bloqueo } : {}),
     advertencias,
     procedencia,
-    respuestas: lista,
+    respuestas: list,
     calculadoEl: d.calculadoEl,
     ...(resultado.fechaOperacion !== undefined ? { operationDate: resultado.fechaOperacion } : {}),
     ...(d.operationDateSource !== undefined ? { operationDateSource: d.operationDateSource } : {}),

@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { fuentesIca, municipiosIca } from "./ica_register";
+import { icaSources, municipiosIca } from "./ica_register";
 
 // What the register may say about a source's content: the texts fixed for it word
 // for word (citations, authorities, labels, exclusions, findings written out in
 // full), plus the few findings and citations whose content is described for one
 // record without its wording. Any other finding must read as pending and any
 // other source as unidentified.
-const TEXTOS_FIJADOS = new Set([
+const FIXED_TEXTS = new Set([
   // citations and authorities of the detailed sources
   "Acuerdo 65 de 2002", "Concejo de Bogotá D.C.", "Decreto 639 de 2025", "Alcaldía Mayor de Bogotá D.C.",
   "Resolución SDH 265 de 2021", "Secretaría Distrital de Hacienda de Bogotá", "Acuerdo 0493 de 2020 (Cali)",
@@ -38,7 +38,7 @@ const TEXTOS_FIJADOS = new Set([
 ]);
 
 // Content described for a record without its wording, in the register's words.
-const CONTENIDO_DESCRITO: Readonly<Record<string, readonly string[]>> = {
+const DESCRIBED_CONTENT: Readonly<Record<string, readonly string[]>> = {
   "11001": [
     "Un decreto distrital compila el sistema de retención de ICA; su número y su vigencia están por confirmar.",
     "27 UVT para compras y 4 UVT para servicios, según la página de la Secretaría de Hacienda; los montos anteriores en pesos no se usan.",
@@ -56,50 +56,50 @@ const CONTENIDO_DESCRITO: Readonly<Record<string, readonly string[]>> = {
   ],
 };
 
-const SIN_IDENTIFICAR = "Fuente por identificar";
+const UNIDENTIFIED = "Fuente por identificar";
 
 // Words of a research diary: they speak to whoever does the research, not to the user.
-const NOTA_DE_INVESTIGACION = /no se pudo|se cortó|búsqueda|se obtuvo|no se localizó|resultó ser|PDF escaneado|comprimido|bloqueado/i;
+const RESEARCH_NOTE = /no se pudo|se cortó|búsqueda|se obtuvo|no se localizó|resultó ser|PDF escaneado|comprimido|bloqueado/i;
 
 // The detailed sources whose links stand: each goes to the site that publishes the document it names.
-const CON_ENLACE = [
+const WITH_LINK = [
   "ica-bog-ac-65-2002", "ica-bog-dec-639-2025", "ica-bog-res-sdh-265-2021", "ica-cal-ac-493-2020", "ica-cal-ac-321-2011",
   "ica-med-ac-093-2023", "ica-med-res-202550100042-2025", "ica-bog-sdh-pagina-ica", "ica-med-res-202550100057-2025",
   "ica-cal-dec-716-2019",
 ];
 
-const dueno = new Map(municipiosIca.flatMap((m) => m.ruleSets[0].fuentes.map((id) => [id, m.daneCode] as const)));
-const permitido = (texto: string, dane: string) => TEXTOS_FIJADOS.has(texto) || (CONTENIDO_DESCRITO[dane] ?? []).includes(texto);
+const owner = new Map(municipiosIca.flatMap((m) => m.ruleSets[0].fuentes.map((id) => [id, m.daneCode] as const)));
+const allowed = (text: string, dane: string) => FIXED_TEXTS.has(text) || (DESCRIBED_CONTENT[dane] ?? []).includes(text);
 
 describe("what the register says to the user", () => {
   it.each(municipiosIca.map((m) => [m.daneCode, m.municipio, m] as const))("%s %s asserts no content it was not given", (dane, municipio, m) => {
     const r = m.ruleSets[0];
     if (dane.length === 5 && !r.etiqueta.includes("(")) expect(r.etiqueta).toBe("ReteICA — " + municipio);
-    else expect(TEXTOS_FIJADOS.has(r.etiqueta)).toBe(true);
-    for (const e of r.exclusiones) expect(TEXTOS_FIJADOS.has(e.descripcion), e.descripcion).toBe(true);
+    else expect(FIXED_TEXTS.has(r.etiqueta)).toBe(true);
+    for (const e of r.exclusiones) expect(FIXED_TEXTS.has(e.descripcion), e.descripcion).toBe(true);
     for (const h of r.hechosVerificados) {
-      expect(TEXTOS_FIJADOS.has(h.dato), h.dato).toBe(true);
-      const pendiente = `Por investigar: ${h.dato} en ${municipio}.`;
-      expect(h.valor === pendiente || permitido(h.valor, dane), h.valor).toBe(true);
-      if (h.verificacion === "texto_oficial") expect(h.valor).not.toBe(pendiente);
+      expect(FIXED_TEXTS.has(h.dato), h.dato).toBe(true);
+      const pending = `Por investigar: ${h.dato} en ${municipio}.`;
+      expect(h.valor === pending || allowed(h.valor, dane), h.valor).toBe(true);
+      if (h.verificacion === "texto_oficial") expect(h.valor).not.toBe(pending);
     }
-    for (const p of r.pendientes) expect(p, p).not.toMatch(NOTA_DE_INVESTIGACION);
+    for (const p of r.pendientes) expect(p, p).not.toMatch(RESEARCH_NOTE);
   });
 
   it("cites every source by what is known of it, and links only to its own document", () => {
-    expect(fuentesIca).toHaveLength(93);
-    for (const f of fuentesIca) {
-      const dane = dueno.get(f.id) ?? "";
-      if (f.referencia === SIN_IDENTIFICAR) {
+    expect(icaSources).toHaveLength(93);
+    for (const f of icaSources) {
+      const dane = owner.get(f.id) ?? "";
+      if (f.referencia === UNIDENTIFIED) {
         expect([f.titulo, f.autoridad, f.url]).toEqual(["", "", ""]);
         continue;
       }
-      for (const texto of [f.referencia, f.titulo, f.autoridad].filter((t) => t !== "")) {
-        expect(permitido(texto, dane), texto).toBe(true);
+      for (const text of [f.referencia, f.titulo, f.autoridad].filter((t) => t !== "")) {
+        expect(allowed(text, dane), text).toBe(true);
       }
     }
-    expect(fuentesIca.filter((f) => f.url !== "").map((f) => f.id).sort()).toEqual([...CON_ENLACE].sort());
+    expect(icaSources.filter((f) => f.url !== "").map((f) => f.id).sort()).toEqual([...WITH_LINK].sort());
     // Every research source but Cartagena's three is still to be identified.
-    expect(fuentesIca.filter((f) => f.referencia === SIN_IDENTIFICAR)).toHaveLength(77);
+    expect(icaSources.filter((f) => f.referencia === UNIDENTIFIED)).toHaveLength(77);
   });
 });

@@ -36,13 +36,13 @@ export interface IcaExclusion {
   fuente: string;
 }
 
-export type IcaVerificacion = "texto_oficial" | "resumen_por_contrastar";
+export type IcaVerification = "texto_oficial" | "resumen_por_contrastar";
 
 export interface IcaFinding {
   dato: string;
   valor: string;
   fuente: string;
-  verificacion: IcaVerificacion;
+  verificacion: IcaVerification;
   usableEnCalculo: false;
 }
 
@@ -87,20 +87,20 @@ export interface IcaResearchRecord {
   alias: readonly string[];
   desde: string;
   fuentes: readonly IcaResearchSource[];
-  hechos: readonly { dato: string; valor: string; fuente: string; verif: IcaVerificacion }[];
+  hechos: readonly { dato: string; valor: string; fuente: string; verif: IcaVerification }[];
   pendientes: readonly string[];
 }
 
-export const VERSION_DATOS_ICA = "2026.10.0-pendiente";
+export const ICA_DATA_VERSION = "2026.10.0-pendiente";
 
-export type PreguntaProveedorIca =
+export type IcaSupplierQuestion =
   | "proveedorSimple"
   | "proveedorEntidadPublica"
   | "proveedorGranContribuyenteDeclaranteLocal"
   | "proveedorNoSujetoOExento";
 
 /** The supplier questions that decide an exclusion: the label of the question and the title of its block. */
-export const preguntasProveedorIca: Readonly<Record<PreguntaProveedorIca, string>> = {
+export const preguntasProveedorIca: Readonly<Record<IcaSupplierQuestion, string>> = {
   proveedorSimple: "¿El proveedor es contribuyente del SIMPLE?",
   proveedorEntidadPublica: "¿El proveedor es una entidad de derecho público?",
   proveedorGranContribuyenteDeclaranteLocal: "¿El proveedor es gran contribuyente DIAN y declara ICA en este municipio?",
@@ -108,5 +108,5 @@ export const preguntasProveedorIca: Readonly<Record<PreguntaProveedorIca, string
 };
 
 export function textoPreguntaIca(id: string): string | undefined {
-  return Object.hasOwn(preguntasProveedorIca, id) ? preguntasProveedorIca[id as PreguntaProveedorIca] : undefined;
+  return Object.hasOwn(preguntasProveedorIca, id) ? preguntasProveedorIca[id as IcaSupplierQuestion] : undefined;
 }

@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { nationalParameters, nationalSources } from "../rules";
-import { categorias408, fuentesExterior } from "../withholding/exterior_rules";
-import { fuentesRetefuente } from "../withholding/retefuente_sources";
-import { reglasRetefuente } from "../withholding/retefuente_rules";
-import { ventanasRetefuente } from "../withholding/retefuente_windows";
-import { fuentesReteIva, supuestosReteIva } from "../withholding/reteiva_rules";
-import { fuentesIca, municipiosIca } from "./ica_register";
-import { buscarFuente, catalogosDeFuentes, directorioFuentes, referenciaFuente } from "./source_register";
+import { categorias408, exteriorSources } from "../withholding/exterior_rules";
+import { retefuenteSources } from "../withholding/retefuente_sources";
+import { retefuenteRules } from "../withholding/retefuente_rules";
+import { retefuenteWindows } from "../withholding/retefuente_windows";
+import { reteIvaSources, supuestosReteIva } from "../withholding/reteiva_rules";
+import { icaSources, municipiosIca } from "./ica_register";
+import { buscarFuente, sourceCatalogues, directorioFuentes, referenciaFuente } from "./source_register";
 
 describe("source register", () => {
   it("shows a known id as citation and title, a source without title by its citation, an unknown one as it is", () => {
@@ -19,22 +19,22 @@ describe("source register", () => {
   });
 
   it("holds the five catalogues whole, each source once", () => {
-    expect(catalogosDeFuentes).toEqual([nationalSources, fuentesRetefuente, fuentesReteIva, fuentesExterior, fuentesIca]);
-    const todas = catalogosDeFuentes.flat();
-    expect(todas).toHaveLength(14 + 23 + 4 + 6 + 93);
-    expect(directorioFuentes.size).toBe(todas.length);
-    for (const f of todas) expect(directorioFuentes.get(f.id)).toBe(f);
+    expect(sourceCatalogues).toEqual([nationalSources, retefuenteSources, reteIvaSources, exteriorSources, icaSources]);
+    const all = sourceCatalogues.flat();
+    expect(all).toHaveLength(14 + 23 + 4 + 6 + 93);
+    expect(directorioFuentes.size).toBe(all.length);
+    for (const f of all) expect(directorioFuentes.get(f.id)).toBe(f);
   });
 
   it("holds every source the parameters, rules, windows, cases and municipalities cite", () => {
-    const citados = [
+    const cited = [
       ...nationalParameters.flatMap((p) => p.sourceIds),
-      ...reglasRetefuente.flatMap((r) => r.fuentes), ...ventanasRetefuente.flatMap((v) => v.fuentes),
+      ...retefuenteRules.flatMap((r) => r.fuentes), ...retefuenteWindows.flatMap((v) => v.fuentes),
       ...categorias408.flatMap((c) => c.fuentes), ...supuestosReteIva.flatMap((s) => s.fuentes),
       "et-art-368", "et-art-368-2", "et-art-383", "et-art-911", "dian-oficio-4198-2026", "dian-oficio-7654-2025",
       "decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025", "et-art-240", "dian-convenios-internacionales",
       ...municipiosIca.flatMap((m) => m.ruleSets.flatMap((r) => [...r.fuentes, ...r.hechosVerificados.map((h) => h.fuente), ...r.exclusiones.map((e) => e.fuente)])),
     ];
-    expect(citados.filter((id) => !directorioFuentes.has(id))).toEqual([]);
+    expect(cited.filter((id) => !directorioFuentes.has(id))).toEqual([]);
   });
 });

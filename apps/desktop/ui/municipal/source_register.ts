@@ -3,23 +3,23 @@
 // each named here. A snapshot stores its grounds as bare ids; this is the one place
 // where an id becomes its citation, whatever the page happened to load first.
 import { nationalSources, type LegalSource } from "../rules";
-import { fuentesExterior } from "../withholding/exterior_rules";
-import { fuentesRetefuente } from "../withholding/retefuente_sources";
-import { fuentesReteIva } from "../withholding/reteiva_rules";
-import { fuentesIca } from "./ica_register";
+import { exteriorSources } from "../withholding/exterior_rules";
+import { retefuenteSources } from "../withholding/retefuente_sources";
+import { reteIvaSources } from "../withholding/reteiva_rules";
+import { icaSources } from "./ica_register";
 
-export const catalogosDeFuentes: readonly (readonly LegalSource[])[] = [
-  nationalSources, fuentesRetefuente, fuentesReteIva, fuentesExterior, fuentesIca,
+export const sourceCatalogues: readonly (readonly LegalSource[])[] = [
+  nationalSources, retefuenteSources, reteIvaSources, exteriorSources, icaSources,
 ];
 
-function construir(): ReadonlyMap<string, LegalSource> {
+function build(): ReadonlyMap<string, LegalSource> {
   const registro = new Map<string, LegalSource>();
   // The catalogues share no id (a test holds them to it); were one repeated, the first stands.
-  for (const catalogo of catalogosDeFuentes) for (const f of catalogo) if (!registro.has(f.id)) registro.set(f.id, f);
+  for (const catalogue of sourceCatalogues) for (const f of catalogue) if (!registro.has(f.id)) registro.set(f.id, f);
   return registro;
 }
 
-export const directorioFuentes: ReadonlyMap<string, LegalSource> = construir();
+export const directorioFuentes: ReadonlyMap<string, LegalSource> = build();
 
 export function buscarFuente(id: string): LegalSource | undefined {
   return directorioFuentes.get(id);

@@ -39,21 +39,21 @@ describe("agendaSheet", () => {
   });
 
   it("writes dates as serial days, weekday names, labels and the state colours", () => {
-    const hoy = sheet.filas[byTitle("Hoy")] as CellObject[];
-    expect(hoy[0]).toMatchObject({ v: 46152, e: { fmt: "fecha", h: "left", fill: "FCE7B0" } });
-    expect(hoy.slice(1, 7).map((c) => c.v)).toEqual(["Domingo", "Vencimiento", "Hoy", "Sin perfil", "Pendiente", "Alta"]);
-    expect(hoy[3].e?.bold).toBe(true);
-    expect(hoy[6].e?.bold).toBe(true);
-    expect(hoy[10].v).toBe("Calendario oficial");
-    const sinFecha = sheet.filas[byTitle("Sin fecha")] as CellObject[];
-    expect(sinFecha[0].v).toBeUndefined();
-    expect(sinFecha[0].e?.fill).toBe("D9ECF7");
-    expect(sinFecha[1].v).toBe("");
-    expect(sinFecha[6].v).toBe("");
-    expect(sinFecha[10].v).toBe("Manual");
-    const cancelada = sheet.filas[byTitle("Cancelada")] as CellObject[];
-    expect(cancelada[2].v).toBe("otro");
-    expect(cancelada[5].e).toMatchObject({ strike: true, fill: "E4E8E7", color: "566472" });
+    const today = sheet.filas[byTitle("Hoy")] as CellObject[];
+    expect(today[0]).toMatchObject({ v: 46152, e: { fmt: "fecha", h: "left", fill: "FCE7B0" } });
+    expect(today.slice(1, 7).map((c) => c.v)).toEqual(["Domingo", "Vencimiento", "Hoy", "Sin perfil", "Pendiente", "Alta"]);
+    expect(today[3].e?.bold).toBe(true);
+    expect(today[6].e?.bold).toBe(true);
+    expect(today[10].v).toBe("Calendario oficial");
+    const undated = sheet.filas[byTitle("Sin fecha")] as CellObject[];
+    expect(undated[0].v).toBeUndefined();
+    expect(undated[0].e?.fill).toBe("D9ECF7");
+    expect(undated[1].v).toBe("");
+    expect(undated[6].v).toBe("");
+    expect(undated[10].v).toBe("Manual");
+    const cancelled = sheet.filas[byTitle("Cancelada")] as CellObject[];
+    expect(cancelled[2].v).toBe("otro");
+    expect(cancelled[5].e).toMatchObject({ strike: true, fill: "E4E8E7", color: "566472" });
   });
 
   it("counts one day less when opened a day later", () => {

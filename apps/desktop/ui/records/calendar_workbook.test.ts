@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { CalendarRow, NivelFuente } from "../municipal/calendar_types";
+import type { CalendarRow, SourceLevel } from "../municipal/calendar_types";
 import { calendarLevelLabel, calendarWorkbookSheets } from "./calendar_workbook";
 import type { CellObject } from "../base/export/xlsx";
 
@@ -9,10 +9,10 @@ const base: CalendarRow = {
 };
 
 describe("calendarWorkbookSheets", () => {
-  const [cal, leeme] = calendarWorkbookSheets([
+  const [cal, readme] = calendarWorkbookSheets([
     { ...base, vence: "2026-05-01", nota: "ojo" },
     { ...base, vence: "2026-05-20", venceHasta: "2026-05-22", nivel: "fuente_secundaria" },
-    { ...base, regla: "Según último dígito", nivel: "otro" as NivelFuente },
+    { ...base, regla: "Según último dígito", nivel: "otro" as SourceLevel },
   ], "2026-05-10");
 
   it("writes each row with its state, level and colour", () => {
@@ -30,10 +30,10 @@ describe("calendarWorkbookSheets", () => {
   });
 
   it("explains the calendar on Léeme", () => {
-    expect(leeme).toMatchObject({ nombre: "Léeme", anchos: [110], sinCuadricula: true });
-    expect(leeme.filas).toHaveLength(5);
-    expect(leeme.filas[1][0]).toBe("Generado el 2026-05-10 con las fechas que ZUNDA ha podido leer. No es un calendario oficial.");
-    expect((leeme.filas[0][0] as CellObject).e).toEqual({ bold: true, size: 14 });
+    expect(readme).toMatchObject({ nombre: "Léeme", anchos: [110], sinCuadricula: true });
+    expect(readme.filas).toHaveLength(5);
+    expect(readme.filas[1][0]).toBe("Generado el 2026-05-10 con las fechas que ZUNDA ha podido leer. No es un calendario oficial.");
+    expect((readme.filas[0][0] as CellObject).e).toEqual({ bold: true, size: 14 });
   });
 
   it.each([

@@ -46,7 +46,7 @@ export function calendarWorkbookSheets(rows: readonly CalendarRow[], today: stri
     nombre: "Calendario", filas, anchos: [20, 18, 30, 12, 12, 46, 16, 28, 44, 50, 46],
     altos: { 0: HEADER_HEIGHT }, congelarFilas: 1, filtroEnFila: 0,
   };
-  const leeme: SheetSpec = {
+  const readme: SheetSpec = {
     nombre: "Léeme",
     anchos: [110],
     sinCuadricula: true,
@@ -58,5 +58,5 @@ export function calendarWorkbookSheets(rows: readonly CalendarRow[], today: stri
       ["No incluye predial ni otros tributos. Los municipios sin filas no tienen todavía calendario leído."],
     ],
   };
-  return [calendario, leeme];
+  return [calendario, readme];
 }

@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { TaxHistoryRow } from "../base/replies";
 import { filaHistorial } from "../withholding/history";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
-import { historyExportColumns, historyExportRows, pesosEnteros, textoFechaCalculo } from "./history_rows";
+import { historyExportColumns, historyExportRows, pesosEnteros, calculationDateText } from "./history_rows";
 import { readHistorySnapshot } from "../withholding/history";
 import { ejecutarReteIca } from "../municipal/ica_run";
 
@@ -11,8 +11,8 @@ beforeAll(() => { vi.stubEnv("TZ", "America/Bogota"); });
 afterAll(() => { vi.unstubAllEnvs(); });
 
 describe("shared formats", () => {
-  it.each([[0.025, "2,5 %"], [0.04, "4 %"], [0.11, "11 %"], [0, "0 %"], [0.00966, "0,97 %"], [null, ""]])("rate %s is «%s»", (tarifa, texto) => {
-    expect(formatoTarifa(tarifa)).toBe(texto);
+  it.each([[0.025, "2,5 %"], [0.04, "4 %"], [0.11, "11 %"], [0, "0 %"], [0.00966, "0,97 %"], [null, ""]])("rate %s is «%s»", (tarifa, text) => {
+    expect(formatoTarifa(tarifa)).toBe(text);
   });
 
   it("labels known codes and passes others through", () => {
@@ -31,7 +31,7 @@ describe("history export rows", () => {
     fecha: "2026-03-01", fechaProcedencia: "user", municipio: "11001", concepto: "compra", baseTexto: "5.000.000",
     ciiu: "", agente: "yes", proveedor: {},
   }, undefined, new Date("2026-03-01T15:04:05.678Z"));
-  const fila: TaxHistoryRow = filaHistorial(snapshot, { perfilNombre: "Mi empresa", proveedor: "Proveedor SAS", documento: "900.1", nota: "ojo" }, "id-1");
+  const row: TaxHistoryRow = filaHistorial(snapshot, { perfilNombre: "Mi empresa", proveedor: "Proveedor SAS", documento: "900.1", nota: "ojo" }, "id-1");
 
   it("has the 19 titles in order", () => {
     expect(historyExportColumns).toHaveLength(19);
@@ -40,30 +40,30 @@ describe("history export rows", () => {
   });
 
   it("writes a saved ReteICA row with its grounds, block, warning and answers", () => {
-    const [celdas] = historyExportRows([fila]);
-    expect(celdas).toHaveLength(19);
-    expect(celdas.slice(0, 14)).toEqual([
+    const [cells] = historyExportRows([row]);
+    expect(cells).toHaveLength(19);
+    expect(cells.slice(0, 14)).toEqual([
       "2026-03-01", "2026-03-01 10:04:05", "ReteICA", "Bogotá D.C. · compras", "Mi empresa", "Proveedor SAS", "900.1",
       null, "", null, "Pendiente de revisión", "Bloqueado: sin importe", "RETEICA_11001", "2026.10.0-pendiente",
     ]);
-    expect(celdas[14]).toBe("2002-07-01");
-    expect(String(celdas[15]).split("; ")[0]).toBe("Acuerdo 65 de 2002");
-    expect(celdas[16]).toBe(
+    expect(cells[14]).toBe("2002-07-01");
+    expect(String(cells[15]).split("; ")[0]).toBe("Acuerdo 65 de 2002");
+    expect(cells[16]).toBe(
       "ReteICA: No determinada: Falta la parametrización municipal verificada de Bogotá D.C.: quedan 6 punto(s) por verificar, que se listan en «Qué falta». | "
       + "Faltan 6 punto(s) por verificar antes de calcular ReteICA en Bogotá D.C.; por eso no se calculó.");
-    expect(celdas[17]).toBe("Municipio: Bogotá D.C. (11001) (tú); Compra o servicio: Compra (tú); El pagador es agente de retención de ICA: Sí (tú)");
-    expect(celdas[18]).toBe("ojo");
+    expect(cells[17]).toBe("Municipio: Bogotá D.C. (11001) (tú); Compra o servicio: Compra (tú); El pagador es agente de retención de ICA: Sí (tú)");
+    expect(cells[18]).toBe("ojo");
   });
 
   it("rounds amounts to whole pesos and marks an unreadable snapshot", () => {
-    const otra: TaxHistoryRow = {
-      ...fila, tributo: "retefuente", operationDate: null, baseMinor: 100_050, amountMinor: 2_549, rate: 0.025, blocked: false,
+    const other: TaxHistoryRow = {
+      ...row, tributo: "retefuente", operationDate: null, baseMinor: 100_050, amountMinor: 2_549, rate: 0.025, blocked: false,
       profileName: null, supplierName: null, supplierDocument: null, note: null, ruleset: null, rulesetVersion: null, snapshotJson: "{no",
     };
-    const [celdas] = historyExportRows([otra]);
-    expect(celdas.slice(0, 13)).toEqual(["", "2026-03-01 10:04:05", "ReteFuente", "Bogotá D.C. · compras", "", "", "", 1001, "2,5 %", 25, "Pendiente de revisión", "Calculado", ""]);
-    expect(celdas.slice(14)).toEqual(["", "", "", "Snapshot ilegible", ""]);
-    expect(readHistorySnapshot(otra)).toBeUndefined();
+    const [cells] = historyExportRows([other]);
+    expect(cells.slice(0, 13)).toEqual(["", "2026-03-01 10:04:05", "ReteFuente", "Bogotá D.C. · compras", "", "", "", 1001, "2,5 %", 25, "Pendiente de revisión", "Calculado", ""]);
+    expect(cells.slice(14)).toEqual(["", "", "", "Snapshot ilegible", ""]);
+    expect(readHistorySnapshot(other)).toBeUndefined();
     expect(readHistorySnapshot({ snapshotJson: '{"tributo":"reteica","estado":"PENDING_REVIEW","concepto":"x"}' })).toMatchObject({ snapshotVersion: 1, desglose: [], respuestas: [] });
     expect([pesosEnteros(null), pesosEnteros(150), pesosEnteros(149)]).toEqual([null, 2, 1]);
   });
@@ -82,7 +82,7 @@ describe("calculation time", () => {
     ["2026-12-16T02:10:00Z", "2026-12-15 21:10:00"],
     ["2026-12-16T02:10:00+00:00", "2026-12-15 21:10:00"],
     ["no es fecha T", "no es fecha  "],
-  ])("writes %s as the local %s", (calculatedAt, texto) => {
-    expect(textoFechaCalculo(calculatedAt)).toBe(texto);
+  ])("writes %s as the local %s", (calculatedAt, text) => {
+    expect(calculationDateText(calculatedAt)).toBe(text);
   });
 });

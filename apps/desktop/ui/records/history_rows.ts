@@ -29,21 +29,21 @@ export function pesosEnteros(minor: number | null | undefined): number | null {
   return Number(shifted % 100n < 0n ? q - 1n : q);
 }
 
-const dos = (n: number): string => String(n).padStart(2, "0");
+const pad2 = (n: number): string => String(n).padStart(2, "0");
 
 /** The calculation's stored instant as the user's own clock showed it: YYYY-MM-DD HH:MM:SS. */
-export function textoFechaCalculo(calculatedAt: string): string {
+export function calculationDateText(calculatedAt: string): string {
   const ms = isoTimeMs(calculatedAt);
   if (ms === null) return calculatedAt.slice(0, 19).replace("T", " ");
   const d = new Date(ms);
-  return `${todayLocal(d)} ${dos(d.getHours())}:${dos(d.getMinutes())}:${dos(d.getSeconds())}`;
+  return `${todayLocal(d)} ${pad2(d.getHours())}:${pad2(d.getMinutes())}:${pad2(d.getSeconds())}`;
 }
 
-function bloqueoYAdvertencias(s: TaxSnapshot): string {
-  const partes: string[] = [];
-  if (isPlainObject(s.bloqueo)) partes.push(`${textOf(s.bloqueo.titulo)}: ${textOf(s.bloqueo.explicacion)}`);
-  for (const a of s.advertencias) partes.push(textOf(a));
-  return partes.filter((p) => p !== "").join(" | ");
+function blockAndWarnings(s: TaxSnapshot): string {
+  const parts: string[] = [];
+  if (isPlainObject(s.bloqueo)) parts.push(`${textOf(s.bloqueo.titulo)}: ${textOf(s.bloqueo.explicacion)}`);
+  for (const a of s.advertencias) parts.push(textOf(a));
+  return parts.filter((p) => p !== "").join(" | ");
 }
 
 export function historyExportRows(filas: readonly TaxHistoryRow[]): CeldaHistorial[][] {
@@ -51,7 +51,7 @@ export function historyExportRows(filas: readonly TaxHistoryRow[]): CeldaHistori
     const s = readHistorySnapshot(f);
     return [
       f.operationDate ?? "",
-      textoFechaCalculo(f.calculatedAt),
+      calculationDateText(f.calculatedAt),
       etiquetaTributo(f.tributo),
       f.concept,
       f.profileName ?? "",
@@ -66,7 +66,7 @@ export function historyExportRows(filas: readonly TaxHistoryRow[]): CeldaHistori
       f.rulesetVersion ?? "",
       s && isPlainObject(s.regla) ? textOf(s.regla.vigenteDesde) : "",
       s ? s.fundamentos.map((id) => referenciaFuente(textOf(id))).join("; ") : "",
-      s ? bloqueoYAdvertencias(s) : "",
+      s ? blockAndWarnings(s) : "",
       s ? datosUsadosTexto(s) : "Snapshot ilegible",
       f.note ?? "",
     ];

@@ -3,7 +3,7 @@
 // texts and snapshot reading are the history export's own, so the CSV and
 // the spreadsheet say the same.
 import { etiquetaTributo } from "../withholding/display_texts";
-import { historyExportRows, historyExportColumns, textoFechaCalculo } from "./history_rows";
+import { historyExportRows, historyExportColumns, calculationDateText } from "./history_rows";
 import { readHistorySnapshot } from "../withholding/history";
 import { isPlainObject } from "../rules";
 import { textOf } from "../base/format";
@@ -12,7 +12,7 @@ import { tableSheet } from "./table_sheet";
 import type { SheetSpec } from "../base/export/xlsx";
 
 const NUMERIC = new Set(["Base", "Valor"]);
-const DATOS_TITLES = ["Fecha de operación", "Fecha de cálculo", "Tributo", "Concepto", "Dato", "Valor", "Procedencia"];
+const DATA_TITLES = ["Fecha de operación", "Fecha de cálculo", "Tributo", "Concepto", "Dato", "Valor", "Procedencia"];
 
 export function historyWorkbookSheets(rows: readonly TaxHistoryRow[]): SheetSpec[] {
   const historial = tableSheet(
@@ -26,10 +26,10 @@ export function historyWorkbookSheets(rows: readonly TaxHistoryRow[]): SheetSpec
     for (const answer of readHistorySnapshot(row)?.respuestas ?? []) {
       if (!isPlainObject(answer)) continue;
       datos.push([
-        row.operationDate ?? "", textoFechaCalculo(row.calculatedAt), etiquetaTributo(row.tributo), row.concept,
+        row.operationDate ?? "", calculationDateText(row.calculatedAt), etiquetaTributo(row.tributo), row.concept,
         textOf(answer.etiqueta), textOf(answer.valorLegible), textOf(answer.fuente),
       ]);
     }
   }
-  return [historial, tableSheet("Datos usados", DATOS_TITLES.map((titulo) => ({ titulo, num: false })), datos)];
+  return [historial, tableSheet("Datos usados", DATA_TITLES.map((titulo) => ({ titulo, num: false })), datos)];
 }

@@ -3,7 +3,7 @@ import type { SectionRecord } from "../base/records_model";
 import { invoiceRow, invoiceSheets } from "./invoice_sheets";
 import type { CellObject, SheetSpec } from "../base/export/xlsx";
 
-function factura(id: string, fields: Record<string, unknown>, extra: Record<string, unknown> = {}): SectionRecord {
+function invoice(id: string, fields: Record<string, unknown>, extra: Record<string, unknown> = {}): SectionRecord {
   const wrapped = Object.fromEntries(Object.entries(fields).map(([k, v]) => [k, { value: v }]));
   return { id: `invoice_capture:${id}`, tipo: "invoice_capture", recibido: "", d: { id, fields: wrapped, ...extra } };
 }
@@ -13,27 +13,27 @@ const B2 = exactly("B2");
 const values = (s: SheetSpec, row: number) => s.filas[row].map((c) => (c as CellObject | null)?.v);
 const formulas = (s: SheetSpec, row: number) => s.filas[row].map((c) => (c as CellObject | null)?.f);
 
-const FACTURAS = [
-  factura("b", { issueDate: "2026-05-20T10:00:00Z", issuerName: "Papelería Sol SAS", issuerDocument: "900123", subtotal: "1.000", vat: 190, total: "1.190" }),
-  factura("a", { issueDate: "2026-04-02", issuerName: "Papelería El Sol", issuerDocument: "900123", subtotal: 2000, vat: 380, total: 2380 },
+const INVOICES = [
+  invoice("b", { issueDate: "2026-05-20T10:00:00Z", issuerName: "Papelería Sol SAS", issuerDocument: "900123", subtotal: "1.000", vat: 190, total: "1.190" }),
+  invoice("a", { issueDate: "2026-04-02", issuerName: "Papelería El Sol", issuerDocument: "900123", subtotal: 2000, vat: 380, total: 2380 },
     { status: "analizada", origin: "recibida", remitente: { nombre: "Ana" }, conceptCode: "compras", note: "n" }),
-  factura("c", { issuerName: "Taller", total: "no sé" }, { createdAt: "2026-05-03T08:00:00Z", status: "raro" }),
-  factura("d", { total: 500 }),
+  invoice("c", { issuerName: "Taller", total: "no sé" }, { createdAt: "2026-05-03T08:00:00Z", status: "raro" }),
+  invoice("d", { total: 500 }),
 ];
 
 describe("invoiceRow", () => {
   it("reads dates, amounts and labels, leaving unreadable amounts empty", () => {
-    expect(invoiceRow(FACTURAS[1])).toMatchObject({
+    expect(invoiceRow(INVOICES[1])).toMatchObject({
       fecha: "2026-04-02", mes: "2026-04", emisor: "Papelería El Sol", nit: "900123", sub: 2000, iva: 380, total: 2380,
       concepto: "compras", estado: "Analizada", origen: "Recibida", nota: "n", remitente: "Ana",
     });
-    expect(invoiceRow(FACTURAS[2])).toMatchObject({ fecha: "2026-05-03", mes: "2026-05", sub: null, total: null, estado: "raro" });
-    expect(invoiceRow(FACTURAS[3])).toMatchObject({ fecha: "", mes: "", total: 500 });
+    expect(invoiceRow(INVOICES[2])).toMatchObject({ fecha: "2026-05-03", mes: "2026-05", sub: null, total: null, estado: "raro" });
+    expect(invoiceRow(INVOICES[3])).toMatchObject({ fecha: "", mes: "", total: 500 });
   });
 });
 
 describe("invoiceSheets", () => {
-  const [facturas, proveedor, mes] = invoiceSheets(FACTURAS);
+  const [facturas, proveedor, mes] = invoiceSheets(INVOICES);
 
   it("lists the invoices by date with a totals row outside the filter", () => {
     expect(facturas.filas.slice(1, 5).map((r) => (r[2] as CellObject).v)).toEqual(["", "Papelería El Sol", "Taller", "Papelería Sol SAS"]);
@@ -70,11 +70,11 @@ describe("invoiceSheets", () => {
   });
 
   it("keeps a one-invoice filter over two rows", () => {
-    expect(invoiceSheets([FACTURAS[0]])[0].filtroHasta).toBe(2);
+    expect(invoiceSheets([INVOICES[0]])[0].filtroHasta).toBe(2);
   });
 
   it("gives a share of 0 when every total is 0", () => {
-    const [, p] = invoiceSheets([factura("z", { issuerDocument: "1", total: 0 })]);
+    const [, p] = invoiceSheets([invoice("z", { issuerDocument: "1", total: 0 })]);
     expect((p.filas[1][6] as CellObject).v).toBe(0);
   });
 });

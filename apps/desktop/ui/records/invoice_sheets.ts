@@ -61,13 +61,13 @@ function addUp(rows: readonly InvoiceRow[]): Sums {
     { n: 0, sub: 0, iva: 0, total: 0 });
 }
 
-const FACTURAS_TITLES = [
+const INVOICE_TITLES = [
   "Fecha", "N.º factura", "Emisor", "NIT emisor", "Subtotal", "IVA", "Total", "Concepto", "Estado", "Origen", "Mes",
   "CUFE", "Nota", "Remitente",
 ];
 
-function facturasSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
-  const filas: CellSpec[][] = [headerRow(FACTURAS_TITLES, (i) => i >= 4 && i <= 6)];
+function invoicesSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
+  const filas: CellSpec[][] = [headerRow(INVOICE_TITLES, (i) => i >= 4 && i <= 6)];
   for (const r of rows) {
     const e = bodyStyle;
     filas.push([
@@ -112,7 +112,7 @@ function criteria(g: Group, row: number, last: number): string {
   return `${issuer},"",${nit},""`;
 }
 
-function porProveedorSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
+function bySupplierSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
   const groups = new Map<string, Group>();
   for (const r of rows) {
     const key = r.nit !== "" ? `nit:${r.nit}` : r.emisor !== "" ? `emisor:${r.emisor}` : "(sin dato)";
@@ -149,7 +149,7 @@ function porProveedorSheet(rows: readonly InvoiceRow[], last: number): SheetSpec
   };
 }
 
-function porMesSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
+function byMonthSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
   const months = [...new Set(rows.map((r) => r.mes).filter((m) => m !== ""))].sort();
   const t = months.length + 1;
   const filas: CellSpec[][] = [headerRow(["Mes", "Facturas", "Subtotal", "IVA", "Total"], (i) => i >= 1)];
@@ -180,5 +180,5 @@ function porMesSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
 export function invoiceSheets(records: readonly SectionRecord[]): SheetSpec[] {
   const rows = records.map(invoiceRow).sort((a, b) => (a.fecha < b.fecha ? -1 : a.fecha > b.fecha ? 1 : 0));
   const last = rows.length + 1;
-  return [facturasSheet(rows, last), porProveedorSheet(rows, last), porMesSheet(rows, last)];
+  return [invoicesSheet(rows, last), bySupplierSheet(rows, last), byMonthSheet(rows, last)];
 }

@@ -21,16 +21,16 @@ export interface DelayError {
 const plural = (n: number, one: string, many: string) => (n === 1 ? "1 " + one : n + " " + many);
 
 export function describeDelay(fullMonths: number, extraDays: number, periods: number): string {
-  const meses = plural(fullMonths, "mes", "meses");
+  const months = plural(fullMonths, "mes", "meses");
   const dias = plural(extraDays, "día", "días");
   if (fullMonths === 0) {
     return dias + " de retardo. Una fracción de mes cuenta como un período completo, así que se aplica 1 período.";
   }
   if (extraDays === 0) {
-    return meses + " exactos de retardo: " + periods + (periods === 1 ? " período." : " períodos.");
+    return months + " exactos de retardo: " + periods + (periods === 1 ? " período." : " períodos.");
   }
   return (
-    meses + " y " + dias + " de retardo. Los " + dias +
+    months + " y " + dias + " de retardo. Los " + dias +
     " sobrantes son una fracción de mes y cuentan como un período completo, así que se aplican " + periods + " períodos."
   );
 }

@@ -47,17 +47,17 @@ export function loanInstalment(principal: number, i: number, months: number): nu
 }
 
 export function loan(principal: number, i: number, months: number): Loan {
-  const cuota = loanInstalment(principal, i, months);
+  const instalment = loanInstalment(principal, i, months);
   const tabla: ScheduleRow[] = [];
-  let saldo = principal;
+  let balance = principal;
   for (let mes = 1; mes <= months; mes++) {
-    const interes = saldo * i;
-    const abono = cuota - interes;
-    saldo = Math.max(0, saldo - abono);
-    tabla.push({ mes, interes, abono, saldo });
+    const interest = balance * i;
+    const principalPaid = instalment - interest;
+    balance = Math.max(0, balance - principalPaid);
+    tabla.push({ mes, interes: interest, abono: principalPaid, saldo: balance });
   }
-  const totalPagado = cuota * months;
-  return { cuota, totalPagado, totalIntereses: totalPagado - principal, tabla };
+  const totalPaid = instalment * months;
+  return { cuota: instalment, totalPagado: totalPaid, totalIntereses: totalPaid - principal, tabla };
 }
 
 export interface RateEquivalences {
@@ -88,9 +88,9 @@ export interface SavingsBalance {
 }
 
 export function savingsBalance(initial: number, monthly: number, i: number, months: number): SavingsBalance {
-  const saldo = initial * Math.pow(1 + i, months) + monthly * annuityFactor(i, months);
-  const aportado = initial + monthly * months;
-  return { saldo, aportado, intereses: saldo - aportado };
+  const balance = initial * Math.pow(1 + i, months) + monthly * annuityFactor(i, months);
+  const contributed = initial + monthly * months;
+  return { saldo: balance, aportado: contributed, intereses: balance - contributed };
 }
 
 export interface SavingsGoal {
@@ -101,6 +101,6 @@ export interface SavingsGoal {
 /** The monthly contribution that reaches `goal`; never below 0 when the initial capital already does. */
 export function savingsGoal(initial: number, goal: number, i: number, months: number): SavingsGoal {
   const needed = (goal - initial * Math.pow(1 + i, months)) / annuityFactor(i, months);
-  const aporte = Math.max(0, needed);
-  return { aporte, totalAportado: aporte * months };
+  const contribution = Math.max(0, needed);
+  return { aporte: contribution, totalAportado: contribution * months };
 }

@@ -280,10 +280,10 @@ describe("dated sanction rule tables", () => {
       expect(tabla[0].effectiveFrom).toBeUndefined();
       expect(tabla[tabla.length - 1].effectiveTo).toBeUndefined();
       for (let i = 1; i < tabla.length; i++) {
-        const anterior = tabla[i - 1].effectiveTo;
-        expect(anterior).toBeDefined();
-        const siguiente = new Date(Date.parse(anterior + "T00:00:00Z") + 86_400_000).toISOString().slice(0, 10);
-        expect(tabla[i].effectiveFrom).toBe(siguiente);
+        const before = tabla[i - 1].effectiveTo;
+        expect(before).toBeDefined();
+        const after = new Date(Date.parse(before + "T00:00:00Z") + 86_400_000).toISOString().slice(0, 10);
+        expect(tabla[i].effectiveFrom).toBe(after);
       }
       for (const r of tabla) {
         expect(r).toMatchObject({ status: "PRODUCTIVE_VERIFIED", reviewedBy: "ZUNDA", version: 1 });

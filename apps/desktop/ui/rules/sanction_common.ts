@@ -14,11 +14,11 @@ import { findParameter, parameterAsMoney, type DatedParameter } from "./paramete
 import { minimumSanctionTables, reductionFactorTables, reductionLabels, rulesInForce, type Reduccion } from "./sanction_rules";
 import type { Blocker, BreakdownLine, EngineState } from "./snapshot";
 
-export type SanctionMotivo = "SANCTION_CALCULATED" | "SANCTION_CALCULATED_BELOW_MINIMUM" | "NO_SANCTION_TRIGGERED";
+export type SanctionReason = "SANCTION_CALCULATED" | "SANCTION_CALCULATED_BELOW_MINIMUM" | "NO_SANCTION_TRIGGERED";
 
 export interface SanctionResult {
   estado: EngineState;
-  motivo?: SanctionMotivo;
+  motivo?: SanctionReason;
   valor?: Money;
   valorExacto?: Money;
   /** The value rounded to the nearest 1,000 pesos; only when a sanction was calculated. */
@@ -77,7 +77,7 @@ export function blockedSanction(
   estado: EngineState,
   bloqueo: Blocker,
   fundamentos: string[],
-  extra: { desglose?: BreakdownLine[]; advertencias?: string[]; motivo?: SanctionMotivo } = {},
+  extra: { desglose?: BreakdownLine[]; advertencias?: string[]; motivo?: SanctionReason } = {},
 ): SanctionResult {
   const result: SanctionResult = {
     estado,

@@ -89,7 +89,7 @@ export interface AnswerEntry {
 }
 
 export type OperationDateSource = "invoice_confirmed" | "user" | "suggested_default";
-export type BaseTipo = "base_gravable" | "iva";
+export type BaseKind = "base_gravable" | "iva";
 
 export interface ExteriorInfo {
   tratamiento: "sin_convenio" | "con_convenio";
@@ -115,7 +115,7 @@ export interface TaxSnapshot {
   concepto: string;
   base?: Money;
   baseOrigen?: string;
-  baseTipo?: BaseTipo;
+  baseTipo?: BaseKind;
   baseComoSeObtuvo?: string;
   umbral?: ThresholdInfo;
   tarifa?: number;
@@ -147,7 +147,7 @@ function oneOf<T extends string>(value: unknown, allowed: readonly T[]): value i
 }
 
 const OPERATION_DATE_SOURCES: readonly OperationDateSource[] = ["invoice_confirmed", "user", "suggested_default"];
-const BASE_TIPOS: readonly BaseTipo[] = ["base_gravable", "iva"];
+const BASE_KINDS: readonly BaseKind[] = ["base_gravable", "iva"];
 
 export function readExterior(value: unknown): ExteriorInfo | undefined {
   if (!isPlainObject(value) || !oneOf(value.tratamiento, ["sin_convenio", "con_convenio"] as const)) return undefined;
@@ -196,7 +196,7 @@ export function readTaxSnapshot(value: unknown): TaxSnapshot | undefined {
   if (typeof v.motivo === "string") out.motivo = v.motivo;
   if (isMoney(v.base)) out.base = v.base;
   if (typeof v.baseOrigen === "string") out.baseOrigen = v.baseOrigen;
-  if (oneOf(v.baseTipo, BASE_TIPOS)) out.baseTipo = v.baseTipo;
+  if (oneOf(v.baseTipo, BASE_KINDS)) out.baseTipo = v.baseTipo;
   if (typeof v.baseComoSeObtuvo === "string") out.baseComoSeObtuvo = v.baseComoSeObtuvo;
   if (isPlainObject(v.umbral)) out.umbral = v.umbral as unknown as ThresholdInfo;
   if (typeof v.tarifa === "number") out.tarifa = v.tarifa;

@@ -23,7 +23,7 @@ export interface LegalSource {
 // Publication addresses: the page neither shows nor opens them.
 const ESTATUTO_TRIBUTARIO_URL = "https://normograma.dian.gov.co/dian/compilacion/docs/estatuto_tributario.htm";
 const NORMOGRAMA_DIAN = "https://normograma.dian.gov.co/dian/compilacion/docs/";
-const SFC_INTERES_CERTIFICADO_URL =
+const SFC_CERTIFIED_INTEREST_URL =
   "https://www.superfinanciera.gov.co/publicaciones/10829/informes-y-cifrasinteres-y-tasas-de-cambiointeres-bancario-corriente-10829/";
 
 export function statuteArticleSource(numero: string, titulo: string, revisadoEl: string): LegalSource {
@@ -75,7 +75,7 @@ export const nationalSources: readonly LegalSource[] = [
   officialAct("res-dian-000238-2025", "Resolución DIAN 000238 de 2025", "Valor de la UVT para 2026", "DIAN",
     NORMOGRAMA_DIAN + "resolucion_dian_0238_2025.htm", "2026-01-01", "2026-12-31", "2026-08-18"),
   officialAct("sfc-ibc-2026-08", "Certificación SFC de 31/07/2026", "Interés bancario corriente y usura — agosto 2026",
-    "Superintendencia Financiera de Colombia", SFC_INTERES_CERTIFICADO_URL, "2026-08-01", "2026-08-31", "2026-08-18"),
+    "Superintendencia Financiera de Colombia", SFC_CERTIFIED_INTEREST_URL, "2026-08-01", "2026-08-31", "2026-08-18"),
   doctrine("dian-concepto-7818-2026", "Concepto DIAN 7818 de 2026", "Fecha de comisión de la conducta en extemporaneidad",
     NORMOGRAMA_DIAN + "oficio_dian_7818_2026.htm"),
   doctrine("dian-concepto-unificado-14116-2017", "Concepto Unificado DIAN 14116 de 2017",

@@ -1,14 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { genericToolOfScreen, genericTools, readQuantity, uvtConverter } from "./tool_definitions";
 
-const convert = (cantidad: string, direccion = "uvt_a_pesos", vigencia = "2026") =>
-  uvtConverter.calcular({ cantidad, direccion, vigencia });
+const convert = (quantity: string, direction = "uvt_a_pesos", year = "2026") =>
+  uvtConverter.calcular({ cantidad: quantity, direccion: direction, vigencia: year });
 
 describe("UVT converter", () => {
   it("offers the years of the loaded UVT, the last one first chosen", () => {
-    const vigencia = uvtConverter.campos[2];
-    expect(vigencia.opciones?.map((o) => o.value)).toEqual(["2024", "2025", "2026"]);
-    expect(vigencia.valorInicial).toBe("2026");
+    const year = uvtConverter.campos[2];
+    expect(year.opciones?.map((o) => o.value)).toEqual(["2024", "2025", "2026"]);
+    expect(year.valorInicial).toBe("2026");
   });
 
   it("turns ten UVT of 2026 into pesos", () => {

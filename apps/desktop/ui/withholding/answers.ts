@@ -5,13 +5,13 @@
 import { isMeaningfulAnswer, type FactSource } from "../rules";
 import type { ConceptSelection } from "./retefuente_concepts";
 import {
-  catalogoHechos, etiquetaDeValor, opcionesDeHecho, type FactId, type FactOption, type OrigenHecho,
+  factCatalogue, etiquetaDeValor, opcionesDeHecho, type FactId, type FactOption, type FactOrigin,
 } from "./retefuente_facts";
 import type { RetefuenteResult } from "./retefuente";
 
-export type Procedencia = "user_confirmed" | "supplier_memory" | "profile" | "qr" | "suggested_default" | "calculation_confirmed";
+export type Provenance = "user_confirmed" | "supplier_memory" | "profile" | "qr" | "suggested_default" | "calculation_confirmed";
 
-export const etiquetasProcedencia: Readonly<Record<Procedencia, string>> = {
+export const etiquetasProcedencia: Readonly<Record<Provenance, string>> = {
   user_confirmed: "Tú",
   supplier_memory: "Recordado",
   profile: "Perfil",
@@ -20,7 +20,7 @@ export const etiquetasProcedencia: Readonly<Record<Procedencia, string>> = {
   calculation_confirmed: "Confirmado aquí",
 };
 
-const fuentes: Readonly<Record<Procedencia, FactSource>> = {
+const fuentes: Readonly<Record<Provenance, FactSource>> = {
   user_confirmed: "user",
   supplier_memory: "supplier_memory",
   profile: "profile",
@@ -31,59 +31,59 @@ const fuentes: Readonly<Record<Procedencia, FactSource>> = {
 
 /** The fuente a snapshot stores for a provenance; any other value passes unchanged. */
 export function fuenteDeProcedencia(procedencia: string): string {
-  return Object.hasOwn(fuentes, procedencia) ? fuentes[procedencia as Procedencia] : procedencia;
+  return Object.hasOwn(fuentes, procedencia) ? fuentes[procedencia as Provenance] : procedencia;
 }
 
 export interface MergedAnswer {
   valor: string;
-  procedencia: Procedencia;
+  procedencia: Provenance;
 }
 
 /** Keyed by fact id in catalogue order; a fact no source answers is absent. */
-export type RespuestasCombinadas = Partial<Record<FactId, MergedAnswer>>;
+export type CombinedAnswers = Partial<Record<FactId, MergedAnswer>>;
 
-export type RespuestasTexto = Readonly<Record<string, string>>;
+export type AnswerTexts = Readonly<Record<string, string>>;
 
-export interface FuentesDeRespuesta {
-  usuario?: RespuestasTexto;
-  memoria?: RespuestasTexto;
-  perfil?: RespuestasTexto;
-  sugeridos?: RespuestasTexto;
+export interface AnswerSources {
+  usuario?: AnswerTexts;
+  memoria?: AnswerTexts;
+  perfil?: AnswerTexts;
+  sugeridos?: AnswerTexts;
 }
 
-function valorDe(fuente: RespuestasTexto | undefined, id: string): string | undefined {
+function answerValue(fuente: AnswerTexts | undefined, id: string): string | undefined {
   if (!fuente || !Object.hasOwn(fuente, id)) return undefined;
   const v = fuente[id];
   return typeof v === "string" ? v.trim() : undefined;
 }
 
-export function combinarRespuestas(origenes: FuentesDeRespuesta): RespuestasCombinadas {
-  const combinadas: RespuestasCombinadas = {};
-  for (const { id } of catalogoHechos) {
+export function combinarRespuestas(origins: AnswerSources): CombinedAnswers {
+  const combined: CombinedAnswers = {};
+  for (const { id } of factCatalogue) {
     // "No sé" picked by the user is an answer too: it overrides every other source.
-    const delUsuario = valorDe(origenes.usuario, id);
-    if (delUsuario) {
-      combinadas[id] = { valor: delUsuario, procedencia: "user_confirmed" };
+    const fromUser = answerValue(origins.usuario, id);
+    if (fromUser) {
+      combined[id] = { valor: fromUser, procedencia: "user_confirmed" };
       continue;
     }
-    const resto: [RespuestasTexto | undefined, Procedencia][] = [
-      [origenes.memoria, "supplier_memory"],
-      [origenes.perfil, "profile"],
-      [origenes.sugeridos, "suggested_default"],
+    const rest: [AnswerTexts | undefined, Provenance][] = [
+      [origins.memoria, "supplier_memory"],
+      [origins.perfil, "profile"],
+      [origins.sugeridos, "suggested_default"],
     ];
-    for (const [fuente, procedencia] of resto) {
-      const v = valorDe(fuente, id);
+    for (const [fuente, procedencia] of rest) {
+      const v = answerValue(fuente, id);
       if (v !== undefined && isMeaningfulAnswer(v)) {
-        combinadas[id] = { valor: v, procedencia };
+        combined[id] = { valor: v, procedencia };
         break;
       }
     }
   }
-  return combinadas;
+  return combined;
 }
 
 /** What the runner proposes for the supplier when nothing better is known; never a payer fact. */
-export function defaultsSugeridos(seleccion: ConceptSelection): Record<string, string> {
+export function defaultsSugeridos(selection: ConceptSelection): Record<string, string> {
   return {
     supplierResidence: "colombia",
     supplierPersonType: "legal_or_entity",
@@ -92,7 +92,7 @@ export function defaultsSugeridos(seleccion: ConceptSelection): Record<string, s
     supplierIncomeTaxDeclarant: "yes",
     supplierAuthorizedGeneralSelfWithholder: "no",
     supplierSubjectToSpecialSelfWithholding365: "no",
-    ...(seleccion.concepto === "servicios" && seleccion.subtipo === "general"
+    ...(selection.concepto === "servicios" && selection.subtipo === "general"
       ? { naturalPersonWithholdingTreatment: "ordinary_with_costs" }
       : {}),
   };
@@ -105,24 +105,24 @@ export interface QuestionItem {
   valor: string;
   valorLegible: string;
   opciones: readonly FactOption[];
-  origen: OrigenHecho;
-  procedencia?: Procedencia;
+  origen: FactOrigin;
+  procedencia?: Provenance;
   ayuda?: string;
   pendiente: boolean;
 }
 
 /** The questions under a result: only facts the engine read or still misses, so an unreached fact is never asked. */
 export function preguntasDelResultado(
-  resultado: RetefuenteResult | undefined, respuestas: RespuestasCombinadas, origen: OrigenHecho = "proveedor",
+  resultado: RetefuenteResult | undefined, respuestas: CombinedAnswers, origen: FactOrigin = "proveedor",
 ): QuestionItem[] {
   if (!resultado) return [];
-  const leidos = new Set(resultado.procedencia.map((p) => p.id));
-  const faltantes = new Set<string>(resultado.faltantes.map((f) => f.id));
-  return catalogoHechos
-    .filter((h) => h.origen === origen && (leidos.has(h.id) || faltantes.has(h.id)))
+  const readFacts = new Set(resultado.procedencia.map((p) => p.id));
+  const missing = new Set<string>(resultado.faltantes.map((f) => f.id));
+  return factCatalogue
+    .filter((h) => h.origen === origen && (readFacts.has(h.id) || missing.has(h.id)))
     .map((h) => {
-      const respuesta = respuestas[h.id];
-      const valor = respuesta?.valor ?? "unknown";
+      const answer = respuestas[h.id];
+      const valor = answer?.valor ?? "unknown";
       return {
         id: h.id,
         etiqueta: h.etiqueta,
@@ -131,9 +131,9 @@ export function preguntasDelResultado(
         valorLegible: etiquetaDeValor(valor),
         opciones: opcionesDeHecho(h.id),
         origen: h.origen,
-        ...(respuesta ? { procedencia: respuesta.procedencia } : {}),
+        ...(answer ? { procedencia: answer.procedencia } : {}),
         ...(h.ayuda !== undefined ? { ayuda: h.ayuda } : {}),
-        pendiente: faltantes.has(h.id),
+        pendiente: missing.has(h.id),
       };
     });
 }

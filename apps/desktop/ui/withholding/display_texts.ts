@@ -13,7 +13,7 @@ export const tributoLabels: Readonly<Record<string, string>> = {
   autorretencion: "Autorretención",
 };
 
-export const etiquetasEstado: Readonly<Record<string, string>> = {
+export const stateLabels: Readonly<Record<string, string>> = {
   PRODUCTIVE_VERIFIED: "Verificado",
   DEMO_ONLY: "Solo demostración",
   NOT_SUPPORTED: "No soportado",
@@ -27,7 +27,7 @@ export const ruleSetLabels: Readonly<Record<string, string>> = {
   RETENCION_PAGOS_EXTERIOR: "Retención en pagos al exterior",
 };
 
-const palabrasFuente: Readonly<Record<string, string>> = {
+const sourceWords: Readonly<Record<string, string>> = {
   user: "tú",
   profile: "perfil",
   supplier_memory: "historial del proveedor",
@@ -47,12 +47,12 @@ export function etiquetaConjunto(id: string): string {
 }
 
 /** Where an answer came from, in the words the screens use ("user" is "tú"). */
-export function etiquetaFuenteDato(fuente: string): string {
-  return labelOrCode(palabrasFuente, fuente);
+export function factSourceLabel(fuente: string): string {
+  return labelOrCode(sourceWords, fuente);
 }
 
 export function etiquetaEstado(estado: string): string {
-  return labelOrCode(etiquetasEstado, estado);
+  return labelOrCode(stateLabels, estado);
 }
 
 /** 0.025 is "2,5 %", 0.11 "11 %", 0 "0 %"; no rate is the empty text. */
@@ -69,7 +69,7 @@ export function datosUsadosTexto(snapshot: Pick<TaxSnapshot, "respuestas">): str
     .filter((r) => isPlainObject(r))
     .map((r) => {
       const fuente = textOf(r?.fuente);
-      return `${textOf(r?.etiqueta)}: ${textOf(r?.valorLegible)} (${etiquetaFuenteDato(fuente)})`;
+      return `${textOf(r?.etiqueta)}: ${textOf(r?.valorLegible)} (${factSourceLabel(fuente)})`;
     })
     .join("; ");
 }

@@ -4,19 +4,19 @@ import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput } from "
 import { formatoTarifa } from "./display_texts";
 import { convenioInvocable, paisesConvenio } from "./exterior_rules";
 
-const sinConvenio = (extra: Partial<ExteriorInput> = {}): ExteriorInput => ({
+const withoutTreaty = (extra: Partial<ExteriorInput> = {}): ExteriorInput => ({
   fechaOperacion: "2026-08-20", tratamiento: "sin_convenio", concepto: "general_408",
   beneficiarioEnJurisdiccionNoCooperante: "no", base: moneyFromPesos(10_000_000), ...extra,
 });
 
-const conConvenio = (extra: Partial<ExteriorInput> = {}): ExteriorInput => ({
+const withTreaty = (extra: Partial<ExteriorInput> = {}): ExteriorInput => ({
   fechaOperacion: "2026-08-20", tratamiento: "con_convenio", paisCode: "ES", tarifaConvenio: 0.1,
   articuloConvenio: "art. 12", base: moneyFromPesos(1_000_000), ...extra,
 });
 
 describe("art. 408 without a treaty", () => {
   it("withholds 20 % on the general concept", () => {
-    const r = calcularPagoExterior(sinConvenio());
+    const r = calcularPagoExterior(withoutTreaty());
     expect(r).toMatchObject({
       estado: "PRODUCTIVE_VERIFIED", valor: moneyFromPesos(2_000_000), tarifa: 0.2, origenTarifa: "zunda_art408",
       fundamentoTexto: "art. 408 inc. 1 — tarifa 20 %", fundamentos: ["et-art-408"], advertencias: [],
@@ -32,11 +32,11 @@ describe("art. 408 without a treaty", () => {
     ["prima_reaseguro", 100_000],
     ["administracion_direccion", 3_300_000],
   ])("%s on 10.000.000 withholds %d", (concepto, valor) => {
-    expect(calcularPagoExterior(sinConvenio({ concepto })).valor).toEqual(moneyFromPesos(valor));
+    expect(calcularPagoExterior(withoutTreaty({ concepto })).valor).toEqual(moneyFromPesos(valor));
   });
 
   it("cites art. 124 for payments to the head office", () => {
-    expect(calcularPagoExterior(sinConvenio({ concepto: "administracion_direccion" })).fundamentos).toEqual(["et-art-408", "et-art-124"]);
+    expect(calcularPagoExterior(withoutTreaty({ concepto: "administracion_direccion" })).fundamentos).toEqual(["et-art-408", "et-art-124"]);
   });
 
   it.each([
@@ -52,7 +52,7 @@ describe("art. 408 without a treaty", () => {
     [{ beneficiarioEnJurisdiccionNoCooperante: "yes" }, "PENDING_REVIEW", "PENDING_REVIEW_NON_COOPERATIVE"],
     [{ base: undefined }, "PENDING_REVIEW", "MISSING_BASE"],
   ] as const)("%o gives %s %s", (extra, estado, codigo) => {
-    const r = calcularPagoExterior(sinConvenio(extra));
+    const r = calcularPagoExterior(withoutTreaty(extra));
     expect(r.estado).toBe(estado);
     expect(r.bloqueo?.codigo).toBe(codigo);
     expect(r.valor).toBeUndefined();
@@ -60,17 +60,17 @@ describe("art. 408 without a treaty", () => {
   });
 
   it("gives the blocked concepts their kinds and sources", () => {
-    expect(calcularPagoExterior(sinConvenio({ concepto: "presencia_economica_significativa" })).bloqueo?.kind).toBe("NORMATIVE_PENDING");
-    const dividendos = calcularPagoExterior(sinConvenio({ concepto: "dividendos" }));
-    expect(dividendos.bloqueo?.kind).toBe("NOT_SUPPORTED");
-    expect(dividendos.fundamentos).toEqual(["et-art-245"]);
-    expect(dividendos.concepto).toBe("Dividendos o participaciones");
+    expect(calcularPagoExterior(withoutTreaty({ concepto: "presencia_economica_significativa" })).bloqueo?.kind).toBe("NORMATIVE_PENDING");
+    const dividends = calcularPagoExterior(withoutTreaty({ concepto: "dividendos" }));
+    expect(dividends.bloqueo?.kind).toBe("NOT_SUPPORTED");
+    expect(dividends.fundamentos).toEqual(["et-art-245"]);
+    expect(dividends.concepto).toBe("Dividendos o participaciones");
   });
 });
 
 describe("treaties", () => {
   it.each(paisesConvenio.map((p) => [p.code, p.tipo] as const))("%s (%s)", (code, tipo) => {
-    const r = calcularPagoExterior(conConvenio({ paisCode: code }));
+    const r = calcularPagoExterior(withTreaty({ paisCode: code }));
     if (tipo === "suscrito_no_vigente") expect(r.bloqueo?.codigo).toBe("TREATY_NOT_IN_FORCE");
     else if (tipo === "solo_transporte") expect(r.bloqueo?.codigo).toBe("TREATY_TRANSPORT_ONLY");
     else expect(r.valor).toEqual(moneyFromPesos(100_000));
@@ -78,13 +78,13 @@ describe("treaties", () => {
   });
 
   it("refuses a payment made before the treaty entered into force, and accepts its first day", () => {
-    const antes = calcularPagoExterior(conConvenio({ fechaOperacion: "2008-10-22" }));
-    expect(antes.bloqueo).toMatchObject({ codigo: "TREATY_NOT_IN_FORCE", explicacion: "Entró en vigor el 2008-10-23, posterior al pago." });
-    expect(calcularPagoExterior(conConvenio({ fechaOperacion: "2008-10-23" })).estado).toBe("PRODUCTIVE_VERIFIED");
+    const before = calcularPagoExterior(withTreaty({ fechaOperacion: "2008-10-22" }));
+    expect(before.bloqueo).toMatchObject({ codigo: "TREATY_NOT_IN_FORCE", explicacion: "Entró en vigor el 2008-10-23, posterior al pago." });
+    expect(calcularPagoExterior(withTreaty({ fechaOperacion: "2008-10-23" })).estado).toBe("PRODUCTIVE_VERIFIED");
   });
 
   it("calculates a CAN payment with both warnings and Decision 578", () => {
-    const r = calcularPagoExterior(conConvenio({ paisCode: "PE" }));
+    const r = calcularPagoExterior(withTreaty({ paisCode: "PE" }));
     expect(r.valor).toEqual(moneyFromPesos(100_000));
     expect(r.concepto).toBe("Pago a Perú · CAN · Decisión 578");
     expect(r.fundamentos).toEqual(["dian-convenios-internacionales", "can-decision-578-2004"]);
@@ -93,7 +93,7 @@ describe("treaties", () => {
   });
 
   it("writes a declared rate with its article in the breakdown", () => {
-    const r = calcularPagoExterior(conConvenio({ tarifaConvenio: 0.07 }));
+    const r = calcularPagoExterior(withTreaty({ tarifaConvenio: 0.07 }));
     expect(r.desglose[2].detalle).toBe("7 % · declarada por ti (art. 12 — tarifa declarada por el usuario)");
     expect(r.concepto).toBe("Pago a España · CDI vigente");
   });
@@ -111,31 +111,31 @@ describe("treaties", () => {
     [{ articuloConvenio: "  " }, "MISSING_TREATY_RATE", "Indica el artículo del convenio que estás aplicando"],
     [{ base: undefined }, "MISSING_BASE", "Falta la base del pago"],
   ] as const)("%o gives %s", (extra, codigo, titulo) => {
-    const r = calcularPagoExterior(conConvenio(extra));
+    const r = calcularPagoExterior(withTreaty(extra));
     expect(r.bloqueo?.codigo).toBe(codigo);
     expect(r.bloqueo?.titulo).toBe(titulo);
   });
 
   it("accepts the rates 0 and 1; a zero is a value, not a block", () => {
-    expect(calcularPagoExterior(conConvenio({ tarifaConvenio: 0 })).valor).toEqual(moneyFromPesos(0));
-    expect(calcularPagoExterior(conConvenio({ tarifaConvenio: 1 })).valor).toEqual(moneyFromPesos(1_000_000));
+    expect(calcularPagoExterior(withTreaty({ tarifaConvenio: 0 })).valor).toEqual(moneyFromPesos(0));
+    expect(calcularPagoExterior(withTreaty({ tarifaConvenio: 1 })).valor).toEqual(moneyFromPesos(1_000_000));
   });
 
   it("gives Decision 578 among the sources of a CAN payment without a rate", () => {
-    expect(calcularPagoExterior(conConvenio({ paisCode: "EC", tarifaConvenio: undefined })).fundamentos)
+    expect(calcularPagoExterior(withTreaty({ paisCode: "EC", tarifaConvenio: undefined })).fundamentos)
       .toEqual(["dian-convenios-internacionales", "can-decision-578-2004"]);
   });
 });
 
 describe("percent text", () => {
-  it.each([[0.2, "20 %"], [0.125, "12,5 %"], [0.07, "7 %"], [0.33, "33 %"], [1, "100 %"]])("%d gives %s", (t, texto) => {
-    expect(formatoTarifa(t)).toBe(texto);
+  it.each([[0.2, "20 %"], [0.125, "12,5 %"], [0.07, "7 %"], [0.33, "33 %"], [1, "100 %"]])("%d gives %s", (t, text) => {
+    expect(formatoTarifa(t)).toBe(text);
   });
 });
 
 describe("snapshot of a payment abroad", () => {
   it("records an art. 408 calculation", () => {
-    const entrada = sinConvenio();
+    const entrada = withoutTreaty();
     const s = snapshotPagoExterior(entrada, calcularPagoExterior(entrada), "2026-08-20T15:04:05.123Z", "user");
     expect(Object.keys(s)).toEqual([
       "snapshotVersion", "tributo", "estado", "valor", "concepto", "base", "baseOrigen", "baseTipo", "baseComoSeObtuvo",
@@ -156,7 +156,7 @@ describe("snapshot of a payment abroad", () => {
   });
 
   it("keeps the rule of a blocked concept: dividends cite art. 408 as their reference", () => {
-    const entrada = sinConvenio({ concepto: "dividendos" });
+    const entrada = withoutTreaty({ concepto: "dividendos" });
     const s = snapshotPagoExterior(entrada, calcularPagoExterior(entrada), "2026-08-20T15:04:05.123Z", "suggested_default");
     expect(s.regla?.ruleRef).toBe("Art. 408 E.T.");
     expect(s.valor).toBeUndefined();
@@ -165,7 +165,7 @@ describe("snapshot of a payment abroad", () => {
   });
 
   it("records a declared treaty rate", () => {
-    const entrada = conConvenio({ tarifaConvenio: 0.07, articuloConvenio: " art. 12 " });
+    const entrada = withTreaty({ tarifaConvenio: 0.07, articuloConvenio: " art. 12 " });
     const s = snapshotPagoExterior(entrada, calcularPagoExterior(entrada), "2026-08-20T15:04:05.123Z", "user");
     expect(s.regla).toMatchObject({ ruleId: "convenio_tarifa_declarada", ruleRef: "art. 12", ruleLabel: "Convenio — España", vigenteDesde: "2008-10-23" });
     expect(s.respuestas.find((r) => r.id === "tarifaConvenio")).toMatchObject({ valor: "0.07", valorLegible: "7 %" });

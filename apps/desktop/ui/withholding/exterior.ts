@@ -8,17 +8,17 @@ import {
   type AnswerEntry, type Blocker, type BreakdownLine, type ExteriorInfo, type Money, type OperationDateSource,
   type ProvenanceEntry, type SnapshotRule, type TaxSnapshot, type TriState,
 } from "../rules";
-import { bloqueoDeCaso, etiquetaTri, montoRetenido } from "./rule_set";
+import { caseBlock, triLabel, withheldAmount } from "./rule_set";
 import {
-  buscarCategoria408, buscarPais, conjuntoExterior, etiquetasConvenio,
+  buscarCategoria408, buscarPais, exteriorRuleSet, etiquetasConvenio,
   type TreatyCountry,
 } from "./exterior_rules";
 
-export type TratamientoExterior = "sin_convenio" | "con_convenio";
+export type ExteriorTreatment = "sin_convenio" | "con_convenio";
 
 export interface ExteriorInput {
   fechaOperacion?: string;
-  tratamiento: TratamientoExterior | string;
+  tratamiento: ExteriorTreatment | string;
   concepto?: string;
   base?: Money;
   beneficiarioEnJurisdiccionNoCooperante?: TriState | string;
@@ -27,16 +27,16 @@ export interface ExteriorInput {
   articuloConvenio?: string;
 }
 
-export type OrigenTarifaExterior = "zunda_art408" | "declarada_por_usuario";
-export type EstadoExterior = "PRODUCTIVE_VERIFIED" | "PENDING_REVIEW" | "NOT_SUPPORTED";
+export type ExteriorRateOrigin = "zunda_art408" | "declarada_por_usuario";
+export type ExteriorState = "PRODUCTIVE_VERIFIED" | "PENDING_REVIEW" | "NOT_SUPPORTED";
 
 export interface ExteriorResult {
-  estado: EstadoExterior;
+  estado: ExteriorState;
   fechaOperacion?: string;
   valor?: Money;
   base?: Money;
   tarifa?: number;
-  origenTarifa?: OrigenTarifaExterior;
+  origenTarifa?: ExteriorRateOrigin;
   concepto: string;
   fundamentoTexto?: string;
   desglose: BreakdownLine[];
@@ -45,10 +45,10 @@ export interface ExteriorResult {
   advertencias: string[];
 }
 
-const CONVENIOS = "dian-convenios-internacionales";
+const TREATIES = "dian-convenios-internacionales";
 const CAN = "can-decision-578-2004";
 
-function bloqueado(estado: EstadoExterior, fechaOperacion: string | undefined, concepto: string, bloqueo: Blocker, fundamentos: readonly string[]): ExteriorResult {
+function blocked(estado: ExteriorState, fechaOperacion: string | undefined, concepto: string, bloqueo: Blocker, fundamentos: readonly string[]): ExteriorResult {
   return {
     estado,
     ...(fechaOperacion !== undefined ? { fechaOperacion } : {}),
@@ -60,18 +60,18 @@ function bloqueado(estado: EstadoExterior, fechaOperacion: string | undefined, c
   };
 }
 
-interface Calculo {
+interface Calculation {
   tarifa: number;
-  origenTarifa: OrigenTarifaExterior;
+  origenTarifa: ExteriorRateOrigin;
   concepto: string;
   fundamentoTexto: string;
   fundamentos: readonly string[];
   advertencias: readonly string[];
 }
 
-export function retencionExterior(fechaOperacion: string, base: Money, c: Calculo): ExteriorResult {
-  const valor = montoRetenido(base, c.tarifa);
-  const porcentaje = formatoTarifa(c.tarifa);
+export function retencionExterior(fechaOperacion: string, base: Money, c: Calculation): ExteriorResult {
+  const valor = withheldAmount(base, c.tarifa);
+  const percent = formatoTarifa(c.tarifa);
   return {
     estado: "PRODUCTIVE_VERIFIED",
     fechaOperacion,
@@ -87,8 +87,8 @@ export function retencionExterior(fechaOperacion: string, base: Money, c: Calcul
       {
         concepto: "Tarifa",
         detalle: c.origenTarifa === "zunda_art408"
-          ? `${porcentaje} · ${c.fundamentoTexto}`
-          : `${porcentaje} · declarada por ti (${c.fundamentoTexto})`,
+          ? `${percent} · ${c.fundamentoTexto}`
+          : `${percent} · declarada por ti (${c.fundamentoTexto})`,
       },
       { concepto: "Retención", valor },
     ],
@@ -97,54 +97,54 @@ export function retencionExterior(fechaOperacion: string, base: Money, c: Calcul
   };
 }
 
-function calcularSinConvenio(entrada: ExteriorInput, fecha: string): ExteriorResult {
+function calculateWithoutTreaty(entrada: ExteriorInput, fecha: string): ExteriorResult {
   const general = "Pago al exterior";
   if (entrada.concepto === undefined) {
-    return bloqueado("PENDING_REVIEW", fecha, general, {
+    return blocked("PENDING_REVIEW", fecha, general, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_CONCEPT", titulo: "Falta el concepto del pago",
       explicacion: "El art. 408 tiene tarifas distintas por inciso: 1 %, 5 %, 10 %, 15 %, 20 % y 33 %. Sin saber por qué se paga, no hay una «tarifa general» que aplicar.",
     }, ["et-art-408"]);
   }
-  const categoria = buscarCategoria408(entrada.concepto);
-  if (!categoria) {
-    return bloqueado("NOT_SUPPORTED", fecha, general, {
+  const category = buscarCategoria408(entrada.concepto);
+  if (!category) {
+    return blocked("NOT_SUPPORTED", fecha, general, {
       kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_CONCEPTO_EXTERIOR", titulo: "Concepto desconocido",
       explicacion: "ZUNDA no reconoce ese concepto y no le aplica una tarifa por defecto.",
     }, ["et-art-408"]);
   }
-  if (categoria.tarifa === undefined) {
-    const { estado, bloqueo } = bloqueoDeCaso(categoria.bloqueo ?? {
+  if (category.tarifa === undefined) {
+    const { estado, bloqueo } = caseBlock(category.bloqueo ?? {
       codigo: "NOT_SUPPORTED_CONCEPTO_EXTERIOR", titulo: "Concepto desconocido",
       explicacion: "ZUNDA no reconoce ese concepto y no le aplica una tarifa por defecto.",
     });
-    return bloqueado(estado, fecha, categoria.label, bloqueo, categoria.fuentes);
+    return blocked(estado, fecha, category.label, bloqueo, category.fuentes);
   }
   const noCooperante = entrada.beneficiarioEnJurisdiccionNoCooperante ?? "unknown";
   if (noCooperante === "unknown") {
-    return bloqueado("PENDING_REVIEW", fecha, categoria.label, {
+    return blocked("PENDING_REVIEW", fecha, category.label, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_NON_COOPERATIVE_FACT", titulo: "Falta confirmar la jurisdicción del beneficiario",
       explicacion: "Si el beneficiario reside, está constituido, localizado o en funcionamiento en una jurisdicción no cooperante, de baja o nula imposición o con régimen tributario preferencial, el parágrafo del art. 408 desplaza la tarifa del inciso y manda a la tarifa general del impuesto de renta de personas jurídicas.",
     }, ["et-art-408"]);
   }
   if (noCooperante === "yes") {
-    return bloqueado("PENDING_REVIEW", fecha, categoria.label, {
+    return blocked("PENDING_REVIEW", fecha, category.label, {
       kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_NON_COOPERATIVE", titulo: "Beneficiario en jurisdicción no cooperante",
       explicacion: "El parágrafo del art. 408 ordena aplicar la tarifa general del impuesto sobre la renta para personas jurídicas (art. 240 E.T.), no la del inciso. ZUNDA no tiene cargada ni la lista oficial de jurisdicciones no cooperantes ni la tarifa general como parámetro verificado por vigencia, así que no calcula este caso.",
       alternativa: "Verifica el listado del art. 1.2.2.5.1 del Decreto 1625 de 2016 y aplica la tarifa general del art. 240 vigente para el año del pago.",
     }, ["et-art-408", "et-art-240"]);
   }
   if (!entrada.base) {
-    return bloqueado("PENDING_REVIEW", fecha, categoria.label, {
+    return blocked("PENDING_REVIEW", fecha, category.label, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_BASE", titulo: "Falta la base del pago",
       explicacion: "Escribe el valor del pago o abono en cuenta al beneficiario del exterior.",
-    }, categoria.fuentes);
+    }, category.fuentes);
   }
   return retencionExterior(fecha, entrada.base, {
-    tarifa: categoria.tarifa,
+    tarifa: category.tarifa,
     origenTarifa: "zunda_art408",
-    concepto: categoria.label,
-    fundamentoTexto: `${categoria.inciso ?? "Art. 408 E.T."} — tarifa ${formatoTarifa(categoria.tarifa)}`,
-    fundamentos: categoria.fuentes,
+    concepto: category.label,
+    fundamentoTexto: `${category.inciso ?? "Art. 408 E.T."} — tarifa ${formatoTarifa(category.tarifa)}`,
+    fundamentos: category.fuentes,
     advertencias: [],
   });
 }
@@ -152,75 +152,75 @@ function calcularSinConvenio(entrada: ExteriorInput, fecha: string): ExteriorRes
 function calcularConConvenio(entrada: ExteriorInput, fecha: string): ExteriorResult {
   const general = "Pago al exterior con convenio";
   if (entrada.paisCode === undefined || entrada.paisCode === "") {
-    return bloqueado("PENDING_REVIEW", fecha, general, {
+    return blocked("PENDING_REVIEW", fecha, general, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_TREATY_COUNTRY", titulo: "Falta el país de residencia del beneficiario",
       explicacion: "Sin país no hay convenio que aplicar.",
-    }, [CONVENIOS]);
+    }, [TREATIES]);
   }
-  const pais = buscarPais(entrada.paisCode);
-  if (!pais) {
-    return bloqueado("NOT_SUPPORTED", fecha, general, {
+  const country = buscarPais(entrada.paisCode);
+  if (!country) {
+    return blocked("NOT_SUPPORTED", fecha, general, {
       kind: "NOT_SUPPORTED", codigo: "TREATY_NOT_IN_FORCE", titulo: "Colombia no tiene convenio con ese país",
       explicacion: "Ese país no figura en la relación de convenios de la DIAN. Si el pago no está amparado por un convenio, la retención se determina por el art. 408 E.T.",
-    }, [CONVENIOS]);
+    }, [TREATIES]);
   }
-  const concepto = `Pago a ${pais.pais}`;
-  if (pais.tipo === "suscrito_no_vigente") {
-    return bloqueado("NOT_SUPPORTED", fecha, concepto, {
-      kind: "NOT_SUPPORTED", codigo: "TREATY_NOT_IN_FORCE", titulo: `El convenio con ${pais.pais} está suscrito pero NO vigente`,
+  const concepto = `Pago a ${country.pais}`;
+  if (country.tipo === "suscrito_no_vigente") {
+    return blocked("NOT_SUPPORTED", fecha, concepto, {
+      kind: "NOT_SUPPORTED", codigo: "TREATY_NOT_IN_FORCE", titulo: `El convenio con ${country.pais} está suscrito pero NO vigente`,
       explicacion: "Un convenio suscrito y aún no vigente no produce efectos y no puede invocarse para reducir la retención. Mientras no entre en vigor, el pago se rige por el art. 408 E.T.",
       alternativa: "Vuelve a «Sin convenio» y elige el concepto del art. 408 que corresponda.",
-    }, [CONVENIOS]);
+    }, [TREATIES]);
   }
-  if (pais.tipo === "solo_transporte") {
-    return bloqueado("NOT_SUPPORTED", fecha, concepto, {
-      kind: "NOT_SUPPORTED", codigo: "TREATY_TRANSPORT_ONLY", titulo: `Con ${pais.pais} solo hay acuerdo de transporte aéreo y marítimo`,
+  if (country.tipo === "solo_transporte") {
+    return blocked("NOT_SUPPORTED", fecha, concepto, {
+      kind: "NOT_SUPPORTED", codigo: "TREATY_TRANSPORT_ONLY", titulo: `Con ${country.pais} solo hay acuerdo de transporte aéreo y marítimo`,
       explicacion: "Ese acuerdo cubre exclusivamente las rentas del transporte aéreo y/o marítimo. No es un convenio general de renta y no ampara honorarios, servicios, regalías ni intereses.",
       alternativa: "Para cualquier otro concepto aplica el art. 408 E.T.",
-    }, [CONVENIOS]);
+    }, [TREATIES]);
   }
-  if (pais.enVigorDesde !== undefined && fecha < pais.enVigorDesde) {
-    return bloqueado("NOT_SUPPORTED", fecha, concepto, {
-      kind: "NOT_SUPPORTED", codigo: "TREATY_NOT_IN_FORCE", titulo: `El convenio con ${pais.pais} no estaba en vigor en esa fecha`,
-      explicacion: `Entró en vigor el ${pais.enVigorDesde}, posterior al pago.`,
-    }, [CONVENIOS]);
+  if (country.enVigorDesde !== undefined && fecha < country.enVigorDesde) {
+    return blocked("NOT_SUPPORTED", fecha, concepto, {
+      kind: "NOT_SUPPORTED", codigo: "TREATY_NOT_IN_FORCE", titulo: `El convenio con ${country.pais} no estaba en vigor en esa fecha`,
+      explicacion: `Entró en vigor el ${country.enVigorDesde}, posterior al pago.`,
+    }, [TREATIES]);
   }
-  const esCan = pais.tipo === "can_decision_578";
-  const fundamentos = esCan ? [CONVENIOS, CAN] : [CONVENIOS];
+  const isCan = country.tipo === "can_decision_578";
+  const fundamentos = isCan ? [TREATIES, CAN] : [TREATIES];
   const tarifa = entrada.tarifaConvenio;
   if (tarifa === undefined) {
-    return bloqueado("PENDING_REVIEW", fecha, concepto, {
+    return blocked("PENDING_REVIEW", fecha, concepto, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_TREATY_RATE", titulo: "Escribe la tarifa que fija el convenio",
       explicacion: "ZUNDA no propone ninguna tarifa de convenio, y no existe una tarifa única: depende del artículo aplicable, del tipo de renta, del beneficiario efectivo, de la existencia de establecimiento permanente, del porcentaje de participación y del cumplimiento de los requisitos formales. Consulta el convenio y escribe la que corresponde a este pago.",
     }, fundamentos);
   }
   if (!Number.isFinite(tarifa) || tarifa < 0 || tarifa > 1) {
-    return bloqueado("PENDING_REVIEW", fecha, concepto, {
+    return blocked("PENDING_REVIEW", fecha, concepto, {
       kind: "INVALID_INPUT", codigo: "INVALID_TREATY_RATE", titulo: "La tarifa del convenio no es válida",
       explicacion: "Escribe un porcentaje entre 0 y 100.",
-    }, [CONVENIOS]);
+    }, [TREATIES]);
   }
   const articulo = entrada.articuloConvenio?.trim() ?? "";
   if (articulo === "") {
-    return bloqueado("PENDING_REVIEW", fecha, concepto, {
+    return blocked("PENDING_REVIEW", fecha, concepto, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_TREATY_RATE", titulo: "Indica el artículo del convenio que estás aplicando",
       explicacion: "La instantánea histórica tiene que poder decir de dónde salió la tarifa. «10 % por el convenio» no es auditable dentro de un año; «10 %, art. 12 (regalías)» sí lo es.",
-    }, [CONVENIOS]);
+    }, [TREATIES]);
   }
   if (!entrada.base) {
-    return bloqueado("PENDING_REVIEW", fecha, concepto, {
+    return blocked("PENDING_REVIEW", fecha, concepto, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_BASE", titulo: "Falta la base del pago",
       explicacion: "Escribe el valor del pago o abono en cuenta.",
-    }, [CONVENIOS]);
+    }, [TREATIES]);
   }
   const advertencias = ["La tarifa la declaraste tú a partir del convenio: ZUNDA no la verifica. Comprueba el beneficiario efectivo, la ausencia de establecimiento permanente y el certificado de residencia fiscal antes de practicarla."];
-  if (esCan) {
+  if (isCan) {
     advertencias.push("La Decisión 578 de la CAN no es un CDI bilateral: reparte la potestad tributaria por tipo de renta y, en varios supuestos, Colombia conserva el derecho a gravar en la fuente con su tarifa interna.");
   }
   return retencionExterior(fecha, entrada.base, {
     tarifa,
     origenTarifa: "declarada_por_usuario",
-    concepto: `${concepto} · ${etiquetasConvenio[pais.tipo]}`,
+    concepto: `${concepto} · ${etiquetasConvenio[country.tipo]}`,
     fundamentoTexto: `${articulo} — tarifa declarada por el usuario`,
     fundamentos,
     advertencias,
@@ -229,61 +229,61 @@ function calcularConConvenio(entrada: ExteriorInput, fecha: string): ExteriorRes
 
 export function calcularPagoExterior(entrada: ExteriorInput): ExteriorResult {
   if (entrada.fechaOperacion === undefined || entrada.fechaOperacion.trim() === "") {
-    return bloqueado("PENDING_REVIEW", undefined, "Pago al exterior", {
+    return blocked("PENDING_REVIEW", undefined, "Pago al exterior", {
       kind: "MISSING_USER_FACT", codigo: "MISSING_OPERATION_DATE", titulo: "Falta la fecha del pago o abono en cuenta",
       explicacion: "La fecha decide qué normativa y qué convenio estaban vigentes. Un convenio que entró en vigor en 2022 no se puede invocar sobre un pago de 2019.",
     }, []);
   }
   const fecha = parseDate(entrada.fechaOperacion);
   if (!fecha.ok) {
-    return bloqueado("PENDING_REVIEW", undefined, "Pago al exterior", {
+    return blocked("PENDING_REVIEW", undefined, "Pago al exterior", {
       kind: "INVALID_INPUT", codigo: "INVALID_OPERATION_DATE", titulo: "La fecha del pago no es válida",
       explicacion: fecha.error.message,
     }, []);
   }
   return entrada.tratamiento === "con_convenio"
     ? calcularConConvenio(entrada, fecha.value.iso)
-    : calcularSinConvenio(entrada, fecha.value.iso);
+    : calculateWithoutTreaty(entrada, fecha.value.iso);
 }
 
 // --- snapshot -----------------------------------------------------------------
 
-function reglaExterior(entrada: ExteriorInput, conConvenio: boolean, pais: TreatyCountry | undefined): SnapshotRule | undefined {
-  const comunes = { ruleSet: conjuntoExterior.id, ruleSetVersion: conjuntoExterior.version };
-  const revision = { revisadoPor: conjuntoExterior.revisadoPor, revisadoEl: conjuntoExterior.revisadoEl };
-  if (conConvenio) {
-    if (!pais) return undefined;
+function exteriorRule(entrada: ExteriorInput, withTreaty: boolean, country: TreatyCountry | undefined): SnapshotRule | undefined {
+  const common = { ruleSet: exteriorRuleSet.id, ruleSetVersion: exteriorRuleSet.version };
+  const review = { revisadoPor: exteriorRuleSet.revisadoPor, revisadoEl: exteriorRuleSet.revisadoEl };
+  if (withTreaty) {
+    if (!country) return undefined;
     return {
-      ruleId: "convenio_tarifa_declarada", ruleRef: entrada.articuloConvenio?.trim() ?? "", ruleLabel: `Convenio — ${pais.pais}`,
-      ...comunes, vigenteDesde: pais.enVigorDesde ?? "", ...revision,
+      ruleId: "convenio_tarifa_declarada", ruleRef: entrada.articuloConvenio?.trim() ?? "", ruleLabel: `Convenio — ${country.pais}`,
+      ...common, vigenteDesde: country.enVigorDesde ?? "", ...review,
     };
   }
-  const categoria = entrada.concepto !== undefined ? buscarCategoria408(entrada.concepto) : undefined;
-  if (!categoria) return undefined;
+  const category = entrada.concepto !== undefined ? buscarCategoria408(entrada.concepto) : undefined;
+  if (!category) return undefined;
   return {
-    ruleId: categoria.id, ruleRef: categoria.inciso ?? "Art. 408 E.T.", ruleLabel: categoria.label,
-    ...comunes, vigenteDesde: "", ...revision,
+    ruleId: category.id, ruleRef: category.inciso ?? "Art. 408 E.T.", ruleLabel: category.label,
+    ...common, vigenteDesde: "", ...review,
   };
 }
 
 export function snapshotPagoExterior(
   entrada: ExteriorInput, resultado: ExteriorResult, calculadoEl: string, operationDateSource: OperationDateSource,
 ): TaxSnapshot {
-  const conConvenio = entrada.tratamiento === "con_convenio";
-  const pais = entrada.paisCode !== undefined ? buscarPais(entrada.paisCode) : undefined;
-  const categoria = !conConvenio && entrada.concepto !== undefined ? buscarCategoria408(entrada.concepto) : undefined;
+  const withTreaty = entrada.tratamiento === "con_convenio";
+  const country = entrada.paisCode !== undefined ? buscarPais(entrada.paisCode) : undefined;
+  const category = !withTreaty && entrada.concepto !== undefined ? buscarCategoria408(entrada.concepto) : undefined;
   const articulo = entrada.articuloConvenio?.trim() ?? "";
-  const calculado = resultado.base !== undefined;
+  const calculated = resultado.base !== undefined;
 
   const respuestas: AnswerEntry[] = [{
     id: "tratamiento", etiqueta: "Tratamiento", valor: entrada.tratamiento,
-    valorLegible: conConvenio ? "Con convenio" : "Sin convenio (art. 408)", fuente: "user",
+    valorLegible: withTreaty ? "Con convenio" : "Sin convenio (art. 408)", fuente: "user",
   }];
-  if (categoria) {
-    respuestas.push({ id: "conceptoExterior", etiqueta: "Concepto del pago", valor: categoria.id, valorLegible: categoria.label, fuente: "user" });
+  if (category) {
+    respuestas.push({ id: "conceptoExterior", etiqueta: "Concepto del pago", valor: category.id, valorLegible: category.label, fuente: "user" });
   }
-  if (pais) {
-    respuestas.push({ id: "paisCode", etiqueta: "País del beneficiario", valor: pais.code, valorLegible: pais.pais, fuente: "user" });
+  if (country) {
+    respuestas.push({ id: "paisCode", etiqueta: "País del beneficiario", valor: country.code, valorLegible: country.pais, fuente: "user" });
   }
   if (entrada.tarifaConvenio !== undefined) {
     respuestas.push({
@@ -295,24 +295,24 @@ export function snapshotPagoExterior(
     respuestas.push({ id: "articuloConvenio", etiqueta: "Artículo del convenio", valor: articulo, valorLegible: articulo, fuente: "user" });
   }
   const noCooperante = entrada.beneficiarioEnJurisdiccionNoCooperante;
-  if (!conConvenio && noCooperante !== undefined) {
+  if (!withTreaty && noCooperante !== undefined) {
     respuestas.push({
       id: "beneficiarioEnJurisdiccionNoCooperante", etiqueta: "Beneficiario en jurisdicción no cooperante",
-      valor: noCooperante, valorLegible: etiquetaTri(noCooperante), fuente: "user",
+      valor: noCooperante, valorLegible: triLabel(noCooperante), fuente: "user",
     });
   }
   const procedencia: ProvenanceEntry[] = respuestas.map((r) => ({
     id: r.id, etiqueta: r.etiqueta, valor: r.valorLegible, origen: "usuario", fuente: "user",
   }));
 
-  const regla = reglaExterior(entrada, conConvenio, pais);
+  const regla = exteriorRule(entrada, withTreaty, country);
   const exterior: ExteriorInfo = {
-    tratamiento: conConvenio ? "con_convenio" : "sin_convenio",
+    tratamiento: withTreaty ? "con_convenio" : "sin_convenio",
     ...(resultado.origenTarifa !== undefined ? { origenTarifa: resultado.origenTarifa } : {}),
     ...(entrada.paisCode !== undefined ? { paisCode: entrada.paisCode } : {}),
-    ...(conConvenio && articulo !== "" ? { articuloConvenio: articulo } : {}),
+    ...(withTreaty && articulo !== "" ? { articuloConvenio: articulo } : {}),
     ...(resultado.fundamentoTexto !== undefined ? { fundamentoTexto: resultado.fundamentoTexto } : {}),
-    ...(!conConvenio && (noCooperante === "yes" || noCooperante === "no" || noCooperante === "unknown")
+    ...(!withTreaty && (noCooperante === "yes" || noCooperante === "no" || noCooperante === "unknown")
       ? { jurisdiccionNoCooperante: noCooperante }
       : {}),
   };
@@ -323,7 +323,7 @@ export function snapshotPagoExterior(
     estado: resultado.estado,
     ...(resultado.valor !== undefined ? { valor: resultado.valor } : {}),
     concepto: resultado.concepto,
-    ...(calculado && resultado.base !== undefined
+    ...(calculated && resultado.base !== undefined
       ? {
         base: resultado.base, baseOrigen: "user", baseTipo: "base_gravable",
         baseComoSeObtuvo: "Valor del pago o abono en cuenta escrito por el usuario",

@@ -3,17 +3,17 @@
 // income tax, with the kind of agreement and the day it entered into force
 // (DIAN's list of international tax agreements).
 import { statuteArticleSource, type LegalSource } from "../rules";
-import type { BloqueoDeDatos, RuleSetHeader } from "./rule_set";
-import { enlaces } from "./links";
+import type { DataBlock, RuleSetHeader } from "./rule_set";
+import { links } from "./links";
 
-export const conjuntoExterior: RuleSetHeader = {
+export const exteriorRuleSet: RuleSetHeader = {
   id: "RETENCION_PAGOS_EXTERIOR",
   version: "2026.08.1",
   revisadoPor: "ZUNDA",
   revisadoEl: "2026-08-22",
 };
 
-export const fuentesExterior: readonly LegalSource[] = [
+export const exteriorSources: readonly LegalSource[] = [
   statuteArticleSource("408", "Tarifas para rentas de capital y de trabajo — pagos al exterior", "2026-08-22"),
   statuteArticleSource("124", "Los pagos a la casa matriz son deducibles — administración o dirección", "2026-08-22"),
   statuteArticleSource("240", "Tarifa general del impuesto sobre la renta para personas jurídicas", "2026-08-22"),
@@ -21,20 +21,20 @@ export const fuentesExterior: readonly LegalSource[] = [
   {
     id: "can-decision-578-2004", tipo: "NORMA", referencia: "Decisión 578 de 2004 de la Comunidad Andina",
     titulo: "Régimen para evitar la doble tributación y prevenir la evasión fiscal en la CAN",
-    autoridad: "Comunidad Andina — Comisión", url: enlaces.normativaAndina, vigenciaDesde: "2005-01-01",
+    autoridad: "Comunidad Andina — Comisión", url: links.normativaAndina, vigenciaDesde: "2005-01-01",
     estado: "PRODUCTIVE_VERIFIED", revisadoPor: "ZUNDA", revisadoEl: "2026-08-22",
   },
   {
     id: "dian-convenios-internacionales", tipo: "DOCTRINA", referencia: "DIAN — Convenios Tributarios Internacionales",
     titulo: "Relación oficial de convenios vigentes, suscritos no vigentes y de transporte",
-    autoridad: "DIAN", url: enlaces.conveniosDian,
+    autoridad: "DIAN", url: links.conveniosDian,
     estado: "PRODUCTIVE_VERIFIED", revisadoPor: "ZUNDA", revisadoEl: "2026-08-22",
   },
 ];
 
-export type TipoConvenio = "cdi_vigente" | "can_decision_578" | "suscrito_no_vigente" | "solo_transporte";
+export type TreatyKind = "cdi_vigente" | "can_decision_578" | "suscrito_no_vigente" | "solo_transporte";
 
-export const etiquetasConvenio: Readonly<Record<TipoConvenio, string>> = {
+export const etiquetasConvenio: Readonly<Record<TreatyKind, string>> = {
   cdi_vigente: "CDI vigente",
   can_decision_578: "CAN · Decisión 578",
   suscrito_no_vigente: "Suscrito, NO vigente",
@@ -44,12 +44,12 @@ export const etiquetasConvenio: Readonly<Record<TipoConvenio, string>> = {
 export interface TreatyCountry {
   code: string;
   pais: string;
-  tipo: TipoConvenio;
+  tipo: TreatyKind;
   enVigorDesde?: string;
   nota?: string;
 }
 
-const NOTA_CAN = "Régimen multilateral de la CAN, no un CDI bilateral.";
+const CAN_NOTE = "Régimen multilateral de la CAN, no un CDI bilateral.";
 
 export const paisesConvenio: readonly TreatyCountry[] = [
   { code: "ES", pais: "España", tipo: "cdi_vigente", enVigorDesde: "2008-10-23" },
@@ -65,9 +65,9 @@ export const paisesConvenio: readonly TreatyCountry[] = [
   { code: "IT", pais: "Italia", tipo: "cdi_vigente", enVigorDesde: "2021-10-07" },
   { code: "FR", pais: "Francia", tipo: "cdi_vigente", enVigorDesde: "2022-01-01" },
   { code: "JP", pais: "Japón", tipo: "cdi_vigente", enVigorDesde: "2022-09-04" },
-  { code: "BO", pais: "Bolivia", tipo: "can_decision_578", enVigorDesde: "2005-01-01", nota: NOTA_CAN },
-  { code: "EC", pais: "Ecuador", tipo: "can_decision_578", enVigorDesde: "2005-01-01", nota: NOTA_CAN },
-  { code: "PE", pais: "Perú", tipo: "can_decision_578", enVigorDesde: "2005-01-01", nota: NOTA_CAN },
+  { code: "BO", pais: "Bolivia", tipo: "can_decision_578", enVigorDesde: "2005-01-01", nota: CAN_NOTE },
+  { code: "EC", pais: "Ecuador", tipo: "can_decision_578", enVigorDesde: "2005-01-01", nota: CAN_NOTE },
+  { code: "PE", pais: "Perú", tipo: "can_decision_578", enVigorDesde: "2005-01-01", nota: CAN_NOTE },
   { code: "AE", pais: "Emiratos Árabes Unidos", tipo: "suscrito_no_vigente" },
   { code: "UY", pais: "Uruguay", tipo: "suscrito_no_vigente" },
   { code: "NL", pais: "Países Bajos", tipo: "suscrito_no_vigente" },
@@ -84,8 +84,8 @@ export function buscarPais(code: string): TreatyCountry | undefined {
   return paisesConvenio.find((p) => p.code === code);
 }
 
-export function convenioInvocable(pais: TreatyCountry): boolean {
-  return pais.tipo === "cdi_vigente" || pais.tipo === "can_decision_578";
+export function convenioInvocable(country: TreatyCountry): boolean {
+  return country.tipo === "cdi_vigente" || country.tipo === "can_decision_578";
 }
 
 export interface Art408Category {
@@ -95,7 +95,7 @@ export interface Art408Category {
   tarifa?: number;
   inciso?: string;
   fuentes: readonly string[];
-  bloqueo?: BloqueoDeDatos;
+  bloqueo?: DataBlock;
 }
 
 export const categorias408: readonly Art408Category[] = [

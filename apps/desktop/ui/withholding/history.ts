@@ -14,8 +14,8 @@ export interface MetaHistorial {
   nota?: string;
 }
 
-const textoONulo = (v: string | undefined): string | null => (v === undefined || v === "" ? null : v);
-const recortadoONulo = (v: string | undefined): string | null => textoONulo(v?.trim());
+const textOrNull = (v: string | undefined): string | null => (v === undefined || v === "" ? null : v);
+const trimmedOrNull = (v: string | undefined): string | null => textOrNull(v?.trim());
 
 export function filaHistorial(snapshot: TaxSnapshot, meta: MetaHistorial = {}, id: string = uuidV4()): TaxHistoryRow {
   return {
@@ -32,17 +32,17 @@ export function filaHistorial(snapshot: TaxSnapshot, meta: MetaHistorial = {}, i
     blocked: snapshot.valor === undefined,
     ruleset: snapshot.regla?.ruleSet ?? null,
     rulesetVersion: snapshot.regla?.ruleSetVersion ?? null,
-    profileId: textoONulo(meta.perfilId),
-    profileName: textoONulo(meta.perfilNombre),
-    supplierName: recortadoONulo(meta.proveedor),
-    supplierDocument: recortadoONulo(meta.documento),
-    note: recortadoONulo(meta.nota),
+    profileId: textOrNull(meta.perfilId),
+    profileName: textOrNull(meta.perfilNombre),
+    supplierName: trimmedOrNull(meta.proveedor),
+    supplierDocument: trimmedOrNull(meta.documento),
+    note: trimmedOrNull(meta.nota),
     snapshotJson: writeTaxSnapshot(snapshot),
   };
 }
 
 /** A row's snapshot, or none when its text does not parse or the reader refuses it. Never fails. */
-export function readHistorySnapshot(fila: Pick<TaxHistoryRow, "snapshotJson">): TaxSnapshot | undefined {
-  const valor = parseJson(fila.snapshotJson);
+export function readHistorySnapshot(row: Pick<TaxHistoryRow, "snapshotJson">): TaxSnapshot | undefined {
+  const valor = parseJson(row.snapshotJson);
   return valor === undefined ? undefined : readTaxSnapshot(valor);
 }

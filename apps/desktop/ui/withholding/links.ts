@@ -4,8 +4,8 @@
 
 const normograma = "https://normograma.dian.gov.co/dian/compilacion/docs/";
 
-export const enlaces = {
-  documentoDian: (pagina: string): string => `${normograma}${pagina}.htm`,
+export const links = {
+  documentoDian: (page: string): string => `${normograma}${page}.htm`,
   consejoDeEstado: "https://www.consejodeestado.gov.co/",
   comunicadosDian: "https://www.dian.gov.co/Prensa/Paginas/NG-Comunicados-de-Prensa.aspx",
   normativaAndina: "https://www.comunidadandina.org/normativa-andina/",

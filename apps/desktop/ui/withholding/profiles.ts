@@ -17,20 +17,20 @@ export interface TaxProfileView {
 }
 
 // Only an explicit yes or no is a role; anything else leaves the question open.
-function rol(valor: unknown): TriState {
+function role(valor: unknown): TriState {
   return valor === "yes" || valor === "no" ? valor : "unknown";
 }
 
-function unir(partes: unknown[], separador: string): string {
-  return partes.map(textOf).filter((p) => p !== "").join(separador);
+function joinParts(parts: unknown[], separador: string): string {
+  return parts.map(textOf).filter((p) => p !== "").join(separador);
 }
 
 function municipios(d: Readonly<Record<string, unknown>>): string[] {
-  const lista = Array.isArray(d.municipalities) ? d.municipalities : d.municipality !== undefined ? [d.municipality] : [];
-  return lista
+  const list = Array.isArray(d.municipalities) ? d.municipalities : d.municipality !== undefined ? [d.municipality] : [];
+  return list
     .map((m) => {
-      const lugar = objectOrEmpty(m);
-      return unir([lugar.name, lugar.department], ", ");
+      const place = objectOrEmpty(m);
+      return joinParts([place.name, place.department], ", ");
     })
     .filter((t) => t !== "");
 }
@@ -41,17 +41,17 @@ export function perfilesTributarios(registros: readonly Pick<SectionRecord, "id"
     .map((r) => {
       const d = objectOrEmpty(r.d);
       const roles = objectOrEmpty(d.withholdingRoles);
-      const actividad = objectOrEmpty(d.primaryActivity);
+      const activity = objectOrEmpty(d.primaryActivity);
       return {
         id: textOf(d.id) || r.id,
         nombre: textOf(d.legalName) || textOf(d.displayName) || "Perfil tributario",
         documento: textOf(d.documentNumber),
-        agenteRenta: rol(roles.incomeTaxAgent),
-        simple: rol(objectOrEmpty(d.taxRegime).simpleTaxpayer),
-        agenteIva: rol(roles.vatWithholdingAgent),
-        agenteIca: rol(roles.icaWithholdingAgent),
+        agenteRenta: role(roles.incomeTaxAgent),
+        simple: role(objectOrEmpty(d.taxRegime).simpleTaxpayer),
+        agenteIva: role(roles.vatWithholdingAgent),
+        agenteIca: role(roles.icaWithholdingAgent),
         municipios: municipios(d),
-        actividad: unir([actividad.ciiuCode, actividad.name], " · "),
+        actividad: joinParts([activity.ciiuCode, activity.name], " · "),
       };
     });
 }

@@ -1,26 +1,26 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, nationalParameters } from "../rules";
 import { crearSeleccion, type ConceptoCode } from "./retefuente_concepts";
-import { normalizarHechos, type Hechos } from "./retefuente_facts";
+import { normalizarHechos, type Facts } from "./retefuente_facts";
 import { calcularRetefuente, type RetefuenteInput } from "./retefuente";
 
 // A domestic legal entity that files returns, paid by an agent outside SIMPLE.
-const respondido: Partial<Hechos> = {
+const answered: Partial<Facts> = {
   payerIsIncomeWithholdingAgent: "yes", payerIsSimple: "no", supplierResidence: "colombia",
   supplierPersonType: "legal_or_entity", supplierIsSimple: "no", supplierIncomeTaxDeclarant: "yes",
   supplierIsRTE: "no", supplierAuthorizedGeneralSelfWithholder: "no", supplierSubjectToSpecialSelfWithholding365: "no",
 };
 
-function correr(
-  opciones: { fecha?: string; concepto?: ConceptoCode; subtipo?: string; hechos?: Partial<Hechos>; base?: number | null } = {},
+function run(
+  options: { fecha?: string; concepto?: ConceptoCode; subtipo?: string; hechos?: Partial<Facts>; base?: number | null } = {},
 ) {
   const entrada: RetefuenteInput = {
-    fechaOperacion: "fecha" in opciones ? opciones.fecha : "2026-08-20",
-    concepto: crearSeleccion(opciones.concepto ?? "servicios", opciones.subtipo ?? "general"),
-    hechos: normalizarHechos({ ...respondido, ...opciones.hechos }),
+    fechaOperacion: "fecha" in options ? options.fecha : "2026-08-20",
+    concepto: crearSeleccion(options.concepto ?? "servicios", options.subtipo ?? "general"),
+    hechos: normalizarHechos({ ...answered, ...options.hechos }),
     parametros: nationalParameters,
   };
-  const base = opciones.base === undefined ? 1_000_000 : opciones.base;
+  const base = options.base === undefined ? 1_000_000 : options.base;
   if (base !== null) entrada.base = { valor: moneyFromPesos(base), origen: "user", comoSeObtuvo: "Base escrita por ti" };
   return calcularRetefuente(entrada);
 }
@@ -38,7 +38,7 @@ describe("dates and windows", () => {
     ["2026-06-30", "RULESET_SUSPENDED"],
     ["2027-01-01", "PARAMETER_PENDING_UVT"],
   ])("%s gives %s", (fecha, codigo) => {
-    const r = correr({ fecha });
+    const r = run({ fecha });
     expect(r.bloqueo?.codigo).toBe(codigo);
     expect(r.valor).toBeUndefined();
     expect(r.procedencia).toEqual([]);
@@ -46,12 +46,12 @@ describe("dates and windows", () => {
 
   it("calculates on the first and last day of each applicable window", () => {
     for (const fecha of ["2025-06-01", "2026-05-07", "2026-07-01", "2026-12-31"]) {
-      expect(correr({ fecha }).motivo, fecha).toBe("RETENCION_CALCULADA");
+      expect(run({ fecha }).motivo, fecha).toBe("RETENCION_CALCULADA");
     }
   });
 
   it("refuses the suspension with the window's texts, sources and state", () => {
-    const r = correr({ fecha: "15/06/2026" });
+    const r = run({ fecha: "15/06/2026" });
     expect(r.estado).toBe("NOT_SUPPORTED");
     expect(r.fechaOperacion).toBe("2026-06-15");
     expect(r.bloqueo?.titulo).toBe("El Decreto 572 de 2025 estaba suspendido en esa fecha");
@@ -59,24 +59,24 @@ describe("dates and windows", () => {
   });
 
   it("explains a date before the rule set with its first date", () => {
-    const r = correr({ fecha: "2025-05-31" });
+    const r = run({ fecha: "2025-05-31" });
     expect(r.bloqueo?.explicacion).toContain("rigen desde el 2025-06-01 (Decreto 572 de 2025)");
     expect(r.fundamentos).toEqual(["decreto-572-2025"]);
   });
 
   it("gives the parameter lookup's message when the UVT is not verified for the year", () => {
-    expect(correr({ fecha: "2027-01-01" }).bloqueo?.explicacion).toBe(
+    expect(run({ fecha: "2027-01-01" }).bloqueo?.explicacion).toBe(
       "No hay un valor verificado de \"UVT\" para esta fecha. ZUNDA no reutiliza el de otro período: cada uno tiene su propia vigencia.");
   });
 
   it("shows the parser's message for an unreadable date", () => {
-    expect(correr({ fecha: "mañana" }).bloqueo?.explicacion).toBe("No se reconoce el formato de la fecha. Usa AAAA-MM-DD o DD/MM/AAAA.");
+    expect(run({ fecha: "mañana" }).bloqueo?.explicacion).toBe("No se reconoce el formato de la fecha. Usa AAAA-MM-DD o DD/MM/AAAA.");
   });
 });
 
 describe("missing facts", () => {
   it("asks eight facts in order when nothing is known, and logs the facts read in reading order", () => {
-    const r = correr({ hechos: Object.fromEntries(Object.keys(respondido).map((k) => [k, "unknown"])) });
+    const r = run({ hechos: Object.fromEntries(Object.keys(answered).map((k) => [k, "unknown"])) });
     expect(r.bloqueo?.codigo).toBe("MISSING_FACTS");
     expect(r.bloqueo?.titulo).toBe("Faltan 8 datos que cambian el resultado");
     expect(r.faltantes.map((f) => f.id)).toEqual([
@@ -93,26 +93,26 @@ describe("missing facts", () => {
   });
 
   it("uses the singular title for one missing fact", () => {
-    const r = correr({ hechos: { supplierIncomeTaxDeclarant: "unknown" } });
+    const r = run({ hechos: { supplierIncomeTaxDeclarant: "unknown" } });
     expect(r.bloqueo?.titulo).toBe("Falta un dato que cambia el resultado");
     expect(r.faltantes[0].porQue).toBe("La tarifa cambia según si el proveedor está obligado a declarar renta.");
   });
 
   it("does not read the person type for a rule that never goes to art. 383", () => {
-    const r = correr({ concepto: "bienes", subtipo: "ordinario", hechos: { supplierPersonType: "unknown" } });
+    const r = run({ concepto: "bienes", subtipo: "ordinario", hechos: { supplierPersonType: "unknown" } });
     expect(r.motivo).toBe("RETENCION_CALCULADA");
     expect(r.procedencia.map((p) => p.id)).not.toContain("supplierPersonType");
   });
 
   it("reports missing facts before a missing base, and the base only once every fact is answered", () => {
-    expect(correr({ base: null, hechos: { payerIsSimple: "unknown" } }).bloqueo?.codigo).toBe("MISSING_FACTS");
-    expect(correr({ base: null }).bloqueo?.codigo).toBe("MISSING_BASE");
+    expect(run({ base: null, hechos: { payerIsSimple: "unknown" } }).bloqueo?.codigo).toBe("MISSING_FACTS");
+    expect(run({ base: null }).bloqueo?.codigo).toBe("MISSING_BASE");
   });
 });
 
 describe("qualities that end the run", () => {
   it("answers a payer in SIMPLE with a zero, having read that fact alone", () => {
-    const r = correr({ hechos: Object.fromEntries(Object.keys(respondido).map((k) => [k, k === "payerIsSimple" ? "yes" : "unknown"])) });
+    const r = run({ hechos: Object.fromEntries(Object.keys(answered).map((k) => [k, k === "payerIsSimple" ? "yes" : "unknown"])) });
     expect(r).toMatchObject({ estado: "PRODUCTIVE_VERIFIED", valor: { minor: 0 }, motivo: "NO_RETIENE_PAGADOR_SIMPLE" });
     expect(r.procedencia.map((p) => p.id)).toEqual(["payerIsSimple"]);
     expect(r.fundamentos).toEqual(["et-art-911", "dian-oficio-4198-2026"]);
@@ -126,13 +126,13 @@ describe("qualities that end the run", () => {
     [{ supplierIsRTE: "yes" }, "PENDING_REVIEW", "PENDING_REVIEW_RTE"],
     [{ supplierAuthorizedGeneralSelfWithholder: "yes" }, "PENDING_REVIEW", "PENDING_REVIEW_SELF_WITHHOLDING_SCOPE"],
   ] as const)("%o gives %s %s", (hechos, estado, codigo) => {
-    const r = correr({ hechos });
+    const r = run({ hechos });
     expect(r.estado).toBe(estado);
     expect(r.motivo ?? r.bloqueo?.codigo).toBe(codigo);
   });
 
   it("warns about the art. 365 self-withholding and calculates as usual", () => {
-    const r = correr({ hechos: { supplierSubjectToSpecialSelfWithholding365: "yes" } });
+    const r = run({ hechos: { supplierSubjectToSpecialSelfWithholding365: "yes" } });
     expect(pesos(r)).toBe(40_000);
     expect(r.advertencias).toHaveLength(1);
     expect(r.advertencias[0]).toContain("art. 365 E.T.");
@@ -147,8 +147,8 @@ describe("concepts outside the rules", () => {
     ["bienes", "vehiculo", "NOT_SUPPORTED_SPECIAL_GOOD", "«Vehículo» tiene régimen propio"],
     ["servicios", "otro_especial", "NOT_SUPPORTED_SPECIAL_SERVICE", "Transporte, salud IPS"],
     ["otro_no_se", "", "NOT_SUPPORTED_CONCEPT_OUT_OF_SCOPE", "Sin saber qué se está pagando"],
-  ] as const)("%s · %s gives %s", (concepto, subtipo, codigo, explicacion) => {
-    const r = correr({ concepto, subtipo });
+  ] as const)("%s · %s gives %s", (concepto, subtype, codigo, explicacion) => {
+    const r = run({ concepto, subtipo: subtype });
     expect(r.bloqueo?.codigo).toBe(codigo);
     expect(r.bloqueo?.explicacion.startsWith(explicacion)).toBe(true);
   });
@@ -158,12 +158,12 @@ describe("natural persons", () => {
   const natural = { supplierPersonType: "natural" } as const;
 
   it("asks the treatment on the general service, which alone is parametrised", () => {
-    const r = correr({ hechos: natural });
+    const r = run({ hechos: natural });
     expect(r.faltantes.map((f) => f.id)).toEqual(["naturalPersonWithholdingTreatment"]);
   });
 
   it("calculates the general service with costs and deductions at 4 %", () => {
-    const r = correr({ hechos: { ...natural, naturalPersonWithholdingTreatment: "ordinary_with_costs" } });
+    const r = run({ hechos: { ...natural, naturalPersonWithholdingTreatment: "ordinary_with_costs" } });
     expect(pesos(r)).toBe(40_000);
     expect(r.tratamientoPersonaNatural).toBe("ordinary_with_costs");
     expect(r.desglose.map((l) => l.concepto)).toContain("Tratamiento persona natural");
@@ -176,15 +176,15 @@ describe("natural persons", () => {
     ["comision", "ordinary_with_costs", "PENDING_REVIEW_PN_ORDINARY_UNMAPPED", "Persona natural con costos y deducciones: comisión sin tarifa parametrizada"],
     ["servicios", "article383_no_costs", "PENDING_REVIEW_ART383", "Este caso requiere el módulo de rentas de trabajo del art. 383 E.T."],
   ] as const)("%s with %s gives %s", (concepto, tratamiento, codigo, titulo) => {
-    const r = correr({ concepto, hechos: { ...natural, naturalPersonWithholdingTreatment: tratamiento } });
+    const r = run({ concepto, hechos: { ...natural, naturalPersonWithholdingTreatment: tratamiento } });
     expect(r.bloqueo?.codigo).toBe(codigo);
     expect(r.bloqueo?.titulo).toBe(titulo);
   });
 
   it("blocks software for a non-declarant, after the natural-person checks", () => {
-    expect(correr({ concepto: "software", hechos: { supplierIncomeTaxDeclarant: "no" } }).bloqueo?.codigo)
+    expect(run({ concepto: "software", hechos: { supplierIncomeTaxDeclarant: "no" } }).bloqueo?.codigo)
       .toBe("PENDING_REVIEW_SOFTWARE_NON_DECLARANT");
-    expect(correr({ concepto: "software", hechos: { ...natural, supplierIncomeTaxDeclarant: "no" } }).bloqueo?.codigo)
+    expect(run({ concepto: "software", hechos: { ...natural, supplierIncomeTaxDeclarant: "no" } }).bloqueo?.codigo)
       .toBe("PENDING_REVIEW_PN_TREATMENT_UNRESOLVED");
   });
 });
@@ -207,34 +207,34 @@ describe("minimum bases and amounts", () => {
     ["servicios", "temporal", 1_000_000, undefined, "RETENCION_CALCULADA", 10_000],
     ["honorarios", "", 1_000_000, undefined, "RETENCION_CALCULADA", 110_000],
     ["software", "", 100, undefined, "RETENCION_CALCULADA", 4],
-  ] as const)("%s · %s on %d (declarant %s): %s %s", (concepto, subtipo, base, declarante, motivo, valor) => {
-    const r = correr({ concepto, subtipo, base, hechos: declarante ? { supplierIncomeTaxDeclarant: declarante } : {} });
+  ] as const)("%s · %s on %d (declarant %s): %s %s", (concepto, subtype, base, declarant, motivo, valor) => {
+    const r = run({ concepto, subtipo: subtype, base, hechos: declarant ? { supplierIncomeTaxDeclarant: declarant } : {} });
     expect(r.motivo ?? r.bloqueo?.codigo).toBe(motivo);
     expect(pesos(r)).toBe(valor);
     if (r.valor) expect(r.valor.minor % 100).toBe(0);
   });
 
   it("uses the UVT of the operation's year", () => {
-    const r = correr({ fecha: "2025-08-01", base: 99_598 });
+    const r = run({ fecha: "2025-08-01", base: 99_598 });
     expect(r.bloqueo?.codigo).toBe("PENDING_REVIEW_BOUNDARY_2UVT");
     expect(r.desglose.at(-1)).toEqual({ concepto: "Base mínima (2 UVT)", detalle: "2 × UVT 2025", valor: moneyFromPesos(99_598) });
     expect(r.fundamentos).toContain("res-dian-000193-2024");
   });
 
   it("carries the threshold, the boundary sources and the breakdown", () => {
-    const abajo = correr({ base: 104_747 });
-    expect(abajo.umbral).toEqual({ uvt: 2, valor: moneyFromPesos(104_748), modo: "frontera_pendiente", etiqueta: "> 2 UVT" });
-    expect(abajo.desglose.map((l) => l.detalle)).toContain("2 × UVT 2026");
-    expect(abajo.desglose.at(-1)?.concepto).toBe("No se practica retención");
-    const frontera = correr({ base: 104_748 });
-    expect(frontera.bloqueo?.titulo).toBe("La base es exactamente 2 UVT");
-    expect(frontera.fundamentos.slice(-2)).toEqual(["dian-oficio-12329-2025", "dian-oficio-5224-2026"]);
-    expect(frontera.desglose).toHaveLength(3);
-    expect(correr({ concepto: "bienes", subtipo: "ordinario" }).umbral?.etiqueta).toBe("≥ 10 UVT");
+    const below = run({ base: 104_747 });
+    expect(below.umbral).toEqual({ uvt: 2, valor: moneyFromPesos(104_748), modo: "frontera_pendiente", etiqueta: "> 2 UVT" });
+    expect(below.desglose.map((l) => l.detalle)).toContain("2 × UVT 2026");
+    expect(below.desglose.at(-1)?.concepto).toBe("No se practica retención");
+    const boundary = run({ base: 104_748 });
+    expect(boundary.bloqueo?.titulo).toBe("La base es exactamente 2 UVT");
+    expect(boundary.fundamentos.slice(-2)).toEqual(["dian-oficio-12329-2025", "dian-oficio-5224-2026"]);
+    expect(boundary.desglose).toHaveLength(3);
+    expect(run({ concepto: "bienes", subtipo: "ordinario" }).umbral?.etiqueta).toBe("≥ 10 UVT");
   });
 
   it("builds a full result with its rule, rate and breakdown", () => {
-    const r = correr({ concepto: "arrendamiento", subtipo: "mueble" });
+    const r = run({ concepto: "arrendamiento", subtipo: "mueble" });
     expect(r).toMatchObject({
       estado: "PRODUCTIVE_VERIFIED", fechaOperacion: "2026-08-20", concepto: "Arrendamiento · Bien mueble", tarifa: 0.04,
       baseOrigen: "user", baseComoSeObtuvo: "Base escrita por ti", faltantes: [],
@@ -246,6 +246,6 @@ describe("minimum bases and amounts", () => {
     });
     expect(r.desglose.map((l) => l.concepto)).toEqual(["Concepto", "Base usada", "Sobre la base", "Base mínima (2 UVT)", "Tarifa", "Retención"]);
     expect(r.desglose[4]).toEqual({ concepto: "Tarifa", detalle: "Arrendamiento de bienes muebles" });
-    expect(correr().desglose[3]).toEqual({ concepto: "Tarifa", detalle: "Beneficiario obligado a declarar renta" });
+    expect(run().desglose[3]).toEqual({ concepto: "Tarifa", detalle: "Beneficiario obligado a declarar renta" });
   });
 });

@@ -5,12 +5,12 @@ import {
   parseDate, compareMoney, findParameter, moneyFromMinor, parameterAsMoney, ZERO_COP,
   type Blocker, type BreakdownLine, type DatedParameter, type Money, type ProvenanceEntry, type SnapshotRule, type ThresholdInfo,
 } from "../rules";
-import { montoRetenido } from "./rule_set";
+import { withheldAmount } from "./rule_set";
 import { etiquetaSeleccion, type ConceptSelection } from "./retefuente_concepts";
-import { conjuntoRetefuente } from "./retefuente_sources";
-import { buscarHecho, etiquetaDeValor, preguntaFaltante, type FactId, type Hechos, type MissingFact } from "./retefuente_facts";
+import { retefuenteRuleSet } from "./retefuente_sources";
+import { findFact, etiquetaDeValor, preguntaFaltante, type FactId, type Facts, type MissingFact } from "./retefuente_facts";
 import { referenciaRegla, seleccionarRegla, type WithholdingRule } from "./retefuente_rules";
-import { faltantesSiempre, paradasPorCalidad, paradasSinRegla, porQueSegunRegla, type MotivoSinRetencion } from "./retefuente_stops";
+import { alwaysMissing, qualityStops, noRuleStops, reasonByRule, type NoWithholdingReason } from "./retefuente_stops";
 import { buscarVentana, type ValidityWindow } from "./retefuente_windows";
 
 export interface BaseInput {
@@ -22,28 +22,28 @@ export interface BaseInput {
 export interface RetefuenteInput {
   fechaOperacion?: string;
   concepto: ConceptSelection;
-  hechos: Hechos;
+  hechos: Facts;
   base?: BaseInput;
   parametros: readonly DatedParameter[];
 }
 
-export type MotivoRetefuente = "RETENCION_CALCULADA" | MotivoSinRetencion | "NO_RETIENE_BASE_INFERIOR_AL_MINIMO";
+export type RetefuenteReason = "RETENCION_CALCULADA" | NoWithholdingReason | "NO_RETIENE_BASE_INFERIOR_AL_MINIMO";
 
-export type EstadoRetefuente = "PRODUCTIVE_VERIFIED" | "PENDING_REVIEW" | "NOT_SUPPORTED";
+export type RetefuenteState = "PRODUCTIVE_VERIFIED" | "PENDING_REVIEW" | "NOT_SUPPORTED";
 
 /** A rule applied, with the validity window it was applied under. */
-export interface ReglaAplicada extends SnapshotRule {
+export interface AppliedRule extends SnapshotRule {
   ventanaId: string;
 }
 
 /** What the engine read: a `ProvenanceEntry` before the snapshot adds its fuente. */
-export type HechoLeido = Omit<ProvenanceEntry, "fuente">;
+export type ReadFact = Omit<ProvenanceEntry, "fuente">;
 
 export interface RetefuenteResult {
-  estado: EstadoRetefuente;
+  estado: RetefuenteState;
   fechaOperacion?: string;
   valor?: Money;
-  motivo?: MotivoRetefuente;
+  motivo?: RetefuenteReason;
   concepto: string;
   base?: Money;
   baseOrigen?: string;
@@ -51,63 +51,63 @@ export interface RetefuenteResult {
   umbral?: ThresholdInfo;
   tarifa?: number;
   tratamientoPersonaNatural?: "ordinary_with_costs";
-  regla?: ReglaAplicada;
+  regla?: AppliedRule;
   desglose: BreakdownLine[];
   fundamentos: string[];
   bloqueo?: Blocker;
   faltantes: MissingFact[];
   advertencias: string[];
-  procedencia: HechoLeido[];
+  procedencia: ReadFact[];
 }
 
 /** Wraps the facts of one run and remembers, in order, every fact it handed out. */
 export class LectorDeHechos {
   readonly vistos = new Map<string, string>();
-  constructor(readonly hechos: Hechos) {}
+  constructor(readonly hechos: Facts) {}
 
-  leer<K extends FactId>(id: K): Hechos[K] {
+  leer<K extends FactId>(id: K): Facts[K] {
     const valor = this.hechos[id];
     if (!this.vistos.has(id)) this.vistos.set(id, String(valor));
     return valor;
   }
 
-  procedencia(): HechoLeido[] {
+  procedencia(): ReadFact[] {
     return [...this.vistos].map(([id, valor]) => {
-      const hecho = buscarHecho(id);
+      const hecho = findFact(id);
       return { id, etiqueta: hecho?.etiqueta ?? id, valor: etiquetaDeValor(valor), origen: hecho?.origen ?? "usuario" };
     });
   }
 }
 
-export function reglaAplicada(regla: WithholdingRule, ventana: ValidityWindow): ReglaAplicada {
+export function reglaAplicada(regla: WithholdingRule, ruleWindow: ValidityWindow): AppliedRule {
   return {
     ruleId: regla.id,
     ruleRef: referenciaRegla(regla),
     ruleLabel: regla.label,
-    ruleSet: conjuntoRetefuente.id,
-    ruleSetVersion: conjuntoRetefuente.version,
-    vigenteDesde: ventana.desde,
-    ventanaId: ventana.id,
-    revisadoPor: conjuntoRetefuente.revisadoPor,
-    revisadoEl: conjuntoRetefuente.revisadoEl,
+    ruleSet: retefuenteRuleSet.id,
+    ruleSetVersion: retefuenteRuleSet.version,
+    vigenteDesde: ruleWindow.desde,
+    ventanaId: ruleWindow.id,
+    revisadoPor: retefuenteRuleSet.revisadoPor,
+    revisadoEl: retefuenteRuleSet.revisadoEl,
   };
 }
 
-export function umbralEnPesos(uvt: Money, cantidad: number): Money {
-  return moneyFromMinor(uvt.minor * cantidad);
+export function umbralEnPesos(uvt: Money, quantity: number): Money {
+  return moneyFromMinor(uvt.minor * quantity);
 }
 
-const FUENTES_PERSONA_NATURAL = ["decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025"] as const;
+const NATURAL_PERSON_SOURCES = ["decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025"] as const;
 
 export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
-  const lector = new LectorDeHechos(entrada.hechos);
+  const reader = new LectorDeHechos(entrada.hechos);
   const concepto = etiquetaSeleccion(entrada.concepto);
   const advertencias: string[] = [];
   let fechaOperacion: string | undefined;
 
   const resultadoBloqueado = (
-    estado: EstadoRetefuente, bloqueo: Blocker, fundamentos: readonly string[],
-    faltantes: MissingFact[] = [], desglose: BreakdownLine[] = [],
+    estado: RetefuenteState, bloqueo: Blocker, fundamentos: readonly string[],
+    missing: MissingFact[] = [], desglose: BreakdownLine[] = [],
   ): RetefuenteResult => ({
     estado,
     ...(fechaOperacion !== undefined ? { fechaOperacion } : {}),
@@ -115,22 +115,22 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
     desglose,
     fundamentos: [...fundamentos],
     bloqueo,
-    faltantes,
+    faltantes: missing,
     advertencias: [...advertencias],
-    procedencia: lector.procedencia(),
+    procedencia: reader.procedencia(),
   });
 
-  const resultadoSinRetencion = (motivo: MotivoRetefuente, linea: BreakdownLine, fundamentos: readonly string[]): RetefuenteResult => ({
+  const resultadoSinRetencion = (motivo: RetefuenteReason, line: BreakdownLine, fundamentos: readonly string[]): RetefuenteResult => ({
     estado: "PRODUCTIVE_VERIFIED",
     ...(fechaOperacion !== undefined ? { fechaOperacion } : {}),
     valor: ZERO_COP,
     motivo,
     concepto,
-    desglose: [linea],
+    desglose: [line],
     fundamentos: [...fundamentos],
     faltantes: [],
     advertencias: [...advertencias],
-    procedencia: lector.procedencia(),
+    procedencia: reader.procedencia(),
   });
 
   // 1-2. The date decides the rules and the UVT; it is never taken from the clock.
@@ -157,7 +157,7 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
     return resultadoBloqueado("NOT_SUPPORTED", {
       kind: "NOT_SUPPORTED", codigo: "HISTORICAL_RULESET_NOT_LOADED",
       titulo: "ZUNDA no tiene cargada la matriz de esa fecha",
-      explicacion: `Las bases y tarifas de esta matriz rigen desde el ${conjuntoRetefuente.efectivoDesde} (Decreto 572 de 2025). Para una operación anterior habría que aplicar la matriz que estaba vigente entonces, y ZUNDA todavía no la tiene cargada.`,
+      explicacion: `Las bases y tarifas de esta matriz rigen desde el ${retefuenteRuleSet.efectivoDesde} (Decreto 572 de 2025). Para una operación anterior habría que aplicar la matriz que estaba vigente entonces, y ZUNDA todavía no la tiene cargada.`,
       alternativa: "ZUNDA prefiere no calcular antes que aplicar hacia atrás unas bases que no regían.",
     }, ["decreto-572-2025"]);
   }
@@ -170,19 +170,19 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
   }
 
   // 4. Only a verified UVT in force on the date; never another year's.
-  const busquedaUvt = findParameter(entrada.parametros, "UVT", iso);
-  if (!busquedaUvt.ok) {
+  const uvtLookup = findParameter(entrada.parametros, "UVT", iso);
+  if (!uvtLookup.ok) {
     return resultadoBloqueado("PENDING_REVIEW", {
       kind: "PARAMETER_PENDING", codigo: "PARAMETER_PENDING_UVT",
-      titulo: "Falta la UVT verificada de ese período", explicacion: busquedaUvt.message,
+      titulo: "Falta la UVT verificada de ese período", explicacion: uvtLookup.message,
     }, []);
   }
-  const parametroUvt = busquedaUvt.parameter;
-  const uvt = parameterAsMoney(parametroUvt);
+  const uvtParameter = uvtLookup.parameter;
+  const uvt = parameterAsMoney(uvtParameter);
 
   // 5-11. Payer and supplier qualities that end the run before any rule, in table order.
-  for (const { hecho, valor, efecto } of paradasPorCalidad) {
-    if (lector.leer(hecho) !== valor) continue;
+  for (const { hecho, valor, efecto } of qualityStops) {
+    if (reader.leer(hecho) !== valor) continue;
     if (efecto.tipo === "advertencia") advertencias.push(efecto.texto);
     else if (efecto.tipo === "sin_retencion") {
       return resultadoSinRetencion(efecto.motivo, { concepto: efecto.concepto, detalle: efecto.detalle }, efecto.fundamentos);
@@ -190,40 +190,40 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
   }
 
   // 12. The rule of the concept.
-  const seleccion = seleccionarRegla(entrada.concepto);
-  if ("causa" in seleccion) {
-    const parada = paradasSinRegla[seleccion.causa];
-    return resultadoBloqueado(parada.estado, parada.bloqueo(entrada.concepto), parada.fundamentos);
+  const selection = seleccionarRegla(entrada.concepto);
+  if ("causa" in selection) {
+    const stopEntry = noRuleStops[selection.causa];
+    return resultadoBloqueado(stopEntry.estado, stopEntry.bloqueo(entrada.concepto), stopEntry.fundamentos);
   }
-  const regla = seleccion.regla;
-  const fundamentos: string[] = [...regla.fuentes, ...parametroUvt.sourceIds];
+  const regla = selection.regla;
+  const fundamentos: string[] = [...regla.fuentes, ...uvtParameter.sourceIds];
 
   // 13. Every fact that changes this rule's outcome must be answered; none is defaulted.
-  const faltantes: MissingFact[] = [];
-  for (const { hecho, porQue } of faltantesSiempre) if (lector.leer(hecho) === "unknown") faltantes.push(preguntaFaltante(hecho, porQue));
-  const tipoPersona = regla.personaNaturalVaAlArt383 ? lector.leer("supplierPersonType") : "unknown";
-  if (regla.personaNaturalVaAlArt383 && tipoPersona === "unknown")
-    faltantes.push(preguntaFaltante("supplierPersonType", porQueSegunRegla.supplierPersonType));
-  const ramaPersonaNatural = regla.personaNaturalVaAlArt383 && tipoPersona === "natural";
-  const tratamiento = ramaPersonaNatural ? lector.leer("naturalPersonWithholdingTreatment") : "unknown";
-  if (ramaPersonaNatural && regla.personaNaturalOrdinariaParametrizada === true && tratamiento === "unknown")
-    faltantes.push(preguntaFaltante("naturalPersonWithholdingTreatment", porQueSegunRegla.naturalPersonWithholdingTreatment));
-  const segunDeclarante = regla.tarifa.tipo === "segun_declarante";
-  const declarante = segunDeclarante || regla.exigeDeclarante === true ? lector.leer("supplierIncomeTaxDeclarant") : "unknown";
-  if ((segunDeclarante || regla.exigeDeclarante === true) && declarante === "unknown")
-    faltantes.push(preguntaFaltante("supplierIncomeTaxDeclarant",
-      segunDeclarante ? porQueSegunRegla.declaranteSegunTarifa : porQueSegunRegla.declaranteExigido));
-  if (faltantes.length > 0) {
+  const missing: MissingFact[] = [];
+  for (const { hecho, porQue } of alwaysMissing) if (reader.leer(hecho) === "unknown") missing.push(preguntaFaltante(hecho, porQue));
+  const personKind = regla.personaNaturalVaAlArt383 ? reader.leer("supplierPersonType") : "unknown";
+  if (regla.personaNaturalVaAlArt383 && personKind === "unknown")
+    missing.push(preguntaFaltante("supplierPersonType", reasonByRule.supplierPersonType));
+  const naturalPersonBranch = regla.personaNaturalVaAlArt383 && personKind === "natural";
+  const tratamiento = naturalPersonBranch ? reader.leer("naturalPersonWithholdingTreatment") : "unknown";
+  if (naturalPersonBranch && regla.personaNaturalOrdinariaParametrizada === true && tratamiento === "unknown")
+    missing.push(preguntaFaltante("naturalPersonWithholdingTreatment", reasonByRule.naturalPersonWithholdingTreatment));
+  const byDeclarant = regla.tarifa.tipo === "segun_declarante";
+  const declarant = byDeclarant || regla.exigeDeclarante === true ? reader.leer("supplierIncomeTaxDeclarant") : "unknown";
+  if ((byDeclarant || regla.exigeDeclarante === true) && declarant === "unknown")
+    missing.push(preguntaFaltante("supplierIncomeTaxDeclarant",
+      byDeclarant ? reasonByRule.declaranteSegunTarifa : reasonByRule.declaranteExigido));
+  if (missing.length > 0) {
     return resultadoBloqueado("PENDING_REVIEW", {
       kind: "MISSING_USER_FACT", codigo: "MISSING_FACTS",
-      titulo: faltantes.length === 1 ? "Falta un dato que cambia el resultado" : `Faltan ${faltantes.length} datos que cambian el resultado`,
+      titulo: missing.length === 1 ? "Falta un dato que cambia el resultado" : `Faltan ${missing.length} datos que cambian el resultado`,
       explicacion: "ZUNDA no aplica una tarifa por defecto cuando falta una calidad del pagador o del proveedor. Responde lo que falta y el cálculo se completa.",
-    }, fundamentos, faltantes);
+    }, fundamentos, missing);
   }
 
   // 14. Natural persons: only the general service with costs and deductions is parametrised.
   let tratamientoPersonaNatural: "ordinary_with_costs" | undefined;
-  if (ramaPersonaNatural) {
+  if (naturalPersonBranch) {
     if (tratamiento === "article383_no_costs") {
       return resultadoBloqueado("PENDING_REVIEW", {
         kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_ART383",
@@ -235,28 +235,28 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
     if (regla.personaNaturalOrdinariaParametrizada !== true) {
       const label = regla.label.toLowerCase();
       const alternativa = "Si el pago encaja como servicio general no calificado, vuelve atrás y elígelo.";
-      const fundamentosPn = [...fundamentos, ...FUENTES_PERSONA_NATURAL];
+      const naturalPersonGrounds = [...fundamentos, ...NATURAL_PERSON_SOURCES];
       if (tratamiento === "unknown") {
         return resultadoBloqueado("PENDING_REVIEW", {
           kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_PN_TREATMENT_UNRESOLVED",
           titulo: `Persona natural: ZUNDA no calcula «${label}» en esta versión`,
           explicacion: "ZUNDA todavía no calcula este concepto para persona natural. El tratamiento depende de si el beneficiario solicita la aplicación de costos y deducciones (Decreto 2231 de 2023, art. 9; Concepto DIAN 10656 de 2025). Esta versión no presume Art. 383 ni una tarifa ordinaria.",
           alternativa,
-        }, fundamentosPn);
+        }, naturalPersonGrounds);
       }
       return resultadoBloqueado("PENDING_REVIEW", {
         kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_PN_ORDINARY_UNMAPPED",
         titulo: `Persona natural con costos y deducciones: ${label} sin tarifa parametrizada`,
         explicacion: "Este caso NO va a la tabla del art. 383: el beneficiario aplica el tratamiento con costos y deducciones. Pero la matriz verificada de la V0.3.0 dejó pendiente la persona natural en este concepto, y ZUNDA no le extrapola la tarifa de otro. La única rama de persona natural que esta versión calcula es la del servicio general del art. 392.",
         alternativa,
-      }, fundamentosPn);
+      }, naturalPersonGrounds);
     }
-    fundamentos.push(...FUENTES_PERSONA_NATURAL);
+    fundamentos.push(...NATURAL_PERSON_SOURCES);
     tratamientoPersonaNatural = "ordinary_with_costs";
   }
 
   // 15. Software is parametrised only for a beneficiary who files a return.
-  if (regla.exigeDeclarante === true && declarante === "no") {
+  if (regla.exigeDeclarante === true && declarant === "no") {
     return resultadoBloqueado("PENDING_REVIEW", {
       kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_SOFTWARE_NON_DECLARANT", titulo: "Software de un beneficiario no declarante",
       explicacion: "La matriz verificada cubre el software prestado por un residente obligado a declarar. Para el no declarante no hay tarifa parametrizada y ZUNDA no la deduce por analogía con otro concepto.",
@@ -284,32 +284,32 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
       detalle: "Art. 392 E.T. — el proveedor aplica el tratamiento con costos y deducciones (Decreto 2231 de 2023, art. 9; Concepto DIAN 10656 de 2025).",
     });
   }
-  const aplicada = reglaAplicada(regla, ventana);
-  const datosBase = { base: base.valor, baseOrigen: base.origen, baseComoSeObtuvo: base.comoSeObtuvo };
+  const applied = reglaAplicada(regla, ventana);
+  const baseData = { base: base.valor, baseOrigen: base.origen, baseComoSeObtuvo: base.comoSeObtuvo };
 
   // 18. Minimum base in UVT of the operation's year.
   let umbral: ThresholdInfo | undefined;
   if (regla.umbral) {
-    const { uvt: cantidad, modo } = regla.umbral;
-    const minimo = umbralEnPesos(uvt, cantidad);
-    umbral = { uvt: cantidad, valor: minimo, modo, etiqueta: `${modo === "desde_inclusive" ? "≥" : ">"} ${cantidad} UVT` };
+    const { uvt: quantity, modo } = regla.umbral;
+    const minimum = umbralEnPesos(uvt, quantity);
+    umbral = { uvt: quantity, valor: minimum, modo, etiqueta: `${modo === "desde_inclusive" ? "≥" : ">"} ${quantity} UVT` };
     desglose.push({
-      concepto: `Base mínima (${cantidad} UVT)`,
-      detalle: `${cantidad} × UVT ${parametroUvt.effectiveFrom.slice(0, 4)}`,
-      valor: minimo,
+      concepto: `Base mínima (${quantity} UVT)`,
+      detalle: `${quantity} × UVT ${uvtParameter.effectiveFrom.slice(0, 4)}`,
+      valor: minimum,
     });
-    const comparacion = compareMoney(base.valor, minimo);
-    if (comparacion < 0) {
+    const comparison = compareMoney(base.valor, minimum);
+    if (comparison < 0) {
       desglose.push({ concepto: "No se practica retención", detalle: "La base no alcanza la base mínima del concepto.", valor: ZERO_COP });
       return {
         estado: "PRODUCTIVE_VERIFIED", fechaOperacion: iso, valor: ZERO_COP, motivo: "NO_RETIENE_BASE_INFERIOR_AL_MINIMO", concepto,
-        ...datosBase, umbral, ...(tratamientoPersonaNatural ? { tratamientoPersonaNatural } : {}), regla: aplicada,
-        desglose, fundamentos, faltantes: [], advertencias: [...advertencias], procedencia: lector.procedencia(),
+        ...baseData, umbral, ...(tratamientoPersonaNatural ? { tratamientoPersonaNatural } : {}), regla: applied,
+        desglose, fundamentos, faltantes: [], advertencias: [...advertencias], procedencia: reader.procedencia(),
       };
     }
-    if (comparacion === 0 && modo === "frontera_pendiente") {
+    if (comparison === 0 && modo === "frontera_pendiente") {
       return resultadoBloqueado("PENDING_REVIEW", {
-        kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_BOUNDARY_2UVT", titulo: `La base es exactamente ${cantidad} UVT`,
+        kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_BOUNDARY_2UVT", titulo: `La base es exactamente ${quantity} UVT`,
         explicacion: "Las fuentes no coinciden en este punto exacto: el Decreto 572 de 2025 excluye la cuantía INFERIOR a 2 UVT, el Concepto 12329 de 2025 habla de practicar A PARTIR de 2 UVT y el Concepto 5224 de 2026 señala que no hay retención cuando el pago NO SUPERA las 2 UVT. Por debajo y por encima el resultado es claro; justo en la frontera, ZUNDA no elige una lectura por ti.",
         alternativa: "Si necesitas resolverlo hoy, la decisión es tuya y conviene dejarla documentada.",
       }, [...fundamentos, "dian-oficio-12329-2025", "dian-oficio-5224-2026"], [], desglose);
@@ -319,20 +319,20 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
   // 19-21. Rate, then two roundings: to the centavo, then to the whole peso.
   const tarifa = regla.tarifa.tipo === "fija"
     ? regla.tarifa.rate
-    : declarante === "yes" ? regla.tarifa.declarante : regla.tarifa.noDeclarante;
-  const valor = montoRetenido(base.valor, tarifa);
+    : declarant === "yes" ? regla.tarifa.declarante : regla.tarifa.noDeclarante;
+  const valor = withheldAmount(base.valor, tarifa);
   desglose.push({
     concepto: "Tarifa",
     detalle: regla.tarifa.tipo === "fija"
       ? regla.label
-      : declarante === "yes" ? "Beneficiario obligado a declarar renta" : "Beneficiario no obligado a declarar renta",
+      : declarant === "yes" ? "Beneficiario obligado a declarar renta" : "Beneficiario no obligado a declarar renta",
   });
   desglose.push({ concepto: "Retención", detalle: regla.label, valor });
 
   // 22.
   return {
     estado: "PRODUCTIVE_VERIFIED", fechaOperacion: iso, valor, motivo: "RETENCION_CALCULADA", concepto,
-    ...datosBase, ...(umbral ? { umbral } : {}), tarifa, ...(tratamientoPersonaNatural ? { tratamientoPersonaNatural } : {}),
-    regla: aplicada, desglose, fundamentos, faltantes: [], advertencias: [...advertencias], procedencia: lector.procedencia(),
+    ...baseData, ...(umbral ? { umbral } : {}), tarifa, ...(tratamientoPersonaNatural ? { tratamientoPersonaNatural } : {}),
+    regla: applied, desglose, fundamentos, faltantes: [], advertencias: [...advertencias], procedencia: reader.procedencia(),
   };
 }

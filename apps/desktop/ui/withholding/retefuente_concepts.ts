@@ -3,17 +3,17 @@
 
 export type ConceptoCode = "bienes" | "servicios" | "honorarios" | "comision" | "arrendamiento" | "software" | "otro_no_se";
 
-export interface Opcion {
+export interface SelectOption {
   codigo: string;
   label: string;
 }
 
-export interface ConceptoRetefuente {
+export interface RetefuenteConcept {
   codigo: ConceptoCode;
   label: string;
   /** Present only for the concepts that have subtypes. */
   preguntaSubtipo?: string;
-  subtipos?: readonly Opcion[];
+  subtipos?: readonly SelectOption[];
 }
 
 /** {concepto, subtipo} for the three concepts with subtypes, {concepto} alone for the others. */
@@ -22,7 +22,7 @@ export interface ConceptSelection {
   subtipo?: string;
 }
 
-export const conceptosRetefuente: readonly ConceptoRetefuente[] = [
+export const conceptosRetefuente: readonly RetefuenteConcept[] = [
   {
     codigo: "bienes", label: "Bienes", preguntaSubtipo: "¿Qué tipo de bien es?",
     subtipos: [
@@ -60,7 +60,7 @@ export const conceptosRetefuente: readonly ConceptoRetefuente[] = [
   { codigo: "otro_no_se", label: "Otro / no sé" },
 ];
 
-export function buscarConcepto(codigo: string): ConceptoRetefuente | undefined {
+export function buscarConcepto(codigo: string): RetefuenteConcept | undefined {
   return conceptosRetefuente.find((c) => c.codigo === codigo);
 }
 
@@ -72,21 +72,21 @@ export function preguntaSubtipo(codigo: string): string | undefined {
   return buscarConcepto(codigo)?.preguntaSubtipo;
 }
 
-export function crearSeleccion(concepto: ConceptoCode, subtipo: string): ConceptSelection {
-  const subtipos = buscarConcepto(concepto)?.subtipos;
-  if (!subtipos) return { concepto };
-  return { concepto, subtipo: subtipos.some((s) => s.codigo === subtipo) ? subtipo : "no_se" };
+export function crearSeleccion(concepto: ConceptoCode, subtype: string): ConceptSelection {
+  const subtypes = buscarConcepto(concepto)?.subtipos;
+  if (!subtypes) return { concepto };
+  return { concepto, subtipo: subtypes.some((s) => s.codigo === subtype) ? subtype : "no_se" };
 }
 
-export function etiquetaSeleccion(seleccion: ConceptSelection): string {
-  const concepto = buscarConcepto(seleccion.concepto);
-  if (!concepto) return seleccion.concepto;
+export function etiquetaSeleccion(selection: ConceptSelection): string {
+  const concepto = buscarConcepto(selection.concepto);
+  if (!concepto) return selection.concepto;
   if (!concepto.subtipos) return concepto.label;
-  const subtipo = concepto.subtipos.find((s) => s.codigo === seleccion.subtipo);
-  return `${concepto.label} · ${subtipo?.label ?? seleccion.subtipo ?? ""}`;
+  const subtype = concepto.subtipos.find((s) => s.codigo === selection.subtipo);
+  return `${concepto.label} · ${subtype?.label ?? selection.subtipo ?? ""}`;
 }
 
-export function etiquetaSubtipo(seleccion: ConceptSelection): string {
-  const subtipo = buscarConcepto(seleccion.concepto)?.subtipos?.find((s) => s.codigo === seleccion.subtipo);
-  return subtipo?.label ?? seleccion.subtipo ?? "";
+export function subtypeLabel(selection: ConceptSelection): string {
+  const subtype = buscarConcepto(selection.concepto)?.subtipos?.find((s) => s.codigo === selection.subtipo);
+  return subtype?.label ?? selection.subtipo ?? "";
 }

@@ -16,21 +16,21 @@ export type FactId =
   | "supplierSubjectToSpecialSelfWithholding365"
   | "naturalPersonWithholdingTreatment";
 
-export type Residencia = "colombia" | "foreign" | "unknown";
-export type TipoPersona = "legal_or_entity" | "natural" | "unknown";
-export type TratamientoPersonaNatural = "ordinary_with_costs" | "article383_no_costs" | "unknown";
+export type Residence = "colombia" | "foreign" | "unknown";
+export type PersonKind = "legal_or_entity" | "natural" | "unknown";
+export type NaturalPersonTreatment = "ordinary_with_costs" | "article383_no_costs" | "unknown";
 
-export interface Hechos {
+export interface Facts {
   payerIsIncomeWithholdingAgent: TriState;
   payerIsSimple: TriState;
-  supplierResidence: Residencia;
-  supplierPersonType: TipoPersona;
+  supplierResidence: Residence;
+  supplierPersonType: PersonKind;
   supplierIsSimple: TriState;
   supplierIncomeTaxDeclarant: TriState;
   supplierIsRTE: TriState;
   supplierAuthorizedGeneralSelfWithholder: TriState;
   supplierSubjectToSpecialSelfWithholding365: TriState;
-  naturalPersonWithholdingTreatment: TratamientoPersonaNatural;
+  naturalPersonWithholdingTreatment: NaturalPersonTreatment;
 }
 
 export interface FactOption {
@@ -38,7 +38,7 @@ export interface FactOption {
   label: string;
 }
 
-export type OrigenHecho = "perfil" | "proveedor";
+export type FactOrigin = "perfil" | "proveedor";
 
 export interface FactDefinition {
   id: FactId;
@@ -46,7 +46,7 @@ export interface FactDefinition {
   pregunta: string;
   tipo: "tri" | "choice";
   opciones?: readonly FactOption[];
-  origen: OrigenHecho;
+  origen: FactOrigin;
   ayuda?: string;
 }
 
@@ -55,17 +55,17 @@ export interface MissingFact {
   pregunta: string;
   tipo: "tri" | "choice";
   opciones?: readonly FactOption[];
-  origen: OrigenHecho;
+  origen: FactOrigin;
   ayuda?: string;
   porQue: string;
 }
 
-const opcionesTri: readonly FactOption[] = (["yes", "no", "unknown"] as const).map((value) => ({
+const triOptions: readonly FactOption[] = (["yes", "no", "unknown"] as const).map((value) => ({
   value,
   label: triStateLabels[value],
 }));
 
-export const catalogoHechos: readonly FactDefinition[] = [
+export const factCatalogue: readonly FactDefinition[] = [
   {
     id: "payerIsIncomeWithholdingAgent", etiqueta: "Pagador agente de retención",
     pregunta: "¿El perfil que paga es agente de retención en la fuente a título de renta?", tipo: "tri", origen: "perfil",
@@ -135,13 +135,13 @@ export const catalogoHechos: readonly FactDefinition[] = [
   },
 ];
 
-const porId = new Map<string, FactDefinition>(catalogoHechos.map((h) => [h.id, h]));
+const byId = new Map<string, FactDefinition>(factCatalogue.map((h) => [h.id, h]));
 
-export function buscarHecho(id: string): FactDefinition | undefined {
-  return porId.get(id);
+export function findFact(id: string): FactDefinition | undefined {
+  return byId.get(id);
 }
 
-const etiquetasDeValor: Readonly<Record<string, string>> = {
+const valueLabels: Readonly<Record<string, string>> = {
   yes: "Sí",
   no: "No",
   unknown: "No sé",
@@ -154,16 +154,16 @@ const etiquetasDeValor: Readonly<Record<string, string>> = {
 };
 
 export function etiquetaDeValor(valor: string): string {
-  return labelOrCode(etiquetasDeValor, valor);
+  return labelOrCode(valueLabels, valor);
 }
 
 export function opcionesDeHecho(id: string): readonly FactOption[] {
-  const hecho = porId.get(id);
-  return hecho?.tipo === "choice" && hecho.opciones ? hecho.opciones : opcionesTri;
+  const hecho = byId.get(id);
+  return hecho?.tipo === "choice" && hecho.opciones ? hecho.opciones : triOptions;
 }
 
-export function preguntaFaltante(id: string, porQue: string): MissingFact {
-  const hecho = porId.get(id);
+export function preguntaFaltante(id: string, why: string): MissingFact {
+  const hecho = byId.get(id);
   if (!hecho) throw new Error(`Hecho no catalogado: ${id}`);
   return {
     id: hecho.id,
@@ -172,25 +172,25 @@ export function preguntaFaltante(id: string, porQue: string): MissingFact {
     ...(hecho.opciones ? { opciones: hecho.opciones } : {}),
     origen: hecho.origen,
     ...(hecho.ayuda !== undefined ? { ayuda: hecho.ayuda } : {}),
-    porQue,
+    porQue: why,
   };
 }
 
-function residencia(v: unknown): Residencia {
+function residence(v: unknown): Residence {
   return v === "colombia" || v === "foreign" ? v : "unknown";
 }
 
-function tipoPersona(v: unknown): TipoPersona {
+function personKind(v: unknown): PersonKind {
   if (v === "juridica") return "legal_or_entity";
   return v === "natural" || v === "legal_or_entity" ? v : "unknown";
 }
 
-function tratamiento(v: unknown): TratamientoPersonaNatural {
+function tratamiento(v: unknown): NaturalPersonTreatment {
   return v === "article383_no_costs" || v === "ordinary_with_costs" ? v : "unknown";
 }
 
 /** The ten facts with allowed values only; an absent fact takes its default ("unknown" unless given). */
-export function normalizarHechos(entrada: Readonly<Record<string, unknown>>, defaults: Partial<Record<FactId, unknown>> = {}): Hechos {
+export function normalizarHechos(entrada: Readonly<Record<string, unknown>>, defaults: Partial<Record<FactId, unknown>> = {}): Facts {
   const valor = (id: FactId): unknown => {
     const v = Object.hasOwn(entrada, id) ? entrada[id] : undefined;
     return v !== undefined ? v : defaults[id] ?? "unknown";
@@ -198,8 +198,8 @@ export function normalizarHechos(entrada: Readonly<Record<string, unknown>>, def
   return {
     payerIsIncomeWithholdingAgent: normalizeTriState(valor("payerIsIncomeWithholdingAgent")),
     payerIsSimple: normalizeTriState(valor("payerIsSimple")),
-    supplierResidence: residencia(valor("supplierResidence")),
-    supplierPersonType: tipoPersona(valor("supplierPersonType")),
+    supplierResidence: residence(valor("supplierResidence")),
+    supplierPersonType: personKind(valor("supplierPersonType")),
     supplierIsSimple: normalizeTriState(valor("supplierIsSimple")),
     supplierIncomeTaxDeclarant: normalizeTriState(valor("supplierIncomeTaxDeclarant")),
     supplierIsRTE: normalizeTriState(valor("supplierIsRTE")),

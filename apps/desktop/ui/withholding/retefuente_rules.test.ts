@@ -13,10 +13,10 @@ describe("validity windows of Decreto 572 de 2025", () => {
     ["2026-06-30", false, "RF_572_SUSPENDIDO"],
     ["2026-07-01", true, "RF_572_RESTABLECIDO"],
     ["2031-12-31", true, "RF_572_RESTABLECIDO"],
-  ])("%s: applicable %s, window %s", (fecha, aplicable, ventana) => {
+  ])("%s: applicable %s, window %s", (fecha, applicable, ruleWindow) => {
     const r = buscarVentana(fecha);
-    expect(r.aplicable).toBe(aplicable);
-    expect(r.ventana?.id).toBe(ventana);
+    expect(r.aplicable).toBe(applicable);
+    expect(r.ventana?.id).toBe(ruleWindow);
   });
 });
 
@@ -39,9 +39,9 @@ describe("rule selection", () => {
     ["comision", "general", "RF_COMMISSION_DOMESTIC"],
     ["software", "", "RF_SOFTWARE_DOMESTIC"],
     ["otro_no_se", "", "concepto_fuera_de_alcance"],
-  ] as const)("%s · %s gives %s", (concepto, subtipo, esperado) => {
-    const r = seleccionarRegla(crearSeleccion(concepto, subtipo));
-    expect("regla" in r ? r.regla.id : r.causa).toBe(esperado);
+  ] as const)("%s · %s gives %s", (concepto, subtype, expected) => {
+    const r = seleccionarRegla(crearSeleccion(concepto, subtype));
+    expect("regla" in r ? r.regla.id : r.causa).toBe(expected);
   });
 
   it("builds selections and their labels", () => {

@@ -15,18 +15,18 @@ export type RuleId =
   | "RF_TEMP_EMPLOYMENT"
   | "RF_RESTAURANT_HOTEL";
 
-export type TarifaRegla =
+export type RuleRate =
   | { tipo: "fija"; rate: number }
   | { tipo: "segun_declarante"; declarante: number; noDeclarante: number };
 
-export type ModoUmbral = "desde_inclusive" | "frontera_pendiente";
+export type ThresholdMode = "desde_inclusive" | "frontera_pendiente";
 
 export interface WithholdingRule {
   id: RuleId;
   version: number;
   label: string;
-  tarifa: TarifaRegla;
-  umbral?: { uvt: number; modo: ModoUmbral };
+  tarifa: RuleRate;
+  umbral?: { uvt: number; modo: ThresholdMode };
   fuentes: readonly string[];
   personaNaturalVaAlArt383: boolean;
   personaNaturalOrdinariaParametrizada?: boolean;
@@ -34,21 +34,21 @@ export interface WithholdingRule {
   notaBase?: string;
 }
 
-const DIEZ_UVT = { uvt: 10, modo: "desde_inclusive" } as const;
-const DOS_UVT = { uvt: 2, modo: "frontera_pendiente" } as const;
+const TEN_UVT = { uvt: 10, modo: "desde_inclusive" } as const;
+const TWO_UVT = { uvt: 2, modo: "frontera_pendiente" } as const;
 
-const NOTA_AIU =
+const AIU_NOTE =
   "La base es el valor total del pago o abono en cuenta, no el AIU. El AIU del art. 462-1 E.T. es base especial de IVA, no de retención de renta (Conceptos DIAN 5224 y 10128 de 2026; art. 1.2.4.4.10 del Decreto 1625 de 2016).";
 
-export const reglasRetefuente: readonly WithholdingRule[] = [
+export const retefuenteRules: readonly WithholdingRule[] = [
   {
     id: "RF_PURCHASE_GENERAL_DOMESTIC", version: 1, label: "Compra de bienes ordinarios",
-    tarifa: { tipo: "segun_declarante", declarante: 0.025, noDeclarante: 0.035 }, umbral: DIEZ_UVT,
+    tarifa: { tipo: "segun_declarante", declarante: 0.025, noDeclarante: 0.035 }, umbral: TEN_UVT,
     fuentes: ["et-art-401", "decreto-1625-2016", "decreto-572-2025"], personaNaturalVaAlArt383: false,
   },
   {
     id: "RF_SERVICE_GENERAL_DOMESTIC", version: 1, label: "Servicio general no calificado",
-    tarifa: { tipo: "segun_declarante", declarante: 0.04, noDeclarante: 0.06 }, umbral: DOS_UVT,
+    tarifa: { tipo: "segun_declarante", declarante: 0.04, noDeclarante: 0.06 }, umbral: TWO_UVT,
     fuentes: ["et-art-392", "decreto-1625-2016", "decreto-572-2025", "dian-oficio-12327-2025"],
     personaNaturalVaAlArt383: true, personaNaturalOrdinariaParametrizada: true,
   },
@@ -69,64 +69,64 @@ export const reglasRetefuente: readonly WithholdingRule[] = [
   },
   {
     id: "RF_RENT_IMMOVABLE", version: 1, label: "Arrendamiento de bienes inmuebles",
-    tarifa: { tipo: "fija", rate: 0.035 }, umbral: DIEZ_UVT,
+    tarifa: { tipo: "fija", rate: 0.035 }, umbral: TEN_UVT,
     fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-12329-2025"], personaNaturalVaAlArt383: false,
   },
   {
     id: "RF_RENT_MOVABLE", version: 1, label: "Arrendamiento de bienes muebles",
-    tarifa: { tipo: "fija", rate: 0.04 }, umbral: DOS_UVT,
+    tarifa: { tipo: "fija", rate: 0.04 }, umbral: TWO_UVT,
     fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
-    personaNaturalVaAlArt383: false, notaBase: NOTA_AIU,
+    personaNaturalVaAlArt383: false, notaBase: AIU_NOTE,
   },
   {
     id: "RF_CLEANING_SECURITY", version: 1, label: "Servicios de aseo y vigilancia",
-    tarifa: { tipo: "fija", rate: 0.02 }, umbral: DOS_UVT,
+    tarifa: { tipo: "fija", rate: 0.02 }, umbral: TWO_UVT,
     fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
-    personaNaturalVaAlArt383: true, notaBase: NOTA_AIU,
+    personaNaturalVaAlArt383: true, notaBase: AIU_NOTE,
   },
   {
     id: "RF_TEMP_EMPLOYMENT", version: 1, label: "Empresa de servicios temporales",
-    tarifa: { tipo: "fija", rate: 0.01 }, umbral: DOS_UVT,
+    tarifa: { tipo: "fija", rate: 0.01 }, umbral: TWO_UVT,
     fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
-    personaNaturalVaAlArt383: true, notaBase: NOTA_AIU,
+    personaNaturalVaAlArt383: true, notaBase: AIU_NOTE,
   },
   {
     id: "RF_RESTAURANT_HOTEL", version: 1, label: "Restaurante, hotel y hospedaje",
-    tarifa: { tipo: "fija", rate: 0.035 }, umbral: DOS_UVT,
+    tarifa: { tipo: "fija", rate: 0.035 }, umbral: TWO_UVT,
     fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-12329-2025"], personaNaturalVaAlArt383: true,
   },
 ];
 
-export type CausaSinRegla = "subtipo_pendiente" | "bien_especial" | "servicio_especial" | "concepto_fuera_de_alcance";
+export type NoRuleCause = "subtipo_pendiente" | "bien_especial" | "servicio_especial" | "concepto_fuera_de_alcance";
 
-export type SeleccionDeRegla = { regla: WithholdingRule } | { causa: CausaSinRegla };
+export type RuleSelection = { regla: WithholdingRule } | { causa: NoRuleCause };
 
-function regla(id: RuleId): SeleccionDeRegla {
-  const encontrada = reglasRetefuente.find((r) => r.id === id);
-  return encontrada ? { regla: encontrada } : { causa: "concepto_fuera_de_alcance" };
+function regla(id: RuleId): RuleSelection {
+  const found = retefuenteRules.find((r) => r.id === id);
+  return found ? { regla: found } : { causa: "concepto_fuera_de_alcance" };
 }
 
-const reglaDeServicio: Readonly<Record<string, RuleId>> = {
+const serviceRule: Readonly<Record<string, RuleId>> = {
   general: "RF_SERVICE_GENERAL_DOMESTIC",
   aseo_vigilancia: "RF_CLEANING_SECURITY",
   temporal: "RF_TEMP_EMPLOYMENT",
   restaurante_hotel: "RF_RESTAURANT_HOTEL",
 };
 
-export function seleccionarRegla(seleccion: ConceptSelection): SeleccionDeRegla {
-  const subtipo = seleccion.subtipo;
-  switch (seleccion.concepto) {
+export function seleccionarRegla(selection: ConceptSelection): RuleSelection {
+  const subtype = selection.subtipo;
+  switch (selection.concepto) {
     case "bienes":
-      if (subtipo === "no_se") return { causa: "subtipo_pendiente" };
-      if (subtipo === "ordinario") return regla("RF_PURCHASE_GENERAL_DOMESTIC");
+      if (subtype === "no_se") return { causa: "subtipo_pendiente" };
+      if (subtype === "ordinario") return regla("RF_PURCHASE_GENERAL_DOMESTIC");
       return { causa: "bien_especial" };
     case "servicios":
-      if (subtipo !== undefined && Object.hasOwn(reglaDeServicio, subtipo)) return regla(reglaDeServicio[subtipo]);
-      if (subtipo === "otro_especial") return { causa: "servicio_especial" };
+      if (subtype !== undefined && Object.hasOwn(serviceRule, subtype)) return regla(serviceRule[subtype]);
+      if (subtype === "otro_especial") return { causa: "servicio_especial" };
       return { causa: "subtipo_pendiente" };
     case "arrendamiento":
-      if (subtipo === "inmueble") return regla("RF_RENT_IMMOVABLE");
-      if (subtipo === "mueble") return regla("RF_RENT_MOVABLE");
+      if (subtype === "inmueble") return regla("RF_RENT_IMMOVABLE");
+      if (subtype === "mueble") return regla("RF_RENT_MOVABLE");
       return { causa: "subtipo_pendiente" };
     case "honorarios":
       return regla("RF_FEES_QUALIFIED_SERVICE");

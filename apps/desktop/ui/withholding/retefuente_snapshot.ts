@@ -1,30 +1,30 @@
 // The tax snapshot of an income-tax result: the result as the engine gave it,
 // with the source of every fact it read and every answer the calculation had.
 import { SNAPSHOT_VERSION, type AnswerEntry, type FactSource, type OperationDateSource, type ProvenanceEntry, type TaxSnapshot } from "../rules";
-import { catalogoHechos, etiquetaDeValor } from "./retefuente_facts";
-import { fuenteDeProcedencia, type RespuestasCombinadas } from "./answers";
+import { factCatalogue, etiquetaDeValor } from "./retefuente_facts";
+import { fuenteDeProcedencia, type CombinedAnswers } from "./answers";
 import type { RetefuenteResult } from "./retefuente";
 
 export function snapshotRetefuente(
-  resultado: RetefuenteResult, respuestas: RespuestasCombinadas, calculadoEl: string, operationDateSource: OperationDateSource,
+  resultado: RetefuenteResult, respuestas: CombinedAnswers, calculadoEl: string, operationDateSource: OperationDateSource,
 ): TaxSnapshot {
-  const fuenteDe = (id: string, origen: string): FactSource => {
-    const respuesta = (respuestas as Readonly<Record<string, { procedencia: string } | undefined>>)[id];
-    if (respuesta) return fuenteDeProcedencia(respuesta.procedencia) as FactSource;
+  const sourceOf = (id: string, origen: string): FactSource => {
+    const answer = (respuestas as Readonly<Record<string, { procedencia: string } | undefined>>)[id];
+    if (answer) return fuenteDeProcedencia(answer.procedencia) as FactSource;
     // Read but answered by no source: a payer fact belongs to the profile, the rest to the user.
     return origen === "perfil" ? "profile" : "user";
   };
-  const procedencia: ProvenanceEntry[] = resultado.procedencia.map((p) => ({ ...p, fuente: fuenteDe(p.id, p.origen) }));
-  const respuestasSnapshot: AnswerEntry[] = [];
-  for (const hecho of catalogoHechos) {
-    const respuesta = respuestas[hecho.id];
-    if (!respuesta || respuesta.valor === "") continue;
-    respuestasSnapshot.push({
+  const procedencia: ProvenanceEntry[] = resultado.procedencia.map((p) => ({ ...p, fuente: sourceOf(p.id, p.origen) }));
+  const snapshotAnswers: AnswerEntry[] = [];
+  for (const hecho of factCatalogue) {
+    const answer = respuestas[hecho.id];
+    if (!answer || answer.valor === "") continue;
+    snapshotAnswers.push({
       id: hecho.id,
       etiqueta: hecho.etiqueta,
-      valor: respuesta.valor,
-      valorLegible: etiquetaDeValor(respuesta.valor),
-      fuente: fuenteDe(hecho.id, hecho.origen),
+      valor: answer.valor,
+      valorLegible: etiquetaDeValor(answer.valor),
+      fuente: sourceOf(hecho.id, hecho.origen),
     });
   }
   const r = resultado;
@@ -53,7 +53,7 @@ export function snapshotRetefuente(
     ...(r.bloqueo ? { bloqueo: r.bloqueo } : {}),
     advertencias: r.advertencias,
     procedencia,
-    respuestas: respuestasSnapshot,
+    respuestas: snapshotAnswers,
     calculadoEl,
     ...(r.fechaOperacion !== undefined ? { operationDate: r.fechaOperacion } : {}),
     operationDateSource,

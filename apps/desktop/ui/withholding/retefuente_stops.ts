@@ -3,28 +3,28 @@
 // this order, each fact once), the causes for which no rule fits the concept, and
 // the reason each unanswered fact is asked for. The engine walks them in order.
 import type { Blocker } from "../rules";
-import { etiquetaSubtipo, type ConceptSelection } from "./retefuente_concepts";
+import { subtypeLabel, type ConceptSelection } from "./retefuente_concepts";
 import type { FactId } from "./retefuente_facts";
-import type { CausaSinRegla } from "./retefuente_rules";
+import type { NoRuleCause } from "./retefuente_rules";
 
-export type EstadoParada = "PENDING_REVIEW" | "NOT_SUPPORTED";
+export type StopState = "PENDING_REVIEW" | "NOT_SUPPORTED";
 
-export type MotivoSinRetencion = "NO_RETIENE_PAGADOR_SIMPLE" | "NO_RETIENE_PAGADOR_NO_AGENTE" | "NO_RETIENE_PROVEEDOR_SIMPLE";
+export type NoWithholdingReason = "NO_RETIENE_PAGADOR_SIMPLE" | "NO_RETIENE_PAGADOR_NO_AGENTE" | "NO_RETIENE_PROVEEDOR_SIMPLE";
 
 /** What a quality does when the fact holds the value that triggers it. */
-export type EfectoDeCalidad =
-  | { tipo: "sin_retencion"; motivo: MotivoSinRetencion; concepto: string; detalle: string; fundamentos: readonly string[] }
-  | { tipo: "bloqueo"; estado: EstadoParada; bloqueo: Blocker; fundamentos: readonly string[] }
+export type QualityEffect =
+  | { tipo: "sin_retencion"; motivo: NoWithholdingReason; concepto: string; detalle: string; fundamentos: readonly string[] }
+  | { tipo: "bloqueo"; estado: StopState; bloqueo: Blocker; fundamentos: readonly string[] }
   | { tipo: "advertencia"; texto: string };
 
-export interface ParadaPorCalidad {
+export interface QualityStop {
   hecho: FactId;
   valor: string;
-  efecto: EfectoDeCalidad;
+  efecto: QualityEffect;
 }
 
 // Art. 911 E.T. and arts. 368 and 368-2 E.T.; the RTE and self-withholding scopes are not parametrised.
-export const paradasPorCalidad: readonly ParadaPorCalidad[] = [
+export const qualityStops: readonly QualityStop[] = [
   {
     hecho: "payerIsSimple", valor: "yes",
     efecto: {
@@ -91,30 +91,30 @@ export const paradasPorCalidad: readonly ParadaPorCalidad[] = [
   },
 ];
 
-export interface ParadaSinRegla {
-  estado: EstadoParada;
-  bloqueo: (seleccion: ConceptSelection) => Blocker;
+export interface NoRuleStop {
+  estado: StopState;
+  bloqueo: (selection: ConceptSelection) => Blocker;
   fundamentos: readonly string[];
 }
 
 /** Why no rule fits the chosen concept, by cause. */
-export const paradasSinRegla: Readonly<Record<CausaSinRegla, ParadaSinRegla>> = {
+export const noRuleStops: Readonly<Record<NoRuleCause, NoRuleStop>> = {
   subtipo_pendiente: {
     estado: "PENDING_REVIEW", fundamentos: [],
-    bloqueo: (seleccion) => ({
+    bloqueo: (selection) => ({
       kind: "MISSING_USER_FACT", codigo: "MISSING_CONCEPT_SUBTYPE", titulo: "Falta precisar el concepto",
-      explicacion: seleccion.concepto === "bienes"
+      explicacion: selection.concepto === "bienes"
         ? "Hay bienes con régimen propio (raíz, vehículos, agrícolas, oro). ZUNDA necesita saber de cuál se trata antes de aplicar la regla general."
-        : seleccion.concepto === "servicios"
+        : selection.concepto === "servicios"
           ? "Aseo y vigilancia, temporales y restaurante/hotel tienen tarifas propias. Sin saber cuál es, ZUNDA no aplica la del servicio general."
           : "El arrendamiento de inmuebles y el de muebles tienen tarifa y base mínima distintas.",
     }),
   },
   bien_especial: {
     estado: "NOT_SUPPORTED", fundamentos: ["et-art-401", "decreto-572-2025"],
-    bloqueo: (seleccion) => ({
+    bloqueo: (selection) => ({
       kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_SPECIAL_GOOD", titulo: "Bien con tratamiento especial",
-      explicacion: `«${etiquetaSubtipo(seleccion)}» tiene régimen propio de retención. Aplicarle la regla general de compras daría una cifra plausible y equivocada, que es peor que no dar ninguna.`,
+      explicacion: `«${subtypeLabel(selection)}» tiene régimen propio de retención. Aplicarle la regla general de compras daría una cifra plausible y equivocada, que es peor que no dar ninguna.`,
       alternativa: "La regla general de compras solo cubre el bien ordinario.",
     }),
   },
@@ -136,7 +136,7 @@ export const paradasSinRegla: Readonly<Record<CausaSinRegla, ParadaSinRegla>> = 
 };
 
 /** The qualities asked of every rule while unknown, in the order they are asked. */
-export const faltantesSiempre: readonly { hecho: FactId; porQue: string }[] = [
+export const alwaysMissing: readonly { hecho: FactId; porQue: string }[] = [
   { hecho: "payerIsSimple", porQue: "Si el pagador está en el SIMPLE no practica esta retención (art. 911 E.T.)." },
   { hecho: "payerIsIncomeWithholdingAgent", porQue: "Sin la calidad de agente de retención no hay obligación de practicarla." },
   { hecho: "supplierResidence", porQue: "Los pagos al exterior tienen otra matriz; ZUNDA no aplica la doméstica a ciegas." },
@@ -146,7 +146,7 @@ export const faltantesSiempre: readonly { hecho: FactId; porQue: string }[] = [
 ];
 
 /** Why the facts that only some rules read are asked for. */
-export const porQueSegunRegla = {
+export const reasonByRule = {
   supplierPersonType: "En persona natural este concepto puede ser renta de trabajo del art. 383 E.T., que tiene su propia metodología.",
   naturalPersonWithholdingTreatment: "Si el proveedor aplica costos y deducciones, la retención va por el art. 392; si no los solicita, va a la tabla del art. 383 (Decreto 2231 de 2023, art. 9; Concepto DIAN 10656 de 2025).",
   declaranteSegunTarifa: "La tarifa cambia según si el proveedor está obligado a declarar renta.",

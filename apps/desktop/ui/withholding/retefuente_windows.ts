@@ -2,7 +2,7 @@
 // 2025-06-01, was suspended by the Consejo de Estado from 2026-05-08 to
 // 2026-06-30 and restored on 2026-07-01; during the suspension the earlier
 // bases (not loaded here) applied, so that window refuses to calculate.
-import { conjuntoRetefuente } from "./retefuente_sources";
+import { retefuenteRuleSet } from "./retefuente_sources";
 
 export interface ValidityWindow {
   id: string;
@@ -15,9 +15,9 @@ export interface ValidityWindow {
   fuentes: readonly string[];
 }
 
-export const ventanasRetefuente: readonly ValidityWindow[] = [
+export const retefuenteWindows: readonly ValidityWindow[] = [
   {
-    id: "RF_572_VIGENTE_INICIAL", estado: "vigente", desde: conjuntoRetefuente.efectivoDesde ?? "2025-06-01", hasta: "2026-05-07",
+    id: "RF_572_VIGENTE_INICIAL", estado: "vigente", desde: retefuenteRuleSet.efectivoDesde ?? "2025-06-01", hasta: "2026-05-07",
     titulo: "Decreto 572 de 2025 vigente",
     explicacion: "Bases y tarifas del Decreto 572 de 2025, vigentes desde el 1 de junio de 2025.",
     fuentes: ["decreto-572-2025", "decreto-1625-2016"],
@@ -36,15 +36,15 @@ export const ventanasRetefuente: readonly ValidityWindow[] = [
   },
 ];
 
-export interface VentanaEncontrada {
+export interface FoundWindow {
   aplicable: boolean;
   ventana?: ValidityWindow;
 }
 
 /** Dates are ISO texts compared as texts. */
-export function buscarVentana(fecha: string): VentanaEncontrada {
-  if (fecha < (conjuntoRetefuente.efectivoDesde ?? "")) return { aplicable: false };
-  const ventana = ventanasRetefuente.find((v) => v.desde <= fecha && (v.hasta === undefined || fecha <= v.hasta));
-  if (!ventana) return { aplicable: false };
-  return { aplicable: ventana.estado === "vigente", ventana };
+export function buscarVentana(fecha: string): FoundWindow {
+  if (fecha < (retefuenteRuleSet.efectivoDesde ?? "")) return { aplicable: false };
+  const ruleWindow = retefuenteWindows.find((v) => v.desde <= fecha && (v.hasta === undefined || fecha <= v.hasta));
+  if (!ruleWindow) return { aplicable: false };
+  return { aplicable: ruleWindow.estado === "vigente", ventana: ruleWindow };
 }

@@ -2,9 +2,9 @@
 // statute, each with the share of the VAT that is withheld, and the two cases
 // that cannot be calculated without facts ZUNDA does not hold.
 import { statuteArticleSource, type LegalSource } from "../rules";
-import type { BloqueoDeDatos, RuleSetHeader } from "./rule_set";
+import type { DataBlock, RuleSetHeader } from "./rule_set";
 
-export const conjuntoReteIva: RuleSetHeader = {
+export const reteIvaRuleSet: RuleSetHeader = {
   id: "RETEIVA_NACIONAL",
   version: "2026.08.1",
   efectivoDesde: "2020-01-01",
@@ -12,7 +12,7 @@ export const conjuntoReteIva: RuleSetHeader = {
   revisadoEl: "2026-08-22",
 };
 
-export const fuentesReteIva: readonly LegalSource[] = [
+export const reteIvaSources: readonly LegalSource[] = [
   statuteArticleSource("437-1", "Retención en la fuente en el impuesto sobre las ventas", "2026-08-22"),
   statuteArticleSource("437-2", "Agentes de retención en el impuesto sobre las ventas", "2026-08-22"),
   statuteArticleSource("437-4", "Retención de IVA para venta de chatarra y otros bienes", "2026-08-22"),
@@ -27,7 +27,7 @@ export interface ReteivaCase {
   tarifa?: number;
   referencia?: string;
   fuentes: readonly string[];
-  bloqueo?: BloqueoDeDatos;
+  bloqueo?: DataBlock;
 }
 
 export const supuestosReteIva: readonly ReteivaCase[] = [

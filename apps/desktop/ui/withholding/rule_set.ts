@@ -15,7 +15,7 @@ export interface RuleSetHeader {
   revisadoEl: string;
 }
 
-export interface BloqueoDeDatos {
+export interface DataBlock {
   codigo: string;
   titulo: string;
   explicacion: string;
@@ -23,12 +23,12 @@ export interface BloqueoDeDatos {
 }
 
 /** A code that begins with NOT_SUPPORTED is outside the rules; any other is pending review. */
-export function bloqueoDeCaso(datos: BloqueoDeDatos): { estado: Exclude<EngineState, "PRODUCTIVE_VERIFIED">; bloqueo: Blocker } {
-  const noSoportado = datos.codigo.startsWith("NOT_SUPPORTED");
+export function caseBlock(datos: DataBlock): { estado: Exclude<EngineState, "PRODUCTIVE_VERIFIED">; bloqueo: Blocker } {
+  const unsupported = datos.codigo.startsWith("NOT_SUPPORTED");
   return {
-    estado: noSoportado ? "NOT_SUPPORTED" : "PENDING_REVIEW",
+    estado: unsupported ? "NOT_SUPPORTED" : "PENDING_REVIEW",
     bloqueo: {
-      kind: noSoportado ? "NOT_SUPPORTED" : "NORMATIVE_PENDING",
+      kind: unsupported ? "NOT_SUPPORTED" : "NORMATIVE_PENDING",
       codigo: datos.codigo, titulo: datos.titulo, explicacion: datos.explicacion,
       ...(datos.alternativa !== undefined ? { alternativa: datos.alternativa } : {}),
     },
@@ -36,7 +36,7 @@ export function bloqueoDeCaso(datos: BloqueoDeDatos): { estado: Exclude<EngineSt
 }
 
 /** "Sí", "No" or "No sé"; any other value as it stands. */
-export function etiquetaTri(valor: string): string {
+export function triLabel(valor: string): string {
   return Object.hasOwn(triStateLabels, valor) ? triStateLabels[valor as TriState] : valor;
 }
 
@@ -44,6 +44,6 @@ export function etiquetaTri(valor: string): string {
  * A withheld amount: base × rate rounded half-up to the centavo, then half-up to
  * the whole peso. Two roundings, one after the other: 35.005,495 gives 35.006.
  */
-export function montoRetenido(base: Money, tarifa: number): Money {
+export function withheldAmount(base: Money, tarifa: number): Money {
   return moneyFromMinor(roundToPesos(multiplyByRate(base, tarifa, "half_up"), "half_up") * 100);
 }

@@ -1,14 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, readTaxSnapshot } from "../rules";
 import { todayLocal } from "../base/format";
-import { ejecutarPagoExterior, ejecutarReteIva, ejecutarRetefuente, leerImporte, type EntradaPagoExterior, type EntradaRetefuente } from "./run";
+import { ejecutarPagoExterior, ejecutarReteIva, ejecutarRetefuente, leerImporte, type PagoExteriorRunInput, type RetefuenteRunInput } from "./run";
 import type { TaxProfileView } from "./profiles";
 import { combinarRespuestas, preguntasDelResultado } from "./answers";
 import { crearSeleccion } from "./retefuente_concepts";
 
-const ahora = new Date("2026-08-20T15:04:05.123Z");
+const now = new Date("2026-08-20T15:04:05.123Z");
 
-const servicio = (extra: Partial<EntradaRetefuente> = {}): EntradaRetefuente => ({
+const servicio = (extra: Partial<RetefuenteRunInput> = {}): RetefuenteRunInput => ({
   fecha: "2026-08-20", fechaProcedencia: "suggested_default", baseTexto: "1.000.000", respuestas: {},
   seleccion: crearSeleccion("servicios", "general"), ...extra,
 });
@@ -37,29 +37,29 @@ describe("answer merge", () => {
 
 describe("income-tax runner", () => {
   it("with no profile and no answers asks the two payer facts and proposes the supplier's", () => {
-    const { resultado, valores, snapshot } = ejecutarRetefuente(servicio(), { ahora });
+    const { resultado, valores, snapshot } = ejecutarRetefuente(servicio(), { ahora: now });
     expect(Object.keys(valores)).toEqual([
       "supplierResidence", "supplierPersonType", "supplierIsSimple", "supplierIncomeTaxDeclarant", "supplierIsRTE",
       "supplierAuthorizedGeneralSelfWithholder", "supplierSubjectToSpecialSelfWithholding365", "naturalPersonWithholdingTreatment",
     ]);
     expect(resultado.faltantes.map((f) => f.id)).toEqual(["payerIsSimple", "payerIsIncomeWithholdingAgent"]);
-    const delPagador = preguntasDelResultado(resultado, valores, "perfil");
-    expect(delPagador.map((p) => [p.id, p.pendiente, p.valor])).toEqual([
+    const fromPayer = preguntasDelResultado(resultado, valores, "perfil");
+    expect(fromPayer.map((p) => [p.id, p.pendiente, p.valor])).toEqual([
       ["payerIsIncomeWithholdingAgent", true, "unknown"], ["payerIsSimple", true, "unknown"],
     ]);
-    const delProveedor = preguntasDelResultado(resultado, valores);
-    expect(delProveedor.map((p) => p.id)).toEqual([
+    const fromSupplier = preguntasDelResultado(resultado, valores);
+    expect(fromSupplier.map((p) => p.id)).toEqual([
       "supplierResidence", "supplierPersonType", "supplierIsSimple", "supplierIncomeTaxDeclarant", "supplierIsRTE",
       "supplierAuthorizedGeneralSelfWithholder", "supplierSubjectToSpecialSelfWithholding365",
     ]);
-    expect(new Set(delProveedor.map((p) => p.procedencia))).toEqual(new Set(["suggested_default"]));
+    expect(new Set(fromSupplier.map((p) => p.procedencia))).toEqual(new Set(["suggested_default"]));
     expect(snapshot.calculadoEl).toBe("2026-08-20T15:04:05.123Z");
     expect(snapshot.operationDateSource).toBe("suggested_default");
     expect(snapshot.procedencia.find((p) => p.id === "payerIsSimple")?.fuente).toBe("profile");
   });
 
   it("takes the payer's roles from the profile and calculates", () => {
-    const { resultado, snapshot } = ejecutarRetefuente(servicio({ fechaProcedencia: "user" }), { perfil: perfil(), ahora });
+    const { resultado, snapshot } = ejecutarRetefuente(servicio({ fechaProcedencia: "user" }), { perfil: perfil(), ahora: now });
     expect(resultado.valor).toEqual(moneyFromPesos(40_000));
     expect(snapshot.operationDateSource).toBe("user");
     expect(snapshot.respuestas.map((r) => [r.id, r.fuente])).toEqual([
@@ -96,9 +96,9 @@ describe("income-tax runner", () => {
   });
 
   it("leaves out an unreadable base with the parser's message, and a blank one silently", () => {
-    const malo = ejecutarRetefuente(servicio({ baseTexto: "abc" }), { perfil: perfil() });
-    expect(malo.errorBase).toBe("Ese texto no es un importe. Escribe solo cifras, por ejemplo 1.500.000.");
-    expect(malo.resultado.bloqueo?.codigo).toBe("MISSING_BASE");
+    const bad = ejecutarRetefuente(servicio({ baseTexto: "abc" }), { perfil: perfil() });
+    expect(bad.errorBase).toBe("Ese texto no es un importe. Escribe solo cifras, por ejemplo 1.500.000.");
+    expect(bad.resultado.bloqueo?.codigo).toBe("MISSING_BASE");
     const vacio = ejecutarRetefuente(servicio({ baseTexto: "  " }), { perfil: perfil() });
     expect(vacio.errorBase).toBeUndefined();
     expect(vacio.resultado.bloqueo?.codigo).toBe("MISSING_BASE");
@@ -118,28 +118,28 @@ describe("VAT runner", () => {
   const iva = { fecha: "2026-08-20", fechaProcedencia: "user", supuesto: "general", ivaTexto: "190.000", agente: "yes" } as const;
 
   it("lets the profile's role win over the screen's choice", () => {
-    const r = ejecutarReteIva(iva, perfil({ agenteIva: "no" }), ahora);
+    const r = ejecutarReteIva(iva, perfil({ agenteIva: "no" }), now);
     expect(r.fuenteAgente).toBe("profile");
     expect(r.resultado.bloqueo?.codigo).toBe("NOT_AGENT");
     expect(r.snapshot.respuestas[0]).toMatchObject({ valor: "no", fuente: "profile" });
   });
 
   it("uses the screen's choice when the profile leaves the role open", () => {
-    const r = ejecutarReteIva(iva, perfil({ agenteIva: "unknown" }), ahora);
+    const r = ejecutarReteIva(iva, perfil({ agenteIva: "unknown" }), now);
     expect(r.fuenteAgente).toBe("user");
     expect(r.resultado.valor).toEqual(moneyFromPesos(28_500));
   });
 
   it("reports an unreadable VAT and an empty case", () => {
-    const r = ejecutarReteIva({ ...iva, ivaTexto: "1.5,50" }, undefined, ahora);
+    const r = ejecutarReteIva({ ...iva, ivaTexto: "1.5,50" }, undefined, now);
     expect(r.errorIva).toBe("No se entiende el formato del importe. Escríbelo como 1.500.000,50.");
     expect(r.resultado.bloqueo?.codigo).toBe("MISSING_VAT_AMOUNT");
-    expect(ejecutarReteIva({ ...iva, supuesto: "" }, undefined, ahora).resultado.bloqueo?.codigo).toBe("MISSING_SUPUESTO");
+    expect(ejecutarReteIva({ ...iva, supuesto: "" }, undefined, now).resultado.bloqueo?.codigo).toBe("MISSING_SUPUESTO");
   });
 });
 
 describe("payments-abroad runner", () => {
-  const convenio = (extra: Partial<EntradaPagoExterior> = {}): EntradaPagoExterior => ({
+  const treaty = (extra: Partial<PagoExteriorRunInput> = {}): PagoExteriorRunInput => ({
     fecha: "2026-08-20", fechaProcedencia: "user", tratamiento: "con_convenio", concepto: "", paisCode: "ES",
     tarifaPorcentaje: "10", articulo: "art. 12", noCooperante: "unknown", baseTexto: "1.000.000", ...extra,
   });
@@ -150,15 +150,15 @@ describe("payments-abroad runner", () => {
     ["1e1", 0.1, undefined, undefined],
     ["diez", undefined, "Escribe la tarifa como número, por ejemplo 10.", "MISSING_TREATY_RATE"],
     ["", undefined, undefined, "MISSING_TREATY_RATE"],
-  ])("rate text %j", (texto, tarifa, error, codigo) => {
-    const r = ejecutarPagoExterior(convenio({ tarifaPorcentaje: texto }), ahora);
+  ])("rate text %j", (text, tarifa, error, codigo) => {
+    const r = ejecutarPagoExterior(treaty({ tarifaPorcentaje: text }), now);
     expect(r.snapshot.respuestas.find((a) => a.id === "tarifaConvenio")?.valor).toBe(tarifa === undefined ? undefined : String(tarifa));
     expect(r.errorTarifa).toBe(error);
     expect(r.resultado.bloqueo?.codigo).toBe(codigo);
   });
 
   it("ignores a rate typed without a treaty", () => {
-    const r = ejecutarPagoExterior(convenio({ tratamiento: "sin_convenio", concepto: "general_408", noCooperante: "no", tarifaPorcentaje: "diez" }), ahora);
+    const r = ejecutarPagoExterior(treaty({ tratamiento: "sin_convenio", concepto: "general_408", noCooperante: "no", tarifaPorcentaje: "diez" }), now);
     expect(r.errorTarifa).toBeUndefined();
     expect(r.resultado.valor).toEqual(moneyFromPesos(200_000));
     expect(r.snapshot.exterior).toMatchObject({ tratamiento: "sin_convenio", jurisdiccionNoCooperante: "no" });
@@ -166,7 +166,7 @@ describe("payments-abroad runner", () => {
   });
 
   it("passes the article as typed and records it trimmed", () => {
-    const r = ejecutarPagoExterior(convenio({ articulo: " art. 12 " }), ahora);
+    const r = ejecutarPagoExterior(treaty({ articulo: " art. 12 " }), now);
     expect(r.resultado.fundamentoTexto).toBe("art. 12 — tarifa declarada por el usuario");
     expect(r.snapshot.exterior?.articuloConvenio).toBe("art. 12");
     expect(r.resultado.valor).toEqual(moneyFromPesos(100_000));

@@ -4,9 +4,9 @@
 // in; the operation date is whatever the form holds, today only as a suggestion.
 import { nationalParameters, parseAmount, type Money, type OperationDateSource, type TaxSnapshot, type TriState } from "../rules";
 import { nowIso } from "../base/payloads";
-import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput, type ExteriorResult, type TratamientoExterior } from "./exterior";
+import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput, type ExteriorResult, type ExteriorTreatment } from "./exterior";
 import type { TaxProfileView } from "./profiles";
-import { combinarRespuestas, defaultsSugeridos, type RespuestasCombinadas } from "./answers";
+import { combinarRespuestas, defaultsSugeridos, type CombinedAnswers } from "./answers";
 import { calcularRetefuente, type RetefuenteInput, type RetefuenteResult } from "./retefuente";
 import type { ConceptSelection } from "./retefuente_concepts";
 import { normalizarHechos } from "./retefuente_facts";
@@ -15,61 +15,61 @@ import { calcularReteIva, snapshotReteIva, type ReteivaInput, type ReteivaResult
 
 /** Today's local calendar date, the suggested operation date of every withholding screen. */
 
-export type LecturaImporte = { ok: true; money: Money } | { ok: false; error: string };
+export type AmountReading = { ok: true; money: Money } | { ok: false; error: string };
 
-export function leerImporte(texto: string): LecturaImporte {
-  const r = parseAmount(texto);
+export function leerImporte(text: string): AmountReading {
+  const r = parseAmount(text);
   return r.ok ? { ok: true, money: r.value.money } : { ok: false, error: r.error.message };
 }
 
 /** A blank field is no amount; an unreadable one is left out and its message returned. */
-function importeDe(texto: string): { money?: Money; error?: string } {
-  if (texto.trim() === "") return {};
-  const r = leerImporte(texto);
+function amountOf(text: string): { money?: Money; error?: string } {
+  if (text.trim() === "") return {};
+  const r = leerImporte(text);
   return r.ok ? { money: r.money } : { error: r.error };
 }
 
-export type FechaProcedencia = "user" | "suggested_default";
+export type DateProvenance = "user" | "suggested_default";
 
-function fuenteDeFecha(fechaProcedencia: string): OperationDateSource {
+function dateSource(fechaProcedencia: string): OperationDateSource {
   return fechaProcedencia === "user" ? "user" : "suggested_default";
 }
 
 // --- income tax -----------------------------------------------------------------
 
-export interface EntradaRetefuente {
+export interface RetefuenteRunInput {
   fecha: string;
-  fechaProcedencia: FechaProcedencia | string;
+  fechaProcedencia: DateProvenance | string;
   baseTexto: string;
   respuestas: Readonly<Record<string, string>>;
   seleccion: ConceptSelection;
 }
 
-export interface OpcionesRetefuente {
+export interface RetefuenteOptions {
   perfil?: TaxProfileView;
   memoria?: Readonly<Record<string, string>>;
   ahora?: Date;
 }
 
-export interface EjecucionRetefuente {
+export interface RetefuenteRun {
   resultado: RetefuenteResult;
   snapshot: TaxSnapshot;
-  valores: RespuestasCombinadas;
+  valores: CombinedAnswers;
   errorBase?: string;
 }
 
-export function ejecutarRetefuente(entrada: EntradaRetefuente, opciones: OpcionesRetefuente = {}): EjecucionRetefuente {
-  const perfil: Record<string, string> = opciones.perfil
-    ? { payerIsIncomeWithholdingAgent: opciones.perfil.agenteRenta, payerIsSimple: opciones.perfil.simple }
+export function ejecutarRetefuente(entrada: RetefuenteRunInput, options: RetefuenteOptions = {}): RetefuenteRun {
+  const perfil: Record<string, string> = options.perfil
+    ? { payerIsIncomeWithholdingAgent: options.perfil.agenteRenta, payerIsSimple: options.perfil.simple }
     : {};
-  const valores = combinarRespuestas({
+  const values = combinarRespuestas({
     usuario: entrada.respuestas,
-    memoria: opciones.memoria ?? {},
+    memoria: options.memoria ?? {},
     perfil,
     sugeridos: defaultsSugeridos(entrada.seleccion),
   });
-  const hechos = normalizarHechos(Object.fromEntries(Object.entries(valores).map(([id, r]) => [id, r?.valor])));
-  const base = importeDe(entrada.baseTexto);
+  const hechos = normalizarHechos(Object.fromEntries(Object.entries(values).map(([id, r]) => [id, r?.valor])));
+  const base = amountOf(entrada.baseTexto);
   const input: RetefuenteInput = {
     fechaOperacion: entrada.fecha,
     concepto: entrada.seleccion,
@@ -78,34 +78,34 @@ export function ejecutarRetefuente(entrada: EntradaRetefuente, opciones: Opcione
     parametros: nationalParameters,
   };
   const resultado = calcularRetefuente(input);
-  const snapshot = snapshotRetefuente(resultado, valores, nowIso(opciones.ahora ?? new Date()), fuenteDeFecha(entrada.fechaProcedencia));
-  return { resultado, snapshot, valores, ...(base.error !== undefined ? { errorBase: base.error } : {}) };
+  const snapshot = snapshotRetefuente(resultado, values, nowIso(options.ahora ?? new Date()), dateSource(entrada.fechaProcedencia));
+  return { resultado, snapshot, valores: values, ...(base.error !== undefined ? { errorBase: base.error } : {}) };
 }
 
 // --- VAT --------------------------------------------------------------------------
 
-export interface EntradaReteIva {
+export interface ReteIvaRunInput {
   fecha: string;
-  fechaProcedencia: FechaProcedencia | string;
+  fechaProcedencia: DateProvenance | string;
   /** A case id, or empty for none. */
   supuesto: string;
   ivaTexto: string;
   agente: TriState;
 }
 
-export interface EjecucionReteIva {
+export interface ReteIvaRun {
   resultado: ReteivaResult;
   snapshot: TaxSnapshot;
   fuenteAgente: "profile" | "user";
   errorIva?: string;
 }
 
-export function ejecutarReteIva(entrada: EntradaReteIva, perfil?: TaxProfileView, ahora: Date = new Date()): EjecucionReteIva {
+export function ejecutarReteIva(entrada: ReteIvaRunInput, perfil?: TaxProfileView, now: Date = new Date()): ReteIvaRun {
   // The profile's role is not asked again; an open one leaves the choice to the screen.
-  const desdePerfil = perfil !== undefined && perfil.agenteIva !== "unknown";
-  const agente = desdePerfil ? perfil.agenteIva : entrada.agente;
-  const fuenteAgente = desdePerfil ? "profile" : "user";
-  const iva = importeDe(entrada.ivaTexto);
+  const fromProfile = perfil !== undefined && perfil.agenteIva !== "unknown";
+  const agente = fromProfile ? perfil.agenteIva : entrada.agente;
+  const fuenteAgente = fromProfile ? "profile" : "user";
+  const iva = amountOf(entrada.ivaTexto);
   const input: ReteivaInput = {
     fechaOperacion: entrada.fecha,
     ...(iva.money ? { iva: iva.money } : {}),
@@ -113,16 +113,16 @@ export function ejecutarReteIva(entrada: EntradaReteIva, perfil?: TaxProfileView
     pagadorEsAgenteReteIva: agente,
   };
   const resultado = calcularReteIva(input);
-  const snapshot = snapshotReteIva(input, resultado, nowIso(ahora), fuenteDeFecha(entrada.fechaProcedencia), fuenteAgente);
+  const snapshot = snapshotReteIva(input, resultado, nowIso(now), dateSource(entrada.fechaProcedencia), fuenteAgente);
   return { resultado, snapshot, fuenteAgente, ...(iva.error !== undefined ? { errorIva: iva.error } : {}) };
 }
 
 // --- payments abroad ------------------------------------------------------------
 
-export interface EntradaPagoExterior {
+export interface PagoExteriorRunInput {
   fecha: string;
-  fechaProcedencia: FechaProcedencia | string;
-  tratamiento: TratamientoExterior | string;
+  fechaProcedencia: DateProvenance | string;
+  tratamiento: ExteriorTreatment | string;
   /** Empty when not chosen. */
   concepto: string;
   /** Empty when not chosen. */
@@ -133,31 +133,31 @@ export interface EntradaPagoExterior {
   baseTexto: string;
 }
 
-export interface EjecucionPagoExterior {
+export interface PagoExteriorRun {
   resultado: ExteriorResult;
   snapshot: TaxSnapshot;
   errorBase?: string;
   errorTarifa?: string;
 }
 
-const NUMERO_DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+const DECIMAL_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
 /** A percentage typed as "10" or "12,5", as a fraction. */
-function leerTarifa(texto: string): { tarifa?: number; error?: string } {
-  const limpio = texto.trim().replace(",", ".");
-  const n = NUMERO_DECIMAL.test(limpio) ? Number(limpio) : Number.NaN;
+function readRate(text: string): { tarifa?: number; error?: string } {
+  const clean = text.trim().replace(",", ".");
+  const n = DECIMAL_NUMBER.test(clean) ? Number(clean) : Number.NaN;
   return Number.isFinite(n) ? { tarifa: n / 100 } : { error: "Escribe la tarifa como número, por ejemplo 10." };
 }
 
-export function ejecutarPagoExterior(entrada: EntradaPagoExterior, ahora: Date = new Date()): EjecucionPagoExterior {
-  const conConvenio = entrada.tratamiento === "con_convenio";
-  const tarifa = conConvenio && entrada.tarifaPorcentaje.trim() !== "" ? leerTarifa(entrada.tarifaPorcentaje) : {};
-  const base = importeDe(entrada.baseTexto);
+export function ejecutarPagoExterior(entrada: PagoExteriorRunInput, now: Date = new Date()): PagoExteriorRun {
+  const withTreaty = entrada.tratamiento === "con_convenio";
+  const tarifa = withTreaty && entrada.tarifaPorcentaje.trim() !== "" ? readRate(entrada.tarifaPorcentaje) : {};
+  const base = amountOf(entrada.baseTexto);
   const input: ExteriorInput = {
     fechaOperacion: entrada.fecha,
     tratamiento: entrada.tratamiento,
     ...(base.money ? { base: base.money } : {}),
-    ...(conConvenio
+    ...(withTreaty
       ? {
         ...(entrada.paisCode !== "" ? { paisCode: entrada.paisCode } : {}),
         ...(tarifa.tarifa !== undefined ? { tarifaConvenio: tarifa.tarifa } : {}),
@@ -169,7 +169,7 @@ export function ejecutarPagoExterior(entrada: EntradaPagoExterior, ahora: Date =
       }),
   };
   const resultado = calcularPagoExterior(input);
-  const snapshot = snapshotPagoExterior(input, resultado, nowIso(ahora), fuenteDeFecha(entrada.fechaProcedencia));
+  const snapshot = snapshotPagoExterior(input, resultado, nowIso(now), dateSource(entrada.fechaProcedencia));
   return {
     resultado,
     snapshot,

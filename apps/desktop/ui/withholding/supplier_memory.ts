@@ -7,7 +7,7 @@ import type { TaxHistoryRow } from "../base/replies";
 import { readHistorySnapshot } from "./history";
 import type { FactId } from "./retefuente_facts";
 
-export const hechosRecordados: readonly FactId[] = [
+export const rememberedFacts: readonly FactId[] = [
   "supplierPersonType",
   "supplierIsSimple",
   "supplierIncomeTaxDeclarant",
@@ -17,30 +17,30 @@ export const hechosRecordados: readonly FactId[] = [
   "naturalPersonWithholdingTreatment",
 ];
 
-const digitos = (texto: string | null | undefined): string => (texto ?? "").replace(/\D/g, "");
+const digits = (text: string | null | undefined): string => (text ?? "").replace(/\D/g, "");
 
 export function memoriaProveedor(filas: readonly TaxHistoryRow[], documento: string): Record<string, string> {
-  const buscados = digitos(documento);
-  if (buscados === "") return {};
-  let masNueva: TaxHistoryRow | undefined;
-  for (const fila of filas) {
-    if (fila.tributo !== "retefuente" || digitos(fila.supplierDocument) !== buscados) continue;
-    if (!masNueva || fila.calculatedAt > masNueva.calculatedAt) masNueva = fila;
+  const wanted = digits(documento);
+  if (wanted === "") return {};
+  let newest: TaxHistoryRow | undefined;
+  for (const row of filas) {
+    if (row.tributo !== "retefuente" || digits(row.supplierDocument) !== wanted) continue;
+    if (!newest || row.calculatedAt > newest.calculatedAt) newest = row;
   }
-  if (!masNueva) return {};
+  if (!newest) return {};
   // Only the newest row counts: an unreadable one gives no memory rather than an older answer.
-  const snapshot = readHistorySnapshot(masNueva);
+  const snapshot = readHistorySnapshot(newest);
   if (!snapshot) return {};
-  const confirmadas = new Map<string, unknown>();
-  for (const respuesta of snapshot.respuestas as readonly unknown[]) {
-    if (!isPlainObject(respuesta)) continue;
-    const { id, valor, fuente } = respuesta as { id?: unknown; valor?: unknown; fuente?: unknown };
-    if (typeof id === "string" && (fuente === "user" || fuente === "supplier_memory")) confirmadas.set(id, valor);
+  const confirmed = new Map<string, unknown>();
+  for (const answer of snapshot.respuestas as readonly unknown[]) {
+    if (!isPlainObject(answer)) continue;
+    const { id, valor, fuente } = answer as { id?: unknown; valor?: unknown; fuente?: unknown };
+    if (typeof id === "string" && (fuente === "user" || fuente === "supplier_memory")) confirmed.set(id, valor);
   }
-  const memoria: Record<string, string> = {};
-  for (const id of hechosRecordados) {
-    const valor = confirmadas.get(id);
-    if (typeof valor === "string" && isMeaningfulAnswer(valor)) memoria[id] = valor;
+  const memory: Record<string, string> = {};
+  for (const id of rememberedFacts) {
+    const valor = confirmed.get(id);
+    if (typeof valor === "string" && isMeaningfulAnswer(valor)) memory[id] = valor;
   }
-  return memoria;
+  return memory;
 }

@@ -1,20 +1,20 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { Aviso } from "../commands";
+import type { Notice } from "../commands";
 import { buildAndSave, reportFileName, saveExcel, saveWithNotice } from "./save";
 
-let avisos: Aviso[];
+let notices: Notice[];
 let calls: Record<string, unknown>[];
 let reply: { ok: boolean; value?: unknown; error?: string };
 
 beforeEach(() => {
-  avisos = [];
+  notices = [];
   calls = [];
   const win = new EventTarget() as EventTarget & { __zundaInvoke?: unknown };
   win.__zundaInvoke = async (_cmd: string, args: Record<string, unknown>) => {
     calls.push(args);
     return reply;
   };
-  win.addEventListener("zunda:aviso", (e) => avisos.push((e as CustomEvent<Aviso>).detail));
+  win.addEventListener("zunda:aviso", (e) => notices.push((e as CustomEvent<Notice>).detail));
   (globalThis as { window?: unknown }).window = win;
 });
 
@@ -30,19 +30,19 @@ describe("saveWithNotice", () => {
     reply = { ok: true, value: path };
     await saveExcel("ZUNDA_Todo_2026-05-10.xlsx", new Uint8Array([1]));
     expect(calls).toEqual([{ name: "ZUNDA_Todo_2026-05-10.xlsx", dataB64: "AQ==" }]);
-    expect(avisos).toEqual([{ texto: `Excel guardado en Descargas: ${shown}`, ruta: path }]);
+    expect(notices).toEqual([{ texto: `Excel guardado en Descargas: ${shown}`, ruta: path }]);
   });
 
   it("ends a failed save in an error notice and resolves", async () => {
     reply = { ok: false, error: "disco lleno" };
     await expect(saveWithNotice("h.csv", new Uint8Array(), "CSV")).resolves.toBeUndefined();
-    expect(avisos).toEqual([{ texto: "No se pudo guardar: disco lleno", error: true }]);
+    expect(notices).toEqual([{ texto: "No se pudo guardar: disco lleno", error: true }]);
   });
 
   it("calls the file Archivo when no word is given", async () => {
     reply = { ok: true, value: "/d/x.bin" };
     await saveWithNotice("x.bin", new Uint8Array());
-    expect(avisos[0].texto).toBe("Archivo guardado en Descargas: x.bin");
+    expect(notices[0].texto).toBe("Archivo guardado en Descargas: x.bin");
   });
 });
 
@@ -50,7 +50,7 @@ describe("build_and_save", () => {
   it("ends a file that cannot be built in the error notice, calling nothing", async () => {
     await expect(buildAndSave("h.xlsx", () => { throw new TypeError("sin datos"); }, "Excel")).resolves.toBeUndefined();
     expect(calls).toEqual([]);
-    expect(avisos).toEqual([{ texto: "No se pudo guardar: sin datos", error: true }]);
+    expect(notices).toEqual([{ texto: "No se pudo guardar: sin datos", error: true }]);
   });
 });
 

@@ -1,7 +1,7 @@
 // Saving a report to the Downloads folder and telling the user where it went.
 // The command may rename the file to make it safe and unique, so the notice
 // shows the name it answered with, never the one asked for.
-import { avisar, saveDownload } from "../commands";
+import { showNotice, saveDownload } from "../commands";
 import { errorText, todayLocal } from "../format";
 
 export function reportFileName(kind: string, today: string = todayLocal()): string {
@@ -20,10 +20,10 @@ export async function saveWithNotice(name: string, bytes: Uint8Array, word = "Ar
   try {
     path = await saveDownload(name, bytes);
   } catch (e) {
-    avisar({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
+    showNotice({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
     return;
   }
-  avisar({ texto: `${word} guardado en Descargas: ${lastComponent(path)}`, ruta: path });
+  showNotice({ texto: `${word} guardado en Descargas: ${lastComponent(path)}`, ruta: path });
 }
 
 export function saveExcel(name: string, bytes: Uint8Array): Promise<void> {
@@ -36,7 +36,7 @@ export async function buildAndSave(name: string, build: () => Uint8Array, word =
   try {
     bytes = build();
   } catch (e) {
-    avisar({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
+    showNotice({ texto: `No se pudo guardar: ${errorText(e)}`, error: true });
     return;
   }
   await saveWithNotice(name, bytes, word);

@@ -4,38 +4,38 @@
 // this file shows their state and starts them.
 import type { VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
-import { avisar, revealInFolder, saveDownload, saveLocalItem } from "../../base/commands";
+import { showNotice, revealInFolder, saveDownload, saveLocalItem } from "../../base/commands";
 import { nowIso } from "../../base/payloads";
 import { makeVerifiedBackup, restoreBackup } from "../../collection/backup";
 import { utf8 } from "../../base/bytes";
 import {
-  MAX_BACKUP_FILE_BYTES, TEXTOS_RECIBIR, backupFailure, backupFileName, backupLine, canRestore, canSaveBackup,
-  restoreFailure, restoredText, savedText, type Mensaje,
+  MAX_BACKUP_FILE_BYTES, COLLECTION_TEXTS, backupFailure, backupFileName, backupLine, canRestore, canSaveBackup,
+  restoreFailure, restoredText, savedText, type Message,
 } from "./collection_texts";
 import type { CollectionKey } from "../../collection/collection_code";
 import {
   backupStatus, createCollectionKey, listEarlierKeys, loadActiveKey, markBackedUp, rotateCollectionKey,
-  type Almacen, type BackupState,
+  type KeyStorage, type BackupState,
 } from "../../collection/key_store";
 import { errorText } from "../../base/format";
 import { runImport } from "../../collection/package_import";
-import { SELLADOR_DEL_SISTEMA, type Sellador } from "../../collection/sealing";
+import { SYSTEM_SEALER, type Sealer } from "../../collection/sealing";
 import "./collection_screen.css";
 
 export interface CollectionScreenProps {
   recibidas: number;
-  almacen?: Almacen;
-  sellador?: Sellador;
+  storage?: KeyStorage;
+  sealer?: Sealer;
 }
 
-const SIN_RESPALDO: BackupState = { total: 0, activaRespaldada: false, ultimo: null };
+const NO_BACKUP: BackupState = { total: 0, activaRespaldada: false, ultimo: null };
 
-function Estado({ mensaje }: { mensaje: Mensaje | null }): VNode | null {
+function StatusMessage({ mensaje }: { mensaje: Message | null }): VNode | null {
   if (mensaje === null) return null;
   return <p class={mensaje.error ? "recibir-msg error" : "recibir-msg"} role="status">{mensaje.texto}</p>;
 }
 
-function Contrasena({ etiqueta, valor, nueva, cambiar }: {
+function PasswordField({ etiqueta, valor, nueva, cambiar }: {
   etiqueta: string; valor: string; nueva: boolean; cambiar: (v: string) => void;
 }): VNode {
   return (
@@ -47,148 +47,148 @@ function Contrasena({ etiqueta, valor, nueva, cambiar }: {
 }
 
 export function CollectionScreen({
-  recibidas, almacen = window.localStorage, sellador = SELLADOR_DEL_SISTEMA,
+  recibidas, storage = window.localStorage, sealer = SYSTEM_SEALER,
 }: CollectionScreenProps): VNode {
   // undefined while the stored key is being opened.
-  const [activa, setActiva] = useState<CollectionKey | null | undefined>(undefined);
-  const [creando, setCreando] = useState(false);
-  const [nombre, setNombre] = useState("");
-  const [pegado, setPegado] = useState("");
-  const [msgImport, setMsgImport] = useState<Mensaje | null>(null);
-  const [refresco, setRefresco] = useState(0);
-  const [clave, setClave] = useState("");
-  const [repetida, setRepetida] = useState("");
-  const [claveRestaurar, setClaveRestaurar] = useState("");
-  const [archivo, setArchivo] = useState<{ name: string; text: string } | null>(null);
-  const [msgClaves, setMsgClaves] = useState<Mensaje | null>(null);
-  const [confirmando, setConfirmando] = useState(false);
-  const archivoRef = useRef<HTMLInputElement>(null);
+  const [active, setActive] = useState<CollectionKey | null | undefined>(undefined);
+  const [creating, setCreating] = useState(false);
+  const [nombre, setName] = useState("");
+  const [pasted, setPasted] = useState("");
+  const [msgImport, setMsgImport] = useState<Message | null>(null);
+  const [refreshTick, setRefreshTick] = useState(0);
+  const [password, setPassword] = useState("");
+  const [repeated, setRepeated] = useState("");
+  const [restorePassword, setRestorePassword] = useState("");
+  const [file, setFile] = useState<{ name: string; text: string } | null>(null);
+  const [keysMessage, setKeysMessage] = useState<Message | null>(null);
+  const [confirming, setConfirming] = useState(false);
+  const fileRef = useRef<HTMLInputElement>(null);
 
-  const [estado, setEstado] = useState<BackupState>(SIN_RESPALDO);
-  const [anteriores, setAnteriores] = useState(0);
-  const refrescar = () => setRefresco((n) => n + 1);
+  const [estado, setStatus] = useState<BackupState>(NO_BACKUP);
+  const [earlier, setEarlier] = useState(0);
+  const refresh = () => setRefreshTick((n) => n + 1);
 
   useEffect(() => {
     let vigente = true;
-    loadActiveKey(almacen, sellador).then(
-      (clave) => vigente && setActiva(clave),
-      () => vigente && setActiva(null),
+    loadActiveKey(storage, sealer).then(
+      (password) => vigente && setActive(password),
+      () => vigente && setActive(null),
     );
     return () => {
       vigente = false;
     };
-  }, [almacen, sellador]);
+  }, [storage, sealer]);
 
   useEffect(() => {
     let vigente = true;
-    Promise.all([backupStatus(almacen, sellador), listEarlierKeys(almacen, sellador)]).then(
-      ([respaldo, previas]) => {
+    Promise.all([backupStatus(storage, sealer), listEarlierKeys(storage, sealer)]).then(
+      ([backup, earlierKeys]) => {
         if (!vigente) return;
-        setEstado(respaldo);
-        setAnteriores(previas.length);
+        setStatus(backup);
+        setEarlier(earlierKeys.length);
       },
       () => {},
     );
     return () => {
       vigente = false;
     };
-  }, [almacen, sellador, activa, refresco]);
+  }, [storage, sealer, active, refreshTick]);
 
-  const crear = async () => {
-    setCreando(true);
+  const create = async () => {
+    setCreating(true);
     try {
-      setActiva(await createCollectionKey(almacen, nombre, sellador));
+      setActive(await createCollectionKey(storage, nombre, sealer));
     } catch (e) {
-      avisar({ texto: `No se pudo crear el código: ${errorText(e)}`, error: true });
+      showNotice({ texto: `No se pudo crear el código: ${errorText(e)}`, error: true });
     } finally {
-      setCreando(false);
+      setCreating(false);
     }
   };
 
-  const copiar = async (codigo: string) => {
+  const copy = async (codigo: string) => {
     try {
       await navigator.clipboard.writeText(codigo);
-      avisar({ texto: TEXTOS_RECIBIR.copiado });
+      showNotice({ texto: COLLECTION_TEXTS.copiado });
     } catch {
-      avisar({ texto: TEXTOS_RECIBIR.noCopiado, error: true });
+      showNotice({ texto: COLLECTION_TEXTS.noCopiado, error: true });
     }
   };
 
-  const respaldar = async () => {
-    if (clave !== repetida) {
-      setMsgClaves({ texto: TEXTOS_RECIBIR.noCoinciden, error: true });
+  const backUp = async () => {
+    if (password !== repeated) {
+      setKeysMessage({ texto: COLLECTION_TEXTS.noCoinciden, error: true });
       return;
     }
-    const creado = nowIso();
-    let ruta: string;
+    const created = nowIso();
+    let path: string;
     try {
-      const texto = await makeVerifiedBackup(almacen, clave, creado, sellador);
-      ruta = await saveDownload(backupFileName(creado), utf8(texto));
-      await markBackedUp(almacen, creado, sellador);
+      const text = await makeVerifiedBackup(storage, password, created, sealer);
+      path = await saveDownload(backupFileName(created), utf8(text));
+      await markBackedUp(storage, created, sealer);
     } catch (e) {
-      setMsgClaves(backupFailure(e));
+      setKeysMessage(backupFailure(e));
       return;
     }
-    setClave("");
-    setRepetida("");
-    refrescar();
-    setMsgClaves({ texto: savedText(ruta), error: false });
-    void revealInFolder(ruta).catch(() => {});
+    setPassword("");
+    setRepeated("");
+    refresh();
+    setKeysMessage({ texto: savedText(path), error: false });
+    void revealInFolder(path).catch(() => {});
   };
 
-  const elegirArchivo = async (input: HTMLInputElement) => {
-    setMsgClaves(null);
+  const chooseFile = async (input: HTMLInputElement) => {
+    setKeysMessage(null);
     const file = input.files?.[0];
     if (file === undefined) {
-      setArchivo(null);
+      setFile(null);
       return;
     }
     if (file.size > MAX_BACKUP_FILE_BYTES) {
-      setArchivo(null);
-      setMsgClaves({ texto: TEXTOS_RECIBIR.archivoGrande, error: true });
+      setFile(null);
+      setKeysMessage({ texto: COLLECTION_TEXTS.archivoGrande, error: true });
       return;
     }
     try {
-      setArchivo({ name: file.name, text: await file.text() });
+      setFile({ name: file.name, text: await file.text() });
     } catch (e) {
-      setArchivo(null);
-      setMsgClaves(restoreFailure(e));
+      setFile(null);
+      setKeysMessage(restoreFailure(e));
     }
   };
 
-  const restaurar = async () => {
-    if (archivo === null) return;
+  const restore = async () => {
+    if (file === null) return;
     try {
-      const resultado = await restoreBackup(almacen, archivo.text, claveRestaurar, sellador);
-      setActiva(await loadActiveKey(almacen, sellador));
-      setClaveRestaurar("");
-      setArchivo(null);
-      if (archivoRef.current !== null) archivoRef.current.value = "";
-      refrescar();
-      setMsgClaves({ texto: restoredText(resultado), error: false });
+      const resultado = await restoreBackup(storage, file.text, restorePassword, sealer);
+      setActive(await loadActiveKey(storage, sealer));
+      setRestorePassword("");
+      setFile(null);
+      if (fileRef.current !== null) fileRef.current.value = "";
+      refresh();
+      setKeysMessage({ texto: restoredText(resultado), error: false });
     } catch (e) {
-      setMsgClaves(restoreFailure(e));
+      setKeysMessage(restoreFailure(e));
     }
   };
 
-  const rotar = async () => {
+  const rotate = async () => {
     try {
-      setActiva(await rotateCollectionKey(almacen, sellador));
-      setConfirmando(false);
-      refrescar();
-      setMsgClaves({ texto: TEXTOS_RECIBIR.rotada, error: false });
+      setActive(await rotateCollectionKey(storage, sealer));
+      setConfirming(false);
+      refresh();
+      setKeysMessage({ texto: COLLECTION_TEXTS.rotada, error: false });
     } catch (e) {
-      setMsgClaves({ texto: errorText(e), error: true });
+      setKeysMessage({ texto: errorText(e), error: true });
     }
   };
 
-  const importar = async () => {
+  const importPasted = async () => {
     try {
-      const resultado = await runImport(pegado, { almacen, sellador, guardar: saveLocalItem, avisar });
+      const resultado = await runImport(pasted, { storage, sealer, save: saveLocalItem, showNotice });
       setMsgImport({ texto: resultado.texto, error: resultado.error });
       if (resultado.ok) {
-        setPegado("");
-        refrescar();
+        setPasted("");
+        refresh();
       }
     } catch (e) {
       setMsgImport({ texto: errorText(e), error: true });
@@ -199,26 +199,26 @@ export function CollectionScreen({
     <div class="recibir">
       <section class="recibir-caja">
         <h3>Tu código de recopilación</h3>
-        {activa === undefined ? (
-          <p class="tenue">{TEXTOS_RECIBIR.abriendo}</p>
-        ) : activa === null ? (
+        {active === undefined ? (
+          <p class="tenue">{COLLECTION_TEXTS.abriendo}</p>
+        ) : active === null ? (
           <>
             <p class="tenue">Es el código que le das a quien te enviará facturas. Cifra lo que te manda: solo este programa puede abrirlo. Lo creas una vez.</p>
             <label class="campo">
               Nombre que verán quienes envían
               <input type="text" value={nombre} placeholder="Ej. María Fernanda Gómez Rojas"
-                onInput={(e) => setNombre(e.currentTarget.value)} />
+                onInput={(e) => setName(e.currentTarget.value)} />
             </label>
-            <div><button type="button" class="btn" disabled={creando} onClick={() => void crear()}>Crear mi código</button></div>
+            <div><button type="button" class="btn" disabled={creating} onClick={() => void create()}>Crear mi código</button></div>
           </>
         ) : (
           <>
             <p class="tenue">
-              Entrega este código por WhatsApp o correo. Cada persona lo pega una vez en su app (Enviar facturas). Es solo una línea de texto. Huella: <b>{activa.huella}</b>
+              Entrega este código por WhatsApp o correo. Cada persona lo pega una vez en su app (Enviar facturas). Es solo una línea de texto. Huella: <b>{active.huella}</b>
             </p>
-            <textarea class="recibir-codigo" rows={3} readOnly value={activa.codigo} aria-label="Código de recopilación"
+            <textarea class="recibir-codigo" rows={3} readOnly value={active.codigo} aria-label="Código de recopilación"
               onFocus={(e) => e.currentTarget.select()} />
-            <div><button type="button" class="btn sec" onClick={() => void copiar(activa.codigo)}>Copiar código</button></div>
+            <div><button type="button" class="btn sec" onClick={() => void copy(active.codigo)}>Copiar código</button></div>
           </>
         )}
       </section>
@@ -226,14 +226,14 @@ export function CollectionScreen({
       <section class="recibir-caja">
         <h3>Respaldo de tus claves</h3>
         <p class="tenue">Tu código se abre con una clave que vive solo en este computador. Si lo reinstalas o se borra el perfil, los paquetes que ya te enviaron quedarían ilegibles. El respaldo es un archivo cifrado con una contraseña que tú eliges.</p>
-        {activa && !estado.activaRespaldada && <Estado mensaje={{ texto: TEXTOS_RECIBIR.sinRespaldo, error: true }} />}
-        {activa && estado.activaRespaldada && <p class="tenue">{backupLine(estado, anteriores)}</p>}
-        {activa && (
+        {active && !estado.activaRespaldada && <StatusMessage mensaje={{ texto: COLLECTION_TEXTS.sinRespaldo, error: true }} />}
+        {active && estado.activaRespaldada && <p class="tenue">{backupLine(estado, earlier)}</p>}
+        {active && (
           <>
-            <Contrasena etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={clave} nueva cambiar={setClave} />
-            <Contrasena etiqueta="Repite la contraseña" valor={repetida} nueva cambiar={setRepetida} />
+            <PasswordField etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={password} nueva cambiar={setPassword} />
+            <PasswordField etiqueta="Repite la contraseña" valor={repeated} nueva cambiar={setRepeated} />
             <div>
-              <button type="button" class="btn" disabled={!canSaveBackup(clave, repetida)} onClick={() => void respaldar()}>Guardar respaldo</button>
+              <button type="button" class="btn" disabled={!canSaveBackup(password, repeated)} onClick={() => void backUp()}>Guardar respaldo</button>
             </div>
           </>
         )}
@@ -241,38 +241,38 @@ export function CollectionScreen({
         <p class="tenue">Solo añade claves: no borra ni reemplaza las que ya tienes.</p>
         <label class="campo">
           Archivo de respaldo (.zuzazado)
-          <input ref={archivoRef} type="file" accept=".zuzazado,.txt" onChange={(e) => void elegirArchivo(e.currentTarget)} />
+          <input ref={fileRef} type="file" accept=".zuzazado,.txt" onChange={(e) => void chooseFile(e.currentTarget)} />
         </label>
-        <Contrasena etiqueta="Contraseña del respaldo" valor={claveRestaurar} nueva={false} cambiar={setClaveRestaurar} />
+        <PasswordField etiqueta="Contraseña del respaldo" valor={restorePassword} nueva={false} cambiar={setRestorePassword} />
         <div>
-          <button type="button" class="btn sec" disabled={!canRestore(archivo, claveRestaurar)} onClick={() => void restaurar()}>Restaurar</button>
+          <button type="button" class="btn sec" disabled={!canRestore(file, restorePassword)} onClick={() => void restore()}>Restaurar</button>
         </div>
-        {activa && (
+        {active && (
           <>
             <h4>Cambiar mis claves</h4>
             <p class="tenue">Genera un código nuevo (por ejemplo si crees que el actual se filtró). El anterior no se borra: lo que ya te enviaron se sigue abriendo. Debes entregar el código nuevo a quienes te envían facturas.</p>
-            {confirmando ? (
+            {confirming ? (
               <div class="recibir-botones">
-                <button type="button" class="btn" onClick={() => void rotar()}>Sí, generar código nuevo</button>
-                <button type="button" class="btn sec" onClick={() => setConfirmando(false)}>Cancelar</button>
+                <button type="button" class="btn" onClick={() => void rotate()}>Sí, generar código nuevo</button>
+                <button type="button" class="btn sec" onClick={() => setConfirming(false)}>Cancelar</button>
               </div>
             ) : (
-              <div><button type="button" class="btn sec" onClick={() => setConfirmando(true)}>Cambiar mis claves…</button></div>
+              <div><button type="button" class="btn sec" onClick={() => setConfirming(true)}>Cambiar mis claves…</button></div>
             )}
           </>
         )}
-        <Estado mensaje={msgClaves} />
+        <StatusMessage mensaje={keysMessage} />
       </section>
 
       <section class="recibir-caja">
         <h3>Pegar facturas recibidas</h3>
         <p class="tenue">Copia el mensaje completo que te envió la otra persona (empieza por VEZODEVE2) y pégalo aquí.</p>
-        <textarea class="recibir-pegar" rows={6} placeholder="VEZODEVE2…" aria-label="Paquete de facturas" disabled={!activa}
-          value={pegado} onInput={(e) => { setPegado(e.currentTarget.value); setMsgImport(null); }} />
+        <textarea class="recibir-pegar" rows={6} placeholder="VEZODEVE2…" aria-label="Paquete de facturas" disabled={!active}
+          value={pasted} onInput={(e) => { setPasted(e.currentTarget.value); setMsgImport(null); }} />
         <div>
-          <button type="button" class="btn" disabled={!activa || pegado.trim() === ""} onClick={() => void importar()}>Importar facturas</button>
+          <button type="button" class="btn" disabled={!active || pasted.trim() === ""} onClick={() => void importPasted()}>Importar facturas</button>
         </div>
-        <Estado mensaje={msgImport} />
+        <StatusMessage mensaje={msgImport} />
       </section>
 
       <section class="recibir-caja">

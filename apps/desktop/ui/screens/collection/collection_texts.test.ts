@@ -21,16 +21,16 @@ describe("backup controls", () => {
 
   it("names the file by the UTC date, the next year's for a late local evening of 31 December", () => {
     // 20:00 on 31 December five hours behind UTC.
-    const creado = new Date("2026-12-31T20:00:00-05:00").toISOString();
-    expect(backupFileName(creado)).toBe("ZUNDA-respaldo-claves-2027-01-01.zuzazado");
+    const created = new Date("2026-12-31T20:00:00-05:00").toISOString();
+    expect(backupFileName(created)).toBe("ZUNDA-respaldo-claves-2027-01-01.zuzazado");
   });
 
   it("shows the last backup in local time, or a dash", () => {
     const line = backupLine({ total: 3, activaRespaldada: true, ultimo: "2026-05-04T13:00:00.000Z" }, 2);
     expect(line).toMatch(/^Último respaldo: .*2026.*\. Claves guardadas: 3 \(anteriores: 2\)\.$/);
     // An afternoon time ends in "p. m.", whose period is the sentence's own.
-    const tarde = backupLine({ total: 1, activaRespaldada: true, ultimo: "2026-05-04T20:00:00.000Z" }, 0);
-    expect(tarde).not.toContain("..");
+    const later = backupLine({ total: 1, activaRespaldada: true, ultimo: "2026-05-04T20:00:00.000Z" }, 0);
+    expect(later).not.toContain("..");
     expect(backupLine({ total: 1, activaRespaldada: true, ultimo: "" }, 0)).toBe("Último respaldo: —. Claves guardadas: 1 (anteriores: 0).");
   });
 });

@@ -8,7 +8,7 @@ export const BACKUP_FILE_PREFIX = "ZUNDA-respaldo-claves-";
 export const BACKUP_FILE_EXTENSION = ".zuzazado";
 export const MAX_BACKUP_FILE_BYTES = 1_000_000;
 
-export const TEXTOS_RECIBIR = {
+export const COLLECTION_TEXTS = {
   noCoinciden: "Las dos contraseñas no coinciden.",
   sinRespaldo: "Tus claves actuales todavía no tienen respaldo.",
   archivoGrande: "Ese archivo es demasiado grande para ser un respaldo de claves.",
@@ -19,14 +19,14 @@ export const TEXTOS_RECIBIR = {
   abriendo: "Abriendo tus claves…",
 } as const;
 
-export interface Mensaje {
+export interface Message {
   texto: string;
   error: boolean;
 }
 
 // The file takes the UTC date of the backup's own time, as the time is written.
-export function backupFileName(creado: string): string {
-  return BACKUP_FILE_PREFIX + creado.slice(0, 10) + BACKUP_FILE_EXTENSION;
+export function backupFileName(created: string): string {
+  return BACKUP_FILE_PREFIX + created.slice(0, 10) + BACKUP_FILE_EXTENSION;
 }
 
 export function canSaveBackup(password: string, repeated: string): boolean {
@@ -44,8 +44,8 @@ function localDateTime(iso: string | null): string {
 
 export function backupLine(state: BackupState, earlier: number): string {
   // es-CO times end in "p. m.": that period closes the sentence too.
-  const cuando = localDateTime(state.ultimo).replace(/\.$/, "");
-  return `Último respaldo: ${cuando}. Claves guardadas: ${state.total} (anteriores: ${earlier}).`;
+  const when = localDateTime(state.ultimo).replace(/\.$/, "");
+  return `Último respaldo: ${when}. Claves guardadas: ${state.total} (anteriores: ${earlier}).`;
 }
 
 export function savedText(path: string): string {
@@ -53,7 +53,7 @@ export function savedText(path: string): string {
 }
 
 export function restoredText({ agregadas, activaCambio }: MergeResult): string {
-  if (agregadas === 0) return TEXTOS_RECIBIR.yaCargado;
+  if (agregadas === 0) return COLLECTION_TEXTS.yaCargado;
   const s = agregadas === 1 ? "" : "s";
   const tail = activaCambio
     ? "Vuelves a tener tu código de antes."
@@ -61,9 +61,9 @@ export function restoredText({ agregadas, activaCambio }: MergeResult): string {
   return `Respaldo restaurado: ${agregadas} clave${s} añadida${s}. ${tail}`;
 }
 
-function failure(prefix: string, e: unknown): Mensaje {
+function failure(prefix: string, e: unknown): Message {
   return { texto: e instanceof ErrorRespaldo ? e.message : prefix + errorText(e), error: true };
 }
 
-export const backupFailure = (e: unknown): Mensaje => failure("No se pudo crear el respaldo: ", e);
-export const restoreFailure = (e: unknown): Mensaje => failure("No se pudo restaurar: ", e);
+export const backupFailure = (e: unknown): Message => failure("No se pudo crear el respaldo: ", e);
+export const restoreFailure = (e: unknown): Message => failure("No se pudo restaurar: ", e);

@@ -3,11 +3,11 @@
 import type { ScreenEntry } from "../../base/screen_table";
 import { CollectionScreen } from "./collection_screen";
 
-export const TITULO_RECIBIR = "Recibir facturas";
+export const COLLECTION_TITLE = "Recibir facturas";
 
 export const collectionScreens: readonly ScreenEntry[] = [
   {
-    id: "recibir", group: "datos", title: TITULO_RECIBIR, icon: "facturas",
+    id: "recibir", group: "datos", title: COLLECTION_TITLE, icon: "facturas",
     subtitle: () => "Facturas que te envían otros teléfonos, cifradas y sin servidor",
     count: (ctx) => (ctx.recibidas > 0 ? ctx.recibidas : undefined),
     render: (ctx) => <CollectionScreen recibidas={ctx.recibidas} />,
