@@ -22,10 +22,10 @@ beforeAll(async () => {
   page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
   await page.addScriptTag({ content: code });
   await page.evaluate(() => {
-    type BundleModule = { render(v: unknown, el: HTMLElement): void; h(c: unknown, p: unknown): unknown; CalendarioMunicipal: unknown };
+    type BundleModule = { render(v: unknown, el: HTMLElement): void; h(c: unknown, p: unknown): unknown; MunicipalCalendar: unknown };
     const m = (window as unknown as { zundaCalendario: BundleModule }).zundaCalendario;
     document.body.innerHTML = '<div id="cal"></div>';
-    m.render(m.h(m.CalendarioMunicipal, { perfiles: [{
+    m.render(m.h(m.MunicipalCalendar, { perfiles: [{
       id: "p", nombre: "P", documento: "", agenteRenta: "unknown", simple: "unknown", agenteIva: "unknown", agenteIca: "unknown",
       municipios: ["Medellín, Antioquia", "Leticia, Amazonas"], actividad: "",
     }] }), document.getElementById("cal")!);

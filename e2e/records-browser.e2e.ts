@@ -43,19 +43,19 @@ afterAll(async () => {
   await host?.stop();
 });
 
-const abrir = async (seccion: RegExp) => {
-  await railEntry(page, seccion).click();
+const openSection = async (section: RegExp) => {
+  await railEntry(page, section).click();
   await page.locator(".navegador").waitFor();
 };
 const filas = () => page.locator(".navegador tbody tr");
 const pendientes = async () => (await host.invoke<number>("pending_to_phone")).value;
-const aviso = () => page.evaluate(() => new Promise<string>((ok) => {
+const notice = () => page.evaluate(() => new Promise<string>((ok) => {
   window.addEventListener("zunda:aviso", (e) => ok(String((e as CustomEvent<{ texto: string }>).detail.texto)), { once: true });
 }));
 
 describe("records browser", () => {
   it("removes a supplier from the desktop in two steps without queuing it for the phone", async () => {
-    await abrir(/^Proveedores/);
+    await openSection(/^Proveedores/);
     await expect.poll(() => page.locator(".filtros").count()).toBe(0);
     await filas().first().click();
     const detalle = page.getByRole("complementary", { name: "Detalle" });
@@ -69,7 +69,7 @@ describe("records browser", () => {
   });
 
   it("creates an invoice whose total is the sum, adds it to the totals, copies and downloads the rows", async () => {
-    await abrir(/^Facturas/);
+    await openSection(/^Facturas/);
     await page.getByRole("button", { name: "Nueva factura" }).click();
     const editor = page.getByRole("complementary", { name: "Factura" });
     await editor.getByRole("button", { name: "Guardar factura" }).click();
@@ -90,15 +90,15 @@ describe("records browser", () => {
     await expect.poll(() => filas().first().innerText()).toContain("FE-2");
     await page.getByRole("button", { name: "Copiar" }).click();
     await expect.poll(() => page.getByRole("status").innerText()).toBe("2 fila(s) copiadas. Pégalas en Excel con Ctrl+V.");
-    const copiado = await page.evaluate(() => (window as unknown as { copiado: string }).copiado);
-    expect(copiado.split("\n")).toHaveLength(3);
-    expect(copiado).toContain("primera segunda");
+    const copied = await page.evaluate(() => (window as unknown as { copiado: string }).copiado);
+    expect(copied.split("\n")).toHaveLength(3);
+    expect(copied).toContain("primera segunda");
 
     await page.getByPlaceholder("Buscar en facturas").fill("cálculo");
     await expect.poll(() => page.locator(".filtros-cuenta").innerText()).toBe("1 de 2");
-    const texto = aviso();
+    const text = notice();
     await page.getByRole("button", { name: "Descargar Excel" }).click();
-    await expect.poll(() => texto).toBe("Excel guardado en Descargas: ZUNDA_Facturas_2026-03-05.xlsx");
+    await expect.poll(() => text).toBe("Excel guardado en Descargas: ZUNDA_Facturas_2026-03-05.xlsx");
     expect(existsSync(join(host.user.downloads, "ZUNDA_Facturas_2026-03-05.xlsx"))).toBe(true);
 
     // Clearing the filters clears a date filter whose text is no date, too.
@@ -113,7 +113,7 @@ describe("records browser", () => {
   });
 
   it("creates an agenda event and marks a calendar deadline done, both queued for the phone", async () => {
-    await abrir(/^Agenda/);
+    await openSection(/^Agenda/);
     await expect.poll(() => filas().first().getAttribute("class")).toBe("ev-pronto");
     await page.getByRole("button", { name: "Nuevo evento" }).click();
     const editor = page.getByRole("complementary", { name: "Evento" });
@@ -134,7 +134,7 @@ describe("records browser", () => {
   });
 
   it("refuses a tax document with dots and saves it without them", async () => {
-    await abrir(/^Perfiles/);
+    await openSection(/^Perfiles/);
     await expect.poll(() => page.getByLabel("Clase").count()).toBe(1);
     await filas().filter({ hasText: "ACME SAS" }).click();
     await page.getByRole("complementary", { name: "Detalle" }).getByRole("button", { name: "Editar" }).click();

@@ -45,9 +45,9 @@ describe("loan and instalments", () => {
     const page = await openTool("Préstamo y cuotas");
     expect(await result(page).innerText())
       .toBe("Escribe el valor, la tasa y el plazo para ver la cuota y la tabla de amortización.");
-    const monto = page.getByLabel("Valor del préstamo");
-    await monto.fill("10000000x");
-    expect(await monto.inputValue()).toBe("10.000.000");
+    const amount = page.getByLabel("Valor del préstamo");
+    await amount.fill("10000000x");
+    expect(await amount.inputValue()).toBe("10.000.000");
     await page.getByLabel("Tasa (%)").fill("24,5");
     await page.getByLabel("Plazo en meses").fill("12 meses");
     expect(await page.getByLabel("Plazo en meses").inputValue()).toBe("12");

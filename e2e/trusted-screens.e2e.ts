@@ -23,25 +23,25 @@ let browser: Browser;
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   [host, browser] = await Promise.all([startTestHost(), launchBrowser({ scrollbars: true })]);
-  const ahora = new Date("2026-08-20T20:27:35.000Z");
+  const now = new Date("2026-08-20T20:27:35.000Z");
   const retefuente = ejecutarRetefuente({
     fecha: "2026-08-20", fechaProcedencia: "user", baseTexto: "148.750.000",
     respuestas: { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes", supplierSubjectToSpecialSelfWithholding365: "no" },
     seleccion: crearSeleccion("servicios", "general"),
-  }, { ahora }).snapshot;
+  }, { ahora: now }).snapshot;
   const reteiva = ejecutarReteIva(
-    { fecha: "2026-08-19", fechaProcedencia: "user", supuesto: "general", ivaTexto: "28.262.500", agente: "yes" }, undefined, ahora,
+    { fecha: "2026-08-19", fechaProcedencia: "user", supuesto: "general", ivaTexto: "28.262.500", agente: "yes" }, undefined, now,
   ).snapshot;
   const exterior = ejecutarPagoExterior({
     fecha: "2026-08-18", fechaProcedencia: "user", tratamiento: "con_convenio", concepto: "", paisCode: "PE",
     tarifaPorcentaje: "10", articulo: "art. 12", noCooperante: "unknown", baseTexto: "312.400.000",
-  }, ahora).snapshot;
+  }, now).snapshot;
   const filas = [
     filaHistorial(retefuente, { proveedor: "Distribuidora de Alimentos del Caribe S.A.S.", documento: "900.765.432-1", nota: "factura FE-20931" }),
     filaHistorial(reteiva, { proveedor: "Transportes y Logística Andina Ltda." }),
     filaHistorial(exterior, { proveedor: "Consultores Internacionales del Pacífico S.A.C." }),
   ];
-  for (const fila of filas) await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(fila) });
+  for (const row of filas) await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(row) });
 });
 
 afterAll(async () => {

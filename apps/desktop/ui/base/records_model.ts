@@ -8,7 +8,7 @@ import type { ReceivedItem } from "./replies";
 import { isoTimeMs, parseJson, textOf, type Loose } from "./format";
 import { isCollectedRecord } from "./payloads";
 
-export type SeccionId = "facturas" | "proveedores" | "agenda" | "calculos" | "perfiles";
+export type SectionId = "facturas" | "proveedores" | "agenda" | "calculos" | "perfiles";
 
 /** One current record of a section. */
 export interface SectionRecord {
@@ -19,11 +19,11 @@ export interface SectionRecord {
   perfil?: string; // agenda records only: the work profile's name
 }
 
-export type RecordsModel = Record<SeccionId, SectionRecord[]>;
+export type RecordsModel = Record<SectionId, SectionRecord[]>;
 
-export const SECTIONS: readonly SeccionId[] = ["facturas", "proveedores", "agenda", "calculos", "perfiles"];
+export const SECTIONS: readonly SectionId[] = ["facturas", "proveedores", "agenda", "calculos", "perfiles"];
 
-export const SECTION_BY_TYPE: Readonly<Record<string, SeccionId>> = {
+export const SECTION_BY_TYPE: Readonly<Record<string, SectionId>> = {
   invoice_capture: "facturas",
   supplier: "proveedores",
   organizer_item: "agenda",
@@ -33,7 +33,7 @@ export const SECTION_BY_TYPE: Readonly<Record<string, SeccionId>> = {
   tax_profile: "perfiles",
 };
 
-export function seccionDeTipo(tipo: string): SeccionId | null {
+export function seccionDeTipo(tipo: string): SectionId | null {
   return Object.hasOwn(SECTION_BY_TYPE, tipo) ? SECTION_BY_TYPE[tipo] : null;
 }
 
@@ -76,7 +76,7 @@ export function recordKey(tipo: string, d: Loose, transferId: string): string {
 
 interface Winner {
   tipo: string;
-  seccion: SeccionId;
+  seccion: SectionId;
   d: Loose;
   version: VersionDeCopia;
 }

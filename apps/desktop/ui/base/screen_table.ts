@@ -8,7 +8,7 @@ import type { RecordsModel } from "./records_model";
 import type { LanInterface, PairingStatus, TaxHistoryRow } from "./replies";
 
 // Opens a screen; a screen with sub-tabs opens on the one named.
-export type Ir = (screen: string, pestana?: string) => void;
+export type Navigate = (screen: string, pestana?: string) => void;
 
 // The phone link as the home screen shows it.
 export interface PairingView {
@@ -33,7 +33,7 @@ export interface ScreenContext {
   ultima: string | null;
   pestana: string; // the sub-tab last asked for
   pairing: PairingView;
-  ir: Ir;
+  ir: Navigate;
   descargarTodo: (datos: RecordsModel) => void;
 }
 

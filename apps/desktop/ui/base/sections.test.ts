@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildRecordsModel, type SectionRecord, type SeccionId } from "./records_model";
+import { buildRecordsModel, type SectionRecord, type SectionId } from "./records_model";
 import { sectionColumns, recordSections } from "./sections";
 import { ICON_NAMES } from "./icons";
 
@@ -7,7 +7,7 @@ function reg(tipo: string, d: Record<string, unknown>, perfil?: string): Section
   return { id: `${tipo}:${String(d.id ?? "")}`, tipo, recibido: "2026-05-01T10:00:00+00:00", d, perfil };
 }
 
-function row(section: SeccionId, r: SectionRecord): Record<string, string> {
+function row(section: SectionId, r: SectionRecord): Record<string, string> {
   return Object.fromEntries(sectionColumns[section].map((c) => [c.titulo, c.valor(r)]));
 }
 

@@ -9,10 +9,10 @@ import {
   personTypeLabels, ruleSetVersionLabels,
   invoiceStatusLabels, labelOrCode, priorityLabels, senderLabel,
 } from "./labels";
-import type { SectionRecord, SeccionId } from "./records_model";
+import type { SectionRecord, SectionId } from "./records_model";
 
 export interface SectionDef {
-  id: SeccionId;
+  id: SectionId;
   titulo: string;
   icono: IconName;
   vacio: string; // the text of the empty browser
@@ -56,9 +56,9 @@ function calculationInputs(inputs: unknown): string {
   return Object.entries(objectOrEmpty(inputs)).map(([k, v]) => `${k}: ${textOf(v)}`).join(" · ");
 }
 
-const esFinanzas = (r: SectionRecord) => r.tipo === "finance_record";
+const isFinance = (r: SectionRecord) => r.tipo === "finance_record";
 
-export const sectionColumns: Readonly<Record<SeccionId, readonly ColumnDef[]>> = {
+export const sectionColumns: Readonly<Record<SectionId, readonly ColumnDef[]>> = {
   facturas: [
     col("Fecha", (r) => datePart(campo(r, "issueDate")) || datePart(r.d.createdAt)),
     col("N.º factura", (r) => textOf(campo(r, "invoiceNumber"))),
@@ -94,13 +94,13 @@ export const sectionColumns: Readonly<Record<SeccionId, readonly ColumnDef[]>> =
   ],
   calculos: [
     col("Fecha", (r) => datePart(r.d.createdAt)),
-    col("Herramienta", (r) => esFinanzas(r)
+    col("Herramienta", (r) => isFinance(r)
       ? `Finanzas · ${labelOrCode(financeKindLabels, r.d.kind)}`
       : `Cálculo · ${labelOrCode(calculationKindLabels, r.d.kind)}`, { filtro: true }),
-    col("Nombre / resultado", (r) => textOf(esFinanzas(r) ? r.d.name : r.d.resultLabel)),
-    col("Valor", (r) => (esFinanzas(r) ? "" : formatInteger(r.d.resultAmount)), { num: true }),
+    col("Nombre / resultado", (r) => textOf(isFinance(r) ? r.d.name : r.d.resultLabel)),
+    col("Valor", (r) => (isFinance(r) ? "" : formatInteger(r.d.resultAmount)), { num: true }),
     col("Explicación", (r) => textOf(r.d.explanation)),
-    col("Datos de entrada", (r) => (esFinanzas(r) ? textOf(r.d.inputsJson) : calculationInputs(r.d.inputs))),
+    col("Datos de entrada", (r) => (isFinance(r) ? textOf(r.d.inputsJson) : calculationInputs(r.d.inputs))),
     col("Versión de reglas", (r) => labelOrCode(ruleSetVersionLabels, textOf(r.d.ruleSetVersion) || textOf(r.d.engineVersion))),
   ],
   perfiles: [

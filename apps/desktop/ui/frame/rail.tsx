@@ -4,7 +4,7 @@ import type { ComponentChildren, VNode } from "preact";
 import logo from "../logo.png";
 import { Icon, type IconName } from "../base/icons";
 import { RailFooter, type RailFooterProps } from "./rail_footer";
-import type { Ir, ScreenContext, ScreenGroup } from "../base/screen_table";
+import type { Navigate, ScreenContext, ScreenGroup } from "../base/screen_table";
 import { screenTable } from "./screens";
 
 interface EntryProps {
@@ -40,7 +40,7 @@ const headings: readonly { group: ScreenGroup; text: string | null }[] = [
 ];
 
 export function Rail({ screen, ctx, footer }: RailProps): VNode {
-  const ir: Ir = ctx.ir;
+  const ir: Navigate = ctx.ir;
   return (
     <nav class="riel" aria-label="Navegación">
       <div class="marca">

@@ -2,13 +2,13 @@
 // today, the filtered and ordered rows, and the municipalities it covers.
 import { daysBetween } from "../rules";
 import { calendarioIca } from "./calendar_data";
-import type { CalendarEntry, CalendarRow, EstadoFecha } from "./calendar_types";
+import type { CalendarEntry, CalendarRow, DueDateStatus } from "./calendar_types";
 
 /** Days ahead that still count as near: a date 15 days away is near, 16 is not. */
 const UPCOMING_DAYS = 15;
 
 /** A range is judged by its last day; a row without a date has no state to judge. */
-export function calendarRowStatus(row: Pick<CalendarRow, "vence" | "venceHasta">, today: string): EstadoFecha {
+export function calendarRowStatus(row: Pick<CalendarRow, "vence" | "venceHasta">, today: string): DueDateStatus {
   const end = row.venceHasta ?? row.vence;
   if (end === undefined) return "sin_fecha";
   if (end < today) return "vencido";

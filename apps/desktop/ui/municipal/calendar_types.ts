@@ -3,10 +3,10 @@
 
 export type SourceLevel = "documento_oficial" | "resumen_por_contrastar" | "fuente_secundaria";
 
-export const obligacionesCalendario = [
+export const calendarObligations = [
   "ReteICA", "Autorretención ICA", "ICA anual", "ICA bimestral", "ICA semestral", "Avisos y tableros",
 ] as const;
-export type CalendarObligation = (typeof obligacionesCalendario)[number];
+export type CalendarObligation = (typeof calendarObligations)[number];
 
 /** One row as the calendar workbook takes it. */
 export interface CalendarRow {
@@ -28,23 +28,23 @@ export interface CalendarEntry extends CalendarRow {
   obligacion: CalendarObligation;
 }
 
-export type EstadoFecha = "sin_fecha" | "vencido" | "proximo" | "vigente";
+export type DueDateStatus = "sin_fecha" | "vencido" | "proximo" | "vigente";
 
-export const etiquetasNivel: Readonly<Record<SourceLevel, string>> = {
+export const levelLabels: Readonly<Record<SourceLevel, string>> = {
   documento_oficial: "Documento oficial",
   resumen_por_contrastar: "Resumen por contrastar",
   fuente_secundaria: "Fuente secundaria",
 };
 
 /** The badge style of each level. */
-export const clasesNivel: Readonly<Record<SourceLevel, string>> = {
+export const levelClasses: Readonly<Record<SourceLevel, string>> = {
   documento_oficial: "nivel doc",
   resumen_por_contrastar: "nivel res",
   fuente_secundaria: "nivel sec",
 };
 
 /** The mark and the row style of each state; plain states have neither. */
-export const marcasEstado: Readonly<Record<EstadoFecha, { marca?: string; clase?: string }>> = {
+export const statusMarks: Readonly<Record<DueDateStatus, { marca?: string; clase?: string }>> = {
   sin_fecha: {},
   vencido: { marca: "Vencida", clase: "ev-vencido" },
   proximo: { marca: "Próxima", clase: "ev-pronto" },

@@ -9,7 +9,7 @@ import {
 import { withheldAmount } from "../withholding/rule_set";
 import { buscarMunicipio, municipiosIca, ruleSetVigente, type MunicipalityLookup } from "./ica_register";
 import type { IcaFinding, IcaMinimumBase, IcaMunicipality, IcaRuleSet } from "./ica_types";
-import { textoPreguntaIca } from "./ica_types";
+import { icaQuestionText } from "./ica_types";
 
 export type IcaConcept = "compra" | "servicio";
 
@@ -194,7 +194,7 @@ export function calcularReteIca(entrada: IcaInput): IcaResult {
     const answer = entrada.proveedor[exclusion.hecho] ?? "unknown";
     if (answer === "unknown") {
       return block(c, "PENDING_REVIEW", "MISSING_USER_FACT", "MISSING_PROVIDER_FACT",
-        textoPreguntaIca(exclusion.hecho) ?? exclusion.hecho,
+        icaQuestionText(exclusion.hecho) ?? exclusion.hecho,
         `${exclusion.descripcion} Sin esta respuesta ZUNDA no sabe si debe retener.`, [exclusion.fuente]);
     }
     if (answer === "yes") {

@@ -76,14 +76,14 @@ export function ruleSetVigente(municipio: IcaMunicipality, fecha: string): IcaRu
   return municipio.ruleSets.find((r) => r.desde <= fecha && (r.hasta === undefined || fecha <= r.hasta));
 }
 
-export interface OpcionMunicipioIca {
+export interface IcaMunicipalityOption {
   daneCode: string;
   municipio: string;
   departamento: string;
   verificado: boolean;
 }
 
-export function listaMunicipiosIca(): OpcionMunicipioIca[] {
+export function listaMunicipiosIca(): IcaMunicipalityOption[] {
   return municipiosIca
     .map((m) => ({
       daneCode: m.daneCode, municipio: m.municipio, departamento: m.departamento,

@@ -9,7 +9,7 @@ import { calcularReteIca, type IcaConcept, type IcaInput, type IcaResult } from 
 import { municipiosDelPerfil } from "./ica_register";
 import { snapshotReteIca } from "./ica_snapshot";
 
-export interface FormularioReteIca {
+export interface ReteIcaForm {
   fecha: string;
   fechaProcedencia: DateProvenance | string;
   /** A DANE code, or empty for none. */
@@ -28,7 +28,7 @@ export interface ReteIcaRun {
   errorBase?: string;
 }
 
-export function ejecutarReteIca(form: FormularioReteIca, perfil: TaxProfileView | undefined, now: Date): ReteIcaRun {
+export function ejecutarReteIca(form: ReteIcaForm, perfil: TaxProfileView | undefined, now: Date): ReteIcaRun {
   const fromProfile = perfil !== undefined && perfil.agenteIca !== "unknown";
   const agente = fromProfile ? perfil.agenteIca : form.agente;
   const fuenteAgente = fromProfile ? "profile" : "user";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, nationalParameters, readTaxSnapshot } from "../rules";
 import type { TaxProfileView } from "../withholding/profiles";
-import { ejecutarReteIca, type FormularioReteIca } from "./ica_run";
+import { ejecutarReteIca, type ReteIcaForm } from "./ica_run";
 import { calcularReteIca, type IcaInput } from "./ica_engine";
 import { snapshotReteIca } from "./ica_snapshot";
 
@@ -50,7 +50,7 @@ describe("snapshotReteIca", () => {
 });
 
 describe("ejecutarReteIca", () => {
-  const form: FormularioReteIca = {
+  const form: ReteIcaForm = {
     fecha: "2026-03-01", fechaProcedencia: "suggested_default", municipio: "05001", concepto: "servicio",
     baseTexto: "1.000.000", ciiu: " 6920 ", agente: "no", proveedor: {},
   };

@@ -8,7 +8,7 @@ import {
 import { triLabel } from "../withholding/rule_set";
 import type { IcaInput, IcaResult } from "./ica_engine";
 import { perMilleText } from "./ica_engine";
-import { textoPreguntaIca } from "./ica_types";
+import { icaQuestionText } from "./ica_types";
 
 export interface ReteIcaSnapshotData {
   entrada: IcaInput;
@@ -40,7 +40,7 @@ function respuestas(d: ReteIcaSnapshotData): AnswerEntry[] {
   }
   for (const [id, valor] of Object.entries(entrada.proveedor)) {
     if (valor === "") continue;
-    out.push({ id, etiqueta: textoPreguntaIca(id) ?? id, valor, valorLegible: triLabel(valor), fuente: "user" });
+    out.push({ id, etiqueta: icaQuestionText(id) ?? id, valor, valorLegible: triLabel(valor), fuente: "user" });
   }
   return out;
 }

@@ -107,6 +107,6 @@ export const preguntasProveedorIca: Readonly<Record<IcaSupplierQuestion, string>
   proveedorNoSujetoOExento: "¿El pago es por una operación no sujeta o exenta de ICA, o a un no contribuyente?",
 };
 
-export function textoPreguntaIca(id: string): string | undefined {
+export function icaQuestionText(id: string): string | undefined {
   return Object.hasOwn(preguntasProveedorIca, id) ? preguntasProveedorIca[id as IcaSupplierQuestion] : undefined;
 }

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { nationalParameters, nationalSources } from "../rules";
-import { categorias408, exteriorSources } from "../withholding/exterior_rules";
+import { categories408, exteriorSources } from "../withholding/exterior_rules";
 import { retefuenteSources } from "../withholding/retefuente_sources";
 import { retefuenteRules } from "../withholding/retefuente_rules";
 import { retefuenteWindows } from "../withholding/retefuente_windows";
-import { reteIvaSources, supuestosReteIva } from "../withholding/reteiva_rules";
+import { reteIvaSources, reteIvaCases } from "../withholding/reteiva_rules";
 import { icaSources, municipiosIca } from "./ica_register";
 import { buscarFuente, sourceCatalogues, directorioFuentes, referenciaFuente } from "./source_register";
 
@@ -30,7 +30,7 @@ describe("source register", () => {
     const cited = [
       ...nationalParameters.flatMap((p) => p.sourceIds),
       ...retefuenteRules.flatMap((r) => r.fuentes), ...retefuenteWindows.flatMap((v) => v.fuentes),
-      ...categorias408.flatMap((c) => c.fuentes), ...supuestosReteIva.flatMap((s) => s.fuentes),
+      ...categories408.flatMap((c) => c.fuentes), ...reteIvaCases.flatMap((s) => s.fuentes),
       "et-art-368", "et-art-368-2", "et-art-383", "et-art-911", "dian-oficio-4198-2026", "dian-oficio-7654-2025",
       "decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025", "et-art-240", "dian-convenios-internacionales",
       ...municipiosIca.flatMap((m) => m.ruleSets.flatMap((r) => [...r.fuentes, ...r.hechosVerificados.map((h) => h.fuente), ...r.exclusiones.map((e) => e.fuente)])),

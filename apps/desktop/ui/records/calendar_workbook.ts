@@ -2,12 +2,12 @@
 // coloured by how near their date is, and a sheet that says what the dates
 // are worth.
 import { calendarRowStatus } from "../municipal/calendar";
-import { etiquetasNivel, type CalendarRow, type EstadoFecha } from "../municipal/calendar_types";
+import { levelLabels, type CalendarRow, type DueDateStatus } from "../municipal/calendar_types";
 import { labelOrCode } from "../base/labels";
 import { bodyStyle, dateCell, headerRow, HEADER_HEIGHT } from "./report_styles";
 import type { CellSpec, CellStyle, SheetSpec } from "../base/export/xlsx";
 
-export const calendarStatusLabels: Readonly<Record<EstadoFecha, string>> = {
+export const calendarStatusLabels: Readonly<Record<DueDateStatus, string>> = {
   vencido: "Vencida", proximo: "Próxima (15 días)", vigente: "Vigente", sin_fecha: "Sin fecha única",
 };
 
@@ -19,10 +19,10 @@ const LEVEL_LABELS: Readonly<Record<string, string>> = {
 
 // The short labels the calendar screen shows.
 export function calendarLevelLabel(nivel: string): string {
-  return labelOrCode(etiquetasNivel, nivel);
+  return labelOrCode(levelLabels, nivel);
 }
 
-const STATUS_FILL: Partial<Record<EstadoFecha, string>> = { vencido: "F8D7D3", proximo: "FCE9B8" };
+const STATUS_FILL: Partial<Record<DueDateStatus, string>> = { vencido: "F8D7D3", proximo: "FCE9B8" };
 
 const TITLES = [
   "Municipio", "Obligación", "Periodo", "Vence", "Vence hasta", "Regla", "Estado", "Qué tan firme es",

@@ -2,7 +2,7 @@
 // workbook. The agenda and its month calendars are always there, so the file
 // has the same shape before the first phone sync as after.
 import { todayLocal } from "../base/format";
-import type { RecordsModel, SeccionId } from "../base/records_model";
+import type { RecordsModel, SectionId } from "../base/records_model";
 import { sectionColumns, recordSections } from "../base/sections";
 import { agendaSheet, legendSheet, monthSheets } from "./agenda_sheets";
 import { invoiceSheets } from "./invoice_sheets";
@@ -11,10 +11,10 @@ import { tableSheet } from "./table_sheet";
 import { buildWorkbook, type SheetSpec } from "../base/export/xlsx";
 
 const MONTHS_AHEAD = 3;
-const TABLE_SECTIONS: readonly SeccionId[] = ["proveedores", "calculos", "perfiles"];
+const TABLE_SECTIONS: readonly SectionId[] = ["proveedores", "calculos", "perfiles"];
 
 // The sheet of a section is named by the first word of its title (Proveedores, Cálculos, Perfiles).
-export function sectionSheetName(id: SeccionId): string {
+export function sectionSheetName(id: SectionId): string {
   const titulo = recordSections.find((s) => s.id === id)?.titulo ?? id;
   return titulo.split(" ")[0];
 }

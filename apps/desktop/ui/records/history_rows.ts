@@ -18,7 +18,7 @@ export const historyExportColumns: readonly string[] = [
 ];
 
 
-export type CeldaHistorial = string | number | null;
+export type HistoryCell = string | number | null;
 
 /** Centavos to the nearest whole peso, halves toward positive infinity (-250 is -2); none stays none. */
 export function pesosEnteros(minor: number | null | undefined): number | null {
@@ -46,7 +46,7 @@ function blockAndWarnings(s: TaxSnapshot): string {
   return parts.filter((p) => p !== "").join(" | ");
 }
 
-export function historyExportRows(filas: readonly TaxHistoryRow[]): CeldaHistorial[][] {
+export function historyExportRows(filas: readonly TaxHistoryRow[]): HistoryCell[][] {
   return filas.map((f) => {
     const s = readHistorySnapshot(f);
     return [

@@ -9,7 +9,7 @@ import { countLatePeriodsIso } from "./delay";
 import { addMoney, compareMoney, moneyFromPesos, multiplyByRate, ZERO_COP } from "./money";
 import type { DatedParameter } from "./parameters";
 import { blockedSanction, finishSanction, type SanctionResult } from "./sanction_common";
-import { CORRECTION_SOURCE, correctionRateTables, rulesInForce, type CorrectionActuacion, type Reduccion } from "./sanction_rules";
+import { CORRECTION_SOURCE, correctionRateTables, rulesInForce, type CorrectionActuacion, type Reduction } from "./sanction_rules";
 import type { BreakdownLine } from "./snapshot";
 
 export type CorrectionEffect =
@@ -23,7 +23,7 @@ export interface CorrectionInput {
   fechaCorreccion: string;
   actuacion: CorrectionActuacion;
   efecto: CorrectionEffect;
-  reduccion: Reduccion;
+  reduccion: Reduction;
   parametros: readonly DatedParameter[];
 }
 

@@ -10,7 +10,7 @@ import { formatInteger } from "./format";
 import { compareMoney, moneyFromPesos, multiplyByRate, type Money } from "./money";
 import { findParameter, parameterAsMoney, type DatedParameter } from "./parameters";
 import { blockedSanction, finishSanction, smallestAmount, type SanctionResult } from "./sanction_common";
-import { ratesForActuacion, rulesInForce, type LateFilingActuacion, type LateFilingArticle, type Reduccion } from "./sanction_rules";
+import { ratesForActuacion, rulesInForce, type LateFilingActuacion, type LateFilingArticle, type Reduction } from "./sanction_rules";
 import type { BreakdownLine } from "./snapshot";
 
 export type LateFilingBase =
@@ -24,7 +24,7 @@ export interface LateFilingInput {
   fechaPresentacion: string;
   actuacion: LateFilingActuacion;
   base: LateFilingBase;
-  reduccion: Reduccion;
+  reduccion: Reduction;
   parametros: readonly DatedParameter[];
 }
 
@@ -59,13 +59,13 @@ function measure(input: LateFilingInput, article: LateFilingArticle, date: strin
   const income = base.tipo === "con_ingresos";
   const amount = moneyFromPesos(income ? base.ingresosBrutos : base.patrimonioLiquidoAnioAnterior);
   const rate = income ? table.conIngresos : table.conPatrimonio;
-  const topeFraccion = income ? table.topeIngresos : table.topePatrimonio;
-  const multiplo = income ? table.multiploSaldoIngresos : table.multiploSaldoPatrimonio;
-  const topeUvt = income ? table.topeUvtIngresos : table.topeUvtPatrimonio;
-  const saldo = base.saldoAFavor;
-  const withBalance = saldo !== undefined && saldo > 0;
-  const otherCap = withBalance ? multiplyByRate(moneyFromPesos(saldo), multiplo, "half_up") : multiplyByRate(uvt, topeUvt, "half_up");
-  const fractionCap = multiplyByRate(amount, topeFraccion, "half_up");
+  const capFraction = income ? table.topeIngresos : table.topePatrimonio;
+  const multiple = income ? table.multiploSaldoIngresos : table.multiploSaldoPatrimonio;
+  const capUvt = income ? table.topeUvtIngresos : table.topeUvtPatrimonio;
+  const balance = base.saldoAFavor;
+  const withBalance = balance !== undefined && balance > 0;
+  const otherCap = withBalance ? multiplyByRate(moneyFromPesos(balance), multiple, "half_up") : multiplyByRate(uvt, capUvt, "half_up");
+  const fractionCap = multiplyByRate(amount, capFraction, "half_up");
   const measuredOn = income ? "de los ingresos" : "del patrimonio";
   return {
     base: amount,
@@ -74,8 +74,8 @@ function measure(input: LateFilingInput, article: LateFilingArticle, date: strin
     cap: smallestAmount([fractionCap, otherCap]) ?? fractionCap,
     pct: (rate * 100).toFixed(income ? 1 : 0),
     capText:
-      "el menor entre el " + percent(topeFraccion) + "% " + measuredOn + " y " +
-      (withBalance ? multiplo + " veces el saldo a favor" : formatInteger(topeUvt) + " UVT"),
+      "el menor entre el " + percent(capFraction) + "% " + measuredOn + " y " +
+      (withBalance ? multiple + " veces el saldo a favor" : formatInteger(capUvt) + " UVT"),
   };
 }
 

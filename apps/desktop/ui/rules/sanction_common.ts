@@ -11,7 +11,7 @@ import {
   type Money,
 } from "./money";
 import { findParameter, parameterAsMoney, type DatedParameter } from "./parameters";
-import { minimumSanctionTables, reductionFactorTables, reductionLabels, rulesInForce, type Reduccion } from "./sanction_rules";
+import { minimumSanctionTables, reductionFactorTables, reductionLabels, rulesInForce, type Reduction } from "./sanction_rules";
 import type { Blocker, BreakdownLine, EngineState } from "./snapshot";
 
 export type SanctionReason = "SANCTION_CALCULATED" | "SANCTION_CALCULATED_BELOW_MINIMUM" | "NO_SANCTION_TRIGGERED";
@@ -51,7 +51,7 @@ export function applyMinimum(calculated: Money, minimum: Money): { valor: Money;
 }
 
 /** The art. 640 reduction in force on the date of the conduct. */
-export function applyReduction(amount: Money, reduccion: Reduccion, date: string): Money {
+export function applyReduction(amount: Money, reduccion: Reduction, date: string): Money {
   if (reduccion === "ninguna") return amount;
   return multiplyByRate(amount, rulesInForce(reductionFactorTables, date)[reduccion], "half_up");
 }
@@ -93,7 +93,7 @@ export function blockedSanction(
 /** Reduction, then minimum, then the final line: the common tail of both sanctions. */
 export function finishSanction(
   calculated: Money,
-  reduccion: Reduccion,
+  reduccion: Reduction,
   parametros: readonly DatedParameter[],
   minimumDate: string,
   desglose: BreakdownLine[],

@@ -139,15 +139,15 @@ export const minimumSanctionTables: readonly DatedRules<{ readonly uvt: number }
 ];
 
 // Art. 640 E.T.: the reduction is applied as the user chose it, on professional judgement.
-export type Reduccion = "ninguna" | "cincuenta" | "setenta_y_cinco";
+export type Reduction = "ninguna" | "cincuenta" | "setenta_y_cinco";
 
-export const reductionLabels: Readonly<Record<Reduccion, string>> = {
+export const reductionLabels: Readonly<Record<Reduction, string>> = {
   ninguna: "Sin reducción",
   cincuenta: "Reducida al 50%",
   setenta_y_cinco: "Reducida al 75%",
 };
 
-export const reductionFactorTables: readonly DatedRules<Readonly<Record<Reduccion, number>>>[] = [
+export const reductionFactorTables: readonly DatedRules<Readonly<Record<Reduction, number>>>[] = [
   current("reduccion-art640", { ninguna: 1, cincuenta: 0.5, setenta_y_cinco: 0.75 }, ["et-art-640"]),
 ];
 

@@ -40,7 +40,7 @@ export interface ToolDefinition {
   rutaPropia?: string;
   sourceIds: readonly string[];
   campos: readonly ToolField[];
-  calcular: (valores: Readonly<Record<string, string>>) => ToolResult;
+  calcular: (values: Readonly<Record<string, string>>) => ToolResult;
 }
 
 // --- UVT converter ----------------------------------------------------------------
@@ -67,15 +67,15 @@ function problem(problema: string): ToolResult {
   return { valor: 0, etiqueta: "", explicacion: "", problema };
 }
 
-function convertUvt(valores: Readonly<Record<string, string>>): ToolResult {
-  const q = readQuantity(valores.cantidad ?? "");
+function convertUvt(values: Readonly<Record<string, string>>): ToolResult {
+  const q = readQuantity(values.cantidad ?? "");
   if (q === null) return problem("Escribe la cantidad a convertir.");
-  const lookup = findParameter(uvtParameters, "UVT", (valores.vigencia ?? "") + "-06-30");
+  const lookup = findParameter(uvtParameters, "UVT", (values.vigencia ?? "") + "-06-30");
   if (!lookup.ok) return problem(lookup.message);
   const v = lookup.parameter.value;
   const year = lookup.parameter.effectiveFrom.slice(0, 4);
   const source = "UVT " + year + ", " + (uvtResolutions[year] ?? "resolución DIAN del período") + ".";
-  if (valores.direccion === "pesos_a_uvt") {
+  if (values.direccion === "pesos_a_uvt") {
     return {
       valor: roundToInteger((q / v) * 100) / 100,
       formato: "numero",

@@ -11,7 +11,7 @@ import type { RetefuenteResult } from "./retefuente";
 
 export type Provenance = "user_confirmed" | "supplier_memory" | "profile" | "qr" | "suggested_default" | "calculation_confirmed";
 
-export const etiquetasProcedencia: Readonly<Record<Provenance, string>> = {
+export const provenanceLabels: Readonly<Record<Provenance, string>> = {
   user_confirmed: "Tú",
   supplier_memory: "Recordado",
   profile: "Perfil",

@@ -42,7 +42,7 @@ export function etiquetaTributo(tributo: string): string {
   return labelOrCode(tributoLabels, tributo);
 }
 
-export function etiquetaConjunto(id: string): string {
+export function ruleSetLabel(id: string): string {
   return labelOrCode(ruleSetLabels, id);
 }
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { moneyFromPesos, readTaxSnapshot } from "../rules";
 import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput } from "./exterior";
 import { formatoTarifa } from "./display_texts";
-import { convenioInvocable, paisesConvenio } from "./exterior_rules";
+import { convenioInvocable, treatyCountries } from "./exterior_rules";
 
 const withoutTreaty = (extra: Partial<ExteriorInput> = {}): ExteriorInput => ({
   fechaOperacion: "2026-08-20", tratamiento: "sin_convenio", concepto: "general_408",
@@ -69,12 +69,12 @@ describe("art. 408 without a treaty", () => {
 });
 
 describe("treaties", () => {
-  it.each(paisesConvenio.map((p) => [p.code, p.tipo] as const))("%s (%s)", (code, tipo) => {
+  it.each(treatyCountries.map((p) => [p.code, p.tipo] as const))("%s (%s)", (code, tipo) => {
     const r = calcularPagoExterior(withTreaty({ paisCode: code }));
     if (tipo === "suscrito_no_vigente") expect(r.bloqueo?.codigo).toBe("TREATY_NOT_IN_FORCE");
     else if (tipo === "solo_transporte") expect(r.bloqueo?.codigo).toBe("TREATY_TRANSPORT_ONLY");
     else expect(r.valor).toEqual(moneyFromPesos(100_000));
-    expect(convenioInvocable(paisesConvenio.find((p) => p.code === code)!)).toBe(r.valor !== undefined);
+    expect(convenioInvocable(treatyCountries.find((p) => p.code === code)!)).toBe(r.valor !== undefined);
   });
 
   it("refuses a payment made before the treaty entered into force, and accepts its first day", () => {

@@ -10,7 +10,7 @@ import {
 } from "../rules";
 import { caseBlock, triLabel, withheldAmount } from "./rule_set";
 import {
-  buscarCategoria408, buscarPais, exteriorRuleSet, etiquetasConvenio,
+  buscarCategoria408, findCountry, exteriorRuleSet, treatyLabels,
   type TreatyCountry,
 } from "./exterior_rules";
 
@@ -157,7 +157,7 @@ function calcularConConvenio(entrada: ExteriorInput, fecha: string): ExteriorRes
       explicacion: "Sin país no hay convenio que aplicar.",
     }, [TREATIES]);
   }
-  const country = buscarPais(entrada.paisCode);
+  const country = findCountry(entrada.paisCode);
   if (!country) {
     return blocked("NOT_SUPPORTED", fecha, general, {
       kind: "NOT_SUPPORTED", codigo: "TREATY_NOT_IN_FORCE", titulo: "Colombia no tiene convenio con ese país",
@@ -220,7 +220,7 @@ function calcularConConvenio(entrada: ExteriorInput, fecha: string): ExteriorRes
   return retencionExterior(fecha, entrada.base, {
     tarifa,
     origenTarifa: "declarada_por_usuario",
-    concepto: `${concepto} · ${etiquetasConvenio[country.tipo]}`,
+    concepto: `${concepto} · ${treatyLabels[country.tipo]}`,
     fundamentoTexto: `${articulo} — tarifa declarada por el usuario`,
     fundamentos,
     advertencias,
@@ -270,7 +270,7 @@ export function snapshotPagoExterior(
   entrada: ExteriorInput, resultado: ExteriorResult, calculadoEl: string, operationDateSource: OperationDateSource,
 ): TaxSnapshot {
   const withTreaty = entrada.tratamiento === "con_convenio";
-  const country = entrada.paisCode !== undefined ? buscarPais(entrada.paisCode) : undefined;
+  const country = entrada.paisCode !== undefined ? findCountry(entrada.paisCode) : undefined;
   const category = !withTreaty && entrada.concepto !== undefined ? buscarCategoria408(entrada.concepto) : undefined;
   const articulo = entrada.articuloConvenio?.trim() ?? "";
   const calculated = resultado.base !== undefined;

@@ -34,7 +34,7 @@ export const exteriorSources: readonly LegalSource[] = [
 
 export type TreatyKind = "cdi_vigente" | "can_decision_578" | "suscrito_no_vigente" | "solo_transporte";
 
-export const etiquetasConvenio: Readonly<Record<TreatyKind, string>> = {
+export const treatyLabels: Readonly<Record<TreatyKind, string>> = {
   cdi_vigente: "CDI vigente",
   can_decision_578: "CAN · Decisión 578",
   suscrito_no_vigente: "Suscrito, NO vigente",
@@ -51,7 +51,7 @@ export interface TreatyCountry {
 
 const CAN_NOTE = "Régimen multilateral de la CAN, no un CDI bilateral.";
 
-export const paisesConvenio: readonly TreatyCountry[] = [
+export const treatyCountries: readonly TreatyCountry[] = [
   { code: "ES", pais: "España", tipo: "cdi_vigente", enVigorDesde: "2008-10-23" },
   { code: "CL", pais: "Chile", tipo: "cdi_vigente", enVigorDesde: "2009-12-22" },
   { code: "CH", pais: "Suiza", tipo: "cdi_vigente", enVigorDesde: "2012-01-01" },
@@ -80,8 +80,8 @@ export const paisesConvenio: readonly TreatyCountry[] = [
   { code: "VE", pais: "Venezuela", tipo: "solo_transporte" },
 ];
 
-export function buscarPais(code: string): TreatyCountry | undefined {
-  return paisesConvenio.find((p) => p.code === code);
+export function findCountry(code: string): TreatyCountry | undefined {
+  return treatyCountries.find((p) => p.code === code);
 }
 
 export function convenioInvocable(country: TreatyCountry): boolean {
@@ -98,7 +98,7 @@ export interface Art408Category {
   bloqueo?: DataBlock;
 }
 
-export const categorias408: readonly Art408Category[] = [
+export const categories408: readonly Art408Category[] = [
   {
     id: "general_408", label: "Intereses, honorarios, regalías, arrendamientos, servicios, software",
     ayuda: "Inciso 1: intereses, comisiones, honorarios, regalías, arrendamientos, compensaciones por servicios personales, propiedad industrial o know-how, prestación de servicios, propiedad literaria, artística y científica, películas y software.",
@@ -164,7 +164,7 @@ export const categorias408: readonly Art408Category[] = [
 ];
 
 export function buscarCategoria408(id: string): Art408Category | undefined {
-  return categorias408.find((c) => c.id === id);
+  return categories408.find((c) => c.id === id);
 }
 
 

@@ -9,8 +9,8 @@ import { perfilesTributarios } from "./profiles";
 import { crearSeleccion } from "./retefuente_concepts";
 import { retefuenteRules } from "./retefuente_rules";
 import { retefuenteWindows } from "./retefuente_windows";
-import { categorias408 } from "./exterior_rules";
-import { supuestosReteIva } from "./reteiva_rules";
+import { categories408 } from "./exterior_rules";
+import { reteIvaCases } from "./reteiva_rules";
 
 const now = new Date("2026-08-20T15:04:05.123Z");
 

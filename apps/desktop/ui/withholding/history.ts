@@ -6,7 +6,7 @@ import { readTaxSnapshot, writeTaxSnapshot, type TaxSnapshot } from "../rules";
 import { uuidV4 } from "../base/payloads";
 import type { TaxHistoryRow } from "../base/replies";
 
-export interface MetaHistorial {
+export interface HistoryMeta {
   perfilId?: string;
   perfilNombre?: string;
   proveedor?: string;
@@ -17,7 +17,7 @@ export interface MetaHistorial {
 const textOrNull = (v: string | undefined): string | null => (v === undefined || v === "" ? null : v);
 const trimmedOrNull = (v: string | undefined): string | null => textOrNull(v?.trim());
 
-export function filaHistorial(snapshot: TaxSnapshot, meta: MetaHistorial = {}, id: string = uuidV4()): TaxHistoryRow {
+export function filaHistorial(snapshot: TaxSnapshot, meta: HistoryMeta = {}, id: string = uuidV4()): TaxHistoryRow {
   return {
     id,
     tributo: snapshot.tributo,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, nationalParameters } from "../rules";
-import { crearSeleccion, type ConceptoCode } from "./retefuente_concepts";
+import { crearSeleccion, type ConceptCode } from "./retefuente_concepts";
 import { normalizarHechos, type Facts } from "./retefuente_facts";
 import { calcularRetefuente, type RetefuenteInput } from "./retefuente";
 
@@ -12,7 +12,7 @@ const answered: Partial<Facts> = {
 };
 
 function run(
-  options: { fecha?: string; concepto?: ConceptoCode; subtipo?: string; hechos?: Partial<Facts>; base?: number | null } = {},
+  options: { fecha?: string; concepto?: ConceptCode; subtipo?: string; hechos?: Partial<Facts>; base?: number | null } = {},
 ) {
   const entrada: RetefuenteInput = {
     fechaOperacion: "fecha" in options ? options.fecha : "2026-08-20",

@@ -1,7 +1,7 @@
 // What the user is paying for: the seven concepts of income-tax withholding and
 // the subtypes of the three concepts whose rate depends on them.
 
-export type ConceptoCode = "bienes" | "servicios" | "honorarios" | "comision" | "arrendamiento" | "software" | "otro_no_se";
+export type ConceptCode = "bienes" | "servicios" | "honorarios" | "comision" | "arrendamiento" | "software" | "otro_no_se";
 
 export interface SelectOption {
   codigo: string;
@@ -9,7 +9,7 @@ export interface SelectOption {
 }
 
 export interface RetefuenteConcept {
-  codigo: ConceptoCode;
+  codigo: ConceptCode;
   label: string;
   /** Present only for the concepts that have subtypes. */
   preguntaSubtipo?: string;
@@ -18,11 +18,11 @@ export interface RetefuenteConcept {
 
 /** {concepto, subtipo} for the three concepts with subtypes, {concepto} alone for the others. */
 export interface ConceptSelection {
-  concepto: ConceptoCode;
+  concepto: ConceptCode;
   subtipo?: string;
 }
 
-export const conceptosRetefuente: readonly RetefuenteConcept[] = [
+export const retefuenteConcepts: readonly RetefuenteConcept[] = [
   {
     codigo: "bienes", label: "Bienes", preguntaSubtipo: "¿Qué tipo de bien es?",
     subtipos: [
@@ -60,26 +60,26 @@ export const conceptosRetefuente: readonly RetefuenteConcept[] = [
   { codigo: "otro_no_se", label: "Otro / no sé" },
 ];
 
-export function buscarConcepto(codigo: string): RetefuenteConcept | undefined {
-  return conceptosRetefuente.find((c) => c.codigo === codigo);
+export function findConcept(codigo: string): RetefuenteConcept | undefined {
+  return retefuenteConcepts.find((c) => c.codigo === codigo);
 }
 
 export function tieneSubtipo(codigo: string): boolean {
-  return buscarConcepto(codigo)?.subtipos !== undefined;
+  return findConcept(codigo)?.subtipos !== undefined;
 }
 
 export function preguntaSubtipo(codigo: string): string | undefined {
-  return buscarConcepto(codigo)?.preguntaSubtipo;
+  return findConcept(codigo)?.preguntaSubtipo;
 }
 
-export function crearSeleccion(concepto: ConceptoCode, subtype: string): ConceptSelection {
-  const subtypes = buscarConcepto(concepto)?.subtipos;
+export function crearSeleccion(concepto: ConceptCode, subtype: string): ConceptSelection {
+  const subtypes = findConcept(concepto)?.subtipos;
   if (!subtypes) return { concepto };
   return { concepto, subtipo: subtypes.some((s) => s.codigo === subtype) ? subtype : "no_se" };
 }
 
 export function etiquetaSeleccion(selection: ConceptSelection): string {
-  const concepto = buscarConcepto(selection.concepto);
+  const concepto = findConcept(selection.concepto);
   if (!concepto) return selection.concepto;
   if (!concepto.subtipos) return concepto.label;
   const subtype = concepto.subtipos.find((s) => s.codigo === selection.subtipo);
@@ -87,6 +87,6 @@ export function etiquetaSeleccion(selection: ConceptSelection): string {
 }
 
 export function subtypeLabel(selection: ConceptSelection): string {
-  const subtype = buscarConcepto(selection.concepto)?.subtipos?.find((s) => s.codigo === selection.subtipo);
+  const subtype = findConcept(selection.concepto)?.subtipos?.find((s) => s.codigo === selection.subtipo);
   return subtype?.label ?? selection.subtipo ?? "";
 }

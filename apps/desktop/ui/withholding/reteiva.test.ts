@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos } from "../rules";
 import { calcularReteIva, snapshotReteIva, type ReteivaInput } from "./reteiva";
-import { supuestosReteIva } from "./reteiva_rules";
+import { reteIvaCases } from "./reteiva_rules";
 
 const entrada = (extra: Partial<ReteivaInput> = {}): ReteivaInput => ({
   fechaOperacion: "2026-08-20", iva: moneyFromPesos(190_000), supuesto: "general", pagadorEsAgenteReteIva: "yes", ...extra,
@@ -19,7 +19,7 @@ describe("VAT withholding", () => {
     ]);
   });
 
-  it.each(supuestosReteIva.map((s) => [s.id, s.tarifa] as const))("case %s", (supuesto, tarifa) => {
+  it.each(reteIvaCases.map((s) => [s.id, s.tarifa] as const))("case %s", (supuesto, tarifa) => {
     const r = calcularReteIva(entrada({ supuesto }));
     if (tarifa === undefined) {
       expect(r.valor).toBeUndefined();

@@ -30,7 +30,7 @@ export interface ReteivaCase {
   bloqueo?: DataBlock;
 }
 
-export const supuestosReteIva: readonly ReteivaCase[] = [
+export const reteIvaCases: readonly ReteivaCase[] = [
   {
     id: "general", label: "Caso general",
     ayuda: "Compra de bienes o servicios gravados a un responsable de IVA en Colombia.",
@@ -78,5 +78,5 @@ export const supuestosReteIva: readonly ReteivaCase[] = [
 ];
 
 export function buscarSupuesto(id: string): ReteivaCase | undefined {
-  return supuestosReteIva.find((s) => s.id === id);
+  return reteIvaCases.find((s) => s.id === id);
 }

@@ -7,17 +7,17 @@ import { formatInteger } from "../../rules";
 import { monthInvoices, upcomingAgenda, type UpcomingItem } from "../../base/home_summary";
 import { PairingPanel, type PairingPanelProps } from "./pairing_panel";
 import type { RecordsModel } from "../../base/records_model";
-import type { Ir } from "../../base/screen_table";
+import type { Navigate } from "../../base/screen_table";
 import { recordSections } from "../../base/sections";
 
 export interface HomeProps extends PairingPanelProps {
   datos: RecordsModel;
   ultima: string | null;
-  ir: Ir;
+  ir: Navigate;
   descargarTodo: (datos: RecordsModel) => void;
 }
 
-function Counters({ datos, ir }: { datos: RecordsModel; ir: Ir }): VNode {
+function Counters({ datos, ir }: { datos: RecordsModel; ir: Navigate }): VNode {
   return (
     <section class="resumen" aria-label="Resumen">
       {recordSections.map((s) => (
@@ -30,7 +30,7 @@ function Counters({ datos, ir }: { datos: RecordsModel; ir: Ir }): VNode {
   );
 }
 
-function MonthSummary({ datos, today, ir, descargarTodo }: { datos: RecordsModel; today: string; ir: Ir; descargarTodo: HomeProps["descargarTodo"] }): VNode {
+function MonthSummary({ datos, today, ir, descargarTodo }: { datos: RecordsModel; today: string; ir: Navigate; descargarTodo: HomeProps["descargarTodo"] }): VNode {
   const m = monthInvoices(datos.facturas, today);
   const line = m.count === 0
     ? "Aún no hay facturas con fecha de este mes."

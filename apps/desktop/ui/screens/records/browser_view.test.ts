@@ -1,24 +1,24 @@
 import { describe, expect, it } from "vitest";
-import type { SectionRecord, SeccionId } from "../../base/records_model";
+import type { SectionRecord, SectionId } from "../../base/records_model";
 import {
   columnsOf, copyText, countText, detailEntries, filterOptions, initialCriteria, invoiceTotals, nextSort, rowCells,
-  sectionDownload, visibleRows, type Criterios,
+  sectionDownload, visibleRows, type Criteria,
 } from "./browser_view";
 
 const rec = (tipo: string, d: Record<string, unknown>, extra: Partial<SectionRecord> = {}): SectionRecord =>
   ({ id: `${tipo}:${String(d.id)}`, tipo, recibido: "2026-03-01T10:00:00+00:00", d, ...extra });
 
-const factura = (id: string, f: Record<string, unknown>, d: Record<string, unknown> = {}): SectionRecord =>
+const invoice = (id: string, f: Record<string, unknown>, d: Record<string, unknown> = {}): SectionRecord =>
   rec("invoice_capture", { id, fields: Object.fromEntries(Object.entries(f).map(([k, v]) => [k, { value: v }])), ...d });
 
 const facturas = [
-  factura("a", { issueDate: "2026-02-10", invoiceNumber: "FE-10", issuerName: "Papelería Ana", issuerDocument: "900123", total: 1_500_000, subtotal: 1000 }),
-  factura("b", { issueDate: "2026-03-02", invoiceNumber: "FE-2", issuerName: "Cálculo SAS", total: 1500, vat: 190 }, { status: "borrador" }),
-  factura("c", { invoiceNumber: "FE-3", issuerName: "Otra", subtotal: "no sé" }, { note: "línea uno\nlínea\tdos", status: "analizada" }),
+  invoice("a", { issueDate: "2026-02-10", invoiceNumber: "FE-10", issuerName: "Papelería Ana", issuerDocument: "900123", total: 1_500_000, subtotal: 1000 }),
+  invoice("b", { issueDate: "2026-03-02", invoiceNumber: "FE-2", issuerName: "Cálculo SAS", total: 1500, vat: 190 }, { status: "borrador" }),
+  invoice("c", { invoiceNumber: "FE-3", issuerName: "Otra", subtotal: "no sé" }, { note: "línea uno\nlínea\tdos", status: "analizada" }),
 ];
 
-const crit = (id: SeccionId, c: Partial<Criterios>): Criterios => ({ ...initialCriteria(id), ...c });
-const shown = (id: SeccionId, records: SectionRecord[], c: Partial<Criterios>) =>
+const crit = (id: SectionId, c: Partial<Criteria>): Criteria => ({ ...initialCriteria(id), ...c });
+const shown = (id: SectionId, records: SectionRecord[], c: Partial<Criteria>) =>
   visibleRows(rowCells(records, columnsOf(id)), columnsOf(id), crit(id, c)).map((f) => String(f.r.d.id));
 
 describe("visible rows", () => {
@@ -51,7 +51,7 @@ describe("visible rows", () => {
   });
 
   it("keeps the model's order for ties", () => {
-    const same = [factura("x", { issuerName: "A" }), factura("y", { issuerName: "A" }), factura("z", { issuerName: "B" })];
+    const same = [invoice("x", { issuerName: "A" }), invoice("y", { issuerName: "A" }), invoice("z", { issuerName: "B" })];
     expect(shown("facturas", same, { orden: { col: 2, asc: false } })).toEqual(["z", "x", "y"]);
   });
 
@@ -105,7 +105,7 @@ describe("texts of the visible rows", () => {
   });
 
   it("detail lists the non-empty cells and where the record came from", () => {
-    const desk = factura("desk-1", { issuerName: "A" });
+    const desk = invoice("desk-1", { issuerName: "A" });
     const entries = detailEntries(columnsOf("facturas"), rowCells([desk], columnsOf("facturas"))[0]);
     expect(entries.map((e) => e.titulo)).toEqual(["Emisor", "Creado en el redirazora"]);
     expect(detailEntries(columnsOf("facturas"), rowCells([facturas[0]], columnsOf("facturas"))[0]).at(-1)?.titulo).toBe("Recibido");
@@ -119,9 +119,9 @@ describe("downloads", () => {
     ["proveedores", "ZUNDA_Proveedores_2026-03-05.xlsx", ["Proveedores"]],
     ["calculos", "ZUNDA_Cálculos_2026-03-05.xlsx", ["Cálculos e historial"]],
     ["perfiles", "ZUNDA_Perfiles_2026-03-05.xlsx", ["Perfiles"]],
-  ] as const)("%s", (id, nombre, hojas) => {
+  ] as const)("%s", (id, nombre, sheets) => {
     const d = sectionDownload(id, [], "2026-03-05");
     expect(d.nombre).toBe(nombre);
-    expect(d.hojas.map((h) => h.nombre)).toEqual(hojas);
+    expect(d.hojas.map((h) => h.nombre)).toEqual(sheets);
   });
 });

@@ -5,7 +5,7 @@
 import { readNumber } from "../../base/format";
 import { formatInteger } from "../../rules";
 import { isDeskRecord } from "../../base/payloads";
-import type { SectionRecord, SeccionId } from "../../base/records_model";
+import type { SectionRecord, SectionId } from "../../base/records_model";
 import { recordSections, sectionColumns, type ColumnDef } from "../../base/sections";
 import { agendaSheet, legendSheet, monthSheets } from "../../records/agenda_sheets";
 import { invoiceRow, invoiceSheets } from "../../records/invoice_sheets";
@@ -14,30 +14,30 @@ import { tableSheet } from "../../records/table_sheet";
 import type { SheetSpec } from "../../base/export/xlsx";
 
 /** A record together with its cells, in column order, and the text a search looks in. */
-export interface FilaVisible {
+export interface VisibleRow {
   r: SectionRecord;
   celdas: string[];
   busqueda: string;
 }
 
-export interface Orden {
+export interface SortOrder {
   col: number;
   asc: boolean;
 }
 
-export interface Criterios {
+export interface Criteria {
   query: string;
   filtros: Readonly<Record<string, string>>; // column title to the chosen value; "" is all
   desde: string; // YYYY-MM-DD or "" for an open bound
   hasta: string;
-  orden: Orden | null;
+  orden: SortOrder | null;
 }
 
-export function sectionDef(id: SeccionId) {
+export function sectionDef(id: SectionId) {
   return recordSections.find((s) => s.id === id) ?? recordSections[0];
 }
 
-export function columnsOf(id: SeccionId): readonly ColumnDef[] {
+export function columnsOf(id: SectionId): readonly ColumnDef[] {
   return sectionColumns[id];
 }
 
@@ -46,20 +46,20 @@ export function hasDateRange(columns: readonly ColumnDef[]): boolean {
 }
 
 // The agenda opens sorted by its date, nearest first; the other sections in the model's order.
-export function defaultSort(id: SeccionId): Orden | null {
+export function defaultSort(id: SectionId): SortOrder | null {
   return id === "agenda" ? { col: 0, asc: true } : null;
 }
 
-export function initialCriteria(id: SeccionId): Criterios {
+export function initialCriteria(id: SectionId): Criteria {
   return { query: "", filtros: {}, desde: "", hasta: "", orden: defaultSort(id) };
 }
 
 // The search text is made here, once per change of the records, so that a
 // keystroke only compares texts.
-export function rowCells(records: readonly SectionRecord[], columns: readonly ColumnDef[]): FilaVisible[] {
+export function rowCells(records: readonly SectionRecord[], columns: readonly ColumnDef[]): VisibleRow[] {
   return records.map((r) => {
-    const celdas = columns.map((c) => c.valor(r));
-    return { r, celdas, busqueda: celdas.map((t) => t.toLowerCase()).join(" ") };
+    const cells = columns.map((c) => c.valor(r));
+    return { r, celdas: cells, busqueda: cells.map((t) => t.toLowerCase()).join(" ") };
   });
 }
 
@@ -67,7 +67,7 @@ const optionOrder = new Intl.Collator("es");
 const sortOrder = new Intl.Collator("es", { numeric: true });
 
 // Per filterable column with at least two distinct values, those values in Spanish order.
-export function filterOptions(filas: readonly FilaVisible[], columns: readonly ColumnDef[]): Map<string, string[]> {
+export function filterOptions(filas: readonly VisibleRow[], columns: readonly ColumnDef[]): Map<string, string[]> {
   const out = new Map<string, string[]>();
   columns.forEach((c, i) => {
     if (!c.filtro) return;
@@ -89,15 +89,15 @@ function compareCells(a: string, b: string, num: boolean): number {
 // sort is stable, so filtering these rows later gives the same rows in the same
 // order as sorting the filtered ones: the screen sorts once per sort change and
 // only filters on a keystroke.
-export function sortedRows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], orden: Orden | null): readonly FilaVisible[] {
-  if (orden === null || orden.col < 0 || orden.col >= columns.length) return filas;
-  const num = columns[orden.col].num;
-  const sign = orden.asc ? 1 : -1;
-  return [...filas].sort((a, b) => sign * compareCells(a.celdas[orden.col], b.celdas[orden.col], num));
+export function sortedRows(filas: readonly VisibleRow[], columns: readonly ColumnDef[], order: SortOrder | null): readonly VisibleRow[] {
+  if (order === null || order.col < 0 || order.col >= columns.length) return filas;
+  const num = columns[order.col].num;
+  const sign = order.asc ? 1 : -1;
+  return [...filas].sort((a, b) => sign * compareCells(a.celdas[order.col], b.celdas[order.col], num));
 }
 
 // The rows left by the search, the filters and the date range, in the order given.
-export function filteredRows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], c: Criterios): FilaVisible[] {
+export function filteredRows(filas: readonly VisibleRow[], columns: readonly ColumnDef[], c: Criteria): VisibleRow[] {
   const q = c.query.trim().toLowerCase();
   const chosen: [number, string][] = [];
   for (const [titulo, value] of Object.entries(c.filtros)) {
@@ -105,9 +105,9 @@ export function filteredRows(filas: readonly FilaVisible[], columns: readonly Co
     const i = columns.findIndex((col) => col.titulo === titulo);
     if (i >= 0) chosen.push([i, value]);
   }
-  const fechas = hasDateRange(columns);
-  const desde = fechas ? c.desde : "";
-  const hasta = fechas ? c.hasta : "";
+  const dates = hasDateRange(columns);
+  const desde = dates ? c.desde : "";
+  const hasta = dates ? c.hasta : "";
   return filas.filter((f) => {
     if (q !== "" && !f.busqueda.includes(q)) return false;
     for (const [i, value] of chosen) if (f.celdas[i] !== value) return false;
@@ -117,19 +117,19 @@ export function filteredRows(filas: readonly FilaVisible[], columns: readonly Co
   });
 }
 
-export function visibleRows(filas: readonly FilaVisible[], columns: readonly ColumnDef[], c: Criterios): FilaVisible[] {
+export function visibleRows(filas: readonly VisibleRow[], columns: readonly ColumnDef[], c: Criteria): VisibleRow[] {
   return filteredRows(sortedRows(filas, columns, c.orden), columns, c);
 }
 
 // A click on a column title: a new column sorts ascending, the sort column turns
 // descending, and a third click leaves the rows unsorted.
-export function nextSort(orden: Orden | null, col: number): Orden | null {
-  if (orden === null || orden.col !== col) return { col, asc: true };
-  if (orden.asc) return { col, asc: false };
+export function nextSort(order: SortOrder | null, col: number): SortOrder | null {
+  if (order === null || order.col !== col) return { col, asc: true };
+  if (order.asc) return { col, asc: false };
   return null;
 }
 
-export function hasCriteria(c: Criterios): boolean {
+export function hasCriteria(c: Criteria): boolean {
   return c.query !== "" || c.desde !== "" || c.hasta !== "" || Object.values(c.filtros).some((v) => v !== "");
 }
 
@@ -140,7 +140,7 @@ export function countText(visible: number, total: number): string {
 const cellLine = (text: string): string => text.replace(/[\t\r\n]+/g, " ");
 
 // Tab-separated, as a spreadsheet takes it when pasted: titles, then one line per row.
-export function copyText(columns: readonly ColumnDef[], filas: readonly FilaVisible[]): string {
+export function copyText(columns: readonly ColumnDef[], filas: readonly VisibleRow[]): string {
   const lines = [columns.map((c) => cellLine(c.titulo)).join("\t")];
   for (const f of filas) lines.push(f.celdas.map(cellLine).join("\t"));
   return lines.join("\n");
@@ -152,15 +152,15 @@ export function copiedMessage(n: number): string {
 
 export const COPY_FAILED = "No se pudo copiar al portapapeles.";
 
-export interface Totales {
+export interface Totals {
   n: number;
   sub: number;
   iva: number;
   total: number;
 }
 
-export function invoiceTotals(filas: readonly FilaVisible[]): Totales {
-  const t: Totales = { n: 0, sub: 0, iva: 0, total: 0 };
+export function invoiceTotals(filas: readonly VisibleRow[]): Totals {
+  const t: Totals = { n: 0, sub: 0, iva: 0, total: 0 };
   for (const f of filas) {
     const row = invoiceRow(f.r);
     t.n += 1;
@@ -171,7 +171,7 @@ export function invoiceTotals(filas: readonly FilaVisible[]): Totales {
   return t;
 }
 
-export interface Descarga {
+export interface Download {
   nombre: string;
   hojas: SheetSpec[];
 }
@@ -180,7 +180,7 @@ const MONTHS_SHOWN = 3;
 const SHEET_NAME_MAX = 31;
 
 // The workbook of the visible rows, in the visible order.
-export function sectionDownload(id: SeccionId, filas: readonly FilaVisible[], today: string): Descarga {
+export function sectionDownload(id: SectionId, filas: readonly VisibleRow[], today: string): Download {
   const records = filas.map((f) => f.r);
   if (id === "agenda") {
     const year = Number(today.slice(0, 4));
@@ -205,17 +205,17 @@ export function localDateTime(iso: string): string {
   return Number.isNaN(t.getTime()) ? iso : RECEIVED_FORMAT.format(t);
 }
 
-export interface Entrada {
+export interface BrowserEntry {
   titulo: string;
   texto: string;
 }
 
 // The detail of a record: every non-empty cell, then where the record came from.
-export function detailEntries(columns: readonly ColumnDef[], fila: FilaVisible): Entrada[] {
-  const out: Entrada[] = [];
+export function detailEntries(columns: readonly ColumnDef[], row: VisibleRow): BrowserEntry[] {
+  const out: BrowserEntry[] = [];
   columns.forEach((c, i) => {
-    if (fila.celdas[i] !== "") out.push({ titulo: c.titulo, texto: fila.celdas[i] });
+    if (row.celdas[i] !== "") out.push({ titulo: c.titulo, texto: row.celdas[i] });
   });
-  out.push({ titulo: isDeskRecord(fila.r.d) ? "Creado en el redirazora" : "Recibido", texto: localDateTime(fila.r.recibido) });
+  out.push({ titulo: isDeskRecord(row.r.d) ? "Creado en el redirazora" : "Recibido", texto: localDateTime(row.r.recibido) });
   return out;
 }

@@ -1,17 +1,17 @@
 import { describe, expect, it } from "vitest";
 import type { Loose } from "../../base/format";
-import type { SectionRecord, SeccionId } from "../../base/records_model";
+import type { SectionRecord, SectionId } from "../../base/records_model";
 import {
   agendaForm, agendaPayload, canEdit, deletePlan, invoiceForm, invoicePayload, markDone, municipalitiesLine,
-  profileForm, profilePayload, remove, reopen, totalPlaceholder, type Guardado,
+  profileForm, profilePayload, remove, reopen, totalPlaceholder, type SaveOutcome,
 } from "./editor_forms";
 
 const T = "2026-03-05T20:00:00.000Z";
-const payload = (g: Guardado): Loose => {
+const payload = (g: SaveOutcome): Loose => {
   if (!g.ok) throw new Error(g.error);
   return g.payload;
 };
-const errorOf = (g: Guardado): string => (g.ok ? "" : g.error);
+const errorOf = (g: SaveOutcome): string => (g.ok ? "" : g.error);
 const rec = (tipo: string, d: Loose): SectionRecord => ({ id: `${tipo}:${String(d.id)}`, tipo, recibido: T, d });
 
 describe("agenda event editor", () => {
@@ -130,7 +130,7 @@ describe("record actions", () => {
   const manual = rec("organizer_item", { id: "desk-1", source: "manual", status: "pending" });
   const calendario = rec("organizer_item", { id: "cal-1", source: "tax_calendar", status: "completed", completedAt: "x" });
 
-  it.each<[SeccionId, SectionRecord, string, string, boolean]>([
+  it.each<[SectionId, SectionRecord, string, string, boolean]>([
     ["agenda", manual, "Eliminar", "También se eliminará de tu celular al sincronizar.", true],
     ["agenda", calendario, "Quitar del redirazora", "Solo se quita de este computador; en el celular se conserva.", false],
     ["facturas", rec("invoice_capture", { id: "desk-2" }), "Eliminar", "Se elimina de este computador.", false],
@@ -151,7 +151,7 @@ describe("record actions", () => {
     expect(reopen(calendario, T)).toEqual({ payload: { id: "cal-1", source: "tax_calendar", status: "pending", updatedAt: T }, push: true });
   });
 
-  it.each<[SeccionId, Loose, string | null, boolean]>([
+  it.each<[SectionId, Loose, string | null, boolean]>([
     ["agenda", manual.d, "u", true],
     ["agenda", manual.d, null, false],
     ["agenda", calendario.d, "u", false],

@@ -7,10 +7,10 @@ import type { Option } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
 import { agendaDate, agendaTypeLabels, personTypeLabels, priorityLabels } from "../../base/labels";
 import { isCollectedRecord, isDeskRecord, pushFor, stampAfter, tombstone } from "../../base/payloads";
-import type { SectionRecord, SeccionId } from "../../base/records_model";
+import type { SectionRecord, SectionId } from "../../base/records_model";
 
 
-export type Guardado = { ok: true; payload: Loose } | { ok: false; error: string };
+export type SaveOutcome = { ok: true; payload: Loose } | { ok: false; error: string };
 
 const options = (table: Readonly<Record<string, string>>): Option[] =>
   Object.entries(table).map(([value, label]) => ({ value, label }));
@@ -65,7 +65,7 @@ export function agendaProfileOptions(perfiles: readonly SectionRecord[]): Option
     .map((r) => ({ value: textOf(r.d.id), label: textOf(r.d.displayName) || textOf(r.d.legalName) }));
 }
 
-export function agendaPayload(form: AgendaForm, edited: Loose | null, duenio: string, t: string, newId: string): Guardado {
+export function agendaPayload(form: AgendaForm, edited: Loose | null, duenio: string, t: string, newId: string): SaveOutcome {
   const titulo = form.titulo.trim();
   if (titulo === "" || form.fecha === "") return { ok: false, error: "Escribe un título y una fecha." };
   const { description: _d, profileId: _p, ...rest } = edited ?? {};
@@ -83,8 +83,8 @@ export function agendaPayload(form: AgendaForm, edited: Loose | null, duenio: st
     createdAt: edited && edited.createdAt !== undefined ? edited.createdAt : t,
     updatedAt: stampAfter(edited, t),
   };
-  const notas = form.notas.trim();
-  if (notas !== "") payload.description = notas;
+  const notes = form.notas.trim();
+  if (notes !== "") payload.description = notes;
   if (form.perfil !== "") payload.profileId = form.perfil;
   return { ok: true, payload };
 }
@@ -129,7 +129,7 @@ export function municipalitiesLine(d: Loose): string {
 
 const DIGITS = /^[0-9]*$/;
 
-export function profilePayload(tipo: string, form: ProfileForm, d: Loose, t: string): Guardado {
+export function profilePayload(tipo: string, form: ProfileForm, d: Loose, t: string): SaveOutcome {
   const nombre = form.nombre.trim();
   if (nombre === "") return { ok: false, error: "Escribe el nombre." };
   const documento = form.documento.trim();
@@ -148,8 +148,8 @@ export function profilePayload(tipo: string, form: ProfileForm, d: Loose, t: str
     const dv = form.dv.trim();
     if (dv !== "") payload.verificationDigit = dv;
     else delete payload.verificationDigit;
-    const notas = form.notas.trim();
-    if (notas !== "") payload.notes = notas;
+    const notes = form.notas.trim();
+    if (notes !== "") payload.notes = notes;
     else delete payload.notes;
   } else {
     payload.displayName = nombre;
@@ -201,7 +201,7 @@ export function totalPlaceholder(form: InvoiceForm): string {
   return sum === 0 ? "" : formatInteger(sum);
 }
 
-export function invoicePayload(form: InvoiceForm, edited: Loose | null, t: string, newId: string): Guardado {
+export function invoicePayload(form: InvoiceForm, edited: Loose | null, t: string, newId: string): SaveOutcome {
   const emisor = form.emisor.trim();
   const subtotal = readNumber(form.subtotal);
   if (emisor === "" || subtotal === null) return { ok: false, error: "Escribe el emisor y el subtotal." };
@@ -231,43 +231,43 @@ export function invoicePayload(form: InvoiceForm, edited: Loose | null, t: strin
 
 // --- actions under a selected record -------------------------------------------
 
-export interface Cambio {
+export interface Change {
   payload: Loose;
   push: boolean;
 }
 
-const isManual = (pestana: SeccionId, d: Loose): boolean => pestana === "agenda" && d.source === "manual";
+const isManual = (pestana: SectionId, d: Loose): boolean => pestana === "agenda" && d.source === "manual";
 
-export function canMarkDone(pestana: SeccionId, d: Loose): boolean {
+export function canMarkDone(pestana: SectionId, d: Loose): boolean {
   return pestana === "agenda" && d.status === "pending";
 }
 
-export function canReopen(pestana: SeccionId, d: Loose): boolean {
+export function canReopen(pestana: SectionId, d: Loose): boolean {
   return pestana === "agenda" && d.status === "completed";
 }
 
-export function canEdit(pestana: SeccionId, d: Loose, duenio: string | null): boolean {
+export function canEdit(pestana: SectionId, d: Loose, duenio: string | null): boolean {
   if (pestana === "agenda") return isManual(pestana, d) && duenio !== null;
   if (pestana === "facturas") return isDeskRecord(d);
   return pestana === "perfiles";
 }
 
-export function markDone(r: SectionRecord, t: string): Cambio {
+export function markDone(r: SectionRecord, t: string): Change {
   return { payload: { ...r.d, status: "completed", completedAt: t, updatedAt: stampAfter(r.d, t) }, push: pushFor(r.tipo, "mark_done", r.d) };
 }
 
-export function reopen(r: SectionRecord, t: string): Cambio {
+export function reopen(r: SectionRecord, t: string): Change {
   const { completedAt: _c, ...rest } = r.d;
   return { payload: { ...rest, status: "pending", updatedAt: stampAfter(r.d, t) }, push: pushFor(r.tipo, "reopen", r.d) };
 }
 
-export interface Borrado {
+export interface Deletion {
   label: string;
   hint: string;
   push: boolean;
 }
 
-export function deletePlan(pestana: SeccionId, r: SectionRecord): Borrado {
+export function deletePlan(pestana: SectionId, r: SectionRecord): Deletion {
   if (isManual(pestana, r.d)) {
     return { label: "Eliminar", hint: "También se eliminará de tu celular al sincronizar.", push: pushFor(r.tipo, "delete", r.d) };
   }
@@ -277,6 +277,6 @@ export function deletePlan(pestana: SeccionId, r: SectionRecord): Borrado {
   return { label: "Quitar del redirazora", hint: "Solo se quita de este computador; en el celular se conserva.", push: false };
 }
 
-export function remove(pestana: SeccionId, r: SectionRecord, t: string): Cambio {
+export function remove(pestana: SectionId, r: SectionRecord, t: string): Change {
   return { payload: tombstone(r.d, t), push: deletePlan(pestana, r).push };
 }

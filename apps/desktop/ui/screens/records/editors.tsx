@@ -9,7 +9,7 @@ import { todayLocal, type Loose } from "../../base/format";
 import { Icon } from "../../base/icons";
 import { newDeskId, nowIso } from "../../base/payloads";
 import type { SectionRecord } from "../../base/records_model";
-import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type Guardado } from "./editor_forms";
+import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type SaveOutcome } from "./editor_forms";
 import { DateField, Field, Select, type Option } from "../../base/form_kit";
 import "./records_browser.css";
 
@@ -18,7 +18,7 @@ function useSave(tipo: string, push: boolean, onClose: () => void) {
   const [invalid, setInvalid] = useState("");
   // The panel closes once saved, so its inputs never change under the control.
   const control = useSaveControl("");
-  const save = async (built: Guardado) => {
+  const save = async (built: SaveOutcome) => {
     if (!built.ok) {
       setInvalid(built.error);
       return;
@@ -94,7 +94,7 @@ export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaE
   const { error, busy, save } = useSave("organizer_item", true, onClose);
   const focus = useFocus<HTMLInputElement>();
   const editing = record !== null;
-  const perfilOptions = agendaProfileOptions(perfiles);
+  const profileOptions = agendaProfileOptions(perfiles);
   return (
     <Panel label="Evento" heading={editing ? "Editar evento" : "Nuevo evento"} onClose={onClose} error={error} busy={busy}
       saveLabel={editing ? "Guardar cambios" : "Guardar evento"}
@@ -105,7 +105,7 @@ export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaE
       <DateField label="Fecha" value={form.fecha} onChange={set("fecha")} />
       <SelectField label="Prioridad" value={form.prioridad} options={priorityOptions} onChange={set("prioridad")} />
       {perfiles.length > 0 && (
-        <SelectField label="Perfil" value={form.perfil} options={[{ value: "", label: "Sin perfil" }, ...perfilOptions]} onChange={set("perfil")} />
+        <SelectField label="Perfil" value={form.perfil} options={[{ value: "", label: "Sin perfil" }, ...profileOptions]} onChange={set("perfil")} />
       )}
       <TextField label="Notas" value={form.notas} onInput={set("notas")} />
     </Panel>

@@ -5,12 +5,12 @@ import type { VNode } from "preact";
 import { useState } from "preact/hooks";
 import { saveLocalItem } from "../../base/commands";
 import { nowIso } from "../../base/payloads";
-import type { SectionRecord, SeccionId } from "../../base/records_model";
+import type { SectionRecord, SectionId } from "../../base/records_model";
 import { errorText } from "../../base/format";
-import { canEdit, canMarkDone, canReopen, deletePlan, markDone, remove, reopen, type Cambio } from "./editor_forms";
+import { canEdit, canMarkDone, canReopen, deletePlan, markDone, remove, reopen, type Change } from "./editor_forms";
 
 export interface RecordActionsProps {
-  pestana: SeccionId;
+  pestana: SectionId;
   registro: SectionRecord;
   duenio: string | null;
   onEditar: () => void;
@@ -24,9 +24,9 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
   const plan = deletePlan(pestana, registro);
 
   // A failed save leaves the record as it was; its text is shown under the buttons.
-  const save = async (cambio: Cambio): Promise<boolean> => {
+  const save = async (change: Change): Promise<boolean> => {
     try {
-      await saveLocalItem(registro.tipo, cambio.payload, cambio.push);
+      await saveLocalItem(registro.tipo, change.payload, change.push);
       setError("");
       return true;
     } catch (e) {
@@ -35,7 +35,7 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
     }
   };
 
-  const borrar = async () => {
+  const removeRecord = async () => {
     if (!armed) {
       setArmed(true);
       return;
@@ -56,7 +56,7 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
           <button type="button" class="btn sec peq" onClick={() => void save(reopen(registro, nowIso()))}>Reabrir</button>
         )}
         {canEdit(pestana, d, duenio) && <button type="button" class="btn sec peq" onClick={onEditar}>Editar</button>}
-        <button type="button" class={armed ? "btn peligro firme peq" : "btn peligro peq"} onClick={() => void borrar()}>
+        <button type="button" class={armed ? "btn peligro firme peq" : "btn peligro peq"} onClick={() => void removeRecord()}>
           {armed ? "Confirmar: eliminar" : plan.label}
         </button>
       </div>

@@ -13,11 +13,11 @@ import { DateInput } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
 import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
-import type { SectionRecord, SeccionId } from "../../base/records_model";
+import type { SectionRecord, SectionId } from "../../base/records_model";
 import {
   columnsOf, copiedMessage, copyText, countText, COPY_FAILED, detailEntries, filterOptions, filteredRows, hasCriteria,
   hasDateRange, initialCriteria, invoiceTotals, nextSort, rowCells, sectionDef, sectionDownload, sortedRows,
-  type Criterios, type FilaVisible,
+  type Criteria, type VisibleRow,
 } from "./browser_view";
 import { AgendaEventEditor, InvoiceEditor, ProfileEditor } from "./editors";
 import { RecordActions } from "./record_actions";
@@ -27,7 +27,7 @@ import { buildWorkbook } from "../../base/export/xlsx";
 import "./records_browser.css";
 
 export interface RecordsBrowserProps {
-  pestana: SeccionId;
+  pestana: SectionId;
   registros: readonly SectionRecord[];
   perfiles: readonly SectionRecord[];
   duenio: string | null;
@@ -39,7 +39,7 @@ const COPY_MESSAGE_MS = 4000;
 type Editor = { modo: "nuevo"; n: number } | { modo: "editar"; registro: SectionRecord };
 
 interface RowProps {
-  fila: FilaVisible;
+  fila: VisibleRow;
   index: number; // among the visible rows
   clases: string;
   num: readonly boolean[];
@@ -61,87 +61,87 @@ function Blank({ height, span }: { height: number; span: number }): VNode | null
   return <tr class="relleno" aria-hidden="true" style={{ height: `${height}px` }}><td colSpan={span} /></tr>;
 }
 
-async function download(pestana: SeccionId, filas: readonly FilaVisible[]): Promise<void> {
+async function download(pestana: SectionId, filas: readonly VisibleRow[]): Promise<void> {
   const { nombre, hojas } = sectionDownload(pestana, filas, todayLocal());
   await buildAndSave(nombre, () => buildWorkbook(hojas), "Excel");
 }
 
 export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincular }: RecordsBrowserProps): VNode {
-  const seccion = sectionDef(pestana);
+  const section = sectionDef(pestana);
   const columns = columnsOf(pestana);
-  const fechas = hasDateRange(columns);
-  const [crit, setCrit] = useState<Criterios>(() => initialCriteria(pestana));
+  const dates = hasDateRange(columns);
+  const [crit, setCrit] = useState<Criteria>(() => initialCriteria(pestana));
   const [selId, setSelId] = useState<string | null>(null);
   const [editor, setEditor] = useState<Editor | null>(null);
-  const [nuevos, setNuevos] = useState(0);
-  const [mensaje, setMensaje] = useState("");
+  const [added, setAdded] = useState(0);
+  const [message, setMessage] = useState("");
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
 
   const filas = useMemo(() => rowCells(registros, columns), [registros, columns]);
-  const opciones = useMemo(() => filterOptions(filas, columns), [filas, columns]);
+  const options = useMemo(() => filterOptions(filas, columns), [filas, columns]);
   // Sorted once per sort or data change; a keystroke only filters the sorted rows.
-  const ordenadas = useMemo(() => sortedRows(filas, columns, crit.orden), [filas, columns, crit.orden]);
+  const sorted = useMemo(() => sortedRows(filas, columns, crit.orden), [filas, columns, crit.orden]);
   const { query, filtros, desde, hasta } = crit;
   const visibles = useMemo(
-    () => filteredRows(ordenadas, columns, { query, filtros, desde, hasta, orden: null }),
-    [ordenadas, columns, query, filtros, desde, hasta]);
+    () => filteredRows(sorted, columns, { query, filtros, desde, hasta, orden: null }),
+    [sorted, columns, query, filtros, desde, hasta]);
   const num = useMemo(() => columns.map((c) => c.num), [columns]);
-  const cuerpo = useRef<HTMLTableSectionElement | null>(null);
-  const ventana = useRowWindow(visibles.length, cuerpo);
-  const totales = useMemo(() => (pestana === "facturas" && visibles.length > 0 ? invoiceTotals(visibles) : null), [pestana, visibles]);
+  const body = useRef<HTMLTableSectionElement | null>(null);
+  const rowWindow = useRowWindow(visibles.length, body);
+  const totals = useMemo(() => (pestana === "facturas" && visibles.length > 0 ? invoiceTotals(visibles) : null), [pestana, visibles]);
   const today = todayLocal();
 
-  const seleccionada = selId === null ? null : visibles.find((f) => f.r.id === selId) ?? null;
-  const cerrarEditor = () => {
+  const selected = selId === null ? null : visibles.find((f) => f.r.id === selId) ?? null;
+  const closeEditor = () => {
     setEditor(null);
     setSelId(null);
   };
-  const abrirNuevo = () => {
+  const openNew = () => {
     setSelId(null);
-    setNuevos((n) => n + 1);
-    setEditor({ modo: "nuevo", n: nuevos + 1 });
+    setAdded((n) => n + 1);
+    setEditor({ modo: "nuevo", n: added + 1 });
   };
-  const elegir = useCallback((id: string) => {
+  const choose = useCallback((id: string) => {
     setEditor(null);
     setSelId((cur) => (cur === id ? null : id));
   }, []);
 
-  const mostrar = (texto: string) => {
-    setMensaje(texto);
+  const show = (text: string) => {
+    setMessage(text);
     clearTimeout(timer.current);
-    timer.current = setTimeout(() => setMensaje(""), COPY_MESSAGE_MS);
+    timer.current = setTimeout(() => setMessage(""), COPY_MESSAGE_MS);
   };
-  const copiar = async () => {
+  const copy = async () => {
     try {
       await navigator.clipboard.writeText(copyText(columns, visibles));
-      mostrar(copiedMessage(visibles.length));
+      show(copiedMessage(visibles.length));
     } catch {
-      mostrar(COPY_FAILED);
+      show(COPY_FAILED);
     }
   };
 
-  const setFiltro = (titulo: string, value: string) => setCrit((c) => ({ ...c, filtros: { ...c.filtros, [titulo]: value } }));
+  const setFilter = (titulo: string, value: string) => setCrit((c) => ({ ...c, filtros: { ...c.filtros, [titulo]: value } }));
   // A new round gives the date filters fresh controls, so a text that was no date goes too.
   const [filterRound, setFilterRound] = useState(0);
-  const quitarFiltros = () => {
+  const clearFilters = () => {
     setCrit((c) => ({ ...c, query: "", filtros: {}, desde: "", hasta: "" }));
     setFilterRound((n) => n + 1);
   };
 
   // The record being edited, in its latest version when the records were reloaded meanwhile.
-  const editado = editor?.modo === "editar" ? registros.find((r) => r.id === editor.registro.id) ?? editor.registro : null;
+  const edited = editor?.modo === "editar" ? registros.find((r) => r.id === editor.registro.id) ?? editor.registro : null;
   const editorKey = editor === null ? "" : editor.modo === "nuevo" ? `nuevo-${editor.n}` : `editar-${editor.registro.id}`;
 
-  let lateral: VNode | null = null;
+  let sidebar: VNode | null = null;
   if (pestana === "agenda" && editor !== null && duenio !== null) {
-    lateral = <AgendaEventEditor key={editorKey} duenio={duenio} perfiles={perfiles} record={editado?.d ?? null} onClose={cerrarEditor} />;
+    sidebar = <AgendaEventEditor key={editorKey} duenio={duenio} perfiles={perfiles} record={edited?.d ?? null} onClose={closeEditor} />;
   } else if (pestana === "facturas" && editor !== null) {
-    lateral = <InvoiceEditor key={editorKey} record={editado?.d ?? null} onClose={cerrarEditor} />;
-  } else if (pestana === "perfiles" && editado !== null) {
-    lateral = <ProfileEditor key={editorKey} tipo={editado.tipo} record={editado.d} onClose={cerrarEditor} />;
-  } else if (editor === null && seleccionada !== null) {
-    lateral = (
+    sidebar = <InvoiceEditor key={editorKey} record={edited?.d ?? null} onClose={closeEditor} />;
+  } else if (pestana === "perfiles" && edited !== null) {
+    sidebar = <ProfileEditor key={editorKey} tipo={edited.tipo} record={edited.d} onClose={closeEditor} />;
+  } else if (editor === null && selected !== null) {
+    sidebar = (
       <aside class="panel-lateral" aria-label="Detalle">
         <div class="panel-cabeza">
           <h3>Detalle</h3>
@@ -150,31 +150,31 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           </button>
         </div>
         <dl class="detalle">
-          {detailEntries(columns, seleccionada).map((e) => (
+          {detailEntries(columns, selected).map((e) => (
             <div key={e.titulo}><dt>{e.titulo}</dt><dd>{e.texto}</dd></div>
           ))}
         </dl>
-        <RecordActions key={seleccionada.r.id} pestana={pestana} registro={seleccionada.r} duenio={duenio}
-          onEditar={() => setEditor({ modo: "editar", registro: seleccionada.r })} onHecho={() => setSelId(null)} />
+        <RecordActions key={selected.r.id} pestana={pestana} registro={selected.r} duenio={duenio}
+          onEditar={() => setEditor({ modo: "editar", registro: selected.r })} onHecho={() => setSelId(null)} />
       </aside>
     );
   }
 
-  const sinDuenio = duenio === null;
-  const mostrarFiltros = registros.length > 0 && (opciones.size > 0 || fechas);
+  const noOwner = duenio === null;
+  const showFilters = registros.length > 0 && (options.size > 0 || dates);
   const vacio = registros.length === 0 && editor === null;
-  const tituloMin = seccion.titulo.toLowerCase();
+  const minTitle = section.titulo.toLowerCase();
 
   return (
     <div class="navegador">
       <div class="barra">
         <label class="buscador">
           <Icon name="buscar" />
-          <input type="search" placeholder={`Buscar en ${tituloMin}`} aria-label={`Buscar en ${tituloMin}`} value={crit.query}
+          <input type="search" placeholder={`Buscar en ${minTitle}`} aria-label={`Buscar en ${minTitle}`} value={crit.query}
             onInput={(e) => { const query = e.currentTarget.value; setCrit((c) => ({ ...c, query })); }} />
         </label>
-        <span class="barra-estado tenue" role="status">{mensaje}</span>
-        <button type="button" class="btn sec peq" disabled={visibles.length === 0} onClick={() => void copiar()}>
+        <span class="barra-estado tenue" role="status">{message}</span>
+        <button type="button" class="btn sec peq" disabled={visibles.length === 0} onClick={() => void copy()}>
           <Icon name="copiar" size={16} /> Copiar
         </button>
         <button type="button" class="btn sec peq" disabled={visibles.length === 0} title="Descarga un archivo .xlsx con lo que ves en pantalla"
@@ -182,30 +182,30 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           <Icon name="copiar" size={16} /> Descargar Excel
         </button>
         {pestana === "agenda" && (
-          <button type="button" class="btn peq" disabled={sinDuenio}
-            title={sinDuenio ? "Vincula tu teléfono una vez para poder crear eventos" : undefined} onClick={abrirNuevo}>
+          <button type="button" class="btn peq" disabled={noOwner}
+            title={noOwner ? "Vincula tu teléfono una vez para poder crear eventos" : undefined} onClick={openNew}>
             Nuevo evento
           </button>
         )}
-        {pestana === "facturas" && <button type="button" class="btn peq" onClick={abrirNuevo}>Nueva factura</button>}
+        {pestana === "facturas" && <button type="button" class="btn peq" onClick={openNew}>Nueva factura</button>}
       </div>
 
-      {mostrarFiltros && (
+      {showFilters && (
         <div class="filtros" role="group" aria-label="Filtros">
           {columns.map((c) => {
-            const ops = opciones.get(c.titulo);
+            const ops = options.get(c.titulo);
             if (ops === undefined) return null;
             return (
               <label key={c.titulo} class="filtro">
                 <span>{c.titulo}</span>
-                <select value={crit.filtros[c.titulo] ?? ""} onChange={(e) => setFiltro(c.titulo, e.currentTarget.value)}>
+                <select value={crit.filtros[c.titulo] ?? ""} onChange={(e) => setFilter(c.titulo, e.currentTarget.value)}>
                   <option value="">Todos</option>
                   {ops.map((o) => <option key={o} value={o}>{o}</option>)}
                 </select>
               </label>
             );
           })}
-          {fechas && <>
+          {dates && <>
             <label class="filtro">
               <span>Desde</span>
               <DateInput key={`desde-${filterRound}`} value={crit.desde} onChange={(desde) => setCrit((c) => ({ ...c, desde }))} />
@@ -215,15 +215,15 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
               <DateInput key={`hasta-${filterRound}`} value={crit.hasta} onChange={(hasta) => setCrit((c) => ({ ...c, hasta }))} />
             </label>
           </>}
-          {hasCriteria(crit) && <button type="button" class="btn sec peq" onClick={quitarFiltros}>Quitar filtros</button>}
+          {hasCriteria(crit) && <button type="button" class="btn sec peq" onClick={clearFilters}>Quitar filtros</button>}
           <span class="filtros-cuenta tenue">{countText(visibles.length, registros.length)}</span>
         </div>
       )}
 
       {vacio ? (
         <div class="vacio">
-          <h2>{`Todavía no hay ${tituloMin}`}</h2>
-          <p>{seccion.vacio}</p>
+          <h2>{`Todavía no hay ${minTitle}`}</h2>
+          <p>{section.vacio}</p>
           <button type="button" class="btn" onClick={onVincular}><Icon name="telefono" /> Vincular teléfono</button>
         </div>
       ) : (
@@ -233,43 +233,43 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
               <thead>
                 <tr aria-rowindex={1}>
                   {columns.map((c, i) => {
-                    const orden = crit.orden !== null && crit.orden.col === i ? crit.orden : null;
+                    const order = crit.orden !== null && crit.orden.col === i ? crit.orden : null;
                     return (
                       <th key={c.titulo} class={c.num ? "num" : undefined}
-                        aria-sort={orden === null ? "none" : orden.asc ? "ascending" : "descending"}>
+                        aria-sort={order === null ? "none" : order.asc ? "ascending" : "descending"}>
                         <button type="button" class="orden" title="Ordenar"
                           onClick={() => setCrit((k) => ({ ...k, orden: nextSort(k.orden, i) }))}>
-                          {c.titulo}{orden !== null && <span aria-hidden="true">{orden.asc ? " ▲" : " ▼"}</span>}
+                          {c.titulo}{order !== null && <span aria-hidden="true">{order.asc ? " ▲" : " ▼"}</span>}
                         </button>
                       </th>
                     );
                   })}
                 </tr>
               </thead>
-              <tbody ref={cuerpo}>
-                <Blank height={ventana.first * ventana.rowHeight} span={columns.length} />
-                {visibles.slice(ventana.first, ventana.last).map((f, k) => {
-                  const clases = [
+              <tbody ref={body}>
+                <Blank height={rowWindow.first * rowWindow.rowHeight} span={columns.length} />
+                {visibles.slice(rowWindow.first, rowWindow.last).map((f, k) => {
+                  const classes = [
                     pestana === "agenda" ? agendaStateClass(agendaState(f.r.d, today)) : "",
                     f.r.id === selId ? "sel" : "",
                   ].filter((c) => c !== "").join(" ");
-                  return <Row key={f.r.id} fila={f} index={ventana.first + k} clases={clases} num={num} onElegir={elegir} />;
+                  return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} num={num} onElegir={choose} />;
                 })}
-                <Blank height={(visibles.length - ventana.last) * ventana.rowHeight} span={columns.length} />
+                <Blank height={(visibles.length - rowWindow.last) * rowWindow.rowHeight} span={columns.length} />
               </tbody>
             </table>
             {visibles.length === 0 && <p class="vacio-filtros tenue">Ningún resultado con estos filtros.</p>}
           </div>
-          {lateral}
+          {sidebar}
         </div>
       )}
 
-      {totales !== null && (
+      {totals !== null && (
         <div class="totales">
-          <strong>{`${formatInteger(totales.n)} factura(s)`}</strong>
-          <span>Subtotal <b>{formatInteger(totales.sub)}</b></span>
-          <span>IVA <b>{formatInteger(totales.iva)}</b></span>
-          <span>Total <b>{formatInteger(totales.total)}</b></span>
+          <strong>{`${formatInteger(totals.n)} factura(s)`}</strong>
+          <span>Subtotal <b>{formatInteger(totals.sub)}</b></span>
+          <span>IVA <b>{formatInteger(totals.iva)}</b></span>
+          <span>Total <b>{formatInteger(totals.total)}</b></span>
         </div>
       )}
     </div>

@@ -4,7 +4,7 @@
 import { DESKTOP_RULESET_VERSION, type Calculation } from "../../base/payloads";
 import { roundToInteger } from "../../rules/money";
 
-export interface Guardado {
+export interface SaveOutcome {
   kind: string;
   etiqueta: string;
   /** The headline amount in pesos; absent when the result is not an amount. */
@@ -13,7 +13,7 @@ export interface Guardado {
   inputs: Readonly<Record<string, string>>;
 }
 
-export function calculationRecord(g: Guardado, id: string, ahora: string): Calculation {
+export function calculationRecord(g: SaveOutcome, id: string, now: string): Calculation {
   const record: Calculation = {
     id,
     kind: g.kind,
@@ -21,8 +21,8 @@ export function calculationRecord(g: Guardado, id: string, ahora: string): Calcu
     explanation: g.explicacion,
     inputs: { ...g.inputs },
     ruleSetVersion: DESKTOP_RULESET_VERSION,
-    createdAt: ahora,
-    updatedAt: ahora,
+    createdAt: now,
+    updatedAt: now,
   };
   if (g.monto !== undefined && Number.isFinite(g.monto)) record.resultAmount = roundToInteger(g.monto);
   return record;

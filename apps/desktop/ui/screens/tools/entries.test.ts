@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { herramientasDelRiel, toolOfScreen } from "./entries";
+import { railTools, toolOfScreen } from "./entries";
 
 describe("tool entries of the rail", () => {
   it("list the generic tools first, then the tools with screens of their own", () => {
-    expect(herramientasDelRiel.map((t) => [t.id, t.titulo, t.icono])).toEqual([
+    expect(railTools.map((t) => [t.id, t.titulo, t.icono])).toEqual([
       ["calc:uvt", "UVT y conversiones", "uvt"],
       ["extemporaneidad", "Sanción por extemporaneidad", "sanciones"],
       ["correccion", "Sanción por corrección", "sanciones"],

@@ -7,14 +7,14 @@ import { ToolScreen } from "./tool_screen";
 
 export type ToolId = `calc:${string}` | "extemporaneidad" | "correccion" | "intereses" | "prestamo" | "tasas" | "ahorro";
 
-export interface Herramienta {
+export interface Tool {
   id: ToolId;
   titulo: string;
   icono: IconName;
 }
 
-export const herramientasDelRiel: readonly Herramienta[] = [
-  ...genericTools.map((d): Herramienta => ({ id: `${GENERIC_TOOL_PREFIX}${d.kind}`, titulo: d.titulo, icono: "uvt" })),
+export const railTools: readonly Tool[] = [
+  ...genericTools.map((d): Tool => ({ id: `${GENERIC_TOOL_PREFIX}${d.kind}`, titulo: d.titulo, icono: "uvt" })),
   { id: "extemporaneidad", titulo: "Sanción por extemporaneidad", icono: "sanciones" },
   { id: "correccion", titulo: "Sanción por corrección", icono: "sanciones" },
   { id: "intereses", titulo: "Intereses de mora", icono: "intereses" },
@@ -25,11 +25,11 @@ export const herramientasDelRiel: readonly Herramienta[] = [
 
 const TOOLS_SUBTITLE = "Herramientas con reglas verificadas";
 
-export function toolOfScreen(screen: string): Herramienta | null {
-  return herramientasDelRiel.find((t) => t.id === screen) ?? null;
+export function toolOfScreen(screen: string): Tool | null {
+  return railTools.find((t) => t.id === screen) ?? null;
 }
 
-export const toolScreens: readonly ScreenEntry[] = herramientasDelRiel.map((t): ScreenEntry => ({
+export const toolScreens: readonly ScreenEntry[] = railTools.map((t): ScreenEntry => ({
   id: t.id, group: "herramientas", title: t.titulo, icon: t.icono,
   subtitle: () => TOOLS_SUBTITLE,
   render: () => <ToolScreen screen={t.id} />,

@@ -5,49 +5,49 @@ import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
 import { rateTypes, type RateType } from "../../rules/financial";
 import {
-  calcularPrestamo, filasAmortizacion, leerPrestamo, modosAhorro, resultadoAhorro, resultadoPrestamo, resultadoTasas,
-  type ModoAhorro,
+  calculateLoan, amortizationRows, readLoan, savingsModes, savingsResult, loanResult, ratesResult,
+  type SavingsMode,
 } from "./financial_view";
 import { AmountField, Field, Select } from "../../base/form_kit";
-import { CampoDecimal, CampoMeses, HerrFrame, PanelFinanciero, ResultadoVacio } from "./tool_frame";
+import { DecimalField, MonthsField, ToolFrame, FinancialPanel, EmptyResult } from "./tool_frame";
 
-function TipoTasa({ value, onChange }: { value: RateType; onChange: (t: RateType) => void }): VNode {
+function RateTypeSelect({ value, onChange }: { value: RateType; onChange: (t: RateType) => void }): VNode {
   return <Field label="Tipo de tasa"><Select value={value} options={rateTypes} onChange={onChange} /></Field>;
 }
 
-export function Prestamo(): VNode {
-  const [monto, setMonto] = useState("");
-  const [tipoTasa, setTipoTasa] = useState<RateType>("EA");
+export function LoanTool(): VNode {
+  const [amount, setAmount] = useState("");
+  const [rateType, setRateType] = useState<RateType>("EA");
   const [tasa, setTasa] = useState("");
-  const [meses, setMeses] = useState("");
-  const campos = { monto, tipoTasa, tasa, meses };
-  const datos = leerPrestamo(campos);
+  const [months, setMonths] = useState("");
+  const fields = { monto: amount, tipoTasa: rateType, tasa, meses: months };
+  const datos = readLoan(fields);
   // The schedule (up to 600 rows) is rebuilt only when the loan itself changes.
-  const prestamo = useMemo(() => (datos ? calcularPrestamo(datos) : null), [datos?.principal, datos?.i, datos?.meses]);
+  const schedule = useMemo(() => (datos ? calculateLoan(datos) : null), [datos?.principal, datos?.i, datos?.meses]);
   const form = (
     <>
-      <AmountField label="Valor del préstamo" value={monto} onChange={setMonto} />
-      <TipoTasa value={tipoTasa} onChange={setTipoTasa} />
-      <Field label="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} placeholder="Ej.: 24,5" /></Field>
-      <Field label="Plazo en meses"><CampoMeses value={meses} onChange={setMeses} /></Field>
+      <AmountField label="Valor del préstamo" value={amount} onChange={setAmount} />
+      <RateTypeSelect value={rateType} onChange={setRateType} />
+      <Field label="Tasa (%)"><DecimalField value={tasa} onChange={setTasa} placeholder="Ej.: 24,5" /></Field>
+      <Field label="Plazo en meses"><MonthsField value={months} onChange={setMonths} /></Field>
     </>
   );
   return (
-    <HerrFrame titulo="Préstamo y cuotas" descripcion="Cuota fija con amortización a capital (sistema francés) y tabla mes a mes."
+    <ToolFrame titulo="Préstamo y cuotas" descripcion="Cuota fija con amortización a capital (sistema francés) y tabla mes a mes."
       form={form}>
-      {datos && prestamo ? (
+      {datos && schedule ? (
         <>
-          <PanelFinanciero r={resultadoPrestamo(campos, datos.i, prestamo)} />
-          <TablaAmortizacion filas={filasAmortizacion(prestamo)} />
+          <FinancialPanel r={loanResult(fields, datos.i, schedule)} />
+          <AmortizationTable filas={amortizationRows(schedule)} />
         </>
       ) : (
-        <ResultadoVacio texto="Escribe el valor, la tasa y el plazo para ver la cuota y la tabla de amortización." />
+        <EmptyResult texto="Escribe el valor, la tasa y el plazo para ver la cuota y la tabla de amortización." />
       )}
-    </HerrFrame>
+    </ToolFrame>
   );
 }
 
-function TablaAmortizacion({ filas }: { filas: string[][] }): VNode {
+function AmortizationTable({ filas }: { filas: string[][] }): VNode {
   return (
     <div class="amortizacion">
       <table class="tabla">
@@ -60,50 +60,50 @@ function TablaAmortizacion({ filas }: { filas: string[][] }): VNode {
   );
 }
 
-export function Tasas(): VNode {
-  const [tipoTasa, setTipoTasa] = useState<RateType>("EA");
+export function RatesTool(): VNode {
+  const [rateType, setRateType] = useState<RateType>("EA");
   const [tasa, setTasa] = useState("");
-  const r = resultadoTasas({ tipoTasa, tasa });
+  const r = ratesResult({ tipoTasa: rateType, tasa });
   const form = (
     <>
-      <TipoTasa value={tipoTasa} onChange={setTipoTasa} />
-      <Field label="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} placeholder="Ej.: 28" /></Field>
+      <RateTypeSelect value={rateType} onChange={setRateType} />
+      <Field label="Tasa (%)"><DecimalField value={tasa} onChange={setTasa} placeholder="Ej.: 28" /></Field>
     </>
   );
   return (
-    <HerrFrame titulo="Conversión de tasas"
+    <ToolFrame titulo="Conversión de tasas"
       descripcion="Equivalencias entre tasa efectiva anual, efectiva mensual y nominal mensual vencida." form={form}>
-      {r ? <PanelFinanciero r={r} /> : <ResultadoVacio texto="Escribe una tasa para ver sus equivalencias." />}
-    </HerrFrame>
+      {r ? <FinancialPanel r={r} /> : <EmptyResult texto="Escribe una tasa para ver sus equivalencias." />}
+    </ToolFrame>
   );
 }
 
-export function Ahorro(): VNode {
-  const [modo, setModo] = useState<ModoAhorro>("saldo");
+export function SavingsTool(): VNode {
+  const [modo, setModo] = useState<SavingsMode>("saldo");
   const [inicial, setInicial] = useState("");
-  const [aporte, setAporte] = useState("");
-  const [meta, setMeta] = useState("");
-  const [tipoTasa, setTipoTasa] = useState<RateType>("EA");
+  const [contribution, setContribution] = useState("");
+  const [goal, setGoal] = useState("");
+  const [rateType, setRateType] = useState<RateType>("EA");
   const [tasa, setTasa] = useState("");
-  const [meses, setMeses] = useState("");
-  const r = resultadoAhorro({ modo, inicial, aporte, meta, tipoTasa, tasa, meses });
+  const [months, setMonths] = useState("");
+  const r = savingsResult({ modo, inicial, aporte: contribution, meta: goal, tipoTasa: rateType, tasa, meses: months });
   const form = (
     <>
-      <Field label="¿Qué quieres calcular?"><Select value={modo} options={modosAhorro} onChange={setModo} /></Field>
+      <Field label="¿Qué quieres calcular?"><Select value={modo} options={savingsModes} onChange={setModo} /></Field>
       <AmountField label="Capital inicial" value={inicial} onChange={setInicial} />
       {modo === "saldo"
-        ? <AmountField label="Aporte mensual" value={aporte} onChange={setAporte} />
-        : <AmountField label="Meta de ahorro" value={meta} onChange={setMeta} />}
-      <TipoTasa value={tipoTasa} onChange={setTipoTasa} />
-      <Field label="Tasa (%)"><CampoDecimal value={tasa} onChange={setTasa} /></Field>
-      <Field label="Plazo en meses"><CampoMeses value={meses} onChange={setMeses} /></Field>
+        ? <AmountField label="Aporte mensual" value={contribution} onChange={setContribution} />
+        : <AmountField label="Meta de ahorro" value={goal} onChange={setGoal} />}
+      <RateTypeSelect value={rateType} onChange={setRateType} />
+      <Field label="Tasa (%)"><DecimalField value={tasa} onChange={setTasa} /></Field>
+      <Field label="Plazo en meses"><MonthsField value={months} onChange={setMonths} /></Field>
     </>
   );
   return (
-    <HerrFrame titulo="Ahorro y metas"
+    <ToolFrame titulo="Ahorro y metas"
       descripcion="Proyecta tu ahorro con aportes mensuales vencidos, o calcula cuánto aportar para llegar a una meta."
       form={form}>
-      {r ? <PanelFinanciero r={r} /> : <ResultadoVacio texto="Completa los datos para ver la proyección." />}
-    </HerrFrame>
+      {r ? <FinancialPanel r={r} /> : <EmptyResult texto="Completa los datos para ver la proyección." />}
+    </ToolFrame>
   );
 }

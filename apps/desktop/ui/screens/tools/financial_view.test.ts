@@ -1,24 +1,24 @@
 import { describe, expect, it } from "vitest";
 import {
-  calcularPrestamo, explicacionDeFilas, filasAmortizacion, leerPrestamo, resultadoAhorro, resultadoPrestamo,
-  resultadoTasas, type AhorroCampos, type PrestamoCampos,
+  calculateLoan, rowsExplanation, amortizationRows, readLoan, savingsResult, loanResult,
+  ratesResult, type SavingsFields, type LoanFields,
 } from "./financial_view";
 
-function prestamo(c: PrestamoCampos) {
-  const d = leerPrestamo(c);
+function loan(c: LoanFields) {
+  const d = readLoan(c);
   if (!d) return null;
-  const l = calcularPrestamo(d);
-  return l && { r: resultadoPrestamo(c, d.i, l), tabla: filasAmortizacion(l) };
+  const l = calculateLoan(d);
+  return l && { r: loanResult(c, d.i, l), tabla: amortizationRows(l) };
 }
 
-const base: PrestamoCampos = { monto: "10.000.000", tipoTasa: "EA", tasa: "24,5", meses: "12" };
+const base: LoanFields = { monto: "10.000.000", tipoTasa: "EA", tasa: "24,5", meses: "12" };
 
 describe("loan", () => {
   it("gives the instalment, totals and first row of the worked example", () => {
-    const out = prestamo(base)!;
+    const out = loan(base)!;
     expect(out.r.cifra).toBe("$ 936.497");
     expect(out.r.filas.map((f) => f.valor)).toEqual(["1,8429 %", "$ 11.237.960", "$ 1.237.960"]);
-    expect(explicacionDeFilas(out.r.filas))
+    expect(rowsExplanation(out.r.filas))
       .toBe("Tasa efectiva mensual: 1,8429 % · Total a pagar: $ 11.237.960 · Total de intereses: $ 1.237.960");
     expect(out.tabla[0]).toEqual(["1", "$ 184.291", "$ 752.206", "$ 9.247.794"]);
     expect(out.tabla).toHaveLength(12);
@@ -28,7 +28,7 @@ describe("loan", () => {
   });
 
   it("at rate 0 pays the principal in equal parts with no interest", () => {
-    const out = prestamo({ ...base, tasa: "0" })!;
+    const out = loan({ ...base, tasa: "0" })!;
     expect(out.r.monto).toBeCloseTo(10_000_000 / 12, 6);
     expect(out.tabla.every((row) => row[1] === "$ 0")).toBe(true);
     expect(out.tabla[11][3]).toBe("$ 0");
@@ -45,20 +45,20 @@ describe("loan", () => {
     ["a zero amount", { monto: "0" }, false],
     ["an EA rate below -100 %", { tasa: "-150" }, false],
   ])("with %s shows a result: %j", (_name, change, shown) => {
-    expect(prestamo({ ...base, ...change }) !== null).toBe(shown);
+    expect(loan({ ...base, ...change }) !== null).toBe(shown);
   });
 
   it.each([
     ["NMV", "24", 0.02],
     ["EM", "2", 0.02],
   ])("reads a %s rate as its monthly rate", (tipo, tasa, i) => {
-    expect(leerPrestamo({ ...base, tipoTasa: tipo as PrestamoCampos["tipoTasa"], tasa })!.i).toBeCloseTo(i, 12);
+    expect(readLoan({ ...base, tipoTasa: tipo as LoanFields["tipoTasa"], tasa })!.i).toBeCloseTo(i, 12);
   });
 });
 
 describe("rate conversion", () => {
   it("gives the equivalences of 28 EA", () => {
-    const r = resultadoTasas({ tipoTasa: "EA", tasa: "28" })!;
+    const r = ratesResult({ tipoTasa: "EA", tasa: "28" })!;
     expect([r.cifra, ...r.filas.map((f) => f.valor)]).toEqual(["28 %", "2,0785 %", "24,9417 %", "0,0677 %"]);
     expect(r.monto).toBeUndefined();
     expect(r.inputs).toEqual({ tasa: "28", tipoTasa: "EA" });
@@ -67,37 +67,37 @@ describe("rate conversion", () => {
   it.each([
     ["-50", true], ["-100", false], ["-120", false], ["", false], ["x", false],
   ])("EA %j shows a result: %j", (tasa, shown) => {
-    expect(resultadoTasas({ tipoTasa: "EA", tasa }) !== null).toBe(shown);
+    expect(ratesResult({ tipoTasa: "EA", tasa }) !== null).toBe(shown);
   });
 });
 
 describe("savings and goals", () => {
-  const ahorro: AhorroCampos = {
+  const savings: SavingsFields = {
     modo: "saldo", inicial: "1.000.000", aporte: "200.000", meta: "5.000.000", tipoTasa: "EA", tasa: "10", meses: "12",
   };
 
   it("projects the balance of the worked example", () => {
-    const r = resultadoAhorro(ahorro)!;
+    const r = savingsResult(savings)!;
     expect([r.cifra, ...r.filas.map((f) => f.valor)]).toEqual(["$ 3.608.107", "$ 3.400.000", "$ 208.107"]);
     expect(r.kind).toBe("ahorro");
     expect(r.inputs).toEqual({ inicial: "1.000.000", aporte: "200.000", tasa: "10", tipoTasa: "EA", meses: "12" });
   });
 
   it("finds the contribution for the goal of the worked example", () => {
-    const r = resultadoAhorro({ ...ahorro, modo: "meta" })!;
+    const r = savingsResult({ ...savings, modo: "meta" })!;
     expect([r.cifra, ...r.filas.map((f) => f.valor)]).toEqual(["$ 310.991", "$ 5.000.000", "$ 3.731.898"]);
     expect(r.kind).toBe("meta_ahorro");
     expect(r.inputs).toEqual({ inicial: "1.000.000", meta: "5.000.000", tasa: "10", tipoTasa: "EA", meses: "12" });
   });
 
   it("with only the initial capital shows the compound growth alone", () => {
-    const r = resultadoAhorro({ ...ahorro, aporte: "" })!;
+    const r = savingsResult({ ...savings, aporte: "" })!;
     expect(r.cifra).toBe("$ 1.100.000");
     expect(r.filas.map((f) => f.valor)).toEqual(["$ 1.000.000", "$ 100.000"]);
   });
 
   it("asks nothing of a goal already reached", () => {
-    expect(resultadoAhorro({ ...ahorro, modo: "meta", inicial: "9.000.000" })!.cifra).toBe("$ 0");
+    expect(savingsResult({ ...savings, modo: "meta", inicial: "9.000.000" })!.cifra).toBe("$ 0");
   });
 
   it.each([
@@ -107,10 +107,10 @@ describe("savings and goals", () => {
     ["an empty rate", { tasa: "" }],
     ["a negative rate", { tasa: "-2" }],
   ])("keeps the empty state with %s", (_name, change) => {
-    expect(resultadoAhorro({ ...ahorro, ...change } as AhorroCampos)).toBeNull();
+    expect(savingsResult({ ...savings, ...change } as SavingsFields)).toBeNull();
   });
 
   it("at rate 0 adds the contributions", () => {
-    expect(resultadoAhorro({ ...ahorro, tasa: "0", modo: "meta" })!.cifra).toBe("$ 333.333");
+    expect(savingsResult({ ...savings, tasa: "0", modo: "meta" })!.cifra).toBe("$ 333.333");
   });
 });

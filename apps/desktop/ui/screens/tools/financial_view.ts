@@ -8,100 +8,100 @@ import {
 import { amountFieldValue, pesos } from "../../base/format";
 import { monthsFieldValue, percent, readRate } from "./readings";
 
-export const FUNDAMENTO_FINANCIERO = "Cálculo financiero informativo: no corresponde a una norma tributaria.";
+export const FINANCIAL_GROUNDS = "Cálculo financiero informativo: no corresponde a una norma tributaria.";
 
-export interface FilaResultado {
+export interface ResultRow {
   concepto: string;
   valor: string;
 }
 
-export interface ResultadoFinanciero {
+export interface FinancialResult {
   kind: string;
   etiqueta: string;
   cifra: string;
   /** The headline amount in pesos; absent when the figure is not an amount. */
   monto?: number;
-  filas: FilaResultado[];
+  filas: ResultRow[];
   inputs: Record<string, string>;
 }
 
 /** The explanation a save records: "{concept}: {shown value}" joined by " · ". */
-export function explicacionDeFilas(filas: readonly FilaResultado[]): string {
+export function rowsExplanation(filas: readonly ResultRow[]): string {
   return filas.map((f) => f.concepto + ": " + f.valor).join(" · ");
 }
 
 /** The monthly rate of a rate field, or null when the field is empty or does not read. */
-function tasaMensual(tipo: RateType, texto: string): number | null {
-  if (texto.trim() === "") return null;
-  const r = readRate(texto);
+function monthlyRateOfField(tipo: RateType, text: string): number | null {
+  if (text.trim() === "") return null;
+  const r = readRate(text);
   if (r === null) return null;
   const i = monthlyRate(tipo, r);
   return Number.isFinite(i) ? i : null;
 }
 
-function plazoValido(meses: number): boolean {
-  return meses >= 1 && meses <= MAX_MONTHS;
+function validTerm(months: number): boolean {
+  return months >= 1 && months <= MAX_MONTHS;
 }
 
 const finite = (...values: number[]) => values.every(Number.isFinite);
 
 // --- loan ---------------------------------------------------------------------
 
-export interface PrestamoCampos {
+export interface LoanFields {
   monto: string;
   tipoTasa: RateType;
   tasa: string;
   meses: string;
 }
 
-export interface PrestamoDatos {
+export interface LoanData {
   principal: number;
   i: number;
   meses: number;
 }
 
-export function leerPrestamo(c: PrestamoCampos): PrestamoDatos | null {
+export function readLoan(c: LoanFields): LoanData | null {
   const principal = amountFieldValue(c.monto);
-  const meses = monthsFieldValue(c.meses);
-  const i = tasaMensual(c.tipoTasa, c.tasa);
-  if (!(principal > 0) || !Number.isFinite(principal) || !plazoValido(meses) || i === null || i < 0) return null;
-  return { principal, i, meses };
+  const months = monthsFieldValue(c.meses);
+  const i = monthlyRateOfField(c.tipoTasa, c.tasa);
+  if (!(principal > 0) || !Number.isFinite(principal) || !validTerm(months) || i === null || i < 0) return null;
+  return { principal, i, meses: months };
 }
 
-export function calcularPrestamo(d: PrestamoDatos): Loan | null {
+export function calculateLoan(d: LoanData): Loan | null {
   const result = loan(d.principal, d.i, d.meses);
   return finite(result.cuota, result.totalPagado) ? result : null;
 }
 
-export function resultadoPrestamo(c: PrestamoCampos, i: number, prestamo: Loan): ResultadoFinanciero {
+export function loanResult(c: LoanFields, i: number, loanPlan: Loan): FinancialResult {
   return {
     kind: "prestamo",
     etiqueta: "Cuota mensual",
-    cifra: pesos(prestamo.cuota),
-    monto: prestamo.cuota,
+    cifra: pesos(loanPlan.cuota),
+    monto: loanPlan.cuota,
     filas: [
       { concepto: "Tasa efectiva mensual", valor: percent(i) },
-      { concepto: "Total a pagar", valor: pesos(prestamo.totalPagado) },
-      { concepto: "Total de intereses", valor: pesos(prestamo.totalIntereses) },
+      { concepto: "Total a pagar", valor: pesos(loanPlan.totalPagado) },
+      { concepto: "Total de intereses", valor: pesos(loanPlan.totalIntereses) },
     ],
     inputs: { monto: c.monto, tasa: c.tasa, tipoTasa: c.tipoTasa, meses: c.meses },
   };
 }
 
 /** The schedule as shown: month, interest, principal and balance. */
-export function filasAmortizacion(prestamo: Loan): string[][] {
-  return prestamo.tabla.map((r) => [String(r.mes), pesos(r.interes), pesos(r.abono), pesos(r.saldo)]);
+export function amortizationRows(loanPlan: Loan): string[][] {
+  return loanPlan.tabla.map((r) => [String(r.mes), pesos(r.interes), pesos(r.abono), pesos(r.saldo)]);
 }
 
 // --- rate conversion ------------------------------------------------------------
 
-export interface TasasCampos {
+export interface RatesFields {
   tipoTasa: RateType;
   tasa: string;
 }
 
-export function resultadoTasas(c: TasasCampos): ResultadoFinanciero | null {
-  const i = tasaMensual(c.tipoTasa, c.tasa);
+export function ratesResult(c: RatesFields): FinancialResult | null {
+  const i = monthlyRateOfField(c.tipoTasa, c.tasa);
   if (i === null || !(i > -1)) return null;
   const e = rateEquivalences(i);
   if (!finite(e.efectivaAnual, e.nominalMensualAnual, e.efectivaDiaria)) return null;
@@ -120,15 +120,15 @@ export function resultadoTasas(c: TasasCampos): ResultadoFinanciero | null {
 
 // --- savings and goals ----------------------------------------------------------
 
-export type ModoAhorro = "saldo" | "meta";
+export type SavingsMode = "saldo" | "meta";
 
-export const modosAhorro: readonly { value: ModoAhorro; label: string }[] = [
+export const savingsModes: readonly { value: SavingsMode; label: string }[] = [
   { value: "saldo", label: "Cuánto tendré ahorrado" },
   { value: "meta", label: "Cuánto aportar para una meta" },
 ];
 
-export interface AhorroCampos {
-  modo: ModoAhorro;
+export interface SavingsFields {
+  modo: SavingsMode;
   inicial: string;
   aporte: string;
   meta: string;
@@ -137,14 +137,14 @@ export interface AhorroCampos {
   meses: string;
 }
 
-export function resultadoAhorro(c: AhorroCampos): ResultadoFinanciero | null {
-  const meses = monthsFieldValue(c.meses);
-  const i = tasaMensual(c.tipoTasa, c.tasa);
-  if (!plazoValido(meses) || i === null || i < 0) return null;
+export function savingsResult(c: SavingsFields): FinancialResult | null {
+  const months = monthsFieldValue(c.meses);
+  const i = monthlyRateOfField(c.tipoTasa, c.tasa);
+  if (!validTerm(months) || i === null || i < 0) return null;
   const inicial = amountFieldValue(c.inicial);
   if (c.modo === "saldo") {
     if (c.aporte === "" && c.inicial === "") return null;
-    const s = savingsBalance(inicial, amountFieldValue(c.aporte), i, meses);
+    const s = savingsBalance(inicial, amountFieldValue(c.aporte), i, months);
     if (!finite(s.saldo, s.aportado)) return null;
     return {
       kind: "ahorro",
@@ -159,16 +159,16 @@ export function resultadoAhorro(c: AhorroCampos): ResultadoFinanciero | null {
     };
   }
   if (c.meta === "") return null;
-  const meta = amountFieldValue(c.meta);
-  const g = savingsGoal(inicial, meta, i, meses);
-  if (!finite(g.aporte, g.totalAportado, meta)) return null;
+  const goal = amountFieldValue(c.meta);
+  const g = savingsGoal(inicial, goal, i, months);
+  if (!finite(g.aporte, g.totalAportado, goal)) return null;
   return {
     kind: "meta_ahorro",
     etiqueta: "Aporte mensual requerido",
     cifra: pesos(g.aporte),
     monto: g.aporte,
     filas: [
-      { concepto: "Meta", valor: pesos(meta) },
+      { concepto: "Meta", valor: pesos(goal) },
       { concepto: "Total aportado", valor: pesos(g.totalAportado) },
     ],
     inputs: { inicial: c.inicial, meta: c.meta, tasa: c.tasa, tipoTasa: c.tipoTasa, meses: c.meses },

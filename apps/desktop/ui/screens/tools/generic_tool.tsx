@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { Icon } from "../../base/icons";
 import type { ToolDefinition, ToolField, ToolResult } from "../../rules/tool_definitions";
 import { AmountField, Field, Select } from "../../base/form_kit";
-import { CampoDecimal, HerrFrame, BotonGuardar } from "./tool_frame";
+import { DecimalField, ToolFrame, SaveButton } from "./tool_frame";
 import { pesos } from "../../base/format";
 import { decimalEsCo } from "../../rules";
 
@@ -20,23 +20,23 @@ export function shownValue(r: ToolResult): string {
   return r.formato === "numero" ? decimalEsCo(r.valor, 3) : pesos(r.valor);
 }
 
-function Entrada({ campo, value, onChange }: { campo: ToolField; value: string; onChange: (v: string) => void }): VNode {
+function ToolInput({ campo, value, onChange }: { campo: ToolField; value: string; onChange: (v: string) => void }): VNode {
   if (campo.tipo === "moneda") return <AmountField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
   return (
     <Field label={campo.etiqueta} hint={campo.ayuda}>
       {campo.tipo === "opcion"
         ? <Select value={value} options={campo.opciones ?? []} onChange={onChange} />
-        : <CampoDecimal value={value} onChange={onChange} />}
+        : <DecimalField value={value} onChange={onChange} />}
     </Field>
   );
 }
 
-function BotonCopiar({ texto }: { texto: string }): VNode {
+function CopyButton({ texto }: { texto: string }): VNode {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
   // Outside a secure context there is no clipboard at all: that counts as a failure too.
-  const copiar = () => {
+  const copy = () => {
     const write = navigator.clipboard?.writeText(texto) ?? Promise.reject(new Error("sin portapapeles"));
     write.then(() => {
       setCopied(true);
@@ -45,14 +45,14 @@ function BotonCopiar({ texto }: { texto: string }): VNode {
     }, () => {});
   };
   return (
-    <button type="button" class="btn sec claro" onClick={copiar}>
+    <button type="button" class="btn sec claro" onClick={copy}>
       <Icon name="copiar" size={17} />
       {copied ? "Copiado" : "Copiar resultado"}
     </button>
   );
 }
 
-function Resultado({ def, r, valores }: { def: ToolDefinition; r: ToolResult; valores: Record<string, string> }): VNode {
+function ToolResultView({ def, r, valores }: { def: ToolDefinition; r: ToolResult; valores: Record<string, string> }): VNode {
   const shown = shownValue(r);
   return (
     <div class="res">
@@ -60,8 +60,8 @@ function Resultado({ def, r, valores }: { def: ToolDefinition; r: ToolResult; va
       <div class="res-valor">{shown}</div>
       <p class="res-exp">{r.explicacion}</p>
       <div class="res-botones">
-        <BotonCopiar texto={`${r.etiqueta}: ${shown}\n${r.explicacion}`} />
-        <BotonGuardar guardado={{
+        <CopyButton texto={`${r.etiqueta}: ${shown}\n${r.explicacion}`} />
+        <SaveButton guardado={{
           // A figure that is not pesos has no amount field: the label carries it, or it is lost.
           kind: def.kind, etiqueta: r.formato === "numero" ? `${r.etiqueta}: ${shown}` : r.etiqueta,
           monto: r.formato === "numero" ? undefined : r.valor,
@@ -72,22 +72,22 @@ function Resultado({ def, r, valores }: { def: ToolDefinition; r: ToolResult; va
   );
 }
 
-export function HerramientaGenerica({ def }: { def: ToolDefinition }): VNode {
-  const [valores, setValores] = useState(() => initialValues(def));
-  const r = def.calcular(valores);
+export function GenericTool({ def }: { def: ToolDefinition }): VNode {
+  const [values, setValues] = useState(() => initialValues(def));
+  const r = def.calcular(values);
   const form = def.campos.map((c) => (
-    <Entrada key={c.id} campo={c} value={valores[c.id] ?? ""} onChange={(v) => setValores((old) => ({ ...old, [c.id]: v }))} />
+    <ToolInput key={c.id} campo={c} value={values[c.id] ?? ""} onChange={(v) => setValues((old) => ({ ...old, [c.id]: v }))} />
   ));
   return (
-    <HerrFrame titulo={def.titulo} descripcion={def.descripcion} form={form}>
+    <ToolFrame titulo={def.titulo} descripcion={def.descripcion} form={form}>
       {r.problema !== undefined ? (
         <div class="res problema">
           <p class="res-titulo">Falta información</p>
           <p class="res-linea">{r.problema}</p>
         </div>
       ) : (
-        <Resultado def={def} r={r} valores={valores} />
+        <ToolResultView def={def} r={r} valores={values} />
       )}
-    </HerrFrame>
+    </ToolFrame>
   );
 }

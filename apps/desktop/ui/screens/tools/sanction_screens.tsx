@@ -7,24 +7,24 @@ import { todayLocal } from "../../base/format";
 import { correctionSanction } from "../../rules/correction";
 import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
-import type { CorrectionActuacion, LateFilingActuacion, Reduccion } from "../../rules/sanction_rules";
+import type { CorrectionActuacion, LateFilingActuacion, Reduction } from "../../rules/sanction_rules";
 import { AmountField, DateField, Field, Select } from "../../base/form_kit";
-import { BotonGuardar, HerrFrame, ResultadoVacio } from "./tool_frame";
+import { SaveButton, ToolFrame, EmptyResult } from "./tool_frame";
 import {
-  efectoConValor, ejecutarMotor, entradaCorreccion, entradaExtemporaneidad, entradaIntereses, etiquetaMonto,
-  guardadoDePanel, inputsCorreccion, inputsExtemporaneidad, inputsIntereses, opcionesActuacionCorreccion,
-  opcionesActuacionExtemporaneidad, opcionesBase, opcionesDeclaracion, opcionesEfecto, opcionesReduccion,
-  type PanelResultado, type TipoBase, type TipoEfecto,
+  effectWithValue, runEngine, correctionInput, lateFilingInput, interestInput, amountLabel,
+  panelSave, correctionInputs, lateFilingInputs, interestInputs, correctionActuacionOptions,
+  lateFilingActuacionOptions, baseOptions, declarationOptions, effectOptions, reductionOptions,
+  type ResultPanel, type LateFilingBaseKind, type EffectKind,
 } from "./sanction_view";
 
 interface PanelProps {
-  panel: PanelResultado;
+  panel: ResultPanel;
   titulo: string;
   kind: string;
   inputs: Record<string, string>;
 }
 
-function Desglose({ panel }: { panel: PanelResultado }): VNode | null {
+function Breakdown({ panel }: { panel: ResultPanel }): VNode | null {
   if (panel.desglose.length === 0) return null;
   return (
     <table class="desglose">
@@ -37,7 +37,7 @@ function Desglose({ panel }: { panel: PanelResultado }): VNode | null {
   );
 }
 
-function Cuerpo({ panel }: { panel: PanelResultado }): VNode {
+function PanelBody({ panel }: { panel: ResultPanel }): VNode {
   return (
     <>
       {panel.bloqueo && (
@@ -47,121 +47,121 @@ function Cuerpo({ panel }: { panel: PanelResultado }): VNode {
           {panel.bloqueo.alternativa && <p class="res-linea">{panel.bloqueo.alternativa}</p>}
         </>
       )}
-      <Desglose panel={panel} />
+      <Breakdown panel={panel} />
       {panel.advertencias.map((a, k) => <p key={k} class="advertencia">{a}</p>)}
     </>
   );
 }
 
 // Two components, so that the save button's state ends when a problem replaces the amount.
-function PanelConMonto({ panel, titulo, kind, inputs }: PanelProps): VNode {
+function AmountPanel({ panel, titulo, kind, inputs }: PanelProps): VNode {
   return (
     <div class="res">
       <div class="res-et">{titulo}</div>
       <div class="res-valor">{panel.cifra}</div>
-      <Cuerpo panel={panel} />
-      <div class="res-botones"><BotonGuardar guardado={guardadoDePanel(kind, titulo, panel, inputs)} /></div>
+      <PanelBody panel={panel} />
+      <div class="res-botones"><SaveButton guardado={panelSave(kind, titulo, panel, inputs)} /></div>
       {panel.fundamento && <p class="fundamentos">{panel.fundamento}</p>}
     </div>
   );
 }
 
-function PanelProblema({ panel }: { panel: PanelResultado }): VNode {
+function ProblemPanel({ panel }: { panel: ResultPanel }): VNode {
   return (
     <div class="res problema">
-      <Cuerpo panel={panel} />
+      <PanelBody panel={panel} />
       {panel.fundamento && <p class="fundamentos">{panel.fundamento}</p>}
     </div>
   );
 }
 
-function PanelMotor(props: PanelProps): VNode {
-  return props.panel.monto === undefined ? <PanelProblema panel={props.panel} /> : <PanelConMonto {...props} />;
+function EnginePanel(props: PanelProps): VNode {
+  return props.panel.monto === undefined ? <ProblemPanel panel={props.panel} /> : <AmountPanel {...props} />;
 }
 
-const REDUCCION = "Reducción del art. 640";
+const REDUCTION = "Reducción del art. 640";
 
 // A form's fields as one record, with a setter per field.
-function useCampos<T extends object>(initial: T | (() => T)) {
+function useFields<T extends object>(initial: T | (() => T)) {
   const [c, setC] = useState<T>(initial);
   const set = <K extends keyof T>(k: K) => (v: T[K]) => setC((old) => ({ ...old, [k]: v }));
   return [c, set] as const;
 }
 
-export function Extemporaneidad(): VNode {
-  const [c, set] = useCampos({
-    declaracion: opcionesDeclaracion[0].value, vencimiento: "", presentacion: "",
-    actuacion: "sin_emplazamiento" as LateFilingActuacion, base: "con_impuesto" as TipoBase, monto: "", saldoAFavor: "",
-    reduccion: "ninguna" as Reduccion,
+export function LateFilingTool(): VNode {
+  const [c, set] = useFields({
+    declaracion: declarationOptions[0].value, vencimiento: "", presentacion: "",
+    actuacion: "sin_emplazamiento" as LateFilingActuacion, base: "con_impuesto" as LateFilingBaseKind, monto: "", saldoAFavor: "",
+    reduccion: "ninguna" as Reduction,
   });
-  const entrada = entradaExtemporaneidad(c);
+  const entrada = lateFilingInput(c);
   const form = (
     <>
-      <Field label="Declaración"><Select value={c.declaracion} options={opcionesDeclaracion} onChange={set("declaracion")} /></Field>
+      <Field label="Declaración"><Select value={c.declaracion} options={declarationOptions} onChange={set("declaracion")} /></Field>
       <DateField label="Fecha de vencimiento" value={c.vencimiento} onChange={set("vencimiento")} />
       <DateField label="Fecha de presentación" value={c.presentacion} onChange={set("presentacion")} />
       <Field label="Actuación de la DIAN">
-        <Select value={c.actuacion} options={opcionesActuacionExtemporaneidad} onChange={set("actuacion")} />
+        <Select value={c.actuacion} options={lateFilingActuacionOptions} onChange={set("actuacion")} />
       </Field>
-      <Field label="Base de la sanción"><Select value={c.base} options={opcionesBase} onChange={set("base")} /></Field>
-      <AmountField label={etiquetaMonto[c.base]} value={c.monto} onChange={set("monto")} />
+      <Field label="Base de la sanción"><Select value={c.base} options={baseOptions} onChange={set("base")} /></Field>
+      <AmountField label={amountLabel[c.base]} value={c.monto} onChange={set("monto")} />
       {c.base !== "con_impuesto" && (
         <AmountField label="Saldo a favor (opcional)" value={c.saldoAFavor} onChange={set("saldoAFavor")} />
       )}
-      <Field label={REDUCCION} hint="Elige la que corresponde según tu criterio profesional.">
-        <Select value={c.reduccion} options={opcionesReduccion} onChange={set("reduccion")} />
+      <Field label={REDUCTION} hint="Elige la que corresponde según tu criterio profesional.">
+        <Select value={c.reduccion} options={reductionOptions} onChange={set("reduccion")} />
       </Field>
     </>
   );
   return (
-    <HerrFrame titulo="Sanción por extemporaneidad"
+    <ToolFrame titulo="Sanción por extemporaneidad"
       descripcion="Artículos 641 y 642 del Estatuto Tributario, con sanción mínima (art. 639) y reducción (art. 640)." form={form}>
       {entrada
-        ? <PanelMotor panel={ejecutarMotor(lateFilingSanction, entrada)} titulo="Sanción por extemporaneidad"
-            kind="extemporaneidad" inputs={inputsExtemporaneidad(c)} />
-        : <ResultadoVacio texto="Completa las fechas y la base para ver la sanción con su desglose." />}
-    </HerrFrame>
+        ? <EnginePanel panel={runEngine(lateFilingSanction, entrada)} titulo="Sanción por extemporaneidad"
+            kind="extemporaneidad" inputs={lateFilingInputs(c)} />
+        : <EmptyResult texto="Completa las fechas y la base para ver la sanción con su desglose." />}
+    </ToolFrame>
   );
 }
 
-export function Correccion(): VNode {
-  const [c, set] = useCampos({
-    declaracion: opcionesDeclaracion[0].value, vencimiento: "", inicial: "", correccion: "",
-    actuacion: "antes_emplazamiento" as CorrectionActuacion, efecto: "mayor_valor_a_pagar" as TipoEfecto, diferencia: "",
-    reduccion: "ninguna" as Reduccion,
+export function CorrectionTool(): VNode {
+  const [c, set] = useFields({
+    declaracion: declarationOptions[0].value, vencimiento: "", inicial: "", correccion: "",
+    actuacion: "antes_emplazamiento" as CorrectionActuacion, efecto: "mayor_valor_a_pagar" as EffectKind, diferencia: "",
+    reduccion: "ninguna" as Reduction,
   });
-  const entrada = entradaCorreccion(c);
+  const entrada = correctionInput(c);
   const form = (
     <>
-      <Field label="Declaración"><Select value={c.declaracion} options={opcionesDeclaracion} onChange={set("declaracion")} /></Field>
+      <Field label="Declaración"><Select value={c.declaracion} options={declarationOptions} onChange={set("declaracion")} /></Field>
       <DateField label="Fecha de vencimiento" value={c.vencimiento} onChange={set("vencimiento")} />
       <DateField label="Presentación de la declaración inicial" value={c.inicial} onChange={set("inicial")} />
       <DateField label="Fecha de la corrección" value={c.correccion} onChange={set("correccion")} />
       <Field label="Actuación de la DIAN">
-        <Select value={c.actuacion} options={opcionesActuacionCorreccion} onChange={set("actuacion")} />
+        <Select value={c.actuacion} options={correctionActuacionOptions} onChange={set("actuacion")} />
       </Field>
-      <Field label="Efecto de la corrección"><Select value={c.efecto} options={opcionesEfecto} onChange={set("efecto")} /></Field>
-      {efectoConValor(c.efecto) && (
+      <Field label="Efecto de la corrección"><Select value={c.efecto} options={effectOptions} onChange={set("efecto")} /></Field>
+      {effectWithValue(c.efecto) && (
         <AmountField label="Valor de la diferencia" value={c.diferencia} onChange={set("diferencia")} />
       )}
-      <Field label={REDUCCION}><Select value={c.reduccion} options={opcionesReduccion} onChange={set("reduccion")} /></Field>
+      <Field label={REDUCTION}><Select value={c.reduccion} options={reductionOptions} onChange={set("reduccion")} /></Field>
     </>
   );
   return (
-    <HerrFrame titulo="Sanción por corrección"
+    <ToolFrame titulo="Sanción por corrección"
       descripcion="Artículo 644 del Estatuto Tributario, con el incremento por inicial extemporánea y reducción del art. 640."
       form={form}>
       {entrada
-        ? <PanelMotor panel={ejecutarMotor(correctionSanction, entrada)} titulo="Sanción por corrección" kind="correccion"
-            inputs={inputsCorreccion(c)} />
-        : <ResultadoVacio texto="Completa las fechas y el efecto para ver la sanción con su desglose." />}
-    </HerrFrame>
+        ? <EnginePanel panel={runEngine(correctionSanction, entrada)} titulo="Sanción por corrección" kind="correccion"
+            inputs={correctionInputs(c)} />
+        : <EmptyResult texto="Completa las fechas y el efecto para ver la sanción con su desglose." />}
+    </ToolFrame>
   );
 }
 
-export function Intereses(): VNode {
-  const [c, set] = useCampos(() => ({ saldo: "", vence: "", paga: todayLocal(), abonosParciales: false }));
-  const entrada = entradaIntereses(c);
+export function InterestTool(): VNode {
+  const [c, set] = useFields(() => ({ saldo: "", vence: "", paga: todayLocal(), abonosParciales: false }));
+  const entrada = interestInput(c);
   const form = (
     <>
       <AmountField label="Saldo insoluto" value={c.saldo} onChange={set("saldo")} placeholder="Valor del impuesto o sanción" />
@@ -175,12 +175,12 @@ export function Intereses(): VNode {
     </>
   );
   return (
-    <HerrFrame titulo="Intereses de mora"
+    <ToolFrame titulo="Intereses de mora"
       descripcion="Artículos 634 y 635 del Estatuto Tributario, con la tasa verificada del período en que se paga." form={form}>
       {entrada
-        ? <PanelMotor panel={ejecutarMotor(moratoriumInterest, entrada)} titulo="Intereses moratorios" kind="intereses"
-            inputs={inputsIntereses(c)} />
-        : <ResultadoVacio texto="Escribe el saldo y las fechas para ver el cálculo con su desglose." />}
-    </HerrFrame>
+        ? <EnginePanel panel={runEngine(moratoriumInterest, entrada)} titulo="Intereses moratorios" kind="intereses"
+            inputs={interestInputs(c)} />
+        : <EmptyResult texto="Escribe el saldo y las fechas para ver el cálculo con su desglose." />}
+    </ToolFrame>
   );
 }

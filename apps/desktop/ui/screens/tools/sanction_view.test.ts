@@ -5,26 +5,26 @@ import { lateFilingSanction } from "../../rules/late_filing";
 import { moneyFromPesos } from "../../rules/money";
 import { amountFieldText } from "../../base/format";
 import {
-  DEMASIADO_GRANDE, ejecutarMotor, entradaCorreccion, entradaExtemporaneidad, entradaIntereses, fundamentoTexto,
-  guardadoDePanel, inputsExtemporaneidad, inputsIntereses, opcionesDeclaracion, panelDeResultado,
-  type CorreccionCampos, type ExtemporaneidadCampos, type InteresesCampos,
+  TOO_LARGE, runEngine, correctionInput, lateFilingInput, interestInput, fundamentoTexto,
+  panelSave, lateFilingInputs, interestInputs, declarationOptions, resultPanel,
+  type CorrectionFields, type LateFilingFields, type InterestFields,
 } from "./sanction_view";
 
-const tardia: ExtemporaneidadCampos = {
+const late: LateFilingFields = {
   declaracion: "renta", vencimiento: "2026-04-10", presentacion: "2026-06-15", actuacion: "sin_emplazamiento",
   base: "con_impuesto", monto: "10.000.000", saldoAFavor: "2.000.000", reduccion: "ninguna",
 };
 
 describe("late-filing form", () => {
   it("offers the general-regime declarations in their order", () => {
-    expect(opcionesDeclaracion.map((o) => o.label)).toEqual([
+    expect(declarationOptions.map((o) => o.label)).toEqual([
       "Renta", "IVA", "Retención en la fuente", "Impuesto Nacional al Consumo", "Otra declaración general",
     ]);
   });
 
   it("never passes a hidden balance in favour with a tax base, yet records its text", () => {
-    expect(entradaExtemporaneidad(tardia)!.base).toEqual({ tipo: "con_impuesto", impuestoORetencion: 10_000_000 });
-    expect(inputsExtemporaneidad(tardia)).toEqual({
+    expect(lateFilingInput(late)!.base).toEqual({ tipo: "con_impuesto", impuestoORetencion: 10_000_000 });
+    expect(lateFilingInputs(late)).toEqual({
       declaracion: "Renta", vencimiento: "2026-04-10", presentacion: "2026-06-15",
       actuacion: "Sin emplazamiento / inspección", base: "con_impuesto", monto: "10.000.000",
       saldoAFavor: "2.000.000", reduccion: "Sin reducción",
@@ -36,7 +36,7 @@ describe("late-filing form", () => {
     ["con_ingresos", "", { tipo: "con_ingresos", ingresosBrutos: 10_000_000 }],
     ["con_patrimonio", "0", { tipo: "con_patrimonio", patrimonioLiquidoAnioAnterior: 10_000_000, saldoAFavor: 0 }],
   ] as const)("with base %s and balance %j passes %j", (base, saldoAFavor, expected) => {
-    expect(entradaExtemporaneidad({ ...tardia, base, saldoAFavor })!.base).toEqual(expected);
+    expect(lateFilingInput({ ...late, base, saldoAFavor })!.base).toEqual(expected);
   });
 
   it.each([
@@ -44,71 +44,71 @@ describe("late-filing form", () => {
     ["no filing date", { presentacion: "" }],
     ["letters for an amount", { monto: amountFieldText("abc") }],
   ])("keeps the empty state with %s", (_n, change) => {
-    expect(entradaExtemporaneidad({ ...tardia, ...change })).toBeNull();
+    expect(lateFilingInput({ ...late, ...change })).toBeNull();
   });
 
   it("shows the engine's amount, breakdown and grounds and saves them", () => {
-    const panel = ejecutarMotor(lateFilingSanction, entradaExtemporaneidad(tardia)!);
+    const panel = runEngine(lateFilingSanction, lateFilingInput(late)!);
     expect(panel.monto).toBe(1_500_000);
     expect(panel.cifra).toBe("$ 1.500.000");
     expect(panel.bloqueo).toBeUndefined();
     expect(panel.desglose.at(-1)).toEqual({ concepto: "Sanción final", detalle: "", valor: "$ 1.500.000" });
     expect(panel.fundamento).toBe("Fundamento: Art. 641 E.T. · Art. 639 E.T.");
-    expect(guardadoDePanel("extemporaneidad", "Sanción por extemporaneidad", panel, {}).monto).toBe(1_500_000);
+    expect(panelSave("extemporaneidad", "Sanción por extemporaneidad", panel, {}).monto).toBe(1_500_000);
   });
 
   it("shows an unknown DIAN action as the engine's problem", () => {
-    const panel = ejecutarMotor(lateFilingSanction, entradaExtemporaneidad({ ...tardia, actuacion: "no_se" })!);
+    const panel = runEngine(lateFilingSanction, lateFilingInput({ ...late, actuacion: "no_se" })!);
     expect(panel.monto).toBeUndefined();
     expect(panel.bloqueo?.titulo).toBe("Falta saber si hubo emplazamiento o inspección");
     expect(panel.bloqueo?.alternativa).toBeDefined();
   });
 
   it("shows an amount beyond the exact range as too large instead of failing", () => {
-    const panel = ejecutarMotor(lateFilingSanction, entradaExtemporaneidad({ ...tardia, monto: "9".repeat(30) })!);
+    const panel = runEngine(lateFilingSanction, lateFilingInput({ ...late, monto: "9".repeat(30) })!);
     expect(panel.monto).toBeUndefined();
-    expect(panel.bloqueo).toEqual(DEMASIADO_GRANDE);
+    expect(panel.bloqueo).toEqual(TOO_LARGE);
   });
 });
 
 describe("correction form", () => {
-  const correccion: CorreccionCampos = {
+  const correction: CorrectionFields = {
     declaracion: "iva", vencimiento: "2026-03-10", inicial: "2026-03-10", correccion: "2026-05-20",
     actuacion: "antes_emplazamiento", efecto: "disminuye_valor_a_pagar", diferencia: "", reduccion: "ninguna",
   };
 
   it("runs a correction that lowers what is due as soon as the three dates are there", () => {
-    expect(entradaCorreccion(correccion)!.efecto).toEqual({ tipo: "disminuye_valor_a_pagar" });
-    expect(ejecutarMotor(correctionSanction, entradaCorreccion(correccion)!).bloqueo).toBeDefined();
+    expect(correctionInput(correction)!.efecto).toEqual({ tipo: "disminuye_valor_a_pagar" });
+    expect(runEngine(correctionSanction, correctionInput(correction)!).bloqueo).toBeDefined();
   });
 
   it("waits for the difference when the effect carries one", () => {
-    expect(entradaCorreccion({ ...correccion, efecto: "mayor_valor_a_pagar" })).toBeNull();
-    expect(entradaCorreccion({ ...correccion, efecto: "mayor_valor_a_pagar", diferencia: "5.000.000" })!.efecto)
+    expect(correctionInput({ ...correction, efecto: "mayor_valor_a_pagar" })).toBeNull();
+    expect(correctionInput({ ...correction, efecto: "mayor_valor_a_pagar", diferencia: "5.000.000" })!.efecto)
       .toEqual({ tipo: "mayor_valor_a_pagar", valor: 5_000_000 });
-    expect(entradaCorreccion({ ...correccion, correccion: "" })).toBeNull();
+    expect(correctionInput({ ...correction, correccion: "" })).toBeNull();
   });
 });
 
 describe("interest form", () => {
-  const intereses: InteresesCampos = { saldo: "1.000.000", vence: "2026-08-10", paga: "2026-08-10", abonosParciales: false };
+  const interest: InterestFields = { saldo: "1.000.000", vence: "2026-08-10", paga: "2026-08-10", abonosParciales: false };
 
   it("paid on the due date shows $ 0 with the engine's breakdown, and can be saved", () => {
-    const panel = ejecutarMotor(moratoriumInterest, entradaIntereses(intereses)!);
+    const panel = runEngine(moratoriumInterest, interestInput(interest)!);
     expect(panel.monto).toBe(0);
     expect(panel.cifra).toBe("$ 0");
     expect(panel.desglose.length).toBeGreaterThan(0);
   });
 
   it("with partial payments shows the problem variant", () => {
-    const panel = ejecutarMotor(moratoriumInterest, entradaIntereses({ ...intereses, abonosParciales: true })!);
+    const panel = runEngine(moratoriumInterest, interestInput({ ...interest, abonosParciales: true })!);
     expect(panel.monto).toBeUndefined();
     expect(panel.bloqueo?.titulo).toBe("ZUNDA todavía no calcula intereses con abonos parciales");
-    expect(inputsIntereses({ ...intereses, abonosParciales: true }).abonosParciales).toBe("sí");
+    expect(interestInputs({ ...interest, abonosParciales: true }).abonosParciales).toBe("sí");
   });
 
-  it.each([["0"], [""]])("waits for a balance above 0 (%j)", (saldo) => {
-    expect(entradaIntereses({ ...intereses, saldo })).toBeNull();
+  it.each([["0"], [""]])("waits for a balance above 0 (%j)", (balance) => {
+    expect(interestInput({ ...interest, saldo: balance })).toBeNull();
   });
 });
 
@@ -119,7 +119,7 @@ describe("result panel", () => {
   });
 
   it("writes detail and value cells only where the line has them", () => {
-    const panel = panelDeResultado({
+    const panel = resultPanel({
       estado: "PRODUCTIVE_VERIFIED", valor: moneyFromPesos(1500.5), fundamentos: [], advertencias: ["a", "b"],
       desglose: [{ concepto: "Retardo", detalle: "2 meses" }, { concepto: "Base", valor: moneyFromPesos(1000) }],
     });
@@ -127,6 +127,6 @@ describe("result panel", () => {
     expect(panel.desglose).toEqual([
       { concepto: "Retardo", detalle: "2 meses", valor: "" }, { concepto: "Base", detalle: "", valor: "$ 1.000" },
     ]);
-    expect(guardadoDePanel("intereses", "Intereses moratorios", panel, {}).explicacion).toBe("a b");
+    expect(panelSave("intereses", "Intereses moratorios", panel, {}).explicacion).toBe("a b");
   });
 });

@@ -12,15 +12,15 @@ import { nationalParameters } from "../../rules/national_values";
 import type { SanctionResult } from "../../rules/sanction_common";
 import {
   correctionActuacionLabels, lateFilingActuacionLabels, reductionLabels,
-  type CorrectionActuacion, type LateFilingActuacion, type Reduccion,
+  type CorrectionActuacion, type LateFilingActuacion, type Reduction,
 } from "../../rules/sanction_rules";
 import type { Blocker } from "../../rules/snapshot";
 import { buscarFuente } from "../../municipal/source_register";
-import type { Guardado } from "./calculation_record";
+import type { SaveOutcome } from "./calculation_record";
 import { amountFieldValue, pesos } from "../../base/format";
 import type { Option } from "../../base/form_kit";
 
-function opciones<T extends string>(labels: Readonly<Record<T, string>>): Option<T>[] {
+function toOptions<T extends string>(labels: Readonly<Record<T, string>>): Option<T>[] {
   return (Object.keys(labels) as T[]).map((value) => ({ value, label: labels[value] }));
 }
 
@@ -28,91 +28,91 @@ function labelOf<T extends string>(list: readonly Option<T>[], value: T): string
   return list.find((o) => o.value === value)?.label ?? value;
 }
 
-export const opcionesDeclaracion: readonly Option[] = opciones(declarationTypeLabels)
+export const declarationOptions: readonly Option[] = toOptions(declarationTypeLabels)
   .filter((o) => isGeneralRegimeDeclaration(o.value));
-export const opcionesActuacionExtemporaneidad = opciones<LateFilingActuacion>(lateFilingActuacionLabels);
-export const opcionesActuacionCorreccion = opciones<CorrectionActuacion>(correctionActuacionLabels);
-export const opcionesReduccion = opciones<Reduccion>(reductionLabels);
+export const lateFilingActuacionOptions = toOptions<LateFilingActuacion>(lateFilingActuacionLabels);
+export const correctionActuacionOptions = toOptions<CorrectionActuacion>(correctionActuacionLabels);
+export const reductionOptions = toOptions<Reduction>(reductionLabels);
 
-export type TipoBase = LateFilingBase["tipo"];
-export const opcionesBase: readonly Option<TipoBase>[] = [
+export type LateFilingBaseKind = LateFilingBase["tipo"];
+export const baseOptions: readonly Option<LateFilingBaseKind>[] = [
   { value: "con_impuesto", label: "Hay impuesto a cargo o retención" },
   { value: "con_ingresos", label: "No hay impuesto, hay ingresos" },
   { value: "con_patrimonio", label: "Sin impuesto ni ingresos (patrimonio)" },
 ];
-export const etiquetaMonto: Readonly<Record<TipoBase, string>> = {
+export const amountLabel: Readonly<Record<LateFilingBaseKind, string>> = {
   con_impuesto: "Impuesto o retención a cargo",
   con_ingresos: "Ingresos brutos",
   con_patrimonio: "Patrimonio líquido del año anterior",
 };
 
-export type TipoEfecto = CorrectionEffect["tipo"];
-export const opcionesEfecto: readonly Option<TipoEfecto>[] = [
+export type EffectKind = CorrectionEffect["tipo"];
+export const effectOptions: readonly Option<EffectKind>[] = [
   { value: "mayor_valor_a_pagar", label: "Aumenta el valor a pagar" },
   { value: "menor_saldo_a_favor", label: "Disminuye el saldo a favor" },
   { value: "disminuye_valor_a_pagar", label: "Disminuye el valor a pagar (no es art. 644)" },
   { value: "aumenta_saldo_a_favor", label: "Aumenta el saldo a favor (no es art. 644)" },
 ];
 
-export function efectoConValor(tipo: TipoEfecto): tipo is "mayor_valor_a_pagar" | "menor_saldo_a_favor" {
+export function effectWithValue(tipo: EffectKind): tipo is "mayor_valor_a_pagar" | "menor_saldo_a_favor" {
   return tipo === "mayor_valor_a_pagar" || tipo === "menor_saldo_a_favor";
 }
 
 // --- the forms ------------------------------------------------------------------
 
-export interface ExtemporaneidadCampos {
+export interface LateFilingFields {
   declaracion: string;
   vencimiento: string;
   presentacion: string;
   actuacion: LateFilingActuacion;
-  base: TipoBase;
+  base: LateFilingBaseKind;
   monto: string;
   saldoAFavor: string;
-  reduccion: Reduccion;
+  reduccion: Reduction;
 }
 
-export function entradaExtemporaneidad(c: ExtemporaneidadCampos): LateFilingInput | null {
+export function lateFilingInput(c: LateFilingFields): LateFilingInput | null {
   if (c.vencimiento === "" || c.presentacion === "" || c.monto === "") return null;
-  const monto = amountFieldValue(c.monto);
-  const saldo = c.saldoAFavor === "" ? {} : { saldoAFavor: amountFieldValue(c.saldoAFavor) };
+  const amount = amountFieldValue(c.monto);
+  const balance = c.saldoAFavor === "" ? {} : { saldoAFavor: amountFieldValue(c.saldoAFavor) };
   const base: LateFilingBase =
-    c.base === "con_impuesto" ? { tipo: "con_impuesto", impuestoORetencion: monto }
-    : c.base === "con_ingresos" ? { tipo: "con_ingresos", ingresosBrutos: monto, ...saldo }
-    : { tipo: "con_patrimonio", patrimonioLiquidoAnioAnterior: monto, ...saldo };
+    c.base === "con_impuesto" ? { tipo: "con_impuesto", impuestoORetencion: amount }
+    : c.base === "con_ingresos" ? { tipo: "con_ingresos", ingresosBrutos: amount, ...balance }
+    : { tipo: "con_patrimonio", patrimonioLiquidoAnioAnterior: amount, ...balance };
   return {
     tipoDeclaracion: c.declaracion, fechaVencimiento: c.vencimiento, fechaPresentacion: c.presentacion,
     actuacion: c.actuacion, base, reduccion: c.reduccion, parametros: nationalParameters,
   };
 }
 
-export function inputsExtemporaneidad(c: ExtemporaneidadCampos): Record<string, string> {
+export function lateFilingInputs(c: LateFilingFields): Record<string, string> {
   return {
-    declaracion: labelOf(opcionesDeclaracion, c.declaracion),
+    declaracion: labelOf(declarationOptions, c.declaracion),
     vencimiento: c.vencimiento,
     presentacion: c.presentacion,
-    actuacion: labelOf(opcionesActuacionExtemporaneidad, c.actuacion),
+    actuacion: labelOf(lateFilingActuacionOptions, c.actuacion),
     base: c.base,
     monto: c.monto,
     saldoAFavor: c.saldoAFavor,
-    reduccion: labelOf(opcionesReduccion, c.reduccion),
+    reduccion: labelOf(reductionOptions, c.reduccion),
   };
 }
 
-export interface CorreccionCampos {
+export interface CorrectionFields {
   declaracion: string;
   vencimiento: string;
   inicial: string;
   correccion: string;
   actuacion: CorrectionActuacion;
-  efecto: TipoEfecto;
+  efecto: EffectKind;
   diferencia: string;
-  reduccion: Reduccion;
+  reduccion: Reduction;
 }
 
-export function entradaCorreccion(c: CorreccionCampos): CorrectionInput | null {
+export function correctionInput(c: CorrectionFields): CorrectionInput | null {
   if (c.vencimiento === "" || c.inicial === "" || c.correccion === "") return null;
   let efecto: CorrectionEffect;
-  if (efectoConValor(c.efecto)) {
+  if (effectWithValue(c.efecto)) {
     if (c.diferencia === "") return null;
     efecto = { tipo: c.efecto, valor: amountFieldValue(c.diferencia) };
   } else {
@@ -124,59 +124,59 @@ export function entradaCorreccion(c: CorreccionCampos): CorrectionInput | null {
   };
 }
 
-export function inputsCorreccion(c: CorreccionCampos): Record<string, string> {
+export function correctionInputs(c: CorrectionFields): Record<string, string> {
   return {
-    declaracion: labelOf(opcionesDeclaracion, c.declaracion),
+    declaracion: labelOf(declarationOptions, c.declaracion),
     vencimiento: c.vencimiento,
     inicial: c.inicial,
     correccion: c.correccion,
-    actuacion: labelOf(opcionesActuacionCorreccion, c.actuacion),
-    efecto: labelOf(opcionesEfecto, c.efecto),
+    actuacion: labelOf(correctionActuacionOptions, c.actuacion),
+    efecto: labelOf(effectOptions, c.efecto),
     diferencia: c.diferencia,
-    reduccion: labelOf(opcionesReduccion, c.reduccion),
+    reduccion: labelOf(reductionOptions, c.reduccion),
   };
 }
 
-export interface InteresesCampos {
+export interface InterestFields {
   saldo: string;
   vence: string;
   paga: string;
   abonosParciales: boolean;
 }
 
-export function entradaIntereses(c: InteresesCampos): InterestInput | null {
-  const saldo = amountFieldValue(c.saldo);
-  if (!(saldo > 0) || c.vence === "" || c.paga === "") return null;
+export function interestInput(c: InterestFields): InterestInput | null {
+  const balance = amountFieldValue(c.saldo);
+  if (!(balance > 0) || c.vence === "" || c.paga === "") return null;
   return {
-    saldoInsoluto: saldo, fechaVencimiento: c.vence, fechaPago: c.paga, parametros: nationalParameters,
+    saldoInsoluto: balance, fechaVencimiento: c.vence, fechaPago: c.paga, parametros: nationalParameters,
     huboPagosParciales: c.abonosParciales,
   };
 }
 
-export function inputsIntereses(c: InteresesCampos): Record<string, string> {
+export function interestInputs(c: InterestFields): Record<string, string> {
   return { saldo: c.saldo, vence: c.vence, paga: c.paga, abonosParciales: c.abonosParciales ? "sí" : "no" };
 }
 
 // --- the result panel -------------------------------------------------------------
 
-export interface FilaDesglose {
+export interface BreakdownRow {
   concepto: string;
   detalle: string;
   valor: string;
 }
 
-export interface PanelResultado {
+export interface ResultPanel {
   /** The amount in pesos; absent when the engine gave none (the problem variant). */
   monto?: number;
   cifra: string;
   bloqueo?: Pick<Blocker, "titulo" | "explicacion" | "alternativa">;
-  desglose: FilaDesglose[];
+  desglose: BreakdownRow[];
   advertencias: string[];
   /** "Fundamento: …", or empty when the result cites nothing. */
   fundamento: string;
 }
 
-export const DEMASIADO_GRANDE: Pick<Blocker, "titulo" | "explicacion"> = {
+export const TOO_LARGE: Pick<Blocker, "titulo" | "explicacion"> = {
   titulo: "El valor es demasiado grande",
   explicacion:
     "ZUNDA calcula con exactitud importes de hasta 90.071.992.547.409 pesos. Revisa el valor escrito.",
@@ -189,15 +189,15 @@ export function fundamentoTexto(ids: readonly string[]): string {
   return "Fundamento: " + ids.map((id) => buscarFuente(id)?.referencia ?? id).join(" · ");
 }
 
-export function panelDeResultado(r: SanctionResult | InterestResult): PanelResultado {
-  const monto = r.valor === undefined ? undefined : moneyToPesos(r.valor);
-  const panel: PanelResultado = {
-    cifra: monto === undefined ? "" : pesos(monto),
+export function resultPanel(r: SanctionResult | InterestResult): ResultPanel {
+  const amount = r.valor === undefined ? undefined : moneyToPesos(r.valor);
+  const panel: ResultPanel = {
+    cifra: amount === undefined ? "" : pesos(amount),
     desglose: r.desglose.map((l) => ({ concepto: l.concepto, detalle: l.detalle ?? "", valor: shown(l.valor) })),
     advertencias: [...r.advertencias],
     fundamento: fundamentoTexto(r.fundamentos),
   };
-  if (monto !== undefined) panel.monto = monto;
+  if (amount !== undefined) panel.monto = amount;
   if (r.bloqueo) {
     const { titulo, explicacion, alternativa } = r.bloqueo;
     panel.bloqueo = alternativa === undefined ? { titulo, explicacion } : { titulo, explicacion, alternativa };
@@ -206,18 +206,18 @@ export function panelDeResultado(r: SanctionResult | InterestResult): PanelResul
 }
 
 /** Runs an engine; an amount the exact arithmetic cannot hold becomes a problem panel. */
-export function ejecutarMotor<I>(motor: (input: I) => SanctionResult | InterestResult, input: I): PanelResultado {
+export function runEngine<I>(engine: (input: I) => SanctionResult | InterestResult, input: I): ResultPanel {
   try {
-    return panelDeResultado(motor(input));
+    return resultPanel(engine(input));
   } catch (e) {
     if (!(e instanceof RangeError)) throw e;
-    return { cifra: "", bloqueo: { ...DEMASIADO_GRANDE }, desglose: [], advertencias: [], fundamento: "" };
+    return { cifra: "", bloqueo: { ...TOO_LARGE }, desglose: [], advertencias: [], fundamento: "" };
   }
 }
 
 /** What the save button records for a panel with an amount. */
-export function guardadoDePanel(
-  kind: string, etiqueta: string, panel: PanelResultado, inputs: Record<string, string>,
-): Guardado {
+export function panelSave(
+  kind: string, etiqueta: string, panel: ResultPanel, inputs: Record<string, string>,
+): SaveOutcome {
   return { kind, etiqueta, monto: panel.monto, explicacion: panel.advertencias.join(" "), inputs };
 }

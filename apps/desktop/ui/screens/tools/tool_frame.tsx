@@ -5,19 +5,19 @@ import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { saveLocalItem } from "../../base/commands";
 import { nowIso, newDeskId } from "../../base/payloads";
-import { calculationRecord, type Guardado } from "./calculation_record";
-import { explicacionDeFilas, FUNDAMENTO_FINANCIERO, type ResultadoFinanciero } from "./financial_view";
+import { calculationRecord, type SaveOutcome } from "./calculation_record";
+import { rowsExplanation, FINANCIAL_GROUNDS, type FinancialResult } from "./financial_view";
 import { monthsFieldText } from "./readings";
 import "./tools.css";
 
-export interface HerrFrameProps {
+export interface ToolFrameProps {
   titulo: string;
   descripcion: string;
   form: ComponentChildren;
   children: ComponentChildren;
 }
 
-export function HerrFrame({ titulo, descripcion, form, children }: HerrFrameProps): VNode {
+export function ToolFrame({ titulo, descripcion, form, children }: ToolFrameProps): VNode {
   return (
     <div class="herr">
       <div class="herr-cab">
@@ -32,11 +32,11 @@ export function HerrFrame({ titulo, descripcion, form, children }: HerrFrameProp
   );
 }
 
-type Cambio = (text: string) => void;
+type Change = (text: string) => void;
 
 // The months field drops every non-digit and is written back at once, so a refused
 // character never shows even when the kept text, and so the state, stays the same.
-export function CampoMeses({ id, value, onChange }: { id?: string; value: string; onChange: Cambio }): VNode {
+export function MonthsField({ id, value, onChange }: { id?: string; value: string; onChange: Change }): VNode {
   return <input id={id} type="text" inputMode="numeric" value={value} onInput={(e) => {
     const input = e.currentTarget;
     const kept = monthsFieldText(input.value);
@@ -45,23 +45,23 @@ export function CampoMeses({ id, value, onChange }: { id?: string; value: string
   }} />;
 }
 
-export function CampoDecimal({ id, value, onChange, placeholder }: { id?: string; value: string; onChange: Cambio; placeholder?: string }): VNode {
+export function DecimalField({ id, value, onChange, placeholder }: { id?: string; value: string; onChange: Change; placeholder?: string }): VNode {
   return <input id={id} type="text" inputMode="decimal" value={value} placeholder={placeholder}
     onInput={(e) => onChange(e.currentTarget.value)} />;
 }
 
-export function ResultadoVacio({ texto }: { texto: string }): VNode {
+export function EmptyResult({ texto }: { texto: string }): VNode {
   return <div class="res vacio-res">{texto}</div>;
 }
 
 // Its saved state lives as long as the panel that holds it: a panel that gives way
 // to the empty state or to a problem takes it along.
-export function BotonGuardar({ guardado }: { guardado: Guardado }): VNode {
+export function SaveButton({ guardado }: { guardado: SaveOutcome }): VNode {
   const control = useSaveControl("");
-  const guardar = () => void control.save(() => saveLocalItem("calculation", calculationRecord(guardado, newDeskId(), nowIso()), false));
+  const save = () => void control.save(() => saveLocalItem("calculation", calculationRecord(guardado, newDeskId(), nowIso()), false));
   return (
     <>
-      <button type="button" class="btn sec claro" disabled={control.saved || control.busy} onClick={guardar}>
+      <button type="button" class="btn sec claro" disabled={control.saved || control.busy} onClick={save}>
         {control.saved ? "Guardado en el historial" : "Guardar en el historial"}
       </button>
       {control.failure !== "" && <p class="res-fallo" role="status">{SAVE_FAILED}</p>}
@@ -69,7 +69,7 @@ export function BotonGuardar({ guardado }: { guardado: Guardado }): VNode {
   );
 }
 
-export function PanelFinanciero({ r }: { r: ResultadoFinanciero }): VNode {
+export function FinancialPanel({ r }: { r: FinancialResult }): VNode {
   return (
     <div class="res">
       <div class="res-et">{r.etiqueta}</div>
@@ -82,11 +82,11 @@ export function PanelFinanciero({ r }: { r: ResultadoFinanciero }): VNode {
         </tbody>
       </table>
       <div class="res-botones">
-        <BotonGuardar guardado={{
-          kind: r.kind, etiqueta: r.etiqueta, monto: r.monto, explicacion: explicacionDeFilas(r.filas), inputs: r.inputs,
+        <SaveButton guardado={{
+          kind: r.kind, etiqueta: r.etiqueta, monto: r.monto, explicacion: rowsExplanation(r.filas), inputs: r.inputs,
         }} />
       </div>
-      <p class="fundamentos">{FUNDAMENTO_FINANCIERO}</p>
+      <p class="fundamentos">{FINANCIAL_GROUNDS}</p>
     </div>
   );
 }

@@ -10,30 +10,30 @@ import { todayLocal } from "../../base/format";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import type { CalendarEntry } from "../../municipal/calendar_types";
-import { clasesNivel, etiquetasNivel, marcasEstado } from "../../municipal/calendar_types";
+import { levelClasses, levelLabels, statusMarks } from "../../municipal/calendar_types";
 import { Select, type Option } from "../../base/form_kit";
-import { ESTRELLA, filtrosIniciales, textoVence, tituloCorto, vistaCalendario, type FilaVista, type FiltrosCalendario, type Opcion } from "./calendar_view";
+import { STAR, initialCalendarFilters, dueText, shortTitle, calendarView, type CalendarViewRow, type CalendarFilters, type CalendarOption } from "./calendar_view";
 
-export interface CalendarioMunicipalProps {
+export interface MunicipalCalendarProps {
   perfiles: readonly TaxProfileView[];
   /** Saves the visible rows, in screen order; the calendar workbook by default. */
-  descargar?: (filas: readonly CalendarEntry[], hoy: string) => void;
+  descargar?: (filas: readonly CalendarEntry[], today: string) => void;
 }
 
 /** The calendar workbook in the Downloads folder; the notice tells how it went. */
-export function descargarCalendario(filas: readonly CalendarEntry[], hoy: string): void {
-  void buildAndSave(reportFileName("Calendario_ICA", hoy), () => buildWorkbook(calendarWorkbookSheets(filas, hoy)), "Excel");
+export function downloadCalendar(filas: readonly CalendarEntry[], today: string): void {
+  void buildAndSave(reportFileName("Calendario_ICA", today), () => buildWorkbook(calendarWorkbookSheets(filas, today)), "Excel");
 }
 
-const comoOpciones = (lista: readonly Opcion[]): Option[] => lista.map((o) => ({ value: o.valor, label: o.texto }));
+const asOptions = (list: readonly CalendarOption[]): Option[] => list.map((o) => ({ value: o.valor, label: o.texto }));
 
-function Fila({ fila }: { fila: FilaVista }): VNode {
+function CalendarRow({ fila }: { fila: CalendarViewRow }): VNode {
   const e = fila.entrada;
-  const marca = marcasEstado[fila.estado];
-  const vence = textoVence(e);
+  const marca = statusMarks[fila.estado];
+  const vence = dueText(e);
   return (
     <tr class={marca.clase}>
-      <td>{fila.estrella ? ESTRELLA : ""}{e.municipio}</td>
+      <td>{fila.estrella ? STAR : ""}{e.municipio}</td>
       <td>{e.obligacion}</td>
       <td>
         {e.periodo}
@@ -45,19 +45,19 @@ function Fila({ fila }: { fila: FilaVista }): VNode {
         {e.regla !== undefined ? <div class="nota">{e.regla}</div> : null}
       </td>
       <td>
-        <span class={clasesNivel[e.nivel]}>{etiquetasNivel[e.nivel]}</span>
-        <div class="tenue" title={e.fuente.titulo}>{tituloCorto(e.fuente.titulo)}</div>
+        <span class={levelClasses[e.nivel]}>{levelLabels[e.nivel]}</span>
+        <div class="tenue" title={e.fuente.titulo}>{shortTitle(e.fuente.titulo)}</div>
         {e.fuente.url !== undefined ? <BotonCopiarEnlace url={e.fuente.url} /> : null}
       </td>
     </tr>
   );
 }
 
-export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario }: CalendarioMunicipalProps): VNode {
-  const [filtros, setFiltros] = useState<FiltrosCalendario>(filtrosIniciales);
-  const hoy = todayLocal();
-  const v = vistaCalendario(perfiles, hoy, filtros);
-  const cambiar = (parte: Partial<FiltrosCalendario>) => setFiltros({ ...filtros, ...parte });
+export function MunicipalCalendar({ perfiles, descargar = downloadCalendar }: MunicipalCalendarProps): VNode {
+  const [filters, setFilters] = useState<CalendarFilters>(initialCalendarFilters);
+  const today = todayLocal();
+  const v = calendarView(perfiles, today, filters);
+  const changeFilters = (part: Partial<CalendarFilters>) => setFilters({ ...filters, ...part });
   return (
     <section class="calendario">
       <header>
@@ -68,17 +68,17 @@ export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario 
       <div role="group" aria-label="Filtros del calendario" class="filtros">
         <label>
           Municipio
-          <Select value={filtros.municipio} options={comoOpciones(v.opcionesMunicipio)} onChange={(municipio) => cambiar({ municipio })} />
+          <Select value={filters.municipio} options={asOptions(v.opcionesMunicipio)} onChange={(municipio) => changeFilters({ municipio })} />
         </label>
         <label>
           Obligación
-          <Select value={filtros.obligacion} options={comoOpciones(v.opcionesObligacion)} onChange={(obligacion) => cambiar({ obligacion })} />
+          <Select value={filters.obligacion} options={asOptions(v.opcionesObligacion)} onChange={(obligacion) => changeFilters({ obligacion })} />
         </label>
         <label>
-          <input type="checkbox" checked={filtros.mostrarVencidas} onChange={(ev) => cambiar({ mostrarVencidas: ev.currentTarget.checked })} />
+          <input type="checkbox" checked={filters.mostrarVencidas} onChange={(ev) => changeFilters({ mostrarVencidas: ev.currentTarget.checked })} />
           {v.etiquetaVencidas}
         </label>
-        <button type="button" class="btn" disabled={v.filas.length === 0} onClick={() => descargar(v.filas.map((f) => f.entrada), hoy)}>
+        <button type="button" class="btn" disabled={v.filas.length === 0} onClick={() => descargar(v.filas.map((f) => f.entrada), today)}>
           Descargar Excel
         </button>
       </div>
@@ -89,7 +89,7 @@ export function CalendarioMunicipal({ perfiles, descargar = descargarCalendario 
           <tr><th>Municipio</th><th>Obligación</th><th>Periodo</th><th>Vence</th><th>Qué tan firme es y de dónde sale</th></tr>
         </thead>
         <tbody>
-          {v.filas.map((f) => <Fila key={f.entrada.id} fila={f} />)}
+          {v.filas.map((f) => <CalendarRow key={f.entrada.id} fila={f} />)}
         </tbody>
       </table>
       </div>

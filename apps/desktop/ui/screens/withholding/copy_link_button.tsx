@@ -4,27 +4,27 @@ import type { VNode } from "preact";
 import { useEffect, useState } from "preact/hooks";
 import { Icon } from "../../base/icons";
 
-const AVISO_MS = 2500;
+const NOTICE_MS = 2500;
 
 export function BotonCopiarEnlace({ url, etiqueta = "Copiar enlace" }: { url: string; etiqueta?: string }): VNode {
-  const [copiado, setCopiado] = useState(false);
+  const [copied, setCopied] = useState(false);
   useEffect(() => {
-    if (!copiado) return undefined;
-    const t = setTimeout(() => setCopiado(false), AVISO_MS);
+    if (!copied) return undefined;
+    const t = setTimeout(() => setCopied(false), NOTICE_MS);
     return () => clearTimeout(t);
-  }, [copiado]);
-  const copiar = async () => {
+  }, [copied]);
+  const copy = async () => {
     try {
       await navigator.clipboard.writeText(url);
-      setCopiado(true);
+      setCopied(true);
     } catch {
       window.prompt("Copia el enlace", url);
     }
   };
   return (
-    <button type="button" class="btn sec" title={url} onClick={() => void copiar()}>
+    <button type="button" class="btn sec" title={url} onClick={() => void copy()}>
       <Icon name="copiar" size={17} />
-      {copiado ? "Enlace copiado" : etiqueta}
+      {copied ? "Enlace copiado" : etiqueta}
     </button>
   );
 }

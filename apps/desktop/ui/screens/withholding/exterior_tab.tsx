@@ -4,25 +4,25 @@ import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
 import type { TriState } from "../../rules";
 import { ejecutarPagoExterior } from "../../withholding/run";
-import { buscarCategoria408, buscarPais, categorias408, convenioInvocable, etiquetasConvenio, paisesConvenio } from "../../withholding/exterior_rules";
+import { buscarCategoria408, findCountry, categories408, convenioInvocable, treatyLabels, treatyCountries } from "../../withholding/exterior_rules";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { AmountField, Field, Select } from "../../base/form_kit";
-import { CampoFecha, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, SelectorPerfil, TarjetaResultado, enPesosEnteros, fechaSugerida, type Fecha } from "./tab_parts";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileSelector, TarjetaResultado, wholePesosHint, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
-const opcionesTratamiento = [
+const treatmentOptions = [
   { value: "sin_convenio", label: "Sin convenio (art. 408)" },
   { value: "con_convenio", label: "Con convenio" },
 ];
-const opcionesCategoria = [{ value: "", label: "Elige uno" }, ...categorias408.map((c) => ({ value: c.id, label: c.label }))];
-const opcionesPais = [
+const categoryOptions = [{ value: "", label: "Elige uno" }, ...categories408.map((c) => ({ value: c.id, label: c.label }))];
+const countryOptions = [
   { value: "", label: "Elige un país" },
-  ...paisesConvenio.map((p) => ({ value: p.code, label: `${p.pais} — ${etiquetasConvenio[p.tipo]}` })),
+  ...treatyCountries.map((p) => ({ value: p.code, label: `${p.pais} — ${treatyLabels[p.tipo]}` })),
 ];
 
-export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
+export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
   const [perfilId, setPerfilId] = useState("");
-  const [beneficiario, setBeneficiario] = useState("");
-  const [fecha, setFecha] = useState<Fecha>(fechaSugerida);
+  const [beneficiary, setBeneficiary] = useState("");
+  const [fecha, setFecha] = useState<PaymentDate>(suggestedPaymentDate);
   const [tratamiento, setTratamiento] = useState("sin_convenio");
   const [concepto, setConcepto] = useState("");
   const [paisCode, setPaisCode] = useState("");
@@ -33,36 +33,36 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
   const perfil = perfiles.find((p) => p.id === perfilId);
   const form = { ...fecha, tratamiento, concepto, paisCode, tarifaPorcentaje, articulo, noCooperante, baseTexto };
   const r = useMemo(() => ejecutarPagoExterior(form, new Date()), [JSON.stringify(form)]);
-  const pais = buscarPais(paisCode);
-  const categoria = buscarCategoria408(concepto);
-  const clave = JSON.stringify([perfilId, form]);
+  const country = findCountry(paisCode);
+  const category = buscarCategoria408(concepto);
+  const saveKey = JSON.stringify([perfilId, form]);
   return (
-    <Calculadora titulo="Pagos al exterior"
+    <Calculator titulo="Pagos al exterior"
       texto="Sin convenio, ZUNDA aplica el art. 408. Con convenio, la tarifa y el artículo los pones tú: ZUNDA no propone ninguna tarifa de convenio."
       formulario={<>
-        <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
+        <ProfileSelector perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
         <Field label="Beneficiario del exterior">
-          <input type="text" placeholder="Nombre" value={beneficiario} onInput={(e) => setBeneficiario(e.currentTarget.value)} />
+          <input type="text" placeholder="Nombre" value={beneficiary} onInput={(e) => setBeneficiary(e.currentTarget.value)} />
         </Field>
-        <CampoFecha valor={fecha} cambiar={setFecha} />
+        <PaymentDateField valor={fecha} cambiar={setFecha} />
         <Field label="Tratamiento">
-          <Select value={tratamiento} options={opcionesTratamiento} onChange={setTratamiento} />
+          <Select value={tratamiento} options={treatmentOptions} onChange={setTratamiento} />
         </Field>
         {tratamiento === "sin_convenio" ? (
           <>
-            <Field label="Concepto del pago" hint={categoria?.ayuda}>
-              <Select value={concepto} options={opcionesCategoria} onChange={setConcepto} />
+            <Field label="Concepto del pago" hint={category?.ayuda}>
+              <Select value={concepto} options={categoryOptions} onChange={setConcepto} />
             </Field>
-            <PreguntaTri etiqueta="¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?"
+            <TriQuestion etiqueta="¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?"
               valor={noCooperante} cambiar={setNoCooperante} orden={["unknown", "no", "yes"]} />
           </>
         ) : (
           <>
             <Field label="País del beneficiario" extra={<>
-              {pais && !convenioInvocable(pais) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
-              {pais?.nota !== undefined ? <span class="nota">{pais.nota}</span> : null}
+              {country && !convenioInvocable(country) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
+              {country?.nota !== undefined ? <span class="nota">{country.nota}</span> : null}
               </>}>
-                <Select value={paisCode} options={opcionesPais} onChange={setPaisCode} />
+                <Select value={paisCode} options={countryOptions} onChange={setPaisCode} />
               </Field>
               <Field label="Tarifa que fija el convenio (%) — la pones tú" extra={<>
                 {r.errorTarifa !== undefined ? <span class="nota ret-pendiente">{r.errorTarifa}</span> : null}
@@ -77,14 +77,14 @@ export function PestanaExterior({ perfiles }: { perfiles: readonly TaxProfileVie
             </>
           )}
           <AmountField label="Valor del pago o abono en cuenta" value={baseTexto} onChange={setBaseTexto} error={r.errorBase}
-            decimalRefusal={enPesosEnteros("el valor")} />
+            decimalRefusal={wholePesosHint("el valor")} />
       </>}
       resultado={<>
         {baseTexto !== "" ? <>
           <TarjetaResultado snapshot={r.snapshot} />
-          <ControlGuardar snapshot={r.snapshot} clave={clave}
-            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiario }} />
-        </> : <ResultadoPendiente texto="Escribe el valor del pago para calcular" />}
+          <ControlGuardar snapshot={r.snapshot} clave={saveKey}
+            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />
+        </> : <PendingResult texto="Escribe el valor del pago para calcular" />}
       </>} />
   );
 }

@@ -17,8 +17,8 @@ import { readHistorySnapshot } from "../../withholding/history";
 import { etiquetaEstado, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
 import { pesosEnteros } from "../../records/history_rows";
 import {
-  filasVisibles, filtrosHistorialIniciales, historialCsv, nombreCsvHistorial, perfilesDelHistorial, totalRetenido,
-  tributosDelFiltro, type FiltrosHistorial,
+  visibleRows, initialHistoryFilters, historialCsv, historyCsvName, historyProfiles, totalWithheld,
+  filterTributos, type HistoryFilters,
 } from "./history_view";
 import { TarjetaResultado } from "./tab_parts";
 
@@ -27,15 +27,15 @@ function pesos(minor: number | null): string {
   return p === null ? "" : `$ ${formatInteger(p)}`;
 }
 
-function descargarExcel(filas: readonly TaxHistoryRow[]): void {
+function downloadExcel(filas: readonly TaxHistoryRow[]): void {
   void buildAndSave(reportFileName("Historial_tributario", todayLocal()), () => buildWorkbook(historyWorkbookSheets(filas)), "Excel");
 }
 
-function descargarCsv(filas: readonly TaxHistoryRow[]): void {
-  void buildAndSave(nombreCsvHistorial(todayLocal()), () => utf8(historialCsv(filas)), "CSV");
+function downloadCsv(filas: readonly TaxHistoryRow[]): void {
+  void buildAndSave(historyCsvName(todayLocal()), () => utf8(historialCsv(filas)), "CSV");
 }
 
-function Detalle({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar: () => void; quitar: () => void; armado: boolean }): VNode {
+function HistoryDetail({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar: () => void; quitar: () => void; armado: boolean }): VNode {
   const snapshot = readHistorySnapshot(fila);
   return (
     <aside class="hist-detalle">
@@ -54,10 +54,10 @@ function Detalle({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar
   );
 }
 
-export function HistorialTributario({ historial, recargar }: { historial: readonly TaxHistoryRow[]; recargar: () => void }): VNode {
-  const [filtros, setFiltros] = useState<FiltrosHistorial>(filtrosHistorialIniciales);
-  const [elegida, setElegida] = useState<string | null>(null);
-  const [armado, setArmado] = useState(false);
+export function TaxHistoryScreen({ historial, recargar }: { historial: readonly TaxHistoryRow[]; recargar: () => void }): VNode {
+  const [filters, setFilters] = useState<HistoryFilters>(initialHistoryFilters);
+  const [chosen, setChosen] = useState<string | null>(null);
+  const [armed, setArmed] = useState(false);
 
   if (historial.length === 0) {
     return (
@@ -68,19 +68,19 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
     );
   }
 
-  const visibles = filasVisibles(historial, filtros);
-  const perfiles = perfilesDelHistorial(historial);
-  const detalle = visibles.find((f) => f.id === elegida);
-  const cambiar = (parte: Partial<FiltrosHistorial>) => setFiltros({ ...filtros, ...parte });
-  const quitar = (fila: TaxHistoryRow) => {
-    if (!armado) {
-      setArmado(true);
+  const visibles = visibleRows(historial, filters);
+  const perfiles = historyProfiles(historial);
+  const detalle = visibles.find((f) => f.id === chosen);
+  const changeFilters = (part: Partial<HistoryFilters>) => setFilters({ ...filters, ...part });
+  const removeRow = (row: TaxHistoryRow) => {
+    if (!armed) {
+      setArmed(true);
       return;
     }
     // A refused deletion leaves everything as it was, still armed.
-    deleteTaxSnapshot(fila.id).then(() => {
-      setElegida(null);
-      setArmado(false);
+    deleteTaxSnapshot(row.id).then(() => {
+      setChosen(null);
+      setArmed(false);
       recargar();
     }, () => {});
   };
@@ -90,32 +90,32 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
       <div class="hist-barra">
         <label class="hist-buscar">
           <Icon name="buscar" size={18} />
-          <input type="search" placeholder="Buscar proveedor, NIT, concepto o nota" value={filtros.busqueda}
-            onInput={(e) => cambiar({ busqueda: e.currentTarget.value })} />
+          <input type="search" placeholder="Buscar proveedor, NIT, concepto o nota" value={filters.busqueda}
+            onInput={(e) => changeFilters({ busqueda: e.currentTarget.value })} />
         </label>
-        <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => descargarExcel(visibles)}>Descargar Excel</button>
-        <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => descargarCsv(visibles)}>Descargar CSV</button>
+        <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => downloadExcel(visibles)}>Descargar Excel</button>
+        <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => downloadCsv(visibles)}>Descargar CSV</button>
       </div>
       <div role="group" aria-label="Filtros" class="hist-filtros">
         <label>
           Tributo
-          <Select value={filtros.tributo} onChange={(tributo) => cambiar({ tributo })}
-            options={[{ value: "", label: "Todos" }, ...tributosDelFiltro.map((t) => ({ value: t, label: etiquetaTributo(t) }))]} />
+          <Select value={filters.tributo} onChange={(tributo) => changeFilters({ tributo })}
+            options={[{ value: "", label: "Todos" }, ...filterTributos.map((t) => ({ value: t, label: etiquetaTributo(t) }))]} />
         </label>
         {perfiles.length > 0 ? (
           <label>
             Perfil
-            <Select value={filtros.perfil} onChange={(perfil) => cambiar({ perfil })}
+            <Select value={filters.perfil} onChange={(perfil) => changeFilters({ perfil })}
               options={[{ value: "", label: "Todos" }, ...perfiles.map((p) => ({ value: p, label: p }))]} />
           </label>
         ) : null}
         <label>
           Operación desde
-          <DateInput value={filtros.desde} onChange={(desde) => cambiar({ desde })} />
+          <DateInput value={filters.desde} onChange={(desde) => changeFilters({ desde })} />
         </label>
         <label>
           Hasta
-          <DateInput value={filtros.hasta} onChange={(hasta) => cambiar({ hasta })} />
+          <DateInput value={filters.hasta} onChange={(hasta) => changeFilters({ hasta })} />
         </label>
         <span class="tenue">{visibles.length} de {historial.length}</span>
       </div>
@@ -131,10 +131,10 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
             </thead>
             <tbody>
               {visibles.map((f) => (
-                <tr key={f.id} class={f.id === elegida ? "sel" : f.blocked ? "ev-vencido" : undefined}
+                <tr key={f.id} class={f.id === chosen ? "sel" : f.blocked ? "ev-vencido" : undefined}
                   onClick={() => {
-                    setElegida(f.id === elegida ? null : f.id);
-                    setArmado(false);
+                    setChosen(f.id === chosen ? null : f.id);
+                    setArmed(false);
                   }}>
                   <td>{f.operationDate ?? "—"}</td>
                   <td>{etiquetaTributo(f.tributo)}</td>
@@ -151,16 +151,16 @@ export function HistorialTributario({ historial, recargar }: { historial: readon
           {visibles.length === 0 ? <p class="vacio">Ningún resultado con estos filtros.</p> : null}
         </div>
         {detalle ? (
-          <Detalle fila={detalle} armado={armado} quitar={() => quitar(detalle)}
+          <HistoryDetail fila={detalle} armado={armed} quitar={() => removeRow(detalle)}
             cerrar={() => {
-              setElegida(null);
-              setArmado(false);
+              setChosen(null);
+              setArmed(false);
             }} />
         ) : null}
       </div>
       <div role="status" class="hist-totales">
         <span>{visibles.length} cálculo(s)</span>
-        <span>Retenido en lo filtrado <strong>{pesos(totalRetenido(visibles))}</strong></span>
+        <span>Retenido en lo filtrado <strong>{pesos(totalWithheld(visibles))}</strong></span>
         <span class="tenue">Los bloqueados no suman.</span>
       </div>
     </section>

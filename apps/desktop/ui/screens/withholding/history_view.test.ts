@@ -1,20 +1,20 @@
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import type { TaxHistoryRow } from "../../base/replies";
-import { filasVisibles, filtrosHistorialIniciales, historialCsv, perfilesDelHistorial, totalRetenido } from "./history_view";
+import { visibleRows, initialHistoryFilters, historialCsv, historyProfiles, totalWithheld } from "./history_view";
 
-function fila(parte: Partial<TaxHistoryRow>): TaxHistoryRow {
+function row(part: Partial<TaxHistoryRow>): TaxHistoryRow {
   return {
     id: "x", tributo: "retefuente", operationDate: "2026-03-01", calculatedAt: "2026-03-01T15:04:05.123Z", concept: "Servicios",
     baseMinor: 123456789, rate: 0.04, amountMinor: 4938272, state: "PRODUCTIVE_VERIFIED", blocked: false, ruleset: "RF", rulesetVersion: "1",
     profileId: null, profileName: null, supplierName: "Panadería Sol", supplierDocument: "900123", note: null, snapshotJson: "{}",
-    ...parte,
+    ...part,
   };
 }
 
 describe("history filters", () => {
-  const filas = [fila({ id: "a" }), fila({ id: "b", operationDate: null, supplierName: "Otro", tributo: "reteiva", profileName: "Zeta" }),
-    fila({ id: "c", operationDate: "2027-01-02", supplierName: "Taller", profileName: "Alfa", note: "factura 12" })];
-  const ids = (f: Partial<typeof filtrosHistorialIniciales>) => filasVisibles(filas, { ...filtrosHistorialIniciales, ...f }).map((r) => r.id);
+  const filas = [row({ id: "a" }), row({ id: "b", operationDate: null, supplierName: "Otro", tributo: "reteiva", profileName: "Zeta" }),
+    row({ id: "c", operationDate: "2027-01-02", supplierName: "Taller", profileName: "Alfa", note: "factura 12" })];
+  const ids = (f: Partial<typeof initialHistoryFilters>) => visibleRows(filas, { ...initialHistoryFilters, ...f }).map((r) => r.id);
 
   it.each([
     [{}, ["a", "b", "c"]],
@@ -26,11 +26,11 @@ describe("history filters", () => {
     [{ desde: "2026-01-01" }, ["a", "c"]],
     [{ hasta: "2026-12-31" }, ["a", "b"]],
     [{ desde: "2026-03-01", hasta: "2026-03-01" }, ["a"]],
-  ])("%j leaves %j", (f, esperado) => expect(ids(f)).toEqual(esperado));
+  ])("%j leaves %j", (f, expected) => expect(ids(f)).toEqual(expected));
 
   it("lists the distinct profile names by character code and sums only amounts", () => {
-    expect(perfilesDelHistorial([...filas, fila({ profileName: "alfa" }), fila({ profileName: "Alfa" })])).toEqual(["Alfa", "Zeta", "alfa"]);
-    expect(totalRetenido([fila({ amountMinor: 150 }), fila({ amountMinor: null, blocked: true }), fila({ amountMinor: 50 })])).toBe(200);
+    expect(historyProfiles([...filas, row({ profileName: "alfa" }), row({ profileName: "Alfa" })])).toEqual(["Alfa", "Zeta", "alfa"]);
+    expect(totalWithheld([row({ amountMinor: 150 }), row({ amountMinor: null, blocked: true }), row({ amountMinor: 50 })])).toBe(200);
   });
 });
 
@@ -39,7 +39,7 @@ describe("history CSV", () => {
   afterAll(() => { vi.unstubAllEnvs(); });
 
   it("starts with the byte order mark and the titles, ends every row with CR LF, quotes only what needs it", () => {
-    const csv = historialCsv([fila({ note: "factura 12; pagada" }), fila({ note: "uno, dos", concept: 'dijo "sí"' })]);
+    const csv = historialCsv([row({ note: "factura 12; pagada" }), row({ note: "uno, dos", concept: 'dijo "sí"' })]);
     expect(csv.startsWith("\uFEFFFecha de operación;Fecha de cálculo;Tributo;")).toBe(true);
     const filas = csv.slice(1).split("\r\n");
     expect(filas).toHaveLength(4);
@@ -52,11 +52,11 @@ describe("history CSV", () => {
   });
 
   it("writes a blocked row with an empty amount and an unreadable snapshot as such", () => {
-    const csv = historialCsv([fila({ amountMinor: null, blocked: true, state: "PENDING_REVIEW", snapshotJson: '{"snapshotVersion":3}' })]);
-    const celdas = csv.split("\r\n")[1].split(";");
-    expect(celdas[9]).toBe("");
-    expect(celdas[11]).toBe("Bloqueado: sin importe");
-    expect(celdas[17]).toBe("Snapshot ilegible");
+    const csv = historialCsv([row({ amountMinor: null, blocked: true, state: "PENDING_REVIEW", snapshotJson: '{"snapshotVersion":3}' })]);
+    const cells = csv.split("\r\n")[1].split(";");
+    expect(cells[9]).toBe("");
+    expect(cells[11]).toBe("Bloqueado: sin importe");
+    expect(cells[17]).toBe("Snapshot ilegible");
   });
 
   it.each([
@@ -67,9 +67,9 @@ describe("history CSV", () => {
     ["\tTab", "'\tTab"],
     ["\rRetorno", "\"'\rRetorno\""],
     ["Nota = otra", "Nota = otra"],
-  ])("writes the text %j as %j, never as a formula", (nota, celda) => {
-    const csv = historialCsv([fila({ note: nota, baseMinor: -250 })]);
-    expect(csv.slice(1).split("\r\n").slice(1, -1).join("\r\n").endsWith(`;${celda}`)).toBe(true);
+  ])("writes the text %j as %j, never as a formula", (nota, cell) => {
+    const csv = historialCsv([row({ note: nota, baseMinor: -250 })]);
+    expect(csv.slice(1).split("\r\n").slice(1, -1).join("\r\n").endsWith(`;${cell}`)).toBe(true);
     expect(csv.split("\r\n")[1].split(";")[7]).toBe("-2");
   });
 });

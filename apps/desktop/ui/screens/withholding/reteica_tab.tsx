@@ -8,15 +8,15 @@ import { buscarFuente } from "../../municipal/source_register";
 import { todayLocal } from "../../base/format";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
-import { ejecutarReteIca, type FormularioReteIca } from "../../municipal/ica_run";
+import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
-import { textoPreguntaIca } from "../../municipal/ica_types";
+import { icaQuestionText } from "../../municipal/ica_types";
 import { AmountField, Field, Select, type Option } from "../../base/form_kit";
-import { CampoFecha, ControlGuardar, Calculadora, PreguntaTri, ResultadoPendiente, RolDelPerfil, SelectorPerfil, TarjetaResultado, enPesosEnteros } from "./tab_parts";
-import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio, textoOpcionMunicipio } from "./reteica_view";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileRole, ProfileSelector, TarjetaResultado, wholePesosHint } from "./tab_parts";
+import { municipalityForProfile, icaMunicipalityOptions, municipalityHint, municipalityOptionText } from "./reteica_view";
 
 // Said once, above everything the register holds for the municipality.
-export const AVISO_INVESTIGACION_PENDIENTE =
+export const PENDING_RESEARCH_NOTICE =
   "La investigación de las normas municipales de ICA está pendiente. " +
   "Lo que sigue es lo que debes revisar en el documento oficial del municipio; no es información verificada.";
 
@@ -25,7 +25,7 @@ export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode |
   if (!jurisdiccion || (pendientes.length === 0 && hechosVerificados.length === 0)) return null;
   return (
     <div class="ret-ica">
-      <p class="nota">{AVISO_INVESTIGACION_PENDIENTE}</p>
+      <p class="nota">{PENDING_RESEARCH_NOTICE}</p>
       {pendientes.length > 0 ? (
         <details open={resultado.valor === undefined}>
           <summary>Qué falta ({pendientes.length})</summary>
@@ -58,65 +58,65 @@ export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode |
   );
 }
 
-const opcionesMunicipio = [
+const municipalityOptions = [
   { value: "", label: "Elige el municipio" },
-  ...municipiosIcaLista.map((m) => ({ value: m.daneCode, label: textoOpcionMunicipio(m) })),
+  ...icaMunicipalityOptions.map((m) => ({ value: m.daneCode, label: municipalityOptionText(m) })),
 ];
-const opcionesConcepto: readonly Option<FormularioReteIca["concepto"]>[] = [
+const conceptOptions: readonly Option<ReteIcaForm["concepto"]>[] = [
   { value: "", label: "Elige uno" }, { value: "compra", label: "Compra" }, { value: "servicio", label: "Servicio" },
 ];
 
-const formularioInicial = (): FormularioReteIca => ({
+const initialForm = (): ReteIcaForm => ({
   fecha: todayLocal(), fechaProcedencia: "suggested_default", municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown", proveedor: {},
 });
 
-export function PestanaReteIca({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
+export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
   const [perfilId, setPerfilId] = useState("");
-  const [form, setForm] = useState<FormularioReteIca>(formularioInicial);
+  const [form, setForm] = useState<ReteIcaForm>(initialForm);
   const perfil = perfiles.find((p) => p.id === perfilId);
   const r = useMemo(() => ejecutarReteIca(form, perfil, new Date()), [form, perfil]);
-  const cambiar = (parte: Partial<FormularioReteIca>) => setForm({ ...form, ...parte });
-  const clave = JSON.stringify([perfilId, form]);
+  const changeForm = (part: Partial<ReteIcaForm>) => setForm({ ...form, ...part });
+  const saveKey = JSON.stringify([perfilId, form]);
   return (
-    <Calculadora titulo="ReteICA"
+    <Calculator titulo="ReteICA"
       texto="La ReteICA la fija cada municipio: norma, base mínima, tarifa por actividad y vigencia. ZUNDA calcula solo con una parametrización verificada; si falta, dice «No determinada» y muestra qué encontró y qué falta."
       formulario={<>
-        <SelectorPerfil perfiles={perfiles} valor={perfilId} cambiar={(id) => {
+        <ProfileSelector perfiles={perfiles} valor={perfilId} cambiar={(id) => {
           setPerfilId(id);
-          cambiar({ municipio: municipioAlElegirPerfil(perfiles.find((p) => p.id === id), form.municipio) });
+          changeForm({ municipio: municipalityForProfile(perfiles.find((p) => p.id === id), form.municipio) });
         }} />
-        <Field label="Municipio donde se causa el impuesto" hint={pistaMunicipio(perfil, form.municipio)}>
-          <Select value={form.municipio} options={opcionesMunicipio} onChange={(municipio) => cambiar({ municipio })} />
+        <Field label="Municipio donde se causa el impuesto" hint={municipalityHint(perfil, form.municipio)}>
+          <Select value={form.municipio} options={municipalityOptions} onChange={(municipio) => changeForm({ municipio })} />
         </Field>
         {perfil && perfil.agenteIca !== "unknown"
-          ? <RolDelPerfil texto="Calidad de agente de ReteICA tomada del perfil: " valor={perfil.agenteIca} />
-          : <PreguntaTri etiqueta="¿El pagador es agente de retención de ICA en ese municipio?" valor={form.agente}
-            cambiar={(agente) => cambiar({ agente })} />}
-        <CampoFecha valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
-          cambiar={(f) => cambiar(f)} />
+          ? <ProfileRole texto="Calidad de agente de ReteICA tomada del perfil: " valor={perfil.agenteIca} />
+          : <TriQuestion etiqueta="¿El pagador es agente de retención de ICA en ese municipio?" valor={form.agente}
+            cambiar={(agente) => changeForm({ agente })} />}
+        <PaymentDateField valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
+          cambiar={(f) => changeForm(f)} />
         <Field label="Compra o servicio">
-          <Select value={form.concepto} options={opcionesConcepto} onChange={(concepto) => cambiar({ concepto })} />
+          <Select value={form.concepto} options={conceptOptions} onChange={(concepto) => changeForm({ concepto })} />
         </Field>
         <Field label="Actividad del proveedor (código CIIU)" hint="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT.">
           <input type="text" inputMode="numeric" maxLength={4} placeholder="Ej. 6920" value={form.ciiu}
             onInput={(e) => {
               const ciiu = e.currentTarget.value.replace(/\D/g, "").slice(0, 4);
               e.currentTarget.value = ciiu;
-              cambiar({ ciiu });
+              changeForm({ ciiu });
             }} />
         </Field>
-        <AmountField label="Base del pago (antes de IVA)" value={form.baseTexto} onChange={(baseTexto) => cambiar({ baseTexto })}
-          error={r.errorBase} decimalRefusal={enPesosEnteros("la base")} />
+        <AmountField label="Base del pago (antes de IVA)" value={form.baseTexto} onChange={(baseTexto) => changeForm({ baseTexto })}
+          error={r.errorBase} decimalRefusal={wholePesosHint("la base")} />
         {(r.resultado.preguntasProveedor ?? []).map((id) => (
-          <PreguntaTri key={id} etiqueta={textoPreguntaIca(id) ?? id} valor={form.proveedor[id] ?? "unknown"}
-            cambiar={(v: TriState) => cambiar({ proveedor: { ...form.proveedor, [id]: v } })} />
+          <TriQuestion key={id} etiqueta={icaQuestionText(id) ?? id} valor={form.proveedor[id] ?? "unknown"}
+            cambiar={(v: TriState) => changeForm({ proveedor: { ...form.proveedor, [id]: v } })} />
         ))}
       </>}
       resultado={<>
-        {form.baseTexto !== "" ? <TarjetaResultado snapshot={r.snapshot} /> : <ResultadoPendiente texto="Escribe la base para calcular" />}
+        {form.baseTexto !== "" ? <TarjetaResultado snapshot={r.snapshot} /> : <PendingResult texto="Escribe la base para calcular" />}
         <DetalleReteIca resultado={r.resultado} />
         {form.baseTexto === "" ? null : r.snapshot.valor !== undefined
-          ? <ControlGuardar snapshot={r.snapshot} clave={clave} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
+          ? <ControlGuardar snapshot={r.snapshot} clave={saveKey} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
           : <p class="nota">Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.</p>}
       </>} />
   );

@@ -2,25 +2,25 @@
 // the municipality a profile suggests, and the hint that joins the suggestion,
 // the profile's places not yet loaded and whether the chosen one can be calculated.
 import type { TaxProfileView } from "../../withholding/profiles";
-import { listaMunicipiosIca, municipiosDelPerfil, type OpcionMunicipioIca } from "../../municipal/ica_register";
+import { listaMunicipiosIca, municipiosDelPerfil, type IcaMunicipalityOption } from "../../municipal/ica_register";
 
-export const municipiosIcaLista: readonly OpcionMunicipioIca[] = listaMunicipiosIca();
+export const icaMunicipalityOptions: readonly IcaMunicipalityOption[] = listaMunicipiosIca();
 
-export function textoOpcionMunicipio(m: OpcionMunicipioIca): string {
+export function municipalityOptionText(m: IcaMunicipalityOption): string {
   return `${m.municipio} · ${m.departamento}${m.verificado ? "" : " — sin parametrización verificada"}`;
 }
 
 /** The DANE code of the profile's first known municipality, or the current choice kept. */
-export function municipioAlElegirPerfil(perfil: TaxProfileView | undefined, actual: string): string {
-  return municipiosDelPerfil(perfil).conocidos[0]?.daneCode ?? actual;
+export function municipalityForProfile(perfil: TaxProfileView | undefined, current: string): string {
+  return municipiosDelPerfil(perfil).conocidos[0]?.daneCode ?? current;
 }
 
-export function pistaMunicipio(perfil: TaxProfileView | undefined, municipio: string, lista: readonly OpcionMunicipioIca[] = municipiosIcaLista): string {
+export function municipalityHint(perfil: TaxProfileView | undefined, municipio: string, list: readonly IcaMunicipalityOption[] = icaMunicipalityOptions): string {
   const { conocidos, desconocidos } = municipiosDelPerfil(perfil);
-  const elegido = lista.find((m) => m.daneCode === municipio);
+  const chosen = list.find((m) => m.daneCode === municipio);
   return [
     conocidos.length > 0 ? "Sugerido del perfil. " : "",
     desconocidos.length > 0 ? `El perfil declara ${desconocidos.join(" y ")}: ZUNDA todavía no lo tiene cargado. ` : "",
-    elegido !== undefined && !elegido.verificado ? "Este municipio aún no se puede calcular." : `${lista.length} municipios cargados.`,
+    chosen !== undefined && !chosen.verificado ? "Este municipio aún no se puede calcular." : `${list.length} municipios cargados.`,
   ].join("");
 }

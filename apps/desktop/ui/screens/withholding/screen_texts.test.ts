@@ -4,8 +4,8 @@ import type { TaxProfileView } from "../../withholding/profiles";
 import { formatoTarifa } from "../../withholding/display_texts";
 import { amountFieldText } from "../../base/format";
 import { pesosTexto } from "./amount_input";
-import { municipioAlElegirPerfil, municipiosIcaLista, pistaMunicipio } from "./reteica_view";
-import { filasTarjeta, lineaMotivo } from "./result_card";
+import { municipalityForProfile, icaMunicipalityOptions, municipalityHint } from "./reteica_view";
+import { cardRows, reasonLine } from "./result_card";
 import { ejecutarRetefuente } from "../../withholding/run";
 import { crearSeleccion } from "../../withholding/retefuente_concepts";
 
@@ -34,13 +34,13 @@ describe("result card", () => {
   };
 
   it("lists only present rows, the VAT label, and no row for a breakdown line without value", () => {
-    expect(filasTarjeta(base)).toEqual([
+    expect(cardRows(base)).toEqual([
       { etiqueta: "Fecha de operación", valor: "2026-03-01" },
       { etiqueta: "IVA de la operación", valor: "$ 1.000" },
       { etiqueta: "Tarifa", valor: "15 %" },
       { etiqueta: "Retención", valor: "$ 150" },
     ]);
-    const exterior = filasTarjeta({ ...base, baseTipo: undefined, exterior: { tratamiento: "con_convenio", origenTarifa: "declarada_por_usuario", articuloConvenio: "art. 12" } });
+    const exterior = cardRows({ ...base, baseTipo: undefined, exterior: { tratamiento: "con_convenio", origenTarifa: "declarada_por_usuario", articuloConvenio: "art. 12" } });
     expect(exterior.map((f) => f.etiqueta)).toEqual(["Fecha de operación", "Base", "Tarifa (declarada por ti)", "Artículo del convenio", "Retención"]);
   });
 
@@ -48,7 +48,7 @@ describe("result card", () => {
     ["RETENCION_CALCULADA", "Retención a practicar."],
     ["BASE_BAJO_MINIMO", "Retención de $ 0: base bajo minimo."],
     [undefined, undefined],
-  ])("motivo %s reads %s", (m, t) => expect(lineaMotivo(m)).toBe(t));
+  ])("motivo %s reads %s", (m, t) => expect(reasonLine(m)).toBe(t));
 });
 
 describe("ReteICA municipality hint", () => {
@@ -58,13 +58,13 @@ describe("ReteICA municipality hint", () => {
 
   it("suggests Medellín from a profile and names the place not loaded", () => {
     const p = perfil(["Medellín, Antioquia", "Leticia, Amazonas"]);
-    const codigo = municipioAlElegirPerfil(p, "");
+    const codigo = municipalityForProfile(p, "");
     expect(codigo).toBe("05001");
-    expect(pistaMunicipio(p, codigo)).toBe(
+    expect(municipalityHint(p, codigo)).toBe(
       "Sugerido del perfil. El perfil declara Leticia, Amazonas: ZUNDA todavía no lo tiene cargado. Este municipio aún no se puede calcular.",
     );
-    expect(municipioAlElegirPerfil(perfil(["Leticia, Amazonas"]), "11001")).toBe("11001");
-    expect(pistaMunicipio(undefined, "")).toBe(`${municipiosIcaLista.length} municipios cargados.`);
+    expect(municipalityForProfile(perfil(["Leticia, Amazonas"]), "11001")).toBe("11001");
+    expect(municipalityHint(undefined, "")).toBe(`${icaMunicipalityOptions.length} municipios cargados.`);
   });
 });
 
@@ -78,7 +78,7 @@ describe("result card rows", () => {
       },
       seleccion: crearSeleccion("servicios", "general"),
     }, { ahora: new Date("2026-08-20T15:00:00Z") });
-    const filas = Object.fromEntries(filasTarjeta(snapshot).map((f) => [f.etiqueta, f.valor]));
+    const filas = Object.fromEntries(cardRows(snapshot).map((f) => [f.etiqueta, f.valor]));
     expect(filas.RuleSet).toBeUndefined();
     expect(filas.Reglas).toMatch(/^ReteFuente nacional, operaciones domésticas · versión \S+ · vigentes desde \d{4}-\d{2}-\d{2}$/);
     expect(filas.Regla).toBe("Servicio general no calificado");

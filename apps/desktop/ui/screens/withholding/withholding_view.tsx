@@ -5,19 +5,19 @@ import { useEffect, useMemo, useState } from "preact/hooks";
 import type { SectionRecord } from "../../base/records_model";
 import type { TaxHistoryRow } from "../../base/replies";
 import { perfilesTributarios } from "../../withholding/profiles";
-import { CalendarioMunicipal } from "./calendar_tab";
-import { HistorialTributario } from "./history_tab";
-import { PestanaExterior } from "./exterior_tab";
-import { PestanaReteIca } from "./reteica_tab";
-import { PestanaReteIva } from "./reteiva_tab";
-import { PestanaRetefuente } from "./retefuente_tab";
+import { MunicipalCalendar } from "./calendar_tab";
+import { TaxHistoryScreen } from "./history_tab";
+import { ExteriorTab } from "./exterior_tab";
+import { ReteIcaTab } from "./reteica_tab";
+import { ReteIvaTab } from "./reteiva_tab";
+import { RetefuenteTab } from "./retefuente_tab";
 import "./withholding.css";
 
 // The sub-tab with which the withholding screens open.
-export type SubPestana = "retefuente" | "reteiva" | "exterior" | "reteica" | "calendario" | "historial";
-export type PestanaRetenciones = SubPestana;
+export type SubTab = "retefuente" | "reteiva" | "exterior" | "reteica" | "calendario" | "historial";
+export type WithholdingTab = SubTab;
 
-const pestanas: readonly { id: SubPestana; titulo: string }[] = [
+const tabs: readonly { id: SubTab; titulo: string }[] = [
   { id: "retefuente", titulo: "ReteFuente" },
   { id: "reteiva", titulo: "ReteIVA" },
   { id: "exterior", titulo: "Pagos al exterior" },
@@ -26,37 +26,37 @@ const pestanas: readonly { id: SubPestana; titulo: string }[] = [
   { id: "historial", titulo: "Historial" },
 ];
 
-export interface RetencionesProps {
-  inicial?: PestanaRetenciones;
+export interface WithholdingViewProps {
+  inicial?: WithholdingTab;
   perfiles: readonly SectionRecord[];
   proveedores: readonly SectionRecord[];
   historial: readonly TaxHistoryRow[];
   recargar: () => void;
   /** Told of every tab chosen on the bar, so the sheet's title can follow it. */
-  alCambiar?: (p: SubPestana) => void;
+  alCambiar?: (p: SubTab) => void;
 }
 
-export function Retenciones({ inicial = "retefuente", perfiles, proveedores, historial, recargar, alCambiar }: RetencionesProps): VNode {
-  const [activa, setActiva] = useState<SubPestana>(inicial);
+export function WithholdingView({ inicial = "retefuente", perfiles, proveedores, historial, recargar, alCambiar }: WithholdingViewProps): VNode {
+  const [active, setActive] = useState<SubTab>(inicial);
   // Asking again for the tab asked for last time keeps the one chosen on the bar.
-  useEffect(() => setActiva(inicial), [inicial]);
-  const tributarios = useMemo(() => perfilesTributarios(perfiles), [perfiles]);
+  useEffect(() => setActive(inicial), [inicial]);
+  const taxProfiles = useMemo(() => perfilesTributarios(perfiles), [perfiles]);
   return (
     <div class="retenciones">
       <div role="tablist" aria-label="Retenciones" class="ret-barra">
-        {pestanas.map((p) => (
-          <button key={p.id} type="button" role="tab" aria-selected={p.id === activa} onClick={() => { setActiva(p.id); alCambiar?.(p.id); }}>
+        {tabs.map((p) => (
+          <button key={p.id} type="button" role="tab" aria-selected={p.id === active} onClick={() => { setActive(p.id); alCambiar?.(p.id); }}>
             {p.titulo}{p.id === "historial" ? ` (${historial.length})` : ""}
           </button>
         ))}
       </div>
       <div role="tabpanel">
-        {activa === "retefuente" ? <PestanaRetefuente perfiles={tributarios} proveedores={proveedores} historial={historial} /> : null}
-        {activa === "reteiva" ? <PestanaReteIva perfiles={tributarios} /> : null}
-        {activa === "exterior" ? <PestanaExterior perfiles={tributarios} /> : null}
-        {activa === "reteica" ? <PestanaReteIca perfiles={tributarios} /> : null}
-        {activa === "calendario" ? <CalendarioMunicipal perfiles={tributarios} /> : null}
-        {activa === "historial" ? <HistorialTributario historial={historial} recargar={recargar} /> : null}
+        {active === "retefuente" ? <RetefuenteTab perfiles={taxProfiles} proveedores={proveedores} historial={historial} /> : null}
+        {active === "reteiva" ? <ReteIvaTab perfiles={taxProfiles} /> : null}
+        {active === "exterior" ? <ExteriorTab perfiles={taxProfiles} /> : null}
+        {active === "reteica" ? <ReteIcaTab perfiles={taxProfiles} /> : null}
+        {active === "calendario" ? <MunicipalCalendar perfiles={taxProfiles} /> : null}
+        {active === "historial" ? <TaxHistoryScreen historial={historial} recargar={recargar} /> : null}
       </div>
     </div>
   );
