@@ -6,7 +6,7 @@ const perfil = (municipios: string[]): TaxProfileView => ({
   id: "p", nombre: "P", documento: "", agenteRenta: "unknown", simple: "unknown", agenteIva: "unknown", agenteIca: "unknown", municipios, actividad: "",
 });
 
-describe("vistaCalendario", () => {
+describe("calendarView", () => {
   it("hides past rows on 2026-03-05 until asked, and says how many", () => {
     const v = calendarView([], "2026-03-05", initialCalendarFilters);
     const ids = v.filas.map((f) => f.entrada.id);
