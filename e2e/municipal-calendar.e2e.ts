@@ -45,9 +45,9 @@ describe("calendar sub-tab", () => {
     const etiqueta = await page.locator("#cal label", { has: checkbox }).innerText();
     const hidden = Number(/\((\d+) ocultas\)/.exec(etiqueta)?.[1]);
     expect(hidden).toBeGreaterThan(0);
-    const visibles = await filas().count();
-    expect(visibles + hidden).toBe(79);
-    await expect(page.locator("#cal").innerText()).resolves.toContain(`${visibles} fecha(s) · 79 leídas en total de 17 municipios.`);
+    const shownCount = await filas().count();
+    expect(shownCount + hidden).toBe(79);
+    await expect(page.locator("#cal").innerText()).resolves.toContain(`${shownCount} fecha(s) · 79 leídas en total de 17 municipios.`);
     await expect(page.locator("#cal option", { hasText: "★ Medellín (19)" }).count()).resolves.toBe(1);
     const medellin = filas().filter({ hasText: "★ Medellín" }).filter({ hasText: "Bimestre 1" }).filter({ hasText: "ReteICA" });
     await expect(medellin.first().getAttribute("class")).resolves.toBe("ev-pronto");

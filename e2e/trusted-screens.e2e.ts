@@ -123,26 +123,26 @@ describe.each(SIZES)("at %o", (size) => {
     expect(await page.getByLabel("Fecha del pago o abono en cuenta").inputValue()).toBe("21/08/2026");
     await railEntry(page, "Sanción por extemporaneidad").click();
     const vence = page.getByLabel("Fecha de vencimiento");
-    const presenta = page.getByLabel("Fecha de presentación");
+    const filingDate = page.getByLabel("Fecha de presentación");
     const looks = (l: Locator) => l.evaluate((e: HTMLInputElement) =>
       ({ type: e.type, value: e.value, placeholder: e.placeholder, empty: e.matches(":placeholder-shown") }));
     expect(await looks(vence)).toEqual({ type: "text", value: "", placeholder: "dd/mm/aaaa", empty: true });
     // Key by key the slashes come by themselves; a short day or month is padded on leaving the field.
     await vence.pressSequentially("10042026");
     expect(await vence.inputValue()).toBe("10/04/2026");
-    await presenta.pressSequentially("15/6/2026");
-    await presenta.press("Tab");
-    expect(await presenta.inputValue()).toBe("15/06/2026");
+    await filingDate.pressSequentially("15/6/2026");
+    await filingDate.press("Tab");
+    expect(await filingDate.inputValue()).toBe("15/06/2026");
     await page.getByLabel("Impuesto o retención a cargo").fill("10000000");
     // The figure the same dates gave when picked in the browser's own date input.
     expect(await page.locator(".res .res-valor").innerText()).toBe("$ 1.500.000");
     await shot(page, "trust-dates", size);
-    await presenta.fill("31/02/2026");
+    await filingDate.fill("31/02/2026");
     await page.getByText("Esa fecha no existe en el calendario: 31/02/2026.").waitFor();
     expect(await page.locator(".herr-res").innerText()).toBe("Completa las fechas y la base para ver la sanción con su desglose.");
     await shot(page, "trust-dates-wrong", size);
-    await presenta.fill("");
-    expect(await looks(presenta)).toEqual({ type: "text", value: "", placeholder: "dd/mm/aaaa", empty: true });
+    await filingDate.fill("");
+    expect(await looks(filingDate)).toEqual({ type: "text", value: "", placeholder: "dd/mm/aaaa", empty: true });
     await page.close();
   });
 

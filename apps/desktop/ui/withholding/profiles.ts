@@ -21,8 +21,8 @@ function role(valor: unknown): TriState {
   return valor === "yes" || valor === "no" ? valor : "unknown";
 }
 
-function joinParts(parts: unknown[], separador: string): string {
-  return parts.map(textOf).filter((p) => p !== "").join(separador);
+function joinParts(parts: unknown[], separator: string): string {
+  return parts.map(textOf).filter((p) => p !== "").join(separator);
 }
 
 function municipios(d: Readonly<Record<string, unknown>>): string[] {

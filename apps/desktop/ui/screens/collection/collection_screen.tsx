@@ -35,13 +35,13 @@ function StatusMessage({ mensaje }: { mensaje: Message | null }): VNode | null {
   return <p class={mensaje.error ? "recibir-msg error" : "recibir-msg"} role="status">{mensaje.texto}</p>;
 }
 
-function PasswordField({ etiqueta, valor, nueva, cambiar }: {
-  etiqueta: string; valor: string; nueva: boolean; cambiar: (v: string) => void;
+function PasswordField({ etiqueta, valor, nueva, onChange }: {
+  etiqueta: string; valor: string; nueva: boolean; onChange: (v: string) => void;
 }): VNode {
   return (
     <label class="campo">
       {etiqueta}
-      <input type="password" autocomplete={nueva ? "new-password" : "off"} value={valor} onInput={(e) => cambiar(e.currentTarget.value)} />
+      <input type="password" autocomplete={nueva ? "new-password" : "off"} value={valor} onInput={(e) => onChange(e.currentTarget.value)} />
     </label>
   );
 }
@@ -230,8 +230,8 @@ export function CollectionScreen({
         {active && estado.activaRespaldada && <p class="tenue">{backupLine(estado, earlier)}</p>}
         {active && (
           <>
-            <PasswordField etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={password} nueva cambiar={setPassword} />
-            <PasswordField etiqueta="Repite la contraseña" valor={repeated} nueva cambiar={setRepeated} />
+            <PasswordField etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={password} nueva onChange={setPassword} />
+            <PasswordField etiqueta="Repite la contraseña" valor={repeated} nueva onChange={setRepeated} />
             <div>
               <button type="button" class="btn" disabled={!canSaveBackup(password, repeated)} onClick={() => void backUp()}>Guardar respaldo</button>
             </div>
@@ -243,7 +243,7 @@ export function CollectionScreen({
           Archivo de respaldo (.zuzazado)
           <input ref={fileRef} type="file" accept=".zuzazado,.txt" onChange={(e) => void chooseFile(e.currentTarget)} />
         </label>
-        <PasswordField etiqueta="Contraseña del respaldo" valor={restorePassword} nueva={false} cambiar={setRestorePassword} />
+        <PasswordField etiqueta="Contraseña del respaldo" valor={restorePassword} nueva={false} onChange={setRestorePassword} />
         <div>
           <button type="button" class="btn sec" disabled={!canRestore(file, restorePassword)} onClick={() => void restore()}>Restaurar</button>
         </div>

@@ -13,11 +13,11 @@ export interface RecordActionsProps {
   pestana: SectionId;
   registro: SectionRecord;
   duenio: string | null;
-  onEditar: () => void;
-  onHecho: () => void;
+  onEdit: () => void;
+  onDone: () => void;
 }
 
-export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: RecordActionsProps): VNode {
+export function RecordActions({ pestana, registro, duenio, onEdit, onDone }: RecordActionsProps): VNode {
   const [armed, setArmed] = useState(false);
   const [error, setError] = useState("");
   const d = registro.d;
@@ -42,7 +42,7 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
     }
     if (await save(remove(pestana, registro, nowIso()))) {
       setArmed(false);
-      onHecho();
+      onDone();
     }
   };
 
@@ -55,7 +55,7 @@ export function RecordActions({ pestana, registro, duenio, onEditar, onHecho }: 
         {canReopen(pestana, d) && (
           <button type="button" class="btn sec peq" onClick={() => void save(reopen(registro, nowIso()))}>Reabrir</button>
         )}
-        {canEdit(pestana, d, duenio) && <button type="button" class="btn sec peq" onClick={onEditar}>Editar</button>}
+        {canEdit(pestana, d, duenio) && <button type="button" class="btn sec peq" onClick={onEdit}>Editar</button>}
         <button type="button" class={armed ? "btn peligro firme peq" : "btn peligro peq"} onClick={() => void removeRecord()}>
           {armed ? "Confirmar: eliminar" : plan.label}
         </button>

@@ -43,13 +43,13 @@ interface RowProps {
   index: number; // among the visible rows
   clases: string;
   num: readonly boolean[];
-  onElegir: (id: string) => void;
+  onChoose: (id: string) => void;
 }
 
 // A row draws again only when its record, place, classes or columns change.
-const Row = memo(function Row({ fila, index, clases, num, onElegir }: RowProps): VNode {
+const Row = memo(function Row({ fila, index, clases, num, onChoose }: RowProps): VNode {
   return (
-    <tr aria-rowindex={index + 2} class={clases || undefined} onClick={() => onElegir(fila.r.id)}>
+    <tr aria-rowindex={index + 2} class={clases || undefined} onClick={() => onChoose(fila.r.id)}>
       {fila.celdas.map((t, i) => <td key={i} class={num[i] ? "num" : undefined} title={t}>{t}</td>)}
     </tr>
   );
@@ -83,16 +83,16 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   // Sorted once per sort or data change; a keystroke only filters the sorted rows.
   const sorted = useMemo(() => sortedRows(filas, columns, crit.orden), [filas, columns, crit.orden]);
   const { query, filtros, desde, hasta } = crit;
-  const visibles = useMemo(
+  const shown = useMemo(
     () => filteredRows(sorted, columns, { query, filtros, desde, hasta, orden: null }),
     [sorted, columns, query, filtros, desde, hasta]);
   const num = useMemo(() => columns.map((c) => c.num), [columns]);
   const body = useRef<HTMLTableSectionElement | null>(null);
-  const rowWindow = useRowWindow(visibles.length, body);
-  const totals = useMemo(() => (pestana === "facturas" && visibles.length > 0 ? invoiceTotals(visibles) : null), [pestana, visibles]);
+  const rowWindow = useRowWindow(shown.length, body);
+  const totals = useMemo(() => (pestana === "facturas" && shown.length > 0 ? invoiceTotals(shown) : null), [pestana, shown]);
   const today = todayLocal();
 
-  const selected = selId === null ? null : visibles.find((f) => f.r.id === selId) ?? null;
+  const selected = selId === null ? null : shown.find((f) => f.r.id === selId) ?? null;
   const closeEditor = () => {
     setEditor(null);
     setSelId(null);
@@ -114,8 +114,8 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   };
   const copy = async () => {
     try {
-      await navigator.clipboard.writeText(copyText(columns, visibles));
-      show(copiedMessage(visibles.length));
+      await navigator.clipboard.writeText(copyText(columns, shown));
+      show(copiedMessage(shown.length));
     } catch {
       show(COPY_FAILED);
     }
@@ -155,7 +155,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           ))}
         </dl>
         <RecordActions key={selected.r.id} pestana={pestana} registro={selected.r} duenio={duenio}
-          onEditar={() => setEditor({ modo: "editar", registro: selected.r })} onHecho={() => setSelId(null)} />
+          onEdit={() => setEditor({ modo: "editar", registro: selected.r })} onDone={() => setSelId(null)} />
       </aside>
     );
   }
@@ -174,11 +174,11 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
             onInput={(e) => { const query = e.currentTarget.value; setCrit((c) => ({ ...c, query })); }} />
         </label>
         <span class="barra-estado tenue" role="status">{message}</span>
-        <button type="button" class="btn sec peq" disabled={visibles.length === 0} onClick={() => void copy()}>
+        <button type="button" class="btn sec peq" disabled={shown.length === 0} onClick={() => void copy()}>
           <Icon name="copiar" size={16} /> Copiar
         </button>
-        <button type="button" class="btn sec peq" disabled={visibles.length === 0} title="Descarga un archivo .xlsx con lo que ves en pantalla"
-          onClick={() => void download(pestana, visibles)}>
+        <button type="button" class="btn sec peq" disabled={shown.length === 0} title="Descarga un archivo .xlsx con lo que ves en pantalla"
+          onClick={() => void download(pestana, shown)}>
           <Icon name="copiar" size={16} /> Descargar Excel
         </button>
         {pestana === "agenda" && (
@@ -216,7 +216,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
             </label>
           </>}
           {hasCriteria(crit) && <button type="button" class="btn sec peq" onClick={clearFilters}>Quitar filtros</button>}
-          <span class="filtros-cuenta tenue">{countText(visibles.length, registros.length)}</span>
+          <span class="filtros-cuenta tenue">{countText(shown.length, registros.length)}</span>
         </div>
       )}
 
@@ -229,7 +229,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
       ) : (
         <div class="navegador-cuerpo">
           <div class="navegador-tabla">
-            <table class="tabla" aria-rowcount={visibles.length + 1}>
+            <table class="tabla" aria-rowcount={shown.length + 1}>
               <thead>
                 <tr aria-rowindex={1}>
                   {columns.map((c, i) => {
@@ -248,17 +248,17 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
               </thead>
               <tbody ref={body}>
                 <Blank height={rowWindow.first * rowWindow.rowHeight} span={columns.length} />
-                {visibles.slice(rowWindow.first, rowWindow.last).map((f, k) => {
+                {shown.slice(rowWindow.first, rowWindow.last).map((f, k) => {
                   const classes = [
                     pestana === "agenda" ? agendaStateClass(agendaState(f.r.d, today)) : "",
                     f.r.id === selId ? "sel" : "",
                   ].filter((c) => c !== "").join(" ");
-                  return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} num={num} onElegir={choose} />;
+                  return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} num={num} onChoose={choose} />;
                 })}
-                <Blank height={(visibles.length - rowWindow.last) * rowWindow.rowHeight} span={columns.length} />
+                <Blank height={(shown.length - rowWindow.last) * rowWindow.rowHeight} span={columns.length} />
               </tbody>
             </table>
-            {visibles.length === 0 && <p class="vacio-filtros tenue">Ningún resultado con estos filtros.</p>}
+            {shown.length === 0 && <p class="vacio-filtros tenue">Ningún resultado con estos filtros.</p>}
           </div>
           {sidebar}
         </div>

@@ -40,11 +40,11 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
     <Calculator titulo="Pagos al exterior"
       texto="Sin convenio, ZUNDA aplica el art. 408. Con convenio, la tarifa y el artículo los pones tú: ZUNDA no propone ninguna tarifa de convenio."
       formulario={<>
-        <ProfileSelector perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
+        <ProfileSelector perfiles={perfiles} valor={perfilId} onChange={setPerfilId} />
         <Field label="Beneficiario del exterior">
           <input type="text" placeholder="Nombre" value={beneficiary} onInput={(e) => setBeneficiary(e.currentTarget.value)} />
         </Field>
-        <PaymentDateField valor={fecha} cambiar={setFecha} />
+        <PaymentDateField valor={fecha} onChange={setFecha} />
         <Field label="Tratamiento">
           <Select value={tratamiento} options={treatmentOptions} onChange={setTratamiento} />
         </Field>
@@ -54,7 +54,7 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
               <Select value={concepto} options={categoryOptions} onChange={setConcepto} />
             </Field>
             <TriQuestion etiqueta="¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?"
-              valor={noCooperante} cambiar={setNoCooperante} orden={["unknown", "no", "yes"]} />
+              valor={noCooperante} onChange={setNoCooperante} orden={["unknown", "no", "yes"]} />
           </>
         ) : (
           <>

@@ -68,9 +68,9 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
     );
   }
 
-  const visibles = visibleRows(historial, filters);
+  const shown = visibleRows(historial, filters);
   const perfiles = historyProfiles(historial);
-  const detalle = visibles.find((f) => f.id === chosen);
+  const detalle = shown.find((f) => f.id === chosen);
   const changeFilters = (part: Partial<HistoryFilters>) => setFilters({ ...filters, ...part });
   const removeRow = (row: TaxHistoryRow) => {
     if (!armed) {
@@ -93,8 +93,8 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
           <input type="search" placeholder="Buscar proveedor, NIT, concepto o nota" value={filters.busqueda}
             onInput={(e) => changeFilters({ busqueda: e.currentTarget.value })} />
         </label>
-        <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => downloadExcel(visibles)}>Descargar Excel</button>
-        <button type="button" class="btn sec" disabled={visibles.length === 0} onClick={() => downloadCsv(visibles)}>Descargar CSV</button>
+        <button type="button" class="btn sec" disabled={shown.length === 0} onClick={() => downloadExcel(shown)}>Descargar Excel</button>
+        <button type="button" class="btn sec" disabled={shown.length === 0} onClick={() => downloadCsv(shown)}>Descargar CSV</button>
       </div>
       <div role="group" aria-label="Filtros" class="hist-filtros">
         <label>
@@ -117,7 +117,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
           Hasta
           <DateInput value={filters.hasta} onChange={(hasta) => changeFilters({ hasta })} />
         </label>
-        <span class="tenue">{visibles.length} de {historial.length}</span>
+        <span class="tenue">{shown.length} de {historial.length}</span>
       </div>
       <div class="hist-cuerpo">
         <div class="tabla-caja">
@@ -130,7 +130,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
               </tr>
             </thead>
             <tbody>
-              {visibles.map((f) => (
+              {shown.map((f) => (
                 <tr key={f.id} class={f.id === chosen ? "sel" : f.blocked ? "ev-vencido" : undefined}
                   onClick={() => {
                     setChosen(f.id === chosen ? null : f.id);
@@ -148,7 +148,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
               ))}
             </tbody>
           </table>
-          {visibles.length === 0 ? <p class="vacio">Ningún resultado con estos filtros.</p> : null}
+          {shown.length === 0 ? <p class="vacio">Ningún resultado con estos filtros.</p> : null}
         </div>
         {detalle ? (
           <HistoryDetail fila={detalle} armado={armed} quitar={() => removeRow(detalle)}
@@ -159,8 +159,8 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
         ) : null}
       </div>
       <div role="status" class="hist-totales">
-        <span>{visibles.length} cálculo(s)</span>
-        <span>Retenido en lo filtrado <strong>{pesos(totalWithheld(visibles))}</strong></span>
+        <span>{shown.length} cálculo(s)</span>
+        <span>Retenido en lo filtrado <strong>{pesos(totalWithheld(shown))}</strong></span>
         <span class="tenue">Los bloqueados no suman.</span>
       </div>
     </section>

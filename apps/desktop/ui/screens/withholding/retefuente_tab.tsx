@@ -25,7 +25,7 @@ function questionHint(q: QuestionItem): string {
   return q.ayuda !== undefined ? `${origen} · ${q.ayuda}` : origen;
 }
 
-function Preguntas({ titulo, preguntas, responder }: { titulo: string; preguntas: QuestionItem[]; responder: (id: string, v: string) => void }): VNode | null {
+function QuestionSet({ titulo, preguntas, responder }: { titulo: string; preguntas: QuestionItem[]; responder: (id: string, v: string) => void }): VNode | null {
   if (preguntas.length === 0) return null;
   return (
     <fieldset>
@@ -69,7 +69,7 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
     <Calculator titulo="ReteFuente"
       texto="Retención en la fuente a título de renta en operaciones domésticas. Reglas, bases mínimas y UVT vienen del motor de RUREV Aze: el mismo del celular."
       formulario={<>
-        <ProfileSelector perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
+        <ProfileSelector perfiles={perfiles} valor={perfilId} onChange={setPerfilId} />
         <Field label="Proveedor" extra={<datalist id="ret-proveedores">{names.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
           <input type="text" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
             onInput={(e) => {
@@ -85,7 +85,7 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
             : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."}>
           <input type="text" inputMode="numeric" value={documento} onInput={(e) => setDocumento(e.currentTarget.value)} />
         </Field>
-        <PaymentDateField valor={fecha} cambiar={setFecha} />
+        <PaymentDateField valor={fecha} onChange={setFecha} />
         <Field label="Concepto">
           <Select value={concepto} options={conceptOptions} onChange={(c) => {
             setConcepto(c);
@@ -99,8 +99,8 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
         ) : null}
         <AmountField label="Base (antes de IVA)" value={baseTexto} onChange={setBaseTexto} error={r.errorBase}
           decimalRefusal={wholePesosHint("la base")} />
-        <Preguntas titulo="Calidades del pagador" preguntas={preguntasDelResultado(r.resultado, r.valores, "perfil")} responder={answer} />
-        <Preguntas titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={answer} />
+        <QuestionSet titulo="Calidades del pagador" preguntas={preguntasDelResultado(r.resultado, r.valores, "perfil")} responder={answer} />
+        <QuestionSet titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={answer} />
       </>}
       resultado={<>
         {baseTexto !== ""

@@ -81,7 +81,7 @@ export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
     <Calculator titulo="ReteICA"
       texto="La ReteICA la fija cada municipio: norma, base mínima, tarifa por actividad y vigencia. ZUNDA calcula solo con una parametrización verificada; si falta, dice «No determinada» y muestra qué encontró y qué falta."
       formulario={<>
-        <ProfileSelector perfiles={perfiles} valor={perfilId} cambiar={(id) => {
+        <ProfileSelector perfiles={perfiles} valor={perfilId} onChange={(id) => {
           setPerfilId(id);
           changeForm({ municipio: municipalityForProfile(perfiles.find((p) => p.id === id), form.municipio) });
         }} />
@@ -91,9 +91,9 @@ export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
         {perfil && perfil.agenteIca !== "unknown"
           ? <ProfileRole texto="Calidad de agente de ReteICA tomada del perfil: " valor={perfil.agenteIca} />
           : <TriQuestion etiqueta="¿El pagador es agente de retención de ICA en ese municipio?" valor={form.agente}
-            cambiar={(agente) => changeForm({ agente })} />}
+            onChange={(agente) => changeForm({ agente })} />}
         <PaymentDateField valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
-          cambiar={(f) => changeForm(f)} />
+          onChange={(f) => changeForm(f)} />
         <Field label="Compra o servicio">
           <Select value={form.concepto} options={conceptOptions} onChange={(concepto) => changeForm({ concepto })} />
         </Field>
@@ -109,7 +109,7 @@ export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
           error={r.errorBase} decimalRefusal={wholePesosHint("la base")} />
         {(r.resultado.preguntasProveedor ?? []).map((id) => (
           <TriQuestion key={id} etiqueta={icaQuestionText(id) ?? id} valor={form.proveedor[id] ?? "unknown"}
-            cambiar={(v: TriState) => changeForm({ proveedor: { ...form.proveedor, [id]: v } })} />
+            onChange={(v: TriState) => changeForm({ proveedor: { ...form.proveedor, [id]: v } })} />
         ))}
       </>}
       resultado={<>

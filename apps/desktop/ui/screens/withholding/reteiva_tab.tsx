@@ -24,11 +24,11 @@ export function ReteIvaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
     <Calculator titulo="ReteIVA"
       texto="Se calcula sobre el IVA de la operación, no sobre la base gravable. Escribe el IVA que figura en la factura."
       formulario={<>
-        <ProfileSelector perfiles={perfiles} valor={perfilId} cambiar={setPerfilId} />
+        <ProfileSelector perfiles={perfiles} valor={perfilId} onChange={setPerfilId} />
         {perfil && perfil.agenteIva !== "unknown"
           ? <ProfileRole texto="Calidad de agente de ReteIVA tomada del perfil: " valor={perfil.agenteIva} />
-          : <TriQuestion etiqueta="¿El pagador es agente de retención de IVA?" valor={agente} cambiar={setAgente} />}
-        <PaymentDateField valor={fecha} cambiar={setFecha} />
+          : <TriQuestion etiqueta="¿El pagador es agente de retención de IVA?" valor={agente} onChange={setAgente} />}
+        <PaymentDateField valor={fecha} onChange={setFecha} />
         <Field label="Supuesto de la operación" hint={chosen?.ayuda}>
           <Select value={supuesto} options={caseOptions} onChange={setSupuesto} />
         </Field>

@@ -87,16 +87,16 @@ export function suggestedPaymentDate(): PaymentDate {
   return { fecha: todayLocal(), fechaProcedencia: "suggested_default" };
 }
 
-export function PaymentDateField({ valor, cambiar }: { valor: PaymentDate; cambiar: (f: PaymentDate) => void }): VNode {
+export function PaymentDateField({ valor, onChange }: { valor: PaymentDate; onChange: (f: PaymentDate) => void }): VNode {
   const hint = valor.fechaProcedencia === "suggested_default"
     ? "Hoy, sugerida. Cámbiala si el pago fue otro día: la fecha decide la regla y la UVT."
     : "Escrita por ti.";
   return <DateField label="Fecha del pago o abono en cuenta" hint={hint} value={valor.fecha}
-    onChange={(fecha) => cambiar({ fecha, fechaProcedencia: "user" })} />;
+    onChange={(fecha) => onChange({ fecha, fechaProcedencia: "user" })} />;
 }
 
-export function ProfileSelector({ perfiles, valor, cambiar }: {
-  perfiles: readonly TaxProfileView[]; valor: string; cambiar: (id: string) => void;
+export function ProfileSelector({ perfiles, valor, onChange }: {
+  perfiles: readonly TaxProfileView[]; valor: string; onChange: (id: string) => void;
 }): VNode {
   const hint = perfiles.length === 0
     ? "Vincula tu teléfono para traer tus perfiles tributarios."
@@ -105,7 +105,7 @@ export function ProfileSelector({ perfiles, valor, cambiar }: {
     { value: "", label: "Sin perfil · respondo aquí" },
     ...perfiles.map((p) => ({ value: p.id, label: p.nombre + (p.documento !== "" ? ` · ${p.documento}` : "") })),
   ];
-  return <Field label="Perfil que paga" hint={hint}><Select value={valor} options={options} onChange={cambiar} /></Field>;
+  return <Field label="Perfil que paga" hint={hint}><Select value={valor} options={options} onChange={onChange} /></Field>;
 }
 
 /** What a whole-peso field says while its text carries centavos; `nombre` is "la base" or "el valor". */
@@ -118,12 +118,12 @@ export function PendingResult({ texto }: { texto: string }): VNode {
   return <article class="ret-tarjeta"><p class="tenue">{texto}</p></article>;
 }
 
-export function TriQuestion({ etiqueta, valor, cambiar, orden = ["unknown", "yes", "no"] }: {
-  etiqueta: string; valor: TriState; cambiar: (v: TriState) => void; orden?: readonly TriState[];
+export function TriQuestion({ etiqueta, valor, onChange, orden = ["unknown", "yes", "no"] }: {
+  etiqueta: string; valor: TriState; onChange: (v: TriState) => void; orden?: readonly TriState[];
 }): VNode {
   return (
     <Field label={etiqueta}>
-      <Select value={valor} options={orden.map((v) => ({ value: v, label: triStateLabels[v] }))} onChange={cambiar} />
+      <Select value={valor} options={orden.map((v) => ({ value: v, label: triStateLabels[v] }))} onChange={onChange} />
     </Field>
   );
 }

@@ -33,10 +33,10 @@ export interface WithholdingViewProps {
   historial: readonly TaxHistoryRow[];
   recargar: () => void;
   /** Told of every tab chosen on the bar, so the sheet's title can follow it. */
-  alCambiar?: (p: SubTab) => void;
+  onTabChange?: (p: SubTab) => void;
 }
 
-export function WithholdingView({ inicial = "retefuente", perfiles, proveedores, historial, recargar, alCambiar }: WithholdingViewProps): VNode {
+export function WithholdingView({ inicial = "retefuente", perfiles, proveedores, historial, recargar, onTabChange }: WithholdingViewProps): VNode {
   const [active, setActive] = useState<SubTab>(inicial);
   // Asking again for the tab asked for last time keeps the one chosen on the bar.
   useEffect(() => setActive(inicial), [inicial]);
@@ -45,7 +45,7 @@ export function WithholdingView({ inicial = "retefuente", perfiles, proveedores,
     <div class="retenciones">
       <div role="tablist" aria-label="Retenciones" class="ret-barra">
         {tabs.map((p) => (
-          <button key={p.id} type="button" role="tab" aria-selected={p.id === active} onClick={() => { setActive(p.id); alCambiar?.(p.id); }}>
+          <button key={p.id} type="button" role="tab" aria-selected={p.id === active} onClick={() => { setActive(p.id); onTabChange?.(p.id); }}>
             {p.titulo}{p.id === "historial" ? ` (${historial.length})` : ""}
           </button>
         ))}
