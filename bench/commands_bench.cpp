@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "bench_support.h"
 #include "app/dispatch.h"
 #include "json/json.h"
 #include "store/store.h"
@@ -22,17 +23,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// About the size of an invoice capture as the phone sends it.
-std::string payload_text(int n) {
-  return R"({"id":"cap-)" + std::to_string(n) +
-         R"(","proveedor":"Ferretería El Tornillo S.A.S.","nit":"900123456-7","fecha":"2026-01-15",)"
-         R"("totalMinor":11900000,"ivaMinor":1900000,"notas":")" + std::string(300, 'x') +
-         R"(","updatedAt":"2026-01-15T10:00:00.000Z"})";
-}
 
 // Fills a store file with n received items in one transaction, newest last.
 void fill(const std::filesystem::path& path, int n) {
@@ -46,7 +39,7 @@ void fill(const std::filesystem::path& path, int n) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "2026-01-%02dT%02d:%02d:%02d.%06d+00:00", 1 + i / 86400 % 28, i / 3600 % 24,
                   i / 60 % 60, i % 60, i % 1000000);
-    const std::string id = "phone-" + std::to_string(i), payload = payload_text(i);
+    const std::string id = "phone-" + std::to_string(i), payload = bench::invoice_capture_text(i, 300);
     sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 2, "2026-01-15T10:00:00.000Z", -1, SQLITE_STATIC);
     sqlite3_bind_text(insert, 3, stamp, -1, SQLITE_TRANSIENT);
@@ -118,13 +111,6 @@ struct PlainWrites {
   }
 };
 
-// An agenda item as the page saves it.
-std::string agenda_item(int n) {
-  return R"({"id":"desk-)" + std::to_string(n) +
-         R"(","kind":"deadline","title":"Declaración de retención en la fuente","date":"2026-02-10",)"
-         R"("notes":"Presentar y pagar el formulario 350 del periodo de enero","done":false,)"
-         R"("updatedAt":"2026-01-15T10:00:00.000Z"})";
-}
 
 std::string save_args(int n, bool push) {
   zunda::json::Writer w;
@@ -132,7 +118,7 @@ std::string save_args(int n, bool push) {
   w.key("payloadType");
   w.string("organizer_item");
   w.key("payloadJson");
-  w.string(agenda_item(n));
+  w.string(bench::agenda_item_text(n));
   w.key("push");
   w.boolean(push);
   w.end_object();
@@ -147,7 +133,7 @@ void report_saving(Host& host, const std::filesystem::path& dir, bool push) {
   double plain_s = 0, command_s = 0;
   for (int first = 0; first < kSaves; first += kBlock) {
     auto start = Clock::now();
-    for (int n = first; n < first + kBlock; ++n) plain.run("local:organizer_item:desk-" + std::to_string(n), agenda_item(n), push);
+    for (int n = first; n < first + kBlock; ++n) plain.run("local:organizer_item:desk-" + std::to_string(n), bench::agenda_item_text(n), push);
     plain_s += seconds_since(start);
     start = Clock::now();
     for (int n = first; n < first + kBlock; ++n)

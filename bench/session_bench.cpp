@@ -20,30 +20,23 @@
 #include "link/session.h"
 #include "link/wire_records.h"
 #include "platform/socket.h"
+#include "bench_support.h"
 #include "plain_sqlite.h"
 #include "store/store.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 constexpr int kEnvelopes = 10000;
 constexpr int kBlock = 500;
 constexpr const char* kPairingId = "Qr7mZt2LkP9xWv4NcB6hJd3F";
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// An invoice capture of about 1 KiB as an envelope.
-std::string payload_text(int n) {
-  return R"({"id":"cap-)" + std::to_string(n) +
-         R"(","proveedor":"Ferretería El Tornillo S.A.S.","nit":"900123456-7","fecha":"2026-01-15",)"
-         R"("totalMinor":11900000,"ivaMinor":1900000,"notas":")" + std::string(760, 'x') +
-         R"(","updatedAt":"2026-01-15T10:00:00.000Z"})";
-}
 
 std::string envelope_text(int n) {
   return R"({"protocolVersion":1,"transferId":"phone-)" + std::to_string(n) +
          R"(","sourceDeviceId":"0123456789abcdef","createdAt":"2026-01-15T10:00:00.000Z",)"
-         R"("payloadType":"invoice_capture","payload":)" + payload_text(n) + "}";
+         R"("payloadType":"invoice_capture","payload":)" + bench::invoice_capture_text(n, 760) + "}";
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ int main() {
   double plain_s = 0, session_s = 0;
   for (int first = 0; first < kEnvelopes; first += kBlock) {
     auto start = Clock::now();
-    for (int n = first; n < first + kBlock; ++n) plain.run("phone-" + std::to_string(n), payload_text(n));
+    for (int n = first; n < first + kBlock; ++n) plain.run("phone-" + std::to_string(n), bench::invoice_capture_text(n, 760));
     plain_s += seconds_since(start);
     start = Clock::now();
     for (int n = first; n < first + kBlock; ++n) {

@@ -11,31 +11,22 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "plain_sqlite.h"
 #include "store/store.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 constexpr int kItems = 10000;
 constexpr std::uint32_t kListed = 5000;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// About the size of an agenda item as the page saves it.
-std::string payload_text(int n) {
-  return R"({"id":"desk-)" + std::to_string(n) +
-         R"(","kind":"deadline","title":"Declaración de retención en la fuente","date":"2026-02-10",)"
-         R"("notes":"Presentar y pagar el formulario 350 del periodo de enero","done":false,)"
-         R"("updatedAt":"2026-01-15T10:00:00.000Z"})";
-}
 
 std::string envelope_text(int n) {
   return R"({"protocolVersion":1,"transferId":"phone-)" + std::to_string(n) +
          R"(","sourceDeviceId":"0123456789abcdef","createdAt":"2026-01-15T10:00:00.000Z",)"
-         R"("payloadType":"invoice_capture","payload":)" + payload_text(n) + "}";
+         R"("payloadType":"invoice_capture","payload":)" + bench::agenda_item_text(n) + "}";
 }
 
 // The listing query alone, read column by column, without the store.
@@ -97,7 +88,7 @@ int main() {
   double plain_s = 0, receive_s = 0, save_s = 0;
   for (int first = 0; first < kItems; first += kBlock) {
     auto start = Clock::now();
-    for (int n = first; n < first + kBlock; ++n) plain.run("phone-" + std::to_string(n), payload_text(n));
+    for (int n = first; n < first + kBlock; ++n) plain.run("phone-" + std::to_string(n), bench::agenda_item_text(n));
     plain_s += seconds_since(start);
     start = Clock::now();
     for (int n = first; n < first + kBlock; ++n)
@@ -105,7 +96,7 @@ int main() {
     receive_s += seconds_since(start);
     start = Clock::now();
     for (int n = first; n < first + kBlock; ++n) {
-      auto payload = zunda::json::parse(payload_text(kItems + n));
+      auto payload = zunda::json::parse(bench::agenda_item_text(kItems + n));
       if (auto r = store.save_item("organizer_item", *payload, false); !r)
         std::fprintf(stderr, "%s\n", r.error().c_str());
     }
