@@ -80,13 +80,25 @@ async function keystroke(page: Page): Promise<number> {
 // The longest gap between frames over `ms`, with "Actualizar" clicked at the
 // given moments (it asks for the whole listing again, as a poll does when the
 // phone has sent something).
-async function frameGaps(page: Page, ms: number, clicks: number[]): Promise<{ longest: number; typical: number }> {
+async function frameGaps(page: Page, ms: number, clicks: number[]): Promise<{ longest: number; typical: number; stall: number }> {
   return page.evaluate(async ({ ms, clicks }) => {
     const refresh = [...document.querySelectorAll<HTMLButtonElement>(".riel-pie button")].find((b) => b.textContent === "Actualizar");
     const gaps: number[] = [];
     let last = performance.now();
     const end = last + ms;
     for (const at of clicks) setTimeout(() => refresh?.click(), at);
+    // The page's thread itself: the longest wait between two turns of a task
+    // that queues itself again at once.
+    let stall = 0;
+    let turn = performance.now();
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      const t = performance.now();
+      stall = Math.max(stall, t - turn);
+      turn = t;
+      if (t < end) channel.port2.postMessage(0);
+    };
+    channel.port2.postMessage(0);
     await new Promise<void>((done) => {
       const frame = (t: number) => {
         gaps.push(t - last);
@@ -97,7 +109,7 @@ async function frameGaps(page: Page, ms: number, clicks: number[]): Promise<{ lo
       requestAnimationFrame(frame);
     });
     const sorted = gaps.slice(1).sort((a, b) => a - b);
-    return { longest: sorted[sorted.length - 1], typical: sorted[Math.floor(sorted.length / 2)] };
+    return { longest: sorted[sorted.length - 1], typical: sorted[Math.floor(sorted.length / 2)], stall };
   }, { ms, clicks });
 }
 
@@ -112,8 +124,8 @@ describe("page speed", () => {
     const reread = await frameGaps(large, 6_000, [1_000, 3_500]);
     console.log(`records browser, first render:  100 rows ${fmt(render.small)}   5,000 rows ${fmt(render.large)}   ratio ${(render.large / render.small).toFixed(2)}   goal <= 1.5`);
     console.log(`search keystroke:               100 rows ${fmt(key.small)}   5,000 rows ${fmt(key.large)}   ratio ${(key.large / key.small).toFixed(2)}   goal <= 1.5`);
-    console.log(`polls with 5,000 rows shown:    longest frame gap ${fmt(polls.longest)} (typical ${fmt(polls.typical)})   ratio to 16 ms ${(polls.longest / 16).toFixed(2)}   goal <= 1`);
-    console.log(`listing of 5,000 read again:    longest frame gap ${fmt(reread.longest)} (typical ${fmt(reread.typical)})   (the test host's HTTP reply is decoded on the page's thread)`);
+    console.log(`polls with 5,000 rows shown:    longest main-thread stall ${fmt(polls.stall)}   ratio to 16 ms ${(polls.stall / 16).toFixed(2)}   goal <= 1   (longest frame gap ${fmt(polls.longest)}, typical ${fmt(polls.typical)})`);
+    console.log(`listing of 5,000 read again:    longest main-thread stall ${fmt(reread.stall)}   (longest frame gap ${fmt(reread.longest)}; the test host's HTTP reply is decoded on the page's thread)`);
   });
 
   it("prints save_download's Base64 figures", async () => {
