@@ -28,7 +28,7 @@ export interface ScreenContext {
   datos: RecordsModel;
   duenio: string | null;
   historial: readonly TaxHistoryRow[];
-  recargarHistorial: () => void;
+  recargar: () => void; // reloads the tax history
   recibidas: number;
   ultima: string | null;
   pestana: string; // the sub-tab last asked for

@@ -10,7 +10,7 @@ export const WITHHOLDING_TITLE = "Retenciones";
 // The history has a screen of its own, so the sheet's title and the rail follow the bar.
 const view = (screen: string) => (ctx: ScreenContext) => (
   <WithholdingView inicial={ctx.pestana as WithholdingTab} perfiles={ctx.datos.perfiles} proveedores={ctx.datos.proveedores}
-    historial={ctx.historial} recargar={ctx.recargarHistorial} onTabChange={(p) => {
+    historial={ctx.historial} recargar={ctx.recargar} onTabChange={(p) => {
       const target = p === "historial" ? "historial-trib" : "retenciones";
       if (target !== screen) ctx.ir(target, p);
     }} />
