@@ -12,6 +12,7 @@ import { bundleModules } from "../e2e/support/bundle";
 import { launchBrowser, openPage, railEntry } from "../e2e/support/browser";
 import { startTestHost, type TestHost } from "../e2e/support/host";
 import { fillInvoices } from "../e2e/support/invoices";
+import { measureFrameGaps } from "./frame_gaps";
 
 let browser: Browser;
 const hosts: TestHost[] = [];
@@ -77,42 +78,6 @@ async function keystroke(page: Page): Promise<number> {
   return median(times);
 }
 
-// The longest gap between frames over `ms`, with "Actualizar" clicked at the
-// given moments (it asks for the whole listing again, as a poll does when the
-// phone has sent something).
-async function frameGaps(page: Page, ms: number, clicks: number[]): Promise<{ longest: number; typical: number; stall: number }> {
-  return page.evaluate(async ({ ms, clicks }) => {
-    const refresh = [...document.querySelectorAll<HTMLButtonElement>(".riel-pie button")].find((b) => b.textContent === "Actualizar");
-    const gaps: number[] = [];
-    let last = performance.now();
-    const end = last + ms;
-    for (const at of clicks) setTimeout(() => refresh?.click(), at);
-    // The page's thread itself: the longest wait between two turns of a task
-    // that queues itself again at once.
-    let stall = 0;
-    let turn = performance.now();
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      const t = performance.now();
-      stall = Math.max(stall, t - turn);
-      turn = t;
-      if (t < end) channel.port2.postMessage(0);
-    };
-    channel.port2.postMessage(0);
-    await new Promise<void>((done) => {
-      const frame = (t: number) => {
-        gaps.push(t - last);
-        last = t;
-        if (t < end) requestAnimationFrame(frame);
-        else done();
-      };
-      requestAnimationFrame(frame);
-    });
-    const sorted = gaps.slice(1).sort((a, b) => a - b);
-    return { longest: sorted[sorted.length - 1], typical: sorted[Math.floor(sorted.length / 2)], stall };
-  }, { ms, clicks });
-}
-
 describe("page speed", () => {
   it("prints the records browser's figures", async () => {
     const small = await pageWith(100);
@@ -120,8 +85,8 @@ describe("page speed", () => {
     const render = { small: await firstRender(small), large: await firstRender(large) };
     const key = { small: await keystroke(small), large: await keystroke(large) };
     // Three sync polls with nothing new; then the listing read again twice.
-    const polls = await frameGaps(large, 10_000, []);
-    const reread = await frameGaps(large, 6_000, [1_000, 3_500]);
+    const polls = await large.evaluate(measureFrameGaps, { ms: 10_000, clicks: [] });
+    const reread = await large.evaluate(measureFrameGaps, { ms: 6_000, clicks: [1_000, 3_500] });
     console.log(`records browser, first render:  100 rows ${fmt(render.small)}   5,000 rows ${fmt(render.large)}   ratio ${(render.large / render.small).toFixed(2)}   goal <= 1.5`);
     console.log(`search keystroke:               100 rows ${fmt(key.small)}   5,000 rows ${fmt(key.large)}   ratio ${(key.large / key.small).toFixed(2)}   goal <= 1.5`);
     console.log(`polls with 5,000 rows shown:    longest main-thread stall ${fmt(polls.stall)}   ratio to 16 ms ${(polls.stall / 16).toFixed(2)}   goal <= 1   (longest frame gap ${fmt(polls.longest)}, typical ${fmt(polls.typical)})`);

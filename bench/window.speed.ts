@@ -5,6 +5,7 @@
 import { afterAll, beforeAll, describe, it } from "vitest";
 import { startTestHost } from "../e2e/support/host";
 import { fillInvoices } from "../e2e/support/invoices";
+import { measureFrameGaps, type FrameGaps } from "./frame_gaps";
 import { freshHome } from "../e2e/support/paths";
 import { startDisplay, startProgram, type ProgramWindow, type VirtualDisplay } from "../e2e/support/window";
 
@@ -19,31 +20,9 @@ afterAll(async () => {
   display?.stop();
 });
 
-const gapsScript = (ms: number, clicks: number[]) => `
-  const refresh = [...document.querySelectorAll(".riel-pie button")].find((b) => b.textContent === "Actualizar");
-  const gaps = [];
-  let last = performance.now();
-  const end = last + ${ms};
-  for (const at of ${JSON.stringify(clicks)}) setTimeout(() => refresh?.click(), at);
-  // The page's thread itself: the longest wait between two turns of a task
-  // that queues itself again at once (a frame gap also holds the compositor's).
-  let stall = 0;
-  let turn = performance.now();
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
-    const t = performance.now();
-    stall = Math.max(stall, t - turn);
-    turn = t;
-    if (t < end) channel.port2.postMessage(0);
-  };
-  channel.port2.postMessage(0);
-  await new Promise((done) => {
-    const frame = (t) => { gaps.push(t - last); last = t; if (t < end) requestAnimationFrame(frame); else done(); };
-    requestAnimationFrame(frame);
-  });
-  const sorted = gaps.slice(1).sort((a, b) => a - b);
-  return { longest: sorted[sorted.length - 1], typical: sorted[Math.floor(sorted.length / 2)], top: sorted.slice(-6), stall };
-`;
+// The probe runs a script's text, so the measuring function goes in as its source.
+const gapsScript = (ms: number, clicks: number[]) =>
+  `return await (${measureFrameGaps.toString()})(${JSON.stringify({ ms, clicks })});`;
 
 describe("window speed", () => {
   it("prints the frame gaps with 5,000 invoices shown", async () => {
@@ -60,9 +39,8 @@ describe("window speed", () => {
       while (document.querySelector(".navegador tbody tr") === null) await new Promise((r) => setTimeout(r, 50));
       return true;
     `, 60_000);
-    type Gaps = { longest: number; typical: number; top: number[]; stall: number };
-    const polls = await win.step<Gaps>(gapsScript(10_000, []), 60_000);
-    const reread = await win.step<Gaps>(gapsScript(6_000, [1_000, 3_500]), 60_000);
+    const polls = await win.step<FrameGaps>(gapsScript(10_000, []), 60_000);
+    const reread = await win.step<FrameGaps>(gapsScript(6_000, [1_000, 3_500]), 60_000);
     const fmt = (ms: number) => `${ms.toFixed(1)} ms`;
     console.log(`window, polls with 5,000 rows shown:  longest main-thread stall ${fmt(polls.stall)}   ratio to 16 ms ${(polls.stall / 16).toFixed(2)}   goal <= 1   (longest frame gap ${fmt(polls.longest)}, typical ${fmt(polls.typical)}; longest six ${polls.top.join(", ")})`);
     console.log(`window, listing of 5,000 read again:  longest main-thread stall ${fmt(reread.stall)}   (longest frame gap ${fmt(reread.longest)}, typical ${fmt(reread.typical)})`);
