@@ -4,7 +4,7 @@
 // locale data groups four-digit numbers differently between engines, and the
 // display must be "1.234" everywhere.
 
-import { dayNumber, formatInteger, groupThousands, plainNumber } from "../rules";
+import { dayNumber, daysInMonth, formatInteger, groupThousands, plainNumber } from "../rules";
 
 export type Loose = Record<string, unknown>;
 
@@ -142,13 +142,6 @@ export function columnLetters(index: number): string {
 // an offset is local time. Read by hand so that every engine agrees on what is
 // readable (Date.parse also takes engine-specific forms).
 const ISO = /^(\d{4})-(\d{2})-(\d{2})(?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?(?:([Zz])|([+-])(\d{2}):?(\d{2}))?)?$/;
-
-const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
-
-function daysInMonth(y: number, m: number): number {
-  const leap = (y % 4 === 0 && y % 100 !== 0) || y % 400 === 0;
-  return m === 2 && leap ? 29 : MONTH_DAYS[m - 1];
-}
 
 export function isoTimeMs(value: unknown): number | null {
   if (typeof value !== "string") return null;

@@ -2,6 +2,7 @@
 // left (a formula, so it follows the date the file is opened on), the legend
 // of the colours, and one Monday-first calendar grid per month.
 import { daysBetween, excelSerialDate, textOf } from "../base/format";
+import { daysInMonth } from "../rules";
 import {
   AGENDA_STATES, agendaDate, agendaState, agendaStateColours, agendaStateLabels, agendaStatusLabels,
   agendaTypeLabels, labelOrCode, priorityLabels, type AgendaState,
@@ -129,7 +130,7 @@ export function monthSheet(records: readonly SectionRecord[], year: number, mont
     else byDay.set(fecha, [r]);
   }
   const lead = weekdayIndex(year, month0, 1);
-  const days = daysInMonth(year, month0);
+  const days = daysInMonth(year, month0 + 1);
   const weeks = Math.ceil((lead + days) / 7);
   const banner = { fill: "0B1B2B" };
   const filas: CellSpec[][] = [
@@ -160,13 +161,6 @@ export function monthSheet(records: readonly SectionRecord[], year: number, mont
     nombre: `${MONTH_NAMES[month0].slice(0, 3)} ${year}`, filas, anchos: Array(7).fill(30), altos,
     combinar: ["A1:G1"], sinCuadricula: true,
   };
-}
-
-// Day 0 of the next month is the last day of this one.
-function daysInMonth(year: number, month0: number): number {
-  const date = new Date(0);
-  date.setUTCFullYear(year, month0 + 1, 0);
-  return date.getUTCDate();
 }
 
 export function monthSheets(records: readonly SectionRecord[], year: number, month0: number, n: number, today: string): SheetSpec[] {
