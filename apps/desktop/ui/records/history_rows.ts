@@ -7,9 +7,6 @@ import { isoTimeMs, textOf, todayLocal } from "../base/format";
 import { referenciaFuente } from "../municipal/source_register";
 import { readHistorySnapshot } from "../withholding/history";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
-// The municipal sources join the source register when the register loads; an
-// export opened before any ReteICA screen must still show their citations.
-import "../municipal/ica_register";
 
 export const historyExportColumns: readonly string[] = [
   "Fecha de operación", "Fecha de cálculo", "Tributo", "Concepto", "Perfil", "Proveedor", "Documento", "Base", "Tarifa",
