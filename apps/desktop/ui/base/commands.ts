@@ -28,12 +28,7 @@ declare global {
   }
 }
 
-export type InvokeOptions = Record<string, unknown>;
-
-// `options` is accepted for the callers' sake; no wrapper gives any and the
-// transport has nothing to pass them to.
-export function invocar<T>(cmd: string, args: InvokeArgs = {}, options?: InvokeOptions): Promise<T> {
-  void options;
+export function invocar<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
   return invoke<T>(cmd, args);
 }
 
