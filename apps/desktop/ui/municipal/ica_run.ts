@@ -3,7 +3,7 @@
 // agent role, when known, wins over the form; the time is passed in.
 import { nationalParameters, type TaxSnapshot, type TriState } from "../rules";
 import { nowIso } from "../base/payloads";
-import { leerImporte, type DateProvenance } from "../withholding/run";
+import { amountOf, dateSource, type DateProvenance } from "../withholding/run";
 import type { TaxProfileView } from "../withholding/profiles";
 import { calcularReteIca, type IcaConcept, type IcaInput, type IcaResult } from "./ica_engine";
 import { municipiosDelPerfil } from "./ica_register";
@@ -34,13 +34,13 @@ export function ejecutarReteIca(form: ReteIcaForm, perfil: TaxProfileView | unde
   const fuenteAgente = fromProfile ? "profile" : "user";
   const conocidos = municipiosDelPerfil(perfil).conocidos;
   const fuenteMunicipio = form.municipio !== "" && conocidos.some((m) => m.daneCode === form.municipio) ? "profile" : "user";
-  const reading = form.baseTexto.trim() !== "" ? leerImporte(form.baseTexto) : undefined;
+  const base = amountOf(form.baseTexto);
   const ciiu = form.ciiu.trim();
   const entrada: IcaInput = {
     fechaOperacion: form.fecha,
     ...(form.municipio !== "" ? { municipio: { daneCode: form.municipio } } : {}),
     ...(form.concepto !== "" ? { concepto: form.concepto } : {}),
-    ...(reading?.ok ? { base: reading.money } : {}),
+    ...(base.money ? { base: base.money } : {}),
     ...(ciiu !== "" ? { ciiuProveedor: ciiu } : {}),
     pagadorEsAgenteIca: agente,
     proveedor: form.proveedor,
@@ -49,8 +49,8 @@ export function ejecutarReteIca(form: ReteIcaForm, perfil: TaxProfileView | unde
   const resultado = calcularReteIca(entrada);
   const snapshot = snapshotReteIca({
     entrada, resultado, calculadoEl: nowIso(now),
-    operationDateSource: form.fechaProcedencia === "user" ? "user" : "suggested_default",
+    operationDateSource: dateSource(form.fechaProcedencia),
     fuenteMunicipio, fuenteAgente,
   });
-  return { resultado, snapshot, ...(reading && !reading.ok ? { errorBase: reading.error } : {}) };
+  return { resultado, snapshot, ...(base.error !== undefined ? { errorBase: base.error } : {}) };
 }

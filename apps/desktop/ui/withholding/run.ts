@@ -13,8 +13,6 @@ import { normalizarHechos } from "./retefuente_facts";
 import { snapshotRetefuente } from "./retefuente_snapshot";
 import { calcularReteIva, snapshotReteIva, type ReteivaInput, type ReteivaResult } from "./reteiva";
 
-/** Today's local calendar date, the suggested operation date of every withholding screen. */
-
 export type AmountReading = { ok: true; money: Money } | { ok: false; error: string };
 
 export function leerImporte(text: string): AmountReading {
@@ -23,7 +21,7 @@ export function leerImporte(text: string): AmountReading {
 }
 
 /** A blank field is no amount; an unreadable one is left out and its message returned. */
-function amountOf(text: string): { money?: Money; error?: string } {
+export function amountOf(text: string): { money?: Money; error?: string } {
   if (text.trim() === "") return {};
   const r = leerImporte(text);
   return r.ok ? { money: r.money } : { error: r.error };
@@ -31,7 +29,7 @@ function amountOf(text: string): { money?: Money; error?: string } {
 
 export type DateProvenance = "user" | "suggested_default";
 
-function dateSource(fechaProcedencia: string): OperationDateSource {
+export function dateSource(fechaProcedencia: string): OperationDateSource {
   return fechaProcedencia === "user" ? "user" : "suggested_default";
 }
 
