@@ -5,7 +5,8 @@ import { labelOrCode } from "../../base/labels";
 import type { VNode } from "preact";
 import logo from "../../logo.png";
 import { Icon } from "../../base/icons";
-import type { LanInterface, PairingStatus } from "../../base/replies";
+import type { PairingStatus } from "../../base/replies";
+import type { PairingView } from "../../base/screen_table";
 import { QrCode } from "./qr";
 
 export const phaseTexts: Readonly<Record<string, string>> = {
@@ -36,17 +37,8 @@ export function pairingStatusLine(qr: string, status: PairingStatus | null): str
   return status !== null && received > 0 && phase !== "done" ? `${base} · ${received} guardados` : base;
 }
 
-export interface PairingPanelProps {
-  interfaces: LanInterface[];
-  host: string;
-  setHost: (host: string) => void;
-  qr: string;
-  status: PairingStatus | null;
-  terminado: boolean;
-  err: string;
-  iniciar: () => void;
-  cancelar: () => void;
-}
+// The phone link as the frame hands it to the home screen.
+export type PairingPanelProps = PairingView;
 
 function SuccessMark(): VNode {
   return (
