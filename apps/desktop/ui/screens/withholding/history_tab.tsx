@@ -8,9 +8,8 @@ import { historyWorkbookSheets } from "../../records/history_workbook";
 import { buildAndSave, reportFileName } from "../../base/export/save";
 import { buildWorkbook } from "../../base/export/xlsx";
 import { deleteTaxSnapshot } from "../../base/commands";
-import { todayLocal } from "../../base/format";
+import { pesos, todayLocal } from "../../base/format";
 import { DateInput, Select } from "../../base/form_kit";
-import { formatInteger } from "../../rules";
 import { Icon } from "../../base/icons";
 import type { TaxHistoryRow } from "../../base/replies";
 import { readHistorySnapshot } from "../../withholding/history";
@@ -22,9 +21,10 @@ import {
 } from "./history_view";
 import { TarjetaResultado } from "./tab_parts";
 
-function pesos(minor: number | null): string {
+// Stored centavos shown in whole pesos; no amount is the empty text.
+function centavosText(minor: number | null): string {
   const p = pesosEnteros(minor);
-  return p === null ? "" : `$ ${formatInteger(p)}`;
+  return p === null ? "" : pesos(p);
 }
 
 function downloadExcel(filas: readonly TaxHistoryRow[]): void {
@@ -140,9 +140,9 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
                   <td>{etiquetaTributo(f.tributo)}</td>
                   <td class="envuelve" title={f.concept}>{f.concept}</td>
                   <td class="envuelve">{f.supplierName ?? ""}</td>
-                  <td class="num fija f-base">{pesos(f.baseMinor)}</td>
+                  <td class="num fija f-base">{centavosText(f.baseMinor)}</td>
                   <td class="num fija f-tarifa">{formatoTarifa(f.rate)}</td>
-                  <td class="num fija f-valor">{pesos(f.amountMinor)}</td>
+                  <td class="num fija f-valor">{centavosText(f.amountMinor)}</td>
                   <td class="fija f-resultado">{f.blocked ? "Bloqueado" : etiquetaEstado(f.state)}</td>
                 </tr>
               ))}
@@ -160,7 +160,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
       </div>
       <div role="status" class="hist-totales">
         <span>{shown.length} cálculo(s)</span>
-        <span>Retenido en lo filtrado <strong>{pesos(totalWithheld(shown))}</strong></span>
+        <span>Retenido en lo filtrado <strong>{centavosText(totalWithheld(shown))}</strong></span>
         <span class="tenue">Los bloqueados no suman.</span>
       </div>
     </section>
