@@ -5,14 +5,13 @@ import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
 import type { TriState } from "../../rules";
 import { buscarFuente } from "../../municipal/source_register";
-import { todayLocal } from "../../base/format";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { icaQuestionText } from "../../municipal/ica_types";
 import { AmountField, Field, Select, type Option } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileRole, ProfileSelector, TarjetaResultado, wholePesosHint } from "./tab_parts";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileRole, ProfileSelector, TarjetaResultado, wholePesosHint, suggestedPaymentDate } from "./tab_parts";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint, municipalityOptionText } from "./reteica_view";
 
 // Said once, above everything the register holds for the municipality.
@@ -67,7 +66,7 @@ const conceptOptions: readonly Option<ReteIcaForm["concepto"]>[] = [
 ];
 
 const initialForm = (): ReteIcaForm => ({
-  fecha: todayLocal(), fechaProcedencia: "suggested_default", municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown", proveedor: {},
+  ...suggestedPaymentDate(), municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown", proveedor: {},
 });
 
 export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }): VNode {
