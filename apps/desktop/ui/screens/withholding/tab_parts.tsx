@@ -136,13 +136,12 @@ export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapsho
   const [nota, setNota] = useState("");
   const control = useSaveControl(clave);
   const save = () => void control.save(() => saveTaxSnapshot(filaHistorial(snapshot, { ...meta, nota })));
-  const saving = control.saved;
   return (
     <div class="ret-guardar">
       <input type="text" placeholder="Nota (opcional)" aria-label="Nota para el historial" value={nota}
         onInput={(e) => setNota(e.currentTarget.value)} />
-      <button type="button" class="btn" disabled={saving || control.busy} onClick={save}>
-        {saving ? "Guardado en el historial" : "Guardar en el historial"}
+      <button type="button" class="btn" disabled={control.saved || control.busy} onClick={save}>
+        {control.saved ? "Guardado en el historial" : "Guardar en el historial"}
       </button>
       {control.failure !== "" ? <p class="ret-pendiente">{SAVE_FAILED}</p> : null}
       <p class="nota">El historial guarda una fotografía: no se recalcula con reglas nuevas.</p>

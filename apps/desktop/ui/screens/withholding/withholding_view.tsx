@@ -14,10 +14,9 @@ import { RetefuenteTab } from "./retefuente_tab";
 import "./withholding.css";
 
 // The sub-tab with which the withholding screens open.
-export type SubTab = "retefuente" | "reteiva" | "exterior" | "reteica" | "calendario" | "historial";
-export type WithholdingTab = SubTab;
+export type WithholdingTab = "retefuente" | "reteiva" | "exterior" | "reteica" | "calendario" | "historial";
 
-const tabs: readonly { id: SubTab; titulo: string }[] = [
+const tabs: readonly { id: WithholdingTab; titulo: string }[] = [
   { id: "retefuente", titulo: "ReteFuente" },
   { id: "reteiva", titulo: "ReteIVA" },
   { id: "exterior", titulo: "Pagos al exterior" },
@@ -33,11 +32,11 @@ export interface WithholdingViewProps {
   historial: readonly TaxHistoryRow[];
   recargar: () => void;
   /** Told of every tab chosen on the bar, so the sheet's title can follow it. */
-  onTabChange?: (p: SubTab) => void;
+  onTabChange?: (p: WithholdingTab) => void;
 }
 
 export function WithholdingView({ inicial = "retefuente", perfiles, proveedores, historial, recargar, onTabChange }: WithholdingViewProps): VNode {
-  const [active, setActive] = useState<SubTab>(inicial);
+  const [active, setActive] = useState<WithholdingTab>(inicial);
   // Asking again for the tab asked for last time keeps the one chosen on the bar.
   useEffect(() => setActive(inicial), [inicial]);
   const taxProfiles = useMemo(() => perfilesTributarios(perfiles), [perfiles]);
