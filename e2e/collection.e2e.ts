@@ -7,7 +7,7 @@ import { existsSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage } from "./support/browser";
+import { launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
 
@@ -41,10 +41,6 @@ const packageForActiveKey = (content: unknown) => page.evaluate((c) => {
   return m.buildPackage(c, active.pubB64);
 }, content);
 
-const nextNotice = () => page.evaluate(() => new Promise<{ texto: string; error?: boolean }>((ok) => {
-  window.addEventListener("zunda:aviso", (e) => ok((e as CustomEvent<{ texto: string; error?: boolean }>).detail), { once: true });
-}));
-
 const screenText = () => page.locator("#rec").innerText();
 const codeBox = () => page.getByLabel("Código de recopilación", { exact: true });
 const button = (name: string) => page.getByRole("button", { name, exact: true });
@@ -71,7 +67,7 @@ describe("collection screen", () => {
     await button("Crear mi código").click();
     await expect(codeBox().inputValue()).resolves.toMatch(/^ZIRUDURU2/);
     await page.getByText("Tus claves actuales todavía no tienen respaldo.").waitFor();
-    const notice = nextNotice();
+    const notice = nextNotice(page);
     await button("Copiar código").click();
     await expect(notice).resolves.toEqual({ texto: "Código copiado. Envíaselo a quienes te mandarán facturas." });
   });
@@ -113,7 +109,7 @@ describe("collection screen", () => {
     });
     const paste = page.getByLabel("Paquete de facturas");
     await paste.fill(text);
-    const notice = nextNotice();
+    const notice = nextNotice(page);
     await button("Importar facturas").click();
     await expect(notice).resolves.toEqual({ texto: "Facturas recibidas de Ana <b>Ruiz</b> <ana@example.com>: 2" });
     await page.locator("#rec .recibir-msg").getByText("Se importaron 2 facturas de Ana <b>Ruiz</b> <ana@example.com>.", { exact: true }).waitFor();

@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { ejecutarReteIca } from "../apps/desktop/ui/municipal/ica_run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
+import { launchBrowser, nextNotice, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 
 let host: TestHost;
@@ -49,10 +49,6 @@ afterAll(async () => {
   await host?.stop();
 });
 
-const notice = () => page.evaluate(() => new Promise<{ texto: string; error?: boolean }>((ok) => {
-  window.addEventListener("zunda:aviso", (e) => ok((e as CustomEvent<{ texto: string; error?: boolean }>).detail), { once: true });
-}));
-
 describe("history exports from the real page", () => {
   it("shows the negative half peso rounded up, and writes a CSV no spreadsheet runs as formulas", async () => {
     await railEntry(page, "Historial tributario").click();
@@ -60,7 +56,7 @@ describe("history exports from the real page", () => {
     await expect.poll(() => filas.count()).toBe(2);
     await expect.poll(() => filas.filter({ hasText: "HYPERLINK" }).locator("td").nth(4).innerText()).toBe("$ -2");
 
-    const text = notice();
+    const text = nextNotice(page);
     await page.getByRole("button", { name: "Descargar CSV" }).click();
     await expect(text).resolves.toEqual({ texto: "CSV guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.csv", ruta: expect.any(String) });
     const lines = readFileSync(join(host.user.downloads, "ZUNDA_Historial_tributario_2026-12-15.csv"), "utf8").slice(1).split("\r\n");
@@ -73,7 +69,7 @@ describe("history exports from the real page", () => {
   });
 
   it("saves the workbook although a stored snapshot holds answers that do not read", async () => {
-    const text = notice();
+    const text = nextNotice(page);
     await page.getByRole("button", { name: "Descargar Excel" }).click();
     await expect(text).resolves.toEqual({ texto: "Excel guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.xlsx", ruta: expect.any(String) });
   });

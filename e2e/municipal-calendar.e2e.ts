@@ -5,7 +5,7 @@ import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage } from "./support/browser";
+import { launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
 
@@ -72,9 +72,7 @@ describe("calendar sub-tab", () => {
   });
 
   it("saves the visible rows as ZUNDA_Calendario_ICA in Downloads", async () => {
-    const notice = page.evaluate(() => new Promise<string>((ok) => {
-      window.addEventListener("zunda:aviso", (e) => ok(String((e as CustomEvent<{ texto: string }>).detail.texto)), { once: true });
-    }));
+    const notice = nextNotice(page).then((n) => n.texto);
     await page.getByRole("button", { name: "Descargar Excel" }).click();
     await expect(notice).resolves.toBe("Excel guardado en Descargas: ZUNDA_Calendario_ICA_2026-03-05.xlsx");
     expect(existsSync(join(host.user.downloads, "ZUNDA_Calendario_ICA_2026-03-05.xlsx"))).toBe(true);

@@ -5,7 +5,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
+import { launchBrowser, nextNotice, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 
 let host: TestHost;
@@ -49,9 +49,7 @@ const openSection = async (section: RegExp) => {
 };
 const filas = () => page.locator(".navegador tbody tr");
 const pendientes = async () => (await host.invoke<number>("pending_to_phone")).value;
-const notice = () => page.evaluate(() => new Promise<string>((ok) => {
-  window.addEventListener("zunda:aviso", (e) => ok(String((e as CustomEvent<{ texto: string }>).detail.texto)), { once: true });
-}));
+const notice = () => nextNotice(page).then((n) => n.texto);
 
 describe("records browser", () => {
   it("removes a supplier from the desktop in two steps without queuing it for the phone", async () => {

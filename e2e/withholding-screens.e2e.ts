@@ -6,7 +6,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage } from "./support/browser";
+import { launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
 
@@ -153,9 +153,7 @@ describe("tax history", () => {
     await expect.poll(() => page.getByRole("status").innerText()).toContain("Retenido en lo filtrado $ 0");
     await page.getByLabel("Tributo").selectOption("");
 
-    const notice = () => page.evaluate(() => new Promise<string>((ok) => {
-      window.addEventListener("zunda:aviso", (e) => ok(String((e as CustomEvent<{ texto: string }>).detail.texto)), { once: true });
-    }));
+    const notice = () => nextNotice(page).then((n) => n.texto);
     let text = notice();
     await page.getByRole("button", { name: "Descargar CSV" }).click();
     await expect(text).resolves.toBe("CSV guardado en Descargas: ZUNDA_Historial_tributario_2026-03-05.csv");

@@ -54,3 +54,11 @@ export function railEntry(page: Page, label: string | RegExp) {
   const text = page.locator(".entrada-texto");
   return page.locator(".riel .entrada").filter({ has: typeof label === "string" ? text.getByText(label, { exact: true }) : text.getByText(label) });
 }
+
+// The next notice the page raises ("zunda:aviso"), as its detail. Ask for it
+// before the click that raises it.
+export function nextNotice(page: Page): Promise<{ texto: string; error?: boolean; ruta?: string }> {
+  return page.evaluate(() => new Promise<{ texto: string; error?: boolean; ruta?: string }>((ok) => {
+    window.addEventListener("zunda:aviso", (e) => ok((e as CustomEvent<{ texto: string; error?: boolean; ruta?: string }>).detail), { once: true });
+  }));
+}
