@@ -94,6 +94,13 @@ gboolean finish_asset(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+AssetAnswer failed_asset() {
+  AssetAnswer answer;
+  answer.status = 500;
+  answer.content_type = "text/plain";
+  return answer;
+}
+
 // Lookup and Brotli decoding run on a worker thread; the answer goes back on the
 // main loop. When no thread can be had the request is answered as a failure.
 void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -108,18 +115,11 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
         try {
           pending->answer = answer_asset_request(*provider, url, origin);
         } catch (...) {
-          pending->answer = AssetAnswer{};
-          pending->answer.status = 500;
-          pending->answer.content_type = "text/plain";
+          pending->answer = failed_asset();
         }
         g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, finish_asset, pending, nullptr);
       });
-  if (!started) {
-    auto* pending = new PendingAsset{request, {}};
-    pending->answer.status = 500;
-    pending->answer.content_type = "text/plain";
-    finish_asset(pending);
-  }
+  if (!started) finish_asset(new PendingAsset{request, failed_asset()});
 }
 
 // --- the command bridge --------------------------------------------------------
