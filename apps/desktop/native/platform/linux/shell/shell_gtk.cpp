@@ -143,20 +143,20 @@ struct Checked {
   std::string args;
 };
 
-Checked check_message(Shell& shell, JSCValue* message) {
-  Checked out;
-  if (!jsc_value_is_object(message)) {
-    out.answer = fail("llamada rechazada");
-    return out;
-  }
+// A message with this start's invoke key, while the view shows the page's origin.
+bool from_the_page(const Shell& shell, JSCValue* message) {
+  if (!jsc_value_is_object(message)) return false;
   const std::string key = property_string(message, "key");
   if (key.size() != shell.invoke_key.size() ||
-      sodium_memcmp(key.data(), shell.invoke_key.data(), key.size()) != 0) {
-    out.answer = fail("llamada rechazada");
-    return out;
-  }
+      sodium_memcmp(key.data(), shell.invoke_key.data(), key.size()) != 0)
+    return false;
   const char* uri = webkit_web_view_get_uri(shell.view);
-  if (uri == nullptr || !on_origin(uri, shell.page_origin)) {
+  return uri != nullptr && on_origin(uri, shell.page_origin);
+}
+
+Checked check_message(Shell& shell, JSCValue* message) {
+  Checked out;
+  if (!from_the_page(shell, message)) {
     out.answer = fail("llamada rechazada");
     return out;
   }
