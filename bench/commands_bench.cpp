@@ -26,7 +26,6 @@ namespace {
 using bench::Clock;
 using bench::seconds_since;
 
-
 // Fills a store file with n received items in one transaction, newest last.
 void fill(const std::filesystem::path& path, int n) {
   sqlite3* db = nullptr;
@@ -110,7 +109,6 @@ struct PlainWrites {
     }
   }
 };
-
 
 std::string save_args(int n, bool push) {
   zunda::json::Writer w;

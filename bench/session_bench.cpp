@@ -32,7 +32,6 @@ constexpr int kEnvelopes = 10000;
 constexpr int kBlock = 500;
 constexpr const char* kPairingId = "Qr7mZt2LkP9xWv4NcB6hJd3F";
 
-
 std::string envelope_text(int n) {
   return R"({"protocolVersion":1,"transferId":"phone-)" + std::to_string(n) +
          R"(","sourceDeviceId":"0123456789abcdef","createdAt":"2026-01-15T10:00:00.000Z",)"

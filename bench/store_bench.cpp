@@ -22,7 +22,6 @@ using bench::seconds_since;
 constexpr int kItems = 10000;
 constexpr std::uint32_t kListed = 5000;
 
-
 std::string envelope_text(int n) {
   return R"({"protocolVersion":1,"transferId":"phone-)" + std::to_string(n) +
          R"(","sourceDeviceId":"0123456789abcdef","createdAt":"2026-01-15T10:00:00.000Z",)"
