@@ -1,5 +1,6 @@
 // save_download against a real Downloads folder of a temporary user, its refusal of bad
-// Base64 and name rules, and the private-address filter of list_lan_interfaces.
+// Base64 and name rules, the folder holding nothing but whole saved files, and the
+// private-address filter of list_lan_interfaces.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -12,8 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/app_context.h"
 #include "app/app_state.h"
@@ -39,6 +43,13 @@ std::string read_file(const fs::path& p) {
 void write_file(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
+}
+
+// Every name in the folder, hidden ones included.
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 class SaveDownload : public ::testing::Test {
@@ -72,8 +83,13 @@ TEST_F(SaveDownload, CleansTheNameAndNumbersTakenNames) {
       {"..", ". (1)."},
       {"\\*?\"<>|\x01\x7f\xc2\x85ñ€.txt", "__________ñ€.txt"},
   };
-  for (const auto& c : cases) EXPECT_EQ(save(c.name, "aGk="), c.written) << c.name;
+  std::set<std::string> written;
+  for (const auto& c : cases) {
+    EXPECT_EQ(save(c.name, "aGk="), c.written) << c.name;
+    written.insert(c.written);
+  }
   EXPECT_EQ(read_file(home.downloads() / "a_b_c.txt"), "hi");
+  EXPECT_EQ(names_in(home.downloads()), written);  // no temporary left behind
 }
 
 TEST_F(SaveDownload, NeverWritesThroughAnythingAlreadyThere) {
@@ -144,9 +160,7 @@ TEST_F(SaveDownload, PassesOnTheSystemTextWhenTheFolderIsRefused) {
   fs::permissions(home.downloads(), fs::perms::owner_all);
 }
 
-TEST(NewFile, AFailedWriteLeavesNoPartialFile) {
-  testing::TempHome home;
-  const fs::path path = home.root() / "grande.bin";
+TEST_F(SaveDownload, AFailedSaveLeavesNothingInTheFolder) {
   // In a child, with files limited to 10 bytes, so the write fails part-way.
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -154,13 +168,63 @@ TEST(NewFile, AFailedWriteLeavesNoPartialFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{10, 10};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    auto r = platform::write_new_file(path, std::string(100, 'x'));
-    ::_exit(!r && r.error() == "File too large" ? 0 : 1);
+    ::_exit(save("grande.bin", std::string(200, 'e')) == "error: File too large" ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(names_in(home.downloads()), std::set<std::string>{});
+
+  // Written whole, then refused its name.
+  EXPECT_EQ(save(std::string(300, 'n') + ".txt", "YQ=="), "error: File name too long");
+  EXPECT_EQ(names_in(home.downloads()), std::set<std::string>{});
+}
+
+TEST_F(SaveDownload, SavesAtTheSameTimeGetNamesOfTheirOwn) {
+  constexpr int kSaves = 8;
+  const char* contents[kSaves] = {"MA==", "MQ==", "Mg==", "Mw==", "NA==", "NQ==", "Ng==", "Nw=="};
+  std::string answers[kSaves];
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSaves; ++i) {
+    threads.emplace_back([&, i] {
+      AppHandle app{state, sync, context()};
+      auto r = commands::save_download("x.csv", contents[i], app);
+      answers[i] = r ? *r : "error: " + r.error();
+    });
+  }
+  for (auto& t : threads) t.join();
+  std::set<std::string> expected = {"x.csv"};
+  for (int i = 1; i < kSaves; ++i) expected.insert("x (" + std::to_string(i) + ").csv");
+  EXPECT_EQ(names_in(home.downloads()), expected);
+  for (int i = 0; i < kSaves; ++i) EXPECT_EQ(read_file(answers[i]), std::to_string(i)) << answers[i];
+}
+
+TEST(UnnamedFile, NeverTakesANameThatTurnedUpAfterTheWrite) {
+  testing::TempHome home;
+  const fs::path folder = home.downloads();
+  fs::create_directory(folder);
+  auto file = platform::UnnamedFile::write(folder, "new");
+  ASSERT_TRUE(file) << file.error();
+  write_file(folder / "x.csv", "original");
+  fs::create_symlink(home.root() / "elsewhere.txt", folder / "x (1).csv");
+  struct Case { const char* name; platform::Naming naming; };
+  const Case cases[] = {
+      {"x.csv", platform::Naming::taken}, {"x (1).csv", platform::Naming::taken}, {"x (2).csv", platform::Naming::named}};
+  for (const auto& c : cases) {
+    auto named = file->name_as(c.name);
+    ASSERT_TRUE(named) << named.error();
+    EXPECT_EQ(*named, c.naming) << c.name;
+  }
+  EXPECT_EQ(read_file(folder / "x.csv"), "original");
+  EXPECT_FALSE(fs::exists(home.root() / "elsewhere.txt"));
+  EXPECT_EQ(read_file(folder / "x (2).csv"), "new");
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"x.csv", "x (1).csv", "x (2).csv"}));
+}
+
+TEST(UnnamedFile, GoesAwayWhenNeverNamed) {
+  testing::TempHome home;
+  { ASSERT_TRUE(platform::UnnamedFile::write(home.root(), "abandonado")); }
+  EXPECT_EQ(names_in(home.root()), std::set<std::string>{});
 }
 
 TEST(FileNames, FillsTheTemplate) {

@@ -23,16 +23,16 @@ Result<std::string> save_download(std::string_view name, std::string_view data_b
   if (ec) return fail(ec.message());
 
   const NameParts parts = split_file_name(sanitize_file_name(name));
-  const std::string_view data(*bytes);
-  // The name is taken and the file created in one step, so a name that turns
-  // up between a look and the write is skipped, never overwritten.
+  // The file is written whole first; each candidate name is then taken in one
+  // step, so a name that turns up meanwhile is skipped, never overwritten.
+  auto file = platform::UnnamedFile::write(*folder, *bytes);
+  if (!file) return std::move(file).take_error();
   for (std::uint64_t counter = 0;; ++counter) {
     const std::string file_name = candidate_name(parts, counter);
     if (file_name.empty()) continue;  // that name is the folder itself
-    const std::filesystem::path candidate = *folder / file_name;
-    auto written = platform::write_new_file(candidate, data);
-    if (!written) return std::move(written).take_error();
-    if (*written == platform::NewFile::written) return utf8_lossy(candidate.string());
+    auto named = file->name_as(file_name);
+    if (!named) return std::move(named).take_error();
+    if (*named == platform::Naming::named) return utf8_lossy((*folder / file_name).string());
   }
 }
 

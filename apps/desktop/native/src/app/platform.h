@@ -43,11 +43,29 @@ Status start_detached_thread(const char* name, std::size_t stack_bytes, std::fun
 // has another size. An image without alpha comes out opaque.
 Result<RgbaImage> decode_png_rgba(std::string_view png, int size);
 
-// Creates path as a new file and writes bytes into it. Never follows a link and
-// never replaces anything: taken when something of that name already exists. A
-// failed write removes the partial file. Other failures give the system's text.
-enum class NewFile { written, taken };
-Result<NewFile> write_new_file(const std::filesystem::path& path, std::string_view bytes);
+// A file written whole under a hidden temporary name in its folder, then given
+// its real name by a link that never replaces anything: no reader of the folder
+// ever sees a half-written file under a real name. The temporary goes with this
+// object, whichever way the save ends. Failures give the system's text.
+enum class Naming { named, taken };
+class UnnamedFile {
+ public:
+  // Creates the temporary in folder (never through a link), writes bytes into
+  // it and syncs them to disk.
+  static Result<UnnamedFile> write(const std::filesystem::path& folder, std::string_view bytes);
+  UnnamedFile(UnnamedFile&& other) noexcept;
+  UnnamedFile& operator=(UnnamedFile&&) = delete;
+  ~UnnamedFile();
+
+  // Gives the file the name in its folder, once: taken when something of that
+  // name already exists, which then stays as it is.
+  Result<Naming> name_as(const std::string& file_name);
+
+ private:
+  UnnamedFile(std::filesystem::path folder, std::filesystem::path temporary);
+  std::filesystem::path folder_;
+  std::filesystem::path temporary_;
+};
 
 // Shows the file selected in the desktop's file manager, else opens its folder.
 // The path travels as a file URI, never through a shell or a command line.
