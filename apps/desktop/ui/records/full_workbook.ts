@@ -6,7 +6,7 @@ import type { RecordsModel, SectionId } from "../base/records_model";
 import { sectionColumns, recordSections } from "../base/sections";
 import { agendaSheet, legendSheet, monthSheets } from "./agenda_sheets";
 import { invoiceSheets } from "./invoice_sheets";
-import { buildAndSave, reportFileName } from "../base/export/save";
+import { reportFileName, saveWorkbook } from "../base/export/save";
 import { tableSheet } from "./table_sheet";
 import { buildWorkbook, type SheetSpec } from "../base/export/xlsx";
 
@@ -40,5 +40,5 @@ export function fullWorkbook(model: RecordsModel, today: string): Uint8Array {
 
 export async function downloadFullWorkbook(model: RecordsModel): Promise<void> {
   const today = todayLocal();
-  await buildAndSave(reportFileName("Todo", today), () => fullWorkbook(model, today), "Excel");
+  await saveWorkbook(reportFileName("Todo", today), () => fullWorkbookSheets(model, today));
 }

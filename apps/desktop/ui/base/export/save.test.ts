@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Notice } from "../commands";
-import { buildAndSave, reportFileName, saveExcel, saveWithNotice } from "./save";
+import { buildAndSave, reportFileName, saveExcel, saveWithNotice, saveWorkbook } from "./save";
 
 let notices: Notice[];
 let calls: Record<string, unknown>[];
@@ -51,6 +51,18 @@ describe("build_and_save", () => {
     await expect(buildAndSave("h.xlsx", () => { throw new TypeError("sin datos"); }, "Excel")).resolves.toBeUndefined();
     expect(calls).toEqual([]);
     expect(notices).toEqual([{ texto: "No se pudo guardar: sin datos", error: true }]);
+  });
+
+  it("saves a workbook under the Excel word, and sheets that cannot be built as a failed save", async () => {
+    reply = { ok: true, value: "/d/h.xlsx" };
+    await saveWorkbook("h.xlsx", () => [{ nombre: "Hoja", filas: [] }]);
+    expect(calls.map((c) => [c.name, String(c.dataB64).slice(0, 4)])).toEqual([["h.xlsx", "UEsD"]]);
+    await saveWorkbook("h.xlsx", () => { throw new TypeError("sin datos"); });
+    expect(calls).toHaveLength(1);
+    expect(notices).toEqual([
+      { texto: "Excel guardado en Descargas: h.xlsx", ruta: "/d/h.xlsx" },
+      { texto: "No se pudo guardar: sin datos", error: true },
+    ]);
   });
 });
 

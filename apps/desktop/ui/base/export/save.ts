@@ -3,6 +3,7 @@
 // shows the name it answered with, never the one asked for.
 import { showNotice, saveDownload } from "../commands";
 import { errorText, todayLocal } from "../format";
+import { buildWorkbook, type SheetSpec } from "./xlsx";
 
 export function reportFileName(kind: string, today: string = todayLocal()): string {
   return `ZUNDA_${kind}_${today}.xlsx`;
@@ -40,4 +41,10 @@ export async function buildAndSave(name: string, build: () => Uint8Array, word =
     return;
   }
   await saveWithNotice(name, bytes, word);
+}
+
+// A workbook saved under the "Excel" notice; sheets that cannot be built end in
+// the same notice as a failed save.
+export function saveWorkbook(name: string, sheets: () => readonly SheetSpec[]): Promise<void> {
+  return buildAndSave(name, () => buildWorkbook(sheets()), "Excel");
 }

@@ -22,8 +22,7 @@ import {
 import { AgendaEventEditor, InvoiceEditor, ProfileEditor } from "./editors";
 import { RecordActions } from "./record_actions";
 import { useRowWindow } from "./row_window";
-import { buildAndSave } from "../../base/export/save";
-import { buildWorkbook } from "../../base/export/xlsx";
+import { saveWorkbook } from "../../base/export/save";
 import "./records_browser.css";
 
 export interface RecordsBrowserProps {
@@ -63,7 +62,7 @@ function Blank({ height, span }: { height: number; span: number }): VNode | null
 
 async function download(pestana: SectionId, filas: readonly VisibleRow[]): Promise<void> {
   const { nombre, hojas } = sectionDownload(pestana, filas, todayLocal());
-  await buildAndSave(nombre, () => buildWorkbook(hojas), "Excel");
+  await saveWorkbook(nombre, () => hojas);
 }
 
 export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincular }: RecordsBrowserProps): VNode {

@@ -4,8 +4,7 @@
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
 import { calendarWorkbookSheets } from "../../records/calendar_workbook";
-import { buildAndSave, reportFileName } from "../../base/export/save";
-import { buildWorkbook } from "../../base/export/xlsx";
+import { reportFileName, saveWorkbook } from "../../base/export/save";
 import { todayLocal } from "../../base/format";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
@@ -22,7 +21,7 @@ export interface MunicipalCalendarProps {
 
 /** The calendar workbook in the Downloads folder; the notice tells how it went. */
 export function downloadCalendar(filas: readonly CalendarEntry[], today: string): void {
-  void buildAndSave(reportFileName("Calendario_ICA", today), () => buildWorkbook(calendarWorkbookSheets(filas, today)), "Excel");
+  void saveWorkbook(reportFileName("Calendario_ICA", today), () => calendarWorkbookSheets(filas, today));
 }
 
 const asOptions = (list: readonly CalendarOption[]): Option[] => list.map((o) => ({ value: o.valor, label: o.texto }));

@@ -5,8 +5,7 @@ import { utf8 } from "../../base/bytes";
 import type { VNode } from "preact";
 import { useState } from "preact/hooks";
 import { historyWorkbookSheets } from "../../records/history_workbook";
-import { buildAndSave, reportFileName } from "../../base/export/save";
-import { buildWorkbook } from "../../base/export/xlsx";
+import { buildAndSave, reportFileName, saveWorkbook } from "../../base/export/save";
 import { deleteTaxSnapshot } from "../../base/commands";
 import { pesos, todayLocal } from "../../base/format";
 import { DateInput, Select } from "../../base/form_kit";
@@ -28,7 +27,7 @@ function centavosText(minor: number | null): string {
 }
 
 function downloadExcel(filas: readonly TaxHistoryRow[]): void {
-  void buildAndSave(reportFileName("Historial_tributario", todayLocal()), () => buildWorkbook(historyWorkbookSheets(filas)), "Excel");
+  void saveWorkbook(reportFileName("Historial_tributario", todayLocal()), () => historyWorkbookSheets(filas));
 }
 
 function downloadCsv(filas: readonly TaxHistoryRow[]): void {
