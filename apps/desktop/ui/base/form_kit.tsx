@@ -16,6 +16,11 @@ export interface Option<T extends string = string> {
   hidden?: boolean;
 }
 
+// The options of a label table, in the table's order.
+export function labelOptions<T extends string>(labels: Readonly<Record<T, string>>): Option<T>[] {
+  return (Object.keys(labels) as T[]).map((value) => ({ value, label: labels[value] }));
+}
+
 // The label holds its text and its control, and names only that control: hints sit
 // beside it, so a field is found by its label alone.
 export function Field({ label, hint, pending = false, extra, children }: {

@@ -3,7 +3,7 @@
 // does not edit (or does not know) travel on unchanged. The time and a new id
 // come from the caller, which keeps these functions pure.
 import { fieldValue, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
-import type { Option } from "../../base/form_kit";
+import { labelOptions, type Option } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
 import { agendaDate, agendaTypeLabels, personTypeLabels, priorityLabels } from "../../base/labels";
 import { isCollectedRecord, isDeskRecord, pushFor, stampAfter, tombstone } from "../../base/payloads";
@@ -12,18 +12,15 @@ import type { SectionRecord, SectionId } from "../../base/records_model";
 
 export type SaveOutcome = { ok: true; payload: Loose } | { ok: false; error: string };
 
-const options = (table: Readonly<Record<string, string>>): Option[] =>
-  Object.entries(table).map(([value, label]) => ({ value, label }));
-
-export const agendaTypeOptions = options(agendaTypeLabels);
-export const priorityOptions = options(priorityLabels);
-export const roleOptions = options({ own: "Propio", client: "Cliente", personal: "Personal" });
-export const kindOptions = options({ organization: "Organización", personal: "Personal" });
-export const personTypeOptions = options(personTypeLabels);
-export const vatOptions = options({
+export const agendaTypeOptions = labelOptions(agendaTypeLabels);
+export const priorityOptions = labelOptions(priorityLabels);
+export const roleOptions = labelOptions({ own: "Propio", client: "Cliente", personal: "Personal" });
+export const kindOptions = labelOptions({ organization: "Organización", personal: "Personal" });
+export const personTypeOptions = labelOptions(personTypeLabels);
+export const vatOptions = labelOptions({
   responsable: "Responsable de IVA", no_responsable: "No responsable de IVA", no_aplica: "No aplica", unknown: "Sin definir",
 });
-export const answerOptions = options({ yes: "Sí", no: "No", unknown: "Sin definir" });
+export const answerOptions = labelOptions({ yes: "Sí", no: "No", unknown: "Sin definir" });
 
 export const WITHHOLDING_ROLES = [
   { key: "incomeTaxAgent", label: "Agente de retención en la fuente" },

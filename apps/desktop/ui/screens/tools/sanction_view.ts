@@ -18,21 +18,17 @@ import type { Blocker } from "../../rules/snapshot";
 import { buscarFuente } from "../../municipal/source_register";
 import type { SaveOutcome } from "./calculation_record";
 import { amountFieldValue, pesos } from "../../base/format";
-import type { Option } from "../../base/form_kit";
-
-function toOptions<T extends string>(labels: Readonly<Record<T, string>>): Option<T>[] {
-  return (Object.keys(labels) as T[]).map((value) => ({ value, label: labels[value] }));
-}
+import { labelOptions, type Option } from "../../base/form_kit";
 
 function labelOf<T extends string>(list: readonly Option<T>[], value: T): string {
   return list.find((o) => o.value === value)?.label ?? value;
 }
 
-export const declarationOptions: readonly Option[] = toOptions(declarationTypeLabels)
+export const declarationOptions: readonly Option[] = labelOptions(declarationTypeLabels)
   .filter((o) => isGeneralRegimeDeclaration(o.value));
-export const lateFilingActuacionOptions = toOptions<LateFilingActuacion>(lateFilingActuacionLabels);
-export const correctionActuacionOptions = toOptions<CorrectionActuacion>(correctionActuacionLabels);
-export const reductionOptions = toOptions<Reduction>(reductionLabels);
+export const lateFilingActuacionOptions = labelOptions<LateFilingActuacion>(lateFilingActuacionLabels);
+export const correctionActuacionOptions = labelOptions<CorrectionActuacion>(correctionActuacionLabels);
+export const reductionOptions = labelOptions<Reduction>(reductionLabels);
 
 export type LateFilingBaseKind = LateFilingBase["tipo"];
 export const baseOptions: readonly Option<LateFilingBaseKind>[] = [
