@@ -17,10 +17,6 @@ export type PayloadType = (typeof PAYLOAD_TYPES)[number];
 // Only agenda items and profiles may be queued for the phone (the store refuses the rest).
 export const PUSHABLE_TYPES: readonly PayloadType[] = ["organizer_item", "tax_profile", "workspace_profile"];
 
-export function isPayloadType(value: string): value is PayloadType {
-  return (PAYLOAD_TYPES as readonly string[]).includes(value);
-}
-
 export function isPushable(tipo: string): boolean {
   return (PUSHABLE_TYPES as readonly string[]).includes(tipo);
 }

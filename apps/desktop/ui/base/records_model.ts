@@ -21,8 +21,6 @@ export interface SectionRecord {
 
 export type RecordsModel = Record<SectionId, SectionRecord[]>;
 
-export const SECTIONS: readonly SectionId[] = ["facturas", "proveedores", "agenda", "calculos", "perfiles"];
-
 export const SECTION_BY_TYPE: Readonly<Record<string, SectionId>> = {
   invoice_capture: "facturas",
   supplier: "proveedores",

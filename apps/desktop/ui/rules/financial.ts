@@ -11,10 +11,6 @@ export const rateTypes: readonly { value: RateType; label: string }[] = [
   { value: "EM", label: "Efectiva mensual (E.M.)" },
 ];
 
-export function isRateType(value: string): value is RateType {
-  return rateTypes.some((t) => t.value === value);
-}
-
 /** The monthly effective rate of a typed percentage; NaN when it has none (EA below -100 %). */
 export function monthlyRate(type: RateType, percent: number): number {
   const r = percent / 100;
