@@ -5,6 +5,9 @@
 // and the mark would change nothing.
 #include <sqlite3.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/files.h"
 #include "store/store.h"
 #include "base/utf8.h"
@@ -65,15 +68,28 @@ CREATE TABLE IF NOT EXISTS trusted_devices (
 CREATE INDEX IF NOT EXISTS idx_items_received_at ON received_items(received_at);
 )sql";
 
-// Every object the script creates, by kind. When a file at the current version
-// holds all of them, each statement of the script finds its object there and
-// does nothing, and the version mark is left as it is.
-constexpr std::string_view kSchemaComplete = R"sql(
-SELECT (SELECT user_version FROM pragma_user_version) = 3 AND (SELECT count(*) FROM sqlite_master WHERE
-  (type = 'table' AND name IN ('received_items', 'outbox', 'tax_history', 'trusted_devices')) OR
-  (type = 'index' AND name IN ('idx_items_type', 'idx_tax_history_date', 'idx_tax_history_tributo',
-                               'idx_tax_history_supplier', 'idx_items_received_at'))) = 9
-)sql";
+// True when the file is at the current version and holds every object the
+// script creates, by name and kind: each statement of the script would then
+// find its object there and do nothing. The objects are read from the script
+// itself, so the two never drift apart.
+std::string schema_complete_query() {
+  std::string objects;
+  std::size_t count = 0;
+  using Kind = std::pair<std::string_view, std::string_view>;
+  for (const auto& [kind, marker] :
+       {Kind{"table", "CREATE TABLE IF NOT EXISTS "}, Kind{"index", "CREATE INDEX IF NOT EXISTS "}}) {
+    for (std::size_t at = kSchemaScript.find(marker); at != std::string_view::npos;
+         at = kSchemaScript.find(marker, at)) {
+      at += marker.size();
+      const std::string_view name = kSchemaScript.substr(at, kSchemaScript.find_first_of(" (\n", at) - at);
+      objects += std::string(count == 0 ? "" : " OR ") + "(type = '" + std::string(kind) + "' AND name = '" +
+                 std::string(name) + "')";
+      ++count;
+    }
+  }
+  return "SELECT (SELECT user_version FROM pragma_user_version) = " + std::to_string(kSchemaVersion) +
+         " AND (SELECT count(*) FROM sqlite_master WHERE " + objects + ") = " + std::to_string(count);
+}
 
 // Runs a fixed script statement by statement, each committed on its own, and
 // stops at the first that fails.
@@ -127,6 +143,7 @@ Result<Store> Store::open(const std::filesystem::path& path) {
 Result<Store> Store::migrate(Connection connection) {
   if (int busy = sqlite3_busy_timeout(connection.get(), 5000); busy != SQLITE_OK)
     return fail(db_error_text(connection.get(), busy));
+  static const std::string kSchemaComplete = schema_complete_query();
   Result<std::int64_t> complete = query_integer(connection, kSchemaComplete);
   if (!complete) return std::move(complete).take_error();
   if (*complete == 1) return Store(std::move(connection));
