@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "store/store.h"
@@ -68,27 +69,51 @@ CREATE TABLE IF NOT EXISTS trusted_devices (
 CREATE INDEX IF NOT EXISTS idx_items_received_at ON received_items(received_at);
 )sql";
 
-// True when the file is at the current version and holds every object the
-// script creates, by name and kind: each statement of the script would then
-// find its object there and do nothing. The objects are read from the script
-// itself, so the two never drift apart.
-std::string schema_complete_query() {
-  std::string objects;
-  std::size_t count = 0;
+// Every object the script creates, by kind and name, read from the script
+// itself so that the two never drift apart.
+struct SchemaObject {
+  std::string_view kind;
+  std::string_view name;
+};
+
+std::vector<SchemaObject> script_objects() {
+  std::vector<SchemaObject> objects;
   using Kind = std::pair<std::string_view, std::string_view>;
   for (const auto& [kind, marker] :
        {Kind{"table", "CREATE TABLE IF NOT EXISTS "}, Kind{"index", "CREATE INDEX IF NOT EXISTS "}}) {
     for (std::size_t at = kSchemaScript.find(marker); at != std::string_view::npos;
          at = kSchemaScript.find(marker, at)) {
       at += marker.size();
-      const std::string_view name = kSchemaScript.substr(at, kSchemaScript.find_first_of(" (\n", at) - at);
-      objects += std::string(count == 0 ? "" : " OR ") + "(type = '" + std::string(kind) + "' AND name = '" +
-                 std::string(name) + "')";
-      ++count;
+      objects.push_back({kind, kSchemaScript.substr(at, kSchemaScript.find_first_of(" (\n", at) - at)});
     }
   }
-  return "SELECT (SELECT user_version FROM pragma_user_version) = " + std::to_string(kSchemaVersion) +
-         " AND (SELECT count(*) FROM sqlite_master WHERE " + objects + ") = " + std::to_string(count);
+  return objects;
+}
+
+// True when the file is at the current version and holds every object of the
+// script: each statement of the script would then find its object there and do
+// nothing. The catalogue is read in one short statement and matched here: every
+// open passes through this look, and a statement listing the names in SQL cost
+// more to parse and run than the rest of the open.
+Result<bool> schema_complete(const Connection& connection) {
+  static const std::vector<SchemaObject> kObjects = script_objects();
+  Result<Statement> catalogue =
+      Statement::prepare(connection, "SELECT (SELECT user_version FROM pragma_user_version), type, name FROM sqlite_master");
+  if (!catalogue) return std::move(catalogue).take_error();
+  std::size_t found = 0;
+  for (;;) {
+    Result<bool> row = catalogue->step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) break;
+    Result<std::int64_t> version = catalogue->integer(0);
+    if (!version) return std::move(version).take_error();
+    if (*version != kSchemaVersion) return false;
+    Result<std::string> kind = catalogue->required_text(1), name = catalogue->required_text(2);
+    if (!kind || !name) return false;
+    for (const SchemaObject& object : kObjects)
+      if (object.kind == *kind && object.name == *name) ++found;
+  }
+  return found == kObjects.size();
 }
 
 // Runs a fixed script statement by statement, each committed on its own, and
@@ -136,17 +161,19 @@ Result<Store> Store::open(const std::filesystem::path& path) {
   }
   if (int busy = sqlite3_busy_timeout(raw, 5000); busy != SQLITE_OK) return fail(db_error_text(raw, busy));
   // Debian's SQLite leaves foreign keys off by default; the program's build has them on.
-  if (Status keys = run_script(connection, "PRAGMA foreign_keys=ON;"); !keys) return std::move(keys).take_error();
+  // Set through the connection's own switch: the same as the pragma, without a statement to parse.
+  int keys_on = 0;
+  if (int keys = sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_FKEY, 1, &keys_on); keys != SQLITE_OK)
+    return fail(db_error_text(raw, keys));
   return migrate(std::move(connection));
 }
 
 Result<Store> Store::migrate(Connection connection) {
   if (int busy = sqlite3_busy_timeout(connection.get(), 5000); busy != SQLITE_OK)
     return fail(db_error_text(connection.get(), busy));
-  static const std::string kSchemaComplete = schema_complete_query();
-  Result<std::int64_t> complete = query_integer(connection, kSchemaComplete);
+  Result<bool> complete = schema_complete(connection);
   if (!complete) return std::move(complete).take_error();
-  if (*complete == 1) return Store(std::move(connection));
+  if (*complete) return Store(std::move(connection));
   if (Status script = run_script(connection, kSchemaScript); !script) return std::move(script).take_error();
   Result<std::int64_t> version = query_integer(connection, "PRAGMA user_version");
   if (!version) return std::move(version).take_error();
