@@ -84,12 +84,14 @@ describe("page speed", () => {
     const large = await pageWith(5000);
     const render = { small: await firstRender(small), large: await firstRender(large) };
     const key = { small: await keystroke(small), large: await keystroke(large) };
-    // Three sync polls with nothing new; then the listing read again twice.
+    // Three sync polls with nothing new, once the last keystroke's table is drawn;
+    // then the listing read again twice.
+    await large.waitForTimeout(1_500);
     const polls = await large.evaluate(measureFrameGaps, { ms: 10_000, clicks: [] });
     const reread = await large.evaluate(measureFrameGaps, { ms: 6_000, clicks: [1_000, 3_500] });
     console.log(`records browser, first render:  100 rows ${fmt(render.small)}   5,000 rows ${fmt(render.large)}   ratio ${(render.large / render.small).toFixed(2)}   goal <= 1.5`);
     console.log(`search keystroke:               100 rows ${fmt(key.small)}   5,000 rows ${fmt(key.large)}   ratio ${(key.large / key.small).toFixed(2)}   goal <= 1.5`);
-    console.log(`polls with 5,000 rows shown:    longest main-thread stall ${fmt(polls.stall)}   ratio to 16 ms ${(polls.stall / 16).toFixed(2)}   goal <= 1   (longest frame gap ${fmt(polls.longest)}, typical ${fmt(polls.typical)})`);
+    console.log(`polls with 5,000 rows shown:    longest main-thread stall ${fmt(polls.stall)}   ratio to 16 ms ${(polls.stall / 16).toFixed(2)}   goal <= 1   (longest frame gap ${fmt(polls.longest)}, typical ${fmt(polls.typical)}; longest six stalls ${polls.stalls.map((x) => x.toFixed(0)).join(", ")})`);
     console.log(`listing of 5,000 read again:    longest main-thread stall ${fmt(reread.stall)}   (longest frame gap ${fmt(reread.longest)}; the test host's HTTP reply is decoded on the page's thread)`);
   });
 

@@ -20,6 +20,9 @@ afterAll(async () => {
   display?.stop();
 });
 
+// The table is left this long after its first row shows before anything is measured.
+const SETTLE_MS = 1_500;
+
 // The probe runs a script's text, so the measuring function goes in as its source.
 const gapsScript = (ms: number, clicks: number[]) =>
   `return await (${measureFrameGaps.toString()})(${JSON.stringify({ ms, clicks })});`;
@@ -37,12 +40,14 @@ describe("window speed", () => {
       while (!entry()?.textContent?.includes("5000")) await new Promise((r) => setTimeout(r, 100));
       entry().click();
       while (document.querySelector(".navegador tbody tr") === null) await new Promise((r) => setTimeout(r, 50));
+      // The frames right after the first row still finish drawing the table; the polls come after.
+      await new Promise((r) => setTimeout(r, ${SETTLE_MS}));
       return true;
     `, 60_000);
     const polls = await win.step<FrameGaps>(gapsScript(10_000, []), 60_000);
     const reread = await win.step<FrameGaps>(gapsScript(6_000, [1_000, 3_500]), 60_000);
     const fmt = (ms: number) => `${ms.toFixed(1)} ms`;
-    console.log(`window, polls with 5,000 rows shown:  longest main-thread stall ${fmt(polls.stall)}   ratio to 16 ms ${(polls.stall / 16).toFixed(2)}   goal <= 1   (longest frame gap ${fmt(polls.longest)}, typical ${fmt(polls.typical)}; longest six ${polls.top.join(", ")})`);
+    console.log(`window, polls with 5,000 rows shown:  longest main-thread stall ${fmt(polls.stall)}   ratio to 16 ms ${(polls.stall / 16).toFixed(2)}   goal <= 1   (longest frame gap ${fmt(polls.longest)}, typical ${fmt(polls.typical)}; longest six ${polls.top.join(", ")}; longest six stalls ${polls.stalls.map((x) => x.toFixed(0)).join(", ")})`);
     console.log(`window, listing of 5,000 read again:  longest main-thread stall ${fmt(reread.stall)}   (longest frame gap ${fmt(reread.longest)}, typical ${fmt(reread.typical)})`);
   });
 });
