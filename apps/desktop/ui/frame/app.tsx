@@ -60,7 +60,7 @@ export function App(): VNode {
     <div class="marco">
       <Rail screen={screen} ctx={ctx}
         footer={{
-          qr: link.qr, status: link.status, syncStatus: link.sync, pending: data.pending, answeredAt: link.answeredAt, host: link.host,
+          qr: link.qr, status: link.status, sync: link.sync, pending: data.pending, answeredAt: link.answeredAt, host: link.host,
           refreshed: link.refreshed, forgetArmed: link.forgetArmed, version: link.version,
           onRefresh: link.actualizar, onLink: link.iniciar, onShowCode: () => ir("inicio"), onForget: link.olvidar,
           onDisarm: link.disarm,

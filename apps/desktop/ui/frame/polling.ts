@@ -2,7 +2,7 @@
 // then every 3 s); the pairing poll runs every second while a pairing code is
 // held and stops on a finishing phase. Failed ticks are ignored, and answers
 // that arrive after a poll has stopped are dropped. An answer equal to the last
-// is kept as the last one, so the frame does not draw again for it.
+// is kept as the last one, so nothing draws again for it.
 import { useEffect, useRef, useState } from "preact/hooks";
 import { pairingStatus, syncStatus } from "../base/commands";
 import { nextSyncSeen, pairingFinished } from "./link_status";
@@ -21,21 +21,23 @@ export function keepIfSame<T>(next: T): (prev: T) => T {
   return (prev) => (sameAnswer(prev, next) ? prev : next);
 }
 
-// A time that only the parts that show it follow: moving it on draws those
-// parts again and leaves the rest of the frame as it is.
-export interface AnswerClock {
-  now(): number;
-  set(ms: number): void;
+// A value that only the parts that show it follow: a change draws those parts
+// again and leaves the rest of the frame as it is. A value `same` as the last
+// keeps the last and draws nothing.
+export interface Followed<T> {
+  get(): T;
+  set(next: T): void;
   follow(listener: () => void): () => void;
 }
 
-export function answerClock(start: number): AnswerClock {
-  let ms = start;
+export function followed<T>(start: T, same: (a: T, b: T) => boolean = Object.is): Followed<T> {
+  let value = start;
   const listeners = new Set<() => void>();
   return {
-    now: () => ms,
+    get: () => value,
     set(next) {
-      ms = next;
+      if (same(value, next)) return;
+      value = next;
       for (const l of listeners) l();
     },
     follow(listener) {
@@ -45,13 +47,13 @@ export function answerClock(start: number): AnswerClock {
   };
 }
 
-export function useAnswerClock(clock: AnswerClock): number {
-  const [ms, setMs] = useState(() => clock.now());
+export function useFollowed<T>(source: Followed<T>): T {
+  const [value, setValue] = useState(() => source.get());
   useEffect(() => {
-    setMs(clock.now());
-    return clock.follow(() => setMs(clock.now()));
-  }, [clock]);
-  return ms;
+    setValue(() => source.get());
+    return source.follow(() => setValue(() => source.get()));
+  }, [source]);
+  return value;
 }
 
 // Callbacks are read through a ref so that a new render never restarts a timer.

@@ -2,10 +2,13 @@
 // button, "Olvidar teléfono" (armed by a first click) and the version.
 import type { VNode } from "preact";
 import { footerLines, type FooterInput } from "./link_status";
-import { useAnswerClock, type AnswerClock } from "./polling";
+import { useFollowed, type Followed } from "./polling";
+import type { SyncStatus } from "../base/replies";
 
-export interface RailFooterProps extends Omit<FooterInput, "nowMs"> {
-  answeredAt: AnswerClock; // the footer alone draws again when it moves on
+export interface RailFooterProps extends Omit<FooterInput, "nowMs" | "syncStatus"> {
+  // The footer alone follows the sync answer and its time, and draws again when they move on.
+  sync: Followed<SyncStatus | null>;
+  answeredAt: Followed<number>;
   host: string;
   refreshed: boolean;
   forgetArmed: boolean;
@@ -24,8 +27,9 @@ function Dot({ lit }: { lit: boolean }): VNode {
 const REFRESH_TIP = "Vuelve a leer lo recibido y el estado de la sincronización. Para traer lo del teléfono, ábrelo en la app y toca Sincronizar ahora.";
 
 export function RailFooter(p: RailFooterProps): VNode {
-  const nowMs = useAnswerClock(p.answeredAt);
-  const lines = footerLines({ ...p, nowMs });
+  const nowMs = useFollowed(p.answeredAt);
+  const syncStatus = useFollowed(p.sync);
+  const lines = footerLines({ qr: p.qr, status: p.status, pending: p.pending, syncStatus, nowMs });
   const showForget = lines.phoneLinked && !lines.pairingInProgress;
   let linkLabel = lines.phoneLinked ? "Vincular otro teléfono" : "Vincular teléfono";
   if (lines.pairingInProgress) linkLabel = "Ver código";

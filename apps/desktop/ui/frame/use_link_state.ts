@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks"
 import { appVersion, forgetPhone, listLanInterfaces, startPairing, stopPairing, syncStatus } from "../base/commands";
 import type { LanInterface, PairingStatus, SyncStatus } from "../base/replies";
 import { pairingFinished } from "./link_status";
-import { answerClock, keepIfSame, usePairingPoll, useSyncPoll, type AnswerClock } from "./polling";
+import { followed, keepIfSame, sameAnswer, usePairingPoll, useSyncPoll, type Followed } from "./polling";
 
 const REFRESHED_MS = 2500;
 
@@ -18,8 +18,10 @@ export interface LinkState {
   qr: string;
   status: PairingStatus | null;
   terminado: boolean;
-  sync: SyncStatus | null;
-  answeredAt: AnswerClock; // when the last sync answer came; only the footer follows it
+  // The last sync answer and when it came: only the footer follows them, so an
+  // answer draws the footer alone, and only when it shows something new.
+  sync: Followed<SyncStatus | null>;
+  answeredAt: Followed<number>;
   refreshed: boolean;
   forgetArmed: boolean;
   version: string;
@@ -39,8 +41,8 @@ export function useLinkState(
   const [qr, setQr] = useState("");
   const [pairingRound, setPairingRound] = useState(0);
   const [status, setStatus] = useState<PairingStatus | null>(null);
-  const [sync, setSync] = useState<SyncStatus | null>(null);
-  const answeredAt = useMemo(() => answerClock(Date.now()), []);
+  const sync = useMemo(() => followed<SyncStatus | null>(null, sameAnswer), []);
+  const answeredAt = useMemo(() => followed(Date.now()), []);
   const [forgetArmed, setForgetArmed] = useState(false);
   const [refreshed, setRefreshed] = useState(false);
   const [version, setVersion] = useState("");
@@ -56,9 +58,8 @@ export function useLinkState(
     }, (e) => alive.current && setErr(errorText(e)));
   }, []);
 
-  // An answer equal to the last keeps the last, so the frame does not draw again.
   const onSyncAnswer = useCallback((s: SyncStatus) => {
-    setSync(keepIfSame<SyncStatus | null>(s));
+    sync.set(s);
     answeredAt.set(Date.now());
   }, []);
   const onPairingAnswer = useCallback((s: PairingStatus | null) => setStatus(keepIfSame(s)), []);
