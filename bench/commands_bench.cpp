@@ -3,7 +3,7 @@
 // stored (it returns the newest 5,000 either way), and save_local_item with
 // push false and true against a plain durable write of the same rows on an
 // open connection (one transaction each, default synchronous mode), run in
-// interleaved blocks on the same file system. It prints its figures as ratios;
+// strict turns on the same file system. It prints its figures as ratios;
 // it never fails on time. Targets: listing ratio <= 1.3, saving ratios >= 0.8.
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -127,15 +127,16 @@ void report_saving(Host& host, const std::filesystem::path& dir, bool push) {
   const std::filesystem::path config = dir / (push ? "config-push" : "config-local");
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   PlainWrites plain(dir / (push ? "plain-push.db" : "plain-local.db"));
-  constexpr int kSaves = 200, kBlock = 25;
+  // One of each in turn: the disk's latency drifts by tens of percent within a
+  // run, and strict turns put every drift on both sides alike.
+  constexpr int kSaves = 600;
   double plain_s = 0, command_s = 0;
-  for (int first = 0; first < kSaves; first += kBlock) {
+  for (int n = 0; n < kSaves; ++n) {
     auto start = Clock::now();
-    for (int n = first; n < first + kBlock; ++n) plain.run("local:organizer_item:desk-" + std::to_string(n), bench::agenda_item_text(n), push);
+    plain.run("local:organizer_item:desk-" + std::to_string(n), bench::agenda_item_text(n), push);
     plain_s += seconds_since(start);
     start = Clock::now();
-    for (int n = first; n < first + kBlock; ++n)
-      if (auto r = host.run("save_local_item", save_args(n, push)); !r) std::fprintf(stderr, "%s\n", r.error().c_str());
+    if (auto r = host.run("save_local_item", save_args(n, push)); !r) std::fprintf(stderr, "%s\n", r.error().c_str());
     command_s += seconds_since(start);
   }
   std::printf("save_local_item push %-5s  %7.0f /s   plain write %7.0f /s   ratio %.2f   target >= 0.80\n",
