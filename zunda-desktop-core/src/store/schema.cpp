@@ -5,6 +5,7 @@
 // and the mark would change nothing.
 #include <sqlite3.h>
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,23 +93,25 @@ std::vector<SchemaObject> script_objects() {
 
 // True when the file is at the current version and holds every object of the
 // script: each statement of the script would then find its object there and do
-// nothing. The catalogue is read in one short statement and matched here: every
-// open passes through this look, and a statement listing the names in SQL cost
-// more to parse and run than the rest of the open.
+// nothing. Every open passes through this look, so it is kept to two short
+// statements matched here (the names or the version in SQL cost more to parse
+// than the rest of the open), and the version is read while the catalogue's
+// read is still open, so that both share one lock on the file.
 Result<bool> schema_complete(const Connection& connection) {
   static const std::vector<SchemaObject> kObjects = script_objects();
-  Result<Statement> catalogue =
-      Statement::prepare(connection, "SELECT (SELECT user_version FROM pragma_user_version), type, name FROM sqlite_master");
+  Result<Statement> catalogue = Statement::prepare(connection, "SELECT type, name FROM sqlite_master");
   if (!catalogue) return std::move(catalogue).take_error();
   std::size_t found = 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
     Result<bool> row = catalogue->step();
     if (!row) return std::move(row).take_error();
     if (!*row) break;
-    Result<std::int64_t> version = catalogue->integer(0);
-    if (!version) return std::move(version).take_error();
-    if (*version != kSchemaVersion) return false;
-    Result<std::string> kind = catalogue->required_text(1), name = catalogue->required_text(2);
+    if (first) {
+      Result<std::int64_t> version = query_integer(connection, "PRAGMA user_version");
+      if (!version) return std::move(version).take_error();
+      if (*version != kSchemaVersion) return false;
+    }
+    Result<std::string> kind = catalogue->required_text(0), name = catalogue->required_text(1);
     if (!kind || !name) return false;
     for (const SchemaObject& object : kObjects)
       if (object.kind == *kind && object.name == *name) ++found;
@@ -140,9 +143,18 @@ Status run_script(const Connection& connection, std::string_view script) {
   return ok_status();
 }
 
+// SQLite's memory statistics take a lock of the whole process on every
+// allocation, and nothing here reads them. They can be turned off only before
+// SQLite's first use; where something else used it first, this changes nothing.
+void leave_out_memory_statistics() {
+  static std::once_flag once;
+  std::call_once(once, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 }  // namespace
 
 Result<Store> Store::open(const std::filesystem::path& path) {
+  leave_out_memory_statistics();
   if (Status made = platform::create_parent_folders(path); !made) return std::move(made).take_error();
   const std::string name = path.string();
   if (utf8_error(name)) return fail("Invalid path: " + name);
