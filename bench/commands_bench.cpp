@@ -2,8 +2,8 @@
 // plain SQLite: list_received's cost at 50,000 stored items against 5,000
 // stored (it returns the newest 5,000 either way), and save_local_item with
 // push false and true against a plain durable write of the same rows on an
-// open connection (one transaction each, default synchronous mode), run in
-// strict turns on the same file system. It prints its figures as ratios;
+// open connection (one transaction each, default synchronous mode) in a file
+// beside the store's, run in strict turns. It prints its figures as ratios;
 // it never fails on time. Targets: listing ratio <= 1.3, saving ratios >= 0.8.
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -126,7 +126,11 @@ std::string save_args(int n, bool push) {
 void report_saving(Host& host, const std::filesystem::path& dir, bool push) {
   const std::filesystem::path config = dir / (push ? "config-push" : "config-local");
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  PlainWrites plain(dir / (push ? "plain-push.db" : "plain-local.db"));
+  // Beside the store's own file: the same folder, so that every path the two
+  // journals take and every folder sync cost the same on both sides.
+  auto store_path = zunda::database_path(host.context);
+  if (!store_path) return;
+  PlainWrites plain(store_path->parent_path() / "plain.db");
   // One of each in turn: the disk's latency drifts by tens of percent within a
   // run, and strict turns put every drift on both sides alike.
   constexpr int kSaves = 600;
