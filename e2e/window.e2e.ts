@@ -119,22 +119,22 @@ describe("the program's window", () => {
       const locked = new Promise<void>((ok) => locker.stdout.on("data", (d: Buffer) => d.toString().includes("bloqueado") && ok()));
       locker.stdin.end("BEGIN EXCLUSIVE;\n.print bloqueado\n.shell sleep 3\nCOMMIT;\n");
       await locked;
-      const r = await win.step<{ versionMs: number; saved: string[]; order: string[]; savesMs: number }>(`
+      const r = await win.step<{ version: boolean; saved: string[]; order: string[]; savesMs: number }>(`
         const t0 = performance.now();
         const order = [];
         const saves = ${JSON.stringify(["a", "b", "c"].map(item))}.map((args, i) =>
           window.__zundaInvoke("save_local_item", args).then((reply) => (order.push("abc"[i]), reply.ok ? reply.value : reply.error)));
         const version = await window.__zundaInvoke("app_version", {});
-        const versionMs = performance.now() - t0;
+        order.push("versión");
         const saved = await Promise.all(saves);
-        return { versionMs: version.ok ? versionMs : -1, saved, order, savesMs: performance.now() - t0 };
+        return { version: version.ok, saved, order, savesMs: performance.now() - t0 };
       `, 60_000);
       expect(r.saved).toEqual(["a", "b", "c"].map((id) => `local:organizer_item:${id}:2026-03-01T10:00:00.000Z`));
-      expect(r.order).toEqual(["a", "b", "c"]);
-      // The saves waited for the lock; the version did not wait for them.
+      // The saves waited for the lock and kept their order; the version, sent
+      // after them, did not wait: it is answered before any of them.
       expect(r.savesMs).toBeGreaterThan(1500);
-      expect(r.versionMs).toBeGreaterThanOrEqual(0);
-      expect(r.versionMs).toBeLessThan(r.savesMs - 1000);
+      expect(r.version).toBe(true);
+      expect(r.order).toEqual(["versión", "a", "b", "c"]);
     } finally {
       await win.quit();
     }
