@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -15,6 +16,13 @@ Status create_parent_folders(const std::filesystem::path& path);
 // Creates path as an empty file only the user may read and write (mode 0600)
 // when nothing stands there; an existing file is left untouched.
 Status create_private_file(const std::filesystem::path& path);
+
+// Writes every byte to fd, going on after an interrupted write.
+Status write_all(int fd, std::string_view bytes);
+
+// Makes the names last made in folder durable, as after a new file is linked
+// there. A folder that cannot be opened is left as it is.
+void sync_folder(const std::filesystem::path& folder);
 
 // Whether something stands at path. Only "no such file" counts as missing;
 // any other failure to read the metadata is that failure's text.

@@ -89,22 +89,6 @@ Status read_key(const fs::path& file, Key& key, bool& missing) {
   return ok_status();
 }
 
-Status write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(system_text());
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return ok_status();
-}
-
-void sync_folder(const fs::path& folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-}
-
 // Writes key to a private temporary file, syncs it and links it into place,
 // so the key file is either whole or absent. When another process linked
 // first, its file stays: the caller reads back whichever won.
@@ -115,8 +99,8 @@ Status write_key_file(const fs::path& folder, const Key& key) {
   const fs::path file = folder / kSealingKeyFile;
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (fd.get() < 0) return fail(system_text());
-  Status written = ::fchmod(fd.get(), 0600) == 0 ? write_all(fd.get(), key.data(), key.size())
-                                                 : Status(fail(system_text()));
+  const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
+  Status written = ::fchmod(fd.get(), 0600) == 0 ? write_all(fd.get(), bytes) : Status(fail(system_text()));
   if (written && ::fsync(fd.get()) != 0) written = fail(system_text());
   if (::close(fd.release()) != 0 && written) written = fail(system_text());
   if (written && ::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST) written = fail(system_text());

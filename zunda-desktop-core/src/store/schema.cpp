@@ -181,8 +181,6 @@ Result<Store> Store::open(const std::filesystem::path& path) {
 }
 
 Result<Store> Store::migrate(Connection connection) {
-  if (int busy = sqlite3_busy_timeout(connection.get(), 5000); busy != SQLITE_OK)
-    return fail(db_error_text(connection.get(), busy));
   Result<bool> complete = schema_complete(connection);
   if (!complete) return std::move(complete).take_error();
   if (*complete) return Store(std::move(connection));

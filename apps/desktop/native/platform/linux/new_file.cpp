@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/platform.h"
+#include "platform/files.h"
 #include "base/random.h"
 
 namespace zunda::platform {
@@ -19,26 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string system_text(int err) { return std::strerror(err); }
-
-Status write_all(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(system_text(errno));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ok_status();
-}
-
-void sync_folder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 // A file system without hard links (FAT on a removable drive) can still move a
 // name into place without replacing what is there.
