@@ -129,7 +129,10 @@ void report_saving(Host& host, const std::filesystem::path& dir, bool push) {
   // Beside the store's own file: the same folder, so that every path the two
   // journals take and every folder sync cost the same on both sides.
   auto store_path = zunda::database_path(host.context);
-  if (!store_path) return;
+  if (!store_path) {
+    std::fprintf(stderr, "store path: %s\n", store_path.error().c_str());
+    return;
+  }
   PlainWrites plain(store_path->parent_path() / "plain.db");
   // One of each in turn: the disk's latency drifts by tens of percent within a
   // run, and strict turns put every drift on both sides alike.
