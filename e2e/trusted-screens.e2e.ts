@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
+import { fillInvoices } from "./support/invoices";
 import { repoRoot } from "./support/paths";
 import { ejecutarPagoExterior, ejecutarReteIva, ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
@@ -201,5 +202,34 @@ describe("buttons at rest", () => {
     expect(weak).toEqual([]);
     expect(seen.map((b) => b.label)).toEqual(expect.arrayContaining(["Copiar código", "Cancelar", "Copiar resultado"]));
     await page.close();
+  });
+});
+
+// Last, since it fills the store: a four-digit count beside the chosen entry's bold label.
+describe("the rail's labels", () => {
+  it("keep every word whole on one line, whichever entry is chosen, at both sizes", async () => {
+    await fillInvoices(host, 1200);
+    for (const size of SIZES) {
+      const page = await open(size);
+      await expect.poll(() => railEntry(page, "Facturas").locator(".cuenta").innerText()).toBe("1200");
+      const split = await page.evaluate(() => {
+        const out: string[] = [];
+        for (const entry of document.querySelectorAll(".riel .entrada")) {
+          entry.classList.add("activa");
+          const text = entry.querySelector(".entrada-texto")?.firstChild;
+          const words = text?.textContent?.matchAll(/\S+/g) ?? [];
+          for (const w of words) {
+            const range = document.createRange();
+            range.setStart(text!, w.index ?? 0);
+            range.setEnd(text!, (w.index ?? 0) + w[0].length);
+            if (range.getClientRects().length > 1) out.push(w[0]);
+          }
+          entry.classList.remove("activa");
+        }
+        return out;
+      });
+      expect(split).toEqual([]);
+      await page.close();
+    }
   });
 });
