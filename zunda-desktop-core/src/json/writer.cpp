@@ -57,14 +57,21 @@ std::string format_double(double d) {
   return out;
 }
 
-std::string quote(std::string_view text) {
+namespace {
+
+// Appends the text as a JSON string. Runs that need no escape are copied in one
+// go: replies carry thousands of strings, and a byte at a time was the writer's
+// largest cost.
+void append_quoted(std::string& out, std::string_view text) {
   static const char* hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size() + 2);
   out += '"';
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    switch (c) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b != '"' && b != '\\') continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (b) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\b': out += "\\b"; break;
@@ -73,16 +80,20 @@ std::string quote(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (b < 0x20) {
-          out += "\\u00";
-          out += hex[b >> 4];
-          out += hex[b & 0xF];
-        } else {
-          out += c;
-        }
+        out += "\\u00";
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
     }
   }
+  out.append(text.data() + run, text.size() - run);
   out += '"';
+}
+
+}  // namespace
+
+std::string quote(std::string_view text) {
+  std::string out;
+  append_quoted(out, text);
   return out;
 }
 
@@ -130,7 +141,7 @@ Writer& Writer::number(double d) {
 
 Writer& Writer::string(std::string_view s) {
   separate();
-  out_ += quote(s);
+  append_quoted(out_, s);
   return *this;
 }
 
@@ -172,7 +183,7 @@ Writer& Writer::end_object() {
 
 Writer& Writer::key(std::string_view k) {
   separate();
-  out_ += quote(k);
+  append_quoted(out_, k);
   out_ += ':';
   after_key_ = true;
   return *this;

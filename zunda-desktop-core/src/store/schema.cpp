@@ -111,10 +111,10 @@ Result<bool> schema_complete(const Connection& connection) {
       if (!version) return std::move(version).take_error();
       if (*version != kSchemaVersion) return false;
     }
-    Result<std::string> kind = catalogue->required_text(0), name = catalogue->required_text(1);
-    if (!kind || !name) return false;
+    // Compared as bytes: every name looked for is plain ASCII.
+    const std::string_view kind = catalogue->text_bytes(0), name = catalogue->text_bytes(1);
     for (const SchemaObject& object : kObjects)
-      if (object.kind == *kind && object.name == *name) ++found;
+      if (object.kind == kind && object.name == name) ++found;
   }
   return found == kObjects.size();
 }

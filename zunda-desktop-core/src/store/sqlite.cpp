@@ -111,6 +111,13 @@ Result<std::string> Statement::required_text(int index) const {
   return text;
 }
 
+std::string_view Statement::text_bytes(int index) const {
+  if (sqlite3_column_type(stmt_, index) != SQLITE_TEXT) return {};
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+  if (bytes == nullptr) return {};
+  return {bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))};
+}
+
 Result<std::optional<std::string>> Statement::optional_text(int index) const {
   if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<std::string>();
   Result<std::string> text = required_text(index);

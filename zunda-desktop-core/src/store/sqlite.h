@@ -67,6 +67,8 @@ class Statement {
 
   // The column readers: a value of a kind the reader does not take fails.
   Result<std::string> required_text(int index) const;
+  // The column's bytes as stored, unchecked, until the next step; empty when not text.
+  std::string_view text_bytes(int index) const;
   Result<std::optional<std::string>> optional_text(int index) const;
   Result<std::optional<std::int64_t>> optional_integer(int index) const;
   Result<std::optional<double>> optional_real(int index) const;
