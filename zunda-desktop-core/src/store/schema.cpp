@@ -93,24 +93,28 @@ std::vector<SchemaObject> script_objects() {
 
 // True when the file is at the current version and holds every object of the
 // script: each statement of the script would then find its object there and do
-// nothing. Every open passes through this look, so it is kept to two short
-// statements matched here (the names or the version in SQL cost more to parse
-// than the rest of the open), and the version is read while the catalogue's
-// read is still open, so that both share one lock on the file.
+// nothing. Every open passes through this look, so it takes one lock of the
+// file: the version's row is held while the catalogue is read, and SQLite then
+// reads the schema inside that same lock instead of taking one of its own. It
+// is kept to two short statements matched here (the names or the version in
+// SQL cost more to parse than the rest of the open).
 Result<bool> schema_complete(const Connection& connection) {
   static const std::vector<SchemaObject> kObjects = script_objects();
+  Result<Statement> version = Statement::prepare(connection, "PRAGMA user_version");
+  if (!version) return std::move(version).take_error();
+  Result<bool> version_row = version->step();
+  if (!version_row) return std::move(version_row).take_error();
+  if (!*version_row) return fail(db_error_text(connection.get(), SQLITE_DONE));
+  Result<std::int64_t> number = version->integer(0);
+  if (!number) return std::move(number).take_error();
+  if (*number != kSchemaVersion) return false;
   Result<Statement> catalogue = Statement::prepare(connection, "SELECT type, name FROM sqlite_master");
   if (!catalogue) return std::move(catalogue).take_error();
   std::size_t found = 0;
-  for (bool first = true;; first = false) {
+  for (;;) {
     Result<bool> row = catalogue->step();
     if (!row) return std::move(row).take_error();
     if (!*row) break;
-    if (first) {
-      Result<std::int64_t> version = query_integer(connection, "PRAGMA user_version");
-      if (!version) return std::move(version).take_error();
-      if (*version != kSchemaVersion) return false;
-    }
     // Compared as bytes: every name looked for is plain ASCII.
     const std::string_view kind = catalogue->text_bytes(0), name = catalogue->text_bytes(1);
     for (const SchemaObject& object : kObjects)
