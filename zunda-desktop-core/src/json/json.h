@@ -130,6 +130,9 @@ inline std::vector<Object::Member>::const_iterator Object::end() const { return 
 // How an error message describes a value that was found: "null", "boolean `true`",
 // "integer `-1`", "floating point `20000.0`", "string \"5\"", "sequence", "map".
 std::string describe(const Value& value);
+// How many containers deep the value goes (0 for a scalar), counted without
+// recursion, so that it can be held against kMaxDepth.
+std::size_t nesting(const Value& value);
 // The text of a string as such a description shows it, quotes and escapes included.
 std::string describe_string(std::string_view text);
 // A double as the descriptions show it: plain decimal, ".0" added when whole.

@@ -2,9 +2,12 @@
 // texts describe a value.
 #include "json/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/utf8.h"
 #include "json/digits.h"
@@ -181,6 +184,23 @@ std::string describe(const Value& value) {
     case Value::Kind::object: return "map";
   }
   return "null";
+}
+
+std::size_t nesting(const Value& value) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const Value*, std::size_t>> pending{{&value, 0}};
+  while (!pending.empty()) {
+    const auto [at, above] = pending.back();
+    pending.pop_back();
+    if (at->is_array()) {
+      deepest = std::max(deepest, above + 1);
+      for (const Value& element : at->array()) pending.emplace_back(&element, above + 1);
+    } else if (at->is_object()) {
+      deepest = std::max(deepest, above + 1);
+      for (const auto& member : at->object()) pending.emplace_back(&member.second, above + 1);
+    }
+  }
+  return deepest;
 }
 
 }  // namespace zunda::json

@@ -56,27 +56,36 @@ Result<std::string> Store::save_item(std::string_view payload_type, const json::
   // An identity, never split again: nothing in it is escaped.
   std::string transfer_id = "local:" + std::string(payload_type) + ":" + *id + ":" + updated_at;
 
-  json::Object envelope;
-  envelope.set("createdAt", clock_stamp());
-  envelope.set("payload", payload);
-  envelope.set("payloadType", std::string(payload_type));
-  envelope.set("protocolVersion", 1);
-  envelope.set("sourceDeviceId", "desktop");
-  envelope.set("transferId", transfer_id);
-  const std::string envelope_json = json::write(json::Value(std::move(envelope)));
+  // The envelope adds one level to the payload's own nesting, and the phone's
+  // reader must still read it whole.
+  if (json::nesting(payload) + 1 > json::kMaxDepth) return fail("sobre inválido");
+  const std::string created_at = clock_stamp();
+  const std::string payload_json = json::write(payload);
 
   if (!push) {
     // Already kept under this transfer id is no failure: the first copy stays.
-    Result<Receipt> kept = receive_envelope(envelope_json);
+    Result<bool> kept = keep_item(transfer_id, payload_type, "desktop", created_at, payload_json, std::nullopt);
     if (!kept) return std::move(kept).take_error();
     return transfer_id;
   }
+
+  // Its keys in ascending byte order, as every envelope written here has them.
+  json::Writer envelope;
+  envelope.begin_object();
+  envelope.key("createdAt").string(created_at);
+  envelope.key("payload").raw(payload_json);
+  envelope.key("payloadType").string(payload_type);
+  envelope.key("protocolVersion").integer(1);
+  envelope.key("sourceDeviceId").string("desktop");
+  envelope.key("transferId").string(transfer_id);
+  envelope.end_object();
+  const std::string envelope_json = envelope.take();
 
   // The item and its place in the outbox are one write: a crash between the
   // two must not leave a record that is kept but never sent to the phone.
   Result<WriteTransaction> transaction = WriteTransaction::begin(connection_);
   if (!transaction) return std::move(transaction).take_error();
-  Result<Receipt> kept = receive_envelope(envelope_json);
+  Result<bool> kept = keep_item(transfer_id, payload_type, "desktop", created_at, payload_json, std::nullopt);
   if (!kept) return std::move(kept).take_error();
 
   const std::string queued_at = clock_stamp();

@@ -53,19 +53,27 @@ Result<Receipt> Store::receive_envelope(std::string_view bytes) {
   if (const json::Value* hash = envelope.object().find("contentHash"); hash != nullptr && hash->is_string())
     content_hash = hash->string();
 
+  Result<bool> kept = keep_item(*transfer_id, *type, *source, *created, json::write(*payload), content_hash);
+  if (!kept) return std::move(kept).take_error();
+  return Receipt{std::move(transfer_id).value(), *kept};
+}
+
+Result<bool> Store::keep_item(std::string_view transfer_id, std::string_view payload_type, std::string_view source,
+                              std::string_view created_at, std::string_view payload_json,
+                              const std::optional<std::string>& content_hash) {
   const std::string received_at = clock_stamp();
   Result<Statement> insert = Statement::prepare(connection_, "INSERT OR IGNORE INTO received_items VALUES(?1,?2,?3,?4,?5,?6,?7)");
   if (!insert) return std::move(insert).take_error();
-  insert->bind_text(1, *transfer_id);
-  insert->bind_text(2, *type);
-  insert->bind_text(3, *source);
-  insert->bind_text(4, *created);
+  insert->bind_text(1, transfer_id);
+  insert->bind_text(2, payload_type);
+  insert->bind_text(3, source);
+  insert->bind_text(4, created_at);
   insert->bind_text(5, received_at);
-  insert->bind_text(6, json::write(*payload));
+  insert->bind_text(6, payload_json);
   insert->bind_text(7, content_hash);
   Result<std::int64_t> changed = insert->execute();
   if (!changed) return std::move(changed).take_error();
-  return Receipt{std::move(transfer_id).value(), *changed == 1};
+  return *changed == 1;
 }
 
 Result<std::vector<ReceivedItem>> Store::list_received(std::uint32_t limit) {

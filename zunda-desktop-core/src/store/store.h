@@ -67,6 +67,10 @@ class Store {
  private:
   explicit Store(Connection connection) : connection_(std::move(connection)) {}
   static Result<Store> migrate(Connection connection);
+  // Keeps one item once per transfer id; true when it was new.
+  Result<bool> keep_item(std::string_view transfer_id, std::string_view payload_type, std::string_view source,
+                         std::string_view created_at, std::string_view payload_json,
+                         const std::optional<std::string>& content_hash);
   std::filesystem::path folder() const;
 
   Connection connection_;

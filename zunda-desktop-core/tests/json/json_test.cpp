@@ -102,6 +102,11 @@ TEST(JsonReader, LimitsNestingWithoutRecursing) {
   for (std::size_t i = 0; i < kMaxDepth; ++i) objects += "{\"a\":";
   objects += "1" + std::string(kMaxDepth, '}');
   EXPECT_TRUE(parse(objects));
+  // The nesting of a value read back counts the same containers.
+  EXPECT_EQ(nesting(parse(objects).value()), kMaxDepth);
+  for (const auto& [text, depth] : std::vector<std::pair<const char*, std::size_t>>{
+           {"7", 0}, {"[]", 1}, {"{\"a\":[1,{\"b\":[]}],\"c\":2}", 4}, {"[[1],[[[]]],{}]", 4}})
+    EXPECT_EQ(nesting(parse(text).value()), depth) << text;
 }
 
 TEST(JsonReader, KeepsNumberKindsAndMemberOrder) {

@@ -82,6 +82,10 @@ TEST_F(Outbox, PushQueuesTheSameEnvelopeThatIsKept) {
   RawDb db(path_);
   EXPECT_EQ(db.one("SELECT transfer_id FROM received_items"), "local:organizer_item:n1:u1");
   EXPECT_EQ(db.one("SELECT delivered_at IS NULL FROM outbox"), "1");
+  // Written in the one form every envelope here has, around the payload exactly as kept.
+  const std::string text = db.one("SELECT envelope_json FROM outbox");
+  EXPECT_EQ(text, json::write(json::parse(text).value()));
+  EXPECT_EQ(json::write(*envelope.find("payload")), db.one("SELECT payload_json FROM received_items"));
 }
 
 TEST_F(Outbox, SavingAgainUnderTheSameTransferIdKeepsTheFirstItemButQueuesTheNewEnvelope) {
