@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "store/small_blocks.h"
 #include "store/store.h"
 #include "base/utf8.h"
 
@@ -148,17 +149,21 @@ Status run_script(const Connection& connection, std::string_view script) {
 }
 
 // SQLite's memory statistics take a lock of the whole process on every
-// allocation, and nothing here reads them. They can be turned off only before
-// SQLite's first use; where something else used it first, this changes nothing.
-void leave_out_memory_statistics() {
+// allocation, and nothing here reads them; its small blocks are kept for reuse.
+// Both can be set only before SQLite's first use; where something else used it
+// first, this changes nothing.
+void configure_sqlite() {
   static std::once_flag once;
-  std::call_once(once, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+  std::call_once(once, [] {
+    (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    keep_small_blocks();
+  });
 }
 
 }  // namespace
 
 Result<Store> Store::open(const std::filesystem::path& path) {
-  leave_out_memory_statistics();
+  configure_sqlite();
   if (Status made = platform::create_parent_folders(path); !made) return std::move(made).take_error();
   const std::string name = path.string();
   if (utf8_error(name)) return fail("Invalid path: " + name);

@@ -1,0 +1,9 @@
+// SQLite's memory, with freed small blocks kept for reuse.
+#pragma once
+
+namespace zunda {
+
+// Hands SQLite its allocator; only takes effect before SQLite's first use.
+void keep_small_blocks();
+
+}  // namespace zunda
