@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace zunda {
 namespace {
@@ -29,18 +28,38 @@ constexpr bool kAddressChecks = false;
 constexpr std::size_t kHeader = 16;  // holds the block's size and keeps 16-byte alignment
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kLargest = 512;
-constexpr std::size_t kKeptPerSize = 64;
+constexpr std::size_t kKeptBytes = 256 * 1024;  // per thread
 
 struct Freed {
   Freed* next;
 };
-struct Shelf {
-  Freed* top = nullptr;
-  std::size_t count = 0;
-};
 
-std::mutex shelves_lock;
-Shelf shelves[kLargest / kStep];
+// Each thread keeps its own shelves, so no block waits for a lock. They are
+// plain data, alive until the thread's storage goes; the drain empties them
+// when the thread ends, and from then on the thread's blocks go straight back.
+struct Shelves {
+  Freed* by_size[kLargest / kStep];  // the top of each size's stack
+  std::size_t kept_bytes;
+  bool draining_set;
+  bool closed;
+};
+thread_local Shelves shelves;
+
+struct Drain {
+  Drain() { shelves.draining_set = true; }
+  ~Drain() {
+    shelves.closed = true;
+    for (Freed*& top : shelves.by_size) {
+      while (top != nullptr) {
+        Freed* block = top;
+        top = block->next;
+        std::free(reinterpret_cast<unsigned char*>(block) - kHeader);
+      }
+    }
+    shelves.kept_bytes = 0;
+  }
+};
+thread_local Drain drain;
 
 std::size_t rounded(int n) {
   const auto size = static_cast<std::size_t>(n > 0 ? n : 1);
@@ -56,12 +75,11 @@ std::size_t size_of_block(void* p) {
 void* take(int n) {
   const std::size_t size = rounded(n);
   if (size <= kLargest) {
-    std::lock_guard<std::mutex> hold(shelves_lock);
-    Shelf& shelf = shelves[size / kStep - 1];
-    if (shelf.top != nullptr) {
-      Freed* block = shelf.top;
-      shelf.top = block->next;
-      --shelf.count;
+    Freed*& top = shelves.by_size[size / kStep - 1];
+    if (top != nullptr) {
+      Freed* block = top;
+      top = block->next;
+      shelves.kept_bytes -= size;
       return block;
     }
   }
@@ -74,14 +92,14 @@ void* take(int n) {
 void give(void* p) {
   if (p == nullptr) return;
   const std::size_t size = size_of_block(p);
-  if (size <= kLargest) {
-    std::lock_guard<std::mutex> hold(shelves_lock);
-    Shelf& shelf = shelves[size / kStep - 1];
-    if (shelf.count < kKeptPerSize) {
+  if (size <= kLargest && !shelves.closed) {
+    if (!shelves.draining_set) (void)&drain;  // sets it up for this thread's end
+    if (shelves.kept_bytes + size <= kKeptBytes) {
+      Freed*& top = shelves.by_size[size / kStep - 1];
       auto* block = static_cast<Freed*>(p);
-      block->next = shelf.top;
-      shelf.top = block;
-      ++shelf.count;
+      block->next = top;
+      top = block;
+      shelves.kept_bytes += size;
       return;
     }
   }

@@ -3,6 +3,8 @@
 // threads at once.
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -59,36 +61,59 @@ TEST_F(SmallBlocks, KeepTheirBytesThroughEveryResize) {
   }
 }
 
-TEST_F(SmallBlocks, ManyThreadsNeverShareABlock) {
+TEST_F(SmallBlocks, ManyThreadsNeverShareABlockAndMayFreeEachOthers) {
+  // Each thread frees what the one before it made, as a store made on one
+  // thread may be dropped on another.
+  constexpr int kThreads = 8, kBlocks = 4000;
+  std::vector<std::vector<std::pair<void*, int>>> made(kThreads);
+  for (int t = 0; t < kThreads; ++t)
+    for (int k = 0; k < kBlocks; ++k) {
+      const int n = 1 + (k * 37 + t * 11) % 600;
+      made[t].emplace_back(sqlite3_malloc(n), n);
+      fill(made[t].back().first, n, static_cast<unsigned char>(t));
+    }
+  std::vector<int> faults(kThreads, 0);
   std::vector<std::thread> threads;
-  std::vector<int> faults(8, 0);
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([t, &faults] {
-      std::vector<std::pair<void*, int>> held;
-      for (int round = 0; round < 20000; ++round) {
-        const int n = 1 + (round * 37 + t * 11) % 600;
-        void* p = sqlite3_malloc(n);
-        if (p == nullptr) {
-          ++faults[t];
-          continue;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &made, &faults] {
+      const int from = (t + kThreads - 1) % kThreads;
+      std::vector<std::pair<void*, int>> mine;
+      for (int round = 0; round < 5; ++round) {
+        for (auto& [p, n] : made[from]) {
+          if (p == nullptr) continue;
+          if (!holds(p, n, static_cast<unsigned char>(from))) ++faults[t];
+          sqlite3_free(p);
+          p = nullptr;
         }
-        fill(p, n, static_cast<unsigned char>(t));
-        held.emplace_back(p, n);
-        if (held.size() > 50 || round % 3 == 0) {
-          const auto [old, size] = held.front();
-          if (!holds(old, size, static_cast<unsigned char>(t))) ++faults[t];
-          sqlite3_free(old);
-          held.erase(held.begin());
+        for (int k = 0; k < kBlocks; ++k) {
+          const int n = 1 + (k * 13 + round) % 600;
+          mine.emplace_back(sqlite3_malloc(n), n);
+          fill(mine.back().first, n, static_cast<unsigned char>(100 + t));
         }
-      }
-      for (const auto& [p, n] : held) {
-        if (!holds(p, n, static_cast<unsigned char>(t))) ++faults[t];
-        sqlite3_free(p);
+        for (const auto& [p, n] : mine) {
+          if (!holds(p, n, static_cast<unsigned char>(100 + t))) ++faults[t];
+          sqlite3_free(p);
+        }
+        mine.clear();
       }
     });
   }
   for (auto& thread : threads) thread.join();
-  EXPECT_EQ(faults, std::vector<int>(8, 0));
+  EXPECT_EQ(faults, std::vector<int>(kThreads, 0));
+}
+
+TEST_F(SmallBlocks, AThreadThatEndsGivesItsKeptBlocksBack) {
+  const auto in_use = [] { return mallinfo2().uordblks; };
+  const std::size_t before = in_use();
+  for (int t = 0; t < 200; ++t) {
+    std::thread([] {
+      std::vector<void*> held;
+      for (int n = 1; n <= 512; n += 3) held.push_back(sqlite3_malloc(n));
+      for (void* p : held) sqlite3_free(p);
+    }).join();
+  }
+  // Kept past their threads, these would hold over 5 MB.
+  EXPECT_LT(in_use(), before + 1'000'000);
 }
 
 }  // namespace
