@@ -164,12 +164,18 @@ void configure_sqlite() {
 
 Result<Store> Store::open(const std::filesystem::path& path) {
   configure_sqlite();
-  if (Status made = platform::create_parent_folders(path); !made) return std::move(made).take_error();
   const std::string name = path.string();
+  const bool uri = name.rfind("file:", 0) == 0;
+  // Where something already stands, its folders are there and there is nothing
+  // to make: every later open needs this one look.
+  Result<bool> standing = uri ? Result<bool>(false) : platform::path_exists(path);
+  if (!standing || !*standing) {
+    if (Status made = platform::create_parent_folders(path); !made) return std::move(made).take_error();
+  }
   if (utf8_error(name)) return fail("Invalid path: " + name);
   // The records are the user's alone, and SQLite gives its journals the file's
   // mode. A file that cannot be made here is left to SQLite's open to report.
-  if (name.rfind("file:", 0) != 0) (void)platform::create_private_file(path);
+  if (!uri && (!standing || !*standing)) (void)platform::create_private_file(path);
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
                     SQLITE_OPEN_EXRESCODE;
