@@ -192,8 +192,15 @@ TEST_F(LinkCommands, PoisonedStatesAnswerEstadoBloqueado) {
 TEST_F(LinkCommands, WithEveryPortTakenTheProgramRunsWithoutAServer) {
   std::vector<platform::Listener> held;
   for (std::uint16_t p = 47821; p <= 47830; ++p) {
-    // A port someone else already holds is just as taken.
-    if (auto l = platform::Listener::bind("127.0.0.1", p)) held.push_back(std::move(*l));
+    // A port someone else already holds is just as taken; one that the server
+    // of an earlier test is still letting go of is waited for a moment.
+    for (int tries = 0; tries < 20; ++tries) {
+      if (auto l = platform::Listener::bind("127.0.0.1", p)) {
+        held.push_back(std::move(*l));
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   ASSERT_TRUE(setup_sync_server(testing::test_context(), sync).ok());
   EXPECT_EQ(call("sync_status"), R"({"activo":false,"estado":null,"telefonos":[]})");
