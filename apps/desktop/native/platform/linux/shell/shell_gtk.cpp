@@ -8,6 +8,9 @@
 #include <sodium.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -370,6 +373,40 @@ gboolean run_setup(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// WebKit's helper processes still running for this program (a helper that has
+// ended but is not yet reaped counts as ended).
+int running_webkit_helpers() {
+  int running = 0;
+  const std::string self = std::to_string(::getpid());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream file(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(file, line)) continue;
+    // pid (comm) state ppid ...: the name may hold spaces and brackets, so the fields follow the last one.
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state, parent;
+    rest >> state >> parent;
+    if (parent == self && state != "Z" && line.compare(open + 1, 6, "WebKit") == 0) ++running;
+  }
+  return running;
+}
+
+// With the window gone, WebKit lets its helpers go only while the main loop
+// runs, and the storage helper writes the page's last local data as it ends.
+// The program waits for that, a few seconds at most, so that nothing is
+// written after it exits or after its temporary storage is removed.
+void let_webkit_helpers_finish() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (running_webkit_helpers() > 0 && std::chrono::steady_clock::now() < until) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(10'000);
+  }
+}
+
 }  // namespace
 
 Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& options) {
@@ -396,6 +433,7 @@ Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& 
   // The setup step runs once the loop is up and the window exists.
   g_idle_add(run_setup, shell.get());
   gtk_main();
+  let_webkit_helpers_finish();
   shell->lanes->wait_idle();
   if (shell->setup_failed) return fail(shell->setup_error);
   return 0;
