@@ -129,8 +129,10 @@ void stop(void*) {}
 
 }  // namespace
 
+bool small_blocks_available() { return !kAddressChecks; }
+
 void keep_small_blocks() {
-  if (kAddressChecks) return;
+  if (!small_blocks_available()) return;
   static const sqlite3_mem_methods methods = {take, give, resize, size_of, roundup, start, stop, nullptr};
   (void)sqlite3_config(SQLITE_CONFIG_MALLOC, &methods);
 }

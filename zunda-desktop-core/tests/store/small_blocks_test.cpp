@@ -24,6 +24,7 @@ class SmallBlocks : public OpenStoreTest {
  protected:
   void SetUp() override {
     OpenStoreTest::SetUp();
+    if (!small_blocks_available()) GTEST_SKIP() << "this build gives SQLite the system's memory";
     // The store's blocks come in steps of 16 bytes; the system's own are sized otherwise.
     void* probe = sqlite3_malloc(1);
     ASSERT_TRUE(kGiven);
