@@ -1,6 +1,8 @@
 // Local items and the outbox: a record made on the desktop is wrapped in an
 // envelope of its own, kept beside the phone's records, and, for the agenda
 // and the profiles, queued for the phone until the phone confirms it.
+#include <optional>
+
 #include "store/clock.h"
 #include "store/envelope.h"
 #include "store/store.h"
@@ -62,12 +64,18 @@ Result<std::string> Store::save_item(std::string_view payload_type, const json::
   const std::string created_at = clock_stamp();
   const std::string payload_json = json::write(payload);
 
-  if (!push) {
-    // Already kept under this transfer id is no failure: the first copy stays.
-    Result<bool> kept = keep_item(transfer_id, payload_type, "desktop", created_at, payload_json, std::nullopt);
-    if (!kept) return std::move(kept).take_error();
-    return transfer_id;
+  // With push, the item and its place in the outbox are one write: a crash
+  // between the two must not leave a record that is kept but never sent.
+  std::optional<WriteTransaction> transaction;
+  if (push) {
+    Result<WriteTransaction> begun = WriteTransaction::begin(connection_);
+    if (!begun) return std::move(begun).take_error();
+    transaction.emplace(std::move(begun).value());
   }
+  // Already kept under this transfer id is no failure: the first copy stays.
+  Result<bool> kept = keep_item(transfer_id, payload_type, "desktop", created_at, payload_json, std::nullopt);
+  if (!kept) return std::move(kept).take_error();
+  if (!push) return transfer_id;
 
   // Its keys in ascending byte order, as every envelope written here has them.
   json::Writer envelope;
@@ -80,13 +88,6 @@ Result<std::string> Store::save_item(std::string_view payload_type, const json::
   envelope.key("transferId").string(transfer_id);
   envelope.end_object();
   const std::string envelope_json = envelope.take();
-
-  // The item and its place in the outbox are one write: a crash between the
-  // two must not leave a record that is kept but never sent to the phone.
-  Result<WriteTransaction> transaction = WriteTransaction::begin(connection_);
-  if (!transaction) return std::move(transaction).take_error();
-  Result<bool> kept = keep_item(transfer_id, payload_type, "desktop", created_at, payload_json, std::nullopt);
-  if (!kept) return std::move(kept).take_error();
 
   const std::string queued_at = clock_stamp();
   Result<Statement> queue = Statement::prepare(

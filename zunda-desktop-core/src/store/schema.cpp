@@ -168,14 +168,18 @@ Result<Store> Store::open(const std::filesystem::path& path) {
   const bool uri = name.rfind("file:", 0) == 0;
   // Where something already stands, its folders are there and there is nothing
   // to make: every later open needs this one look.
-  Result<bool> standing = uri ? Result<bool>(false) : platform::path_exists(path);
-  if (!standing || !*standing) {
+  bool standing = false;
+  if (!uri) {
+    Result<bool> there = platform::path_exists(path);
+    standing = there && *there;
+  }
+  if (!standing) {
     if (Status made = platform::create_parent_folders(path); !made) return std::move(made).take_error();
   }
   if (utf8_error(name)) return fail("Invalid path: " + name);
   // The records are the user's alone, and SQLite gives its journals the file's
   // mode. A file that cannot be made here is left to SQLite's open to report.
-  if (!uri && (!standing || !*standing)) (void)platform::create_private_file(path);
+  if (!uri && !standing) (void)platform::create_private_file(path);
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
                     SQLITE_OPEN_EXRESCODE;
