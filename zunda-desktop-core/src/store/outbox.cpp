@@ -8,45 +8,17 @@
 #include "store/store.h"
 
 namespace zunda {
-namespace {
 
-// One write transaction, rolled back unless it is committed. Taken at once
-// (IMMEDIATE), so a writer waits its turn under the busy timeout instead of
-// failing halfway.
-class WriteTransaction {
- public:
-  static Result<WriteTransaction> begin(const Connection& connection) {
-    if (Status begun = run(connection, "BEGIN IMMEDIATE"); !begun) return std::move(begun).take_error();
-    return WriteTransaction(connection);
-  }
-  WriteTransaction(WriteTransaction&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
-  WriteTransaction& operator=(WriteTransaction&&) = delete;
-  ~WriteTransaction() {
-    if (connection_ != nullptr) (void)run(*connection_, "ROLLBACK");
-  }
-  Status commit() {
-    const Connection* connection = connection_;
-    connection_ = nullptr;
-    Status done = run(*connection, "COMMIT");
-    if (!done) (void)run(*connection, "ROLLBACK");
-    return done;
-  }
-
- private:
-  explicit WriteTransaction(const Connection& connection) : connection_(&connection) {}
-  static Status run(const Connection& connection, std::string_view sql) {
-    Result<Statement> statement = Statement::prepare(connection, sql);
-    if (!statement) return std::move(statement).take_error();
-    Result<std::int64_t> done = statement->execute();
-    if (!done) return std::move(done).take_error();
-    return ok_status();
-  }
-  const Connection* connection_;
+// What a local save keeps, worked out before the file is touched.
+struct Store::LocalSave {
+  std::string transfer_id;
+  std::string_view payload_type;
+  std::string created_at;
+  std::string payload_json;
+  bool push = false;
 };
 
-}  // namespace
-
-Result<std::string> Store::save_item(std::string_view payload_type, const json::Value& payload, bool push) {
+Result<Store::LocalSave> Store::local_save(std::string_view payload_type, const json::Value& payload, bool push) {
   const PayloadType* type = find_payload_type(payload_type);
   if (type == nullptr) return fail("payloadType no soportado");
   if (push && !type->may_queue) return fail("solo la agenda y los perfiles se envían al teléfono");
@@ -55,37 +27,57 @@ Result<std::string> Store::save_item(std::string_view payload_type, const json::
   if (!id) return fail("falta id");
   const json::Value* updated = payload.object().find("updatedAt");
   const std::string updated_at = updated != nullptr && updated->is_string() ? updated->string() : std::string();
-  // An identity, never split again: nothing in it is escaped.
-  std::string transfer_id = "local:" + std::string(payload_type) + ":" + *id + ":" + updated_at;
-
   // The envelope adds one level to the payload's own nesting, and the phone's
   // reader must still read it whole.
   if (json::nesting(payload) + 1 > json::kMaxDepth) return fail("sobre inválido");
-  const std::string created_at = clock_stamp();
-  const std::string payload_json = json::write(payload);
+  // An identity, never split again: nothing in it is escaped.
+  return LocalSave{"local:" + std::string(payload_type) + ":" + *id + ":" + updated_at, payload_type, clock_stamp(),
+                   json::write(payload), push};
+}
 
-  // With push, the item and its place in the outbox are one write: a crash
-  // between the two must not leave a record that is kept but never sent.
-  std::optional<WriteTransaction> transaction;
-  if (push) {
-    Result<WriteTransaction> begun = WriteTransaction::begin(connection_);
-    if (!begun) return std::move(begun).take_error();
-    transaction.emplace(std::move(begun).value());
-  }
+Result<std::string> Store::save_item(std::string_view payload_type, const json::Value& payload, bool push) {
+  Result<LocalSave> save = local_save(payload_type, payload, push);
+  if (!save) return std::move(save).take_error();
+  Result<WriteTransaction> transaction = WriteTransaction::begin(connection_);
+  if (!transaction) return std::move(transaction).take_error();
+  return keep_local(std::move(save).value(), *transaction);
+}
+
+Result<std::string> Store::save_item_at(const std::filesystem::path& path, std::string_view payload_type,
+                                        const json::Value& payload, bool push) {
+  Result<LocalSave> save = local_save(payload_type, payload, push);
+  if (!save) return std::move(save).take_error();
+  Result<Store> store = open_file(path);
+  if (!store) return std::move(store).take_error();
+  Result<WriteTransaction> transaction = store->begin_on_current_schema();
+  if (!transaction) return std::move(transaction).take_error();
+  return store->keep_local(std::move(save).value(), *transaction);
+}
+
+// One write: with push, a crash between the item and its place in the outbox
+// must not leave a record that is kept but never sent.
+Result<std::string> Store::keep_local(LocalSave save, WriteTransaction& transaction) {
   // Already kept under this transfer id is no failure: the first copy stays.
-  Result<bool> kept = keep_item(transfer_id, payload_type, "desktop", created_at, payload_json, std::nullopt);
+  Result<bool> kept =
+      keep_item(save.transfer_id, save.payload_type, "desktop", save.created_at, save.payload_json, std::nullopt);
   if (!kept) return std::move(kept).take_error();
-  if (!push) return transfer_id;
+  if (save.push) {
+    if (Status queued = queue_local(save); !queued) return std::move(queued).take_error();
+  }
+  if (Status committed = transaction.commit(); !committed) return std::move(committed).take_error();
+  return std::move(save.transfer_id);
+}
 
+Status Store::queue_local(const LocalSave& save) {
   // Its keys in ascending byte order, as every envelope written here has them.
   json::Writer envelope;
   envelope.begin_object();
-  envelope.key("createdAt").string(created_at);
-  envelope.key("payload").raw(payload_json);
-  envelope.key("payloadType").string(payload_type);
+  envelope.key("createdAt").string(save.created_at);
+  envelope.key("payload").raw(save.payload_json);
+  envelope.key("payloadType").string(save.payload_type);
   envelope.key("protocolVersion").integer(1);
   envelope.key("sourceDeviceId").string("desktop");
-  envelope.key("transferId").string(transfer_id);
+  envelope.key("transferId").string(save.transfer_id);
   envelope.end_object();
   const std::string envelope_json = envelope.take();
 
@@ -94,13 +86,12 @@ Result<std::string> Store::save_item(std::string_view payload_type, const json::
       connection_,
       "INSERT OR REPLACE INTO outbox(transfer_id, envelope_json, created_at, delivered_at) VALUES(?1,?2,?3,NULL)");
   if (!queue) return std::move(queue).take_error();
-  queue->bind_text(1, transfer_id);
+  queue->bind_text(1, save.transfer_id);
   queue->bind_text(2, envelope_json);
   queue->bind_text(3, queued_at);
   Result<std::int64_t> done = queue->execute();
   if (!done) return std::move(done).take_error();
-  if (Status committed = transaction->commit(); !committed) return std::move(committed).take_error();
-  return transfer_id;
+  return ok_status();
 }
 
 Result<std::int64_t> Store::count_pending() {

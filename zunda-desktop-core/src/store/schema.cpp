@@ -162,7 +162,7 @@ void configure_sqlite() {
 
 }  // namespace
 
-Result<Store> Store::open(const std::filesystem::path& path) {
+Result<Store> Store::open_file(const std::filesystem::path& path) {
   configure_sqlite();
   const std::string name = path.string();
   const bool uri = name.rfind("file:", 0) == 0;
@@ -196,20 +196,42 @@ Result<Store> Store::open(const std::filesystem::path& path) {
   int keys_on = 0;
   if (int keys = sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_FKEY, 1, &keys_on); keys != SQLITE_OK)
     return fail(db_error_text(raw, keys));
-  return migrate(std::move(connection));
+  return Store(std::move(connection));
 }
 
-Result<Store> Store::migrate(Connection connection) {
-  Result<bool> complete = schema_complete(connection);
-  if (!complete) return std::move(complete).take_error();
-  if (*complete) return Store(std::move(connection));
-  if (Status script = run_script(connection, kSchemaScript); !script) return std::move(script).take_error();
-  Result<std::int64_t> version = query_integer(connection, "PRAGMA user_version");
-  if (!version) return std::move(version).take_error();
-  if (*version < kSchemaVersion) {
-    if (Status mark = run_script(connection, "PRAGMA user_version = 3;"); !mark) return std::move(mark).take_error();
+Result<Store> Store::open(const std::filesystem::path& path) {
+  Result<Store> store = open_file(path);
+  if (!store) return store;
+  Result<bool> current = store->schema_current();
+  if (!current) return std::move(current).take_error();
+  if (!*current) {
+    if (Status grown = store->grow_schema(); !grown) return std::move(grown).take_error();
   }
-  return Store(std::move(connection));
+  return store;
+}
+
+Result<bool> Store::schema_current() const { return schema_complete(connection_); }
+
+Status Store::grow_schema() {
+  if (Status script = run_script(connection_, kSchemaScript); !script) return script;
+  Result<std::int64_t> version = query_integer(connection_, "PRAGMA user_version");
+  if (!version) return std::move(version).take_error();
+  if (*version < kSchemaVersion) return run_script(connection_, "PRAGMA user_version = 3;");
+  return ok_status();
+}
+
+Result<WriteTransaction> Store::begin_on_current_schema() {
+  {
+    Result<WriteTransaction> begun = WriteTransaction::begin(connection_);
+    if (!begun) return begun;
+    Result<bool> current = schema_current();
+    if (!current) return std::move(current).take_error();
+    if (*current) return begun;
+  }
+  // A file that must grow grows as every open grows it, each statement on its
+  // own, and the write begins after.
+  if (Status grown = grow_schema(); !grown) return std::move(grown).take_error();
+  return WriteTransaction::begin(connection_);
 }
 
 std::filesystem::path Store::folder() const {

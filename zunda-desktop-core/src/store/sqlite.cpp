@@ -160,4 +160,33 @@ Result<std::int64_t> query_integer(const Connection& connection, std::string_vie
   return query->integer(0);
 }
 
+namespace {
+
+Status run_once(const Connection& connection, std::string_view sql) {
+  Result<Statement> statement = Statement::prepare(connection, sql);
+  if (!statement) return std::move(statement).take_error();
+  Result<std::int64_t> done = statement->execute();
+  if (!done) return std::move(done).take_error();
+  return ok_status();
+}
+
+}  // namespace
+
+Result<WriteTransaction> WriteTransaction::begin(const Connection& connection) {
+  if (Status begun = run_once(connection, "BEGIN IMMEDIATE"); !begun) return std::move(begun).take_error();
+  return WriteTransaction(connection);
+}
+
+WriteTransaction::~WriteTransaction() {
+  if (connection_ != nullptr) (void)run_once(*connection_, "ROLLBACK");
+}
+
+Status WriteTransaction::commit() {
+  const Connection* connection = connection_;
+  connection_ = nullptr;
+  Status done = run_once(*connection, "COMMIT");
+  if (!done) (void)run_once(*connection, "ROLLBACK");
+  return done;
+}
+
 }  // namespace zunda

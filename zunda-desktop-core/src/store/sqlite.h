@@ -102,4 +102,23 @@ Result<std::vector<T>> collect_rows(Statement& query, Result<T> (*map_row)(const
 // The one value of a single-row query such as COUNT(*).
 Result<std::int64_t> query_integer(const Connection& connection, std::string_view sql);
 
+// One write transaction, rolled back unless it is committed. Taken at once
+// (IMMEDIATE), so a writer waits its turn under the busy timeout instead of
+// failing halfway. It holds the connection by address: the connection must
+// stay where it is until the transaction ends.
+class WriteTransaction {
+ public:
+  static Result<WriteTransaction> begin(const Connection& connection);
+  WriteTransaction(WriteTransaction&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
+  WriteTransaction& operator=(WriteTransaction&&) = delete;
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+  ~WriteTransaction();
+  Status commit();
+
+ private:
+  explicit WriteTransaction(const Connection& connection) : connection_(&connection) {}
+  const Connection* connection_;
+};
+
 }  // namespace zunda

@@ -52,6 +52,11 @@ class Store {
 
   // Local items and the outbox.
   Result<std::string> save_item(std::string_view payload_type, const json::Value& payload, bool push);
+  // The same save on a store of its own: the file is opened as open opens it,
+  // and the look at its schema runs inside the save's write lock, so the file
+  // is locked once instead of twice. A refused payload never opens the file.
+  static Result<std::string> save_item_at(const std::filesystem::path& path, std::string_view payload_type,
+                                          const json::Value& payload, bool push);
   Result<std::int64_t> count_pending();
   Result<std::vector<json::Value>> pending_envelopes();
   Result<std::uint64_t> mark_delivered(std::span<const std::string> transfer_ids);
@@ -65,8 +70,24 @@ class Store {
   const Connection& connection() const { return connection_; }
 
  private:
+  struct LocalSave;
+
   explicit Store(Connection connection) : connection_(std::move(connection)) {}
-  static Result<Store> migrate(Connection connection);
+  // The connection on the file, with its folders and the file made where
+  // missing; its schema not yet looked at.
+  static Result<Store> open_file(const std::filesystem::path& path);
+  // True when the schema is current: at version 3 with every object of the script.
+  Result<bool> schema_current() const;
+  // Runs the schema script and marks the version, for a file found short.
+  Status grow_schema();
+  // A write transaction on a current schema, the look taken inside its lock.
+  Result<WriteTransaction> begin_on_current_schema();
+  // A local save checked and made ready, or its refusal.
+  static Result<LocalSave> local_save(std::string_view payload_type, const json::Value& payload, bool push);
+  // Keeps the item of a local save, and with push its place in the outbox,
+  // and commits; its transfer id.
+  Result<std::string> keep_local(LocalSave save, WriteTransaction& transaction);
+  Status queue_local(const LocalSave& save);
   // Keeps one item once per transfer id; true when it was new.
   Result<bool> keep_item(std::string_view transfer_id, std::string_view payload_type, std::string_view source,
                          std::string_view created_at, std::string_view payload_json,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <thread>
 
 #include "../support/temp_dir.h"
@@ -157,6 +159,118 @@ TEST_F(Outbox, APayloadAtTheReadersDepthLimitCannotBeWrapped) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "sobre inválido");
   EXPECT_TRUE(store().save_item("supplier", json::parse(nested(126)).value(), false));
+}
+
+// A save on a store of its own, as each command makes it.
+class SaveOnItsOwnStore : public Outbox {
+ public:
+  using Saver = Result<std::string> (SaveOnItsOwnStore::*)(const char*, const char*, bool);
+  Result<std::string> on_open_store(const char* type, const char* text, bool push) {
+    return store().save_item(type, payload(text), push);
+  }
+  Result<std::string> on_its_own(const char* type, const char* text, bool push) {
+    return Store::save_item_at(path_, type, payload(text), push);
+  }
+  // What was kept and queued, less the moments it was done.
+  std::vector<std::string> kept() {
+    RawDb db(path_);
+    std::vector<std::string> rows = db.rows(
+        "SELECT transfer_id, payload_type, source_device_id, payload_json FROM received_items ORDER BY transfer_id");
+    for (const std::string& row :
+         db.rows("SELECT transfer_id, json_remove(envelope_json, '$.createdAt'), delivered_at IS NULL FROM outbox "
+                 "ORDER BY transfer_id"))
+      rows.push_back(row);
+    return rows;
+  }
+};
+
+TEST_F(SaveOnItsOwnStore, RefusesBeforeTheFileIsTouchedAndOtherwiseMakesIt) {
+  const std::filesystem::path missing = dir_ / "nuevo" / "zunda-redirazora.db";
+  for (const auto& [type, text, push, error] :
+       {std::tuple{"proveedor", R"({"id":"a"})", false, "payloadType no soportado"},
+        std::tuple{"supplier", R"({"id":"a"})", true, "solo la agenda y los perfiles se envían al teléfono"},
+        std::tuple{"supplier", R"({"name":"x"})", false, "falta id"}}) {
+    Result<std::string> refused = Store::save_item_at(missing, type, payload(text), push);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));  // refused before the file is touched
+
+  ASSERT_TRUE(Store::save_item_at(missing, "organizer_item", payload(R"({"id":"n1","updatedAt":"u1"})"), true));
+  RawDb db(missing);
+  EXPECT_EQ(db.one("PRAGMA user_version"), "3");
+  EXPECT_EQ(db.one("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "4");
+  EXPECT_EQ(db.one("SELECT transfer_id FROM received_items JOIN outbox USING (transfer_id)"), "local:organizer_item:n1:u1");
+  struct stat file {};
+  ASSERT_EQ(::stat(missing.c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);
+}
+
+TEST_F(SaveOnItsOwnStore, GivesTheSameRowsAsASaveOnAnOpenStore) {
+  const auto save_all = [this](Saver save) {
+    EXPECT_TRUE((this->*save)("organizer_item", R"({"id":"n1","updatedAt":"u1","t":"Cita"})", true));
+    EXPECT_TRUE((this->*save)("supplier", R"({"z":1,"id":"s1"})", false));
+    EXPECT_TRUE((this->*save)("organizer_item", R"({"id":"n1","updatedAt":"u1","t":"Otra"})", true));
+    return kept();
+  };
+  const std::vector<std::string> on_open_store = save_all(&SaveOnItsOwnStore::on_open_store);
+  store_.reset();
+  std::filesystem::remove(path_);
+  EXPECT_EQ(save_all(&SaveOnItsOwnStore::on_its_own), on_open_store);
+  EXPECT_EQ(on_open_store.size(), 3u);  // the second version of n1 is only queued
+}
+
+TEST_F(SaveOnItsOwnStore, AnOlderOrIncompleteFileGrowsBeforeTheSave) {
+  for (const char* script :
+       {"CREATE TABLE received_items (transfer_id TEXT PRIMARY KEY, payload_type TEXT NOT NULL, source_device_id "
+        "TEXT NOT NULL, created_at TEXT NOT NULL, received_at TEXT NOT NULL, payload_json TEXT NOT NULL, content_hash "
+        "TEXT); CREATE TABLE outbox (transfer_id TEXT PRIMARY KEY, envelope_json TEXT NOT NULL, created_at TEXT NOT "
+        "NULL, delivered_at TEXT); INSERT INTO received_items VALUES('t1','supplier','phone','c','r','{}',NULL); "
+        "PRAGMA user_version = 1;",
+        "DROP INDEX idx_items_received_at; INSERT INTO received_items VALUES('t1','supplier','phone','c','r','{}',"
+        "NULL);"}) {
+    store_.reset();
+    std::filesystem::remove(path_);
+    if (std::string_view(script).starts_with("DROP")) {
+      ASSERT_TRUE(Store::open(path_));
+    }
+    RawDb(path_).exec(script);
+    ASSERT_TRUE(on_its_own("tax_profile", R"({"id":"p","updatedAt":"u"})", true)) << script;
+    RawDb db(path_);
+    EXPECT_EQ(db.one("PRAGMA user_version"), "3");
+    EXPECT_EQ(db.one("SELECT count(*) FROM sqlite_master WHERE name IN ('trusted_devices', 'idx_items_received_at')"),
+              "2");
+    EXPECT_EQ(db.rows("SELECT transfer_id FROM received_items ORDER BY 1"),
+              (std::vector<std::string>{"local:tax_profile:p:u", "t1"}));
+    EXPECT_EQ(db.one("SELECT transfer_id FROM outbox"), "local:tax_profile:p:u");
+  }
+}
+
+TEST_F(SaveOnItsOwnStore, TheItemAndItsPlaceInTheOutboxAreOneWrite) {
+  RawDb(path_).exec("CREATE TRIGGER cerrada BEFORE INSERT ON outbox BEGIN SELECT RAISE(ABORT, 'cola cerrada'); END;");
+  for (Saver save : {&SaveOnItsOwnStore::on_open_store, &SaveOnItsOwnStore::on_its_own}) {
+    Result<std::string> failed = (this->*save)("organizer_item", R"({"id":"n1","updatedAt":"u1"})", true);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "cola cerrada");
+    EXPECT_TRUE(kept().empty());
+    // The store's lock went with the failure: the next write goes through.
+    ASSERT_TRUE((this->*save)("supplier", R"({"id":"s1"})", false));
+    RawDb(path_).exec("DELETE FROM received_items");
+  }
+}
+
+TEST_F(SaveOnItsOwnStore, WaitsForAnotherWriterWithinTheBusyTimeout) {
+  store_.reset();
+  RawDb other(path_);
+  other.exec("BEGIN EXCLUSIVE");
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.exec("COMMIT");
+  });
+  Result<std::string> saved = on_its_own("organizer_item", R"({"id":"n1","updatedAt":"u1"})", true);
+  release.join();
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(kept().size(), 2u);
 }
 
 }  // namespace

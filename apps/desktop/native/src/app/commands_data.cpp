@@ -1,7 +1,8 @@
 // Data commands: each body reads its arguments, resolves the database path,
 // opens a store of its own for exactly one operation and drops it before it
 // answers. The listings look first whether the file exists, so that starting
-// the page never creates it; the writes open the store and so create it.
+// the page never creates it; the writes open the store and so create it (a
+// local save refused on its payload opens nothing).
 #include <algorithm>
 
 #include "app/commands.h"
@@ -43,9 +44,9 @@ Result<std::string> save_local_item(std::string_view payload_type, std::string_v
                                     AppHandle& app) {
   auto payload = json::parse(payload_json);
   if (!payload) return std::move(payload).take_error();
-  auto store = open_store(app);
-  if (!store) return std::move(store).take_error();
-  return store->save_item(payload_type, *payload, push);
+  auto path = database_path(app.context);
+  if (!path) return std::move(path).take_error();
+  return Store::save_item_at(*path, payload_type, *payload, push);
 }
 
 Result<std::vector<ReceivedItem>> list_received(std::uint32_t limit, AppHandle& app) {
