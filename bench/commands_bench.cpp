@@ -90,8 +90,11 @@ struct PlainWrites {
     sqlite3_finalize(queued);
     sqlite3_close(db);
   }
-  void run(const std::string& id, const std::string& payload, bool push) {
+  // The row as the command keeps it: the same transfer id, the payload in the
+  // same form, and with push the same envelope. An empty envelope: no push.
+  void run(const std::string& id, const std::string& payload, const std::string& envelope) {
     const char* stamp = "2026-01-15T10:00:01.123456789+00:00";
+    const bool push = !envelope.empty();
     if (push) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_bind_text(item, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(item, 2, stamp, -1, SQLITE_STATIC);
@@ -99,7 +102,6 @@ struct PlainWrites {
     if (sqlite3_step(item) != SQLITE_DONE) std::fprintf(stderr, "plain insert: %s\n", sqlite3_errmsg(db));
     sqlite3_reset(item);
     if (push) {
-      const std::string envelope = R"({"createdAt":")" + std::string(stamp) + R"(","payload":)" + payload + "}";
       sqlite3_bind_text(queued, 1, id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(queued, 2, envelope.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(queued, 3, stamp, -1, SQLITE_STATIC);
@@ -109,6 +111,30 @@ struct PlainWrites {
     }
   }
 };
+
+// What the command keeps for item n, written out before the clock starts.
+struct KeptRow {
+  std::string id, payload, envelope;
+};
+
+KeptRow kept_row(int n, bool push) {
+  KeptRow row;
+  row.id = "local:organizer_item:desk-" + std::to_string(n) + ":2026-01-15T10:00:00.000Z";
+  row.payload = zunda::json::write(zunda::json::parse(bench::agenda_item_text(n)).value());
+  if (push) {
+    zunda::json::Writer w;
+    w.begin_object();
+    w.key("createdAt").string("2026-01-15T10:00:01.123456789+00:00");
+    w.key("payload").raw(row.payload);
+    w.key("payloadType").string("organizer_item");
+    w.key("protocolVersion").integer(1);
+    w.key("sourceDeviceId").string("desktop");
+    w.key("transferId").string(row.id);
+    w.end_object();
+    row.envelope = w.take();
+  }
+  return row;
+}
 
 std::string save_args(int n, bool push) {
   zunda::json::Writer w;
@@ -139,8 +165,9 @@ void report_saving(Host& host, const std::filesystem::path& dir, bool push) {
   constexpr int kSaves = 600;
   double plain_s = 0, command_s = 0;
   for (int n = 0; n < kSaves; ++n) {
+    const KeptRow row = kept_row(n, push);
     auto start = Clock::now();
-    plain.run("local:organizer_item:desk-" + std::to_string(n), bench::agenda_item_text(n), push);
+    plain.run(row.id, row.payload, row.envelope);
     plain_s += seconds_since(start);
     start = Clock::now();
     if (auto r = host.run("save_local_item", save_args(n, push)); !r) std::fprintf(stderr, "%s\n", r.error().c_str());
