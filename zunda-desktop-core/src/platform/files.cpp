@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -58,6 +59,18 @@ Result<bool> path_exists(const std::filesystem::path& path) {
   const int err = errno;
   if (err == ENOENT || err == ENOTDIR) return false;
   return fail(std::strerror(err));
+}
+
+std::optional<std::filesystem::path> absolute_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || v[0] != '/') return std::nullopt;
+  return std::filesystem::path(v);
+}
+
+std::optional<std::filesystem::path> user_data_home() {
+  if (auto data = absolute_env("XDG_DATA_HOME")) return *data;
+  if (auto home = absolute_env("HOME")) return *home / ".local" / "share";
+  return std::nullopt;
 }
 
 }  // namespace zunda::platform

@@ -1,8 +1,9 @@
-// The few file-system questions the store and the data commands ask, with the
-// system's own error texts.
+// The few file-system questions the store, the data commands and the known
+// folders ask, with the system's own error texts.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "base/result.h"
@@ -23,6 +24,14 @@ Status write_all(int fd, std::string_view bytes);
 // Makes the names last made in folder durable, as after a new file is linked
 // there. A folder that cannot be opened is left as it is.
 void sync_folder(const std::filesystem::path& folder);
+
+// The absolute path an environment variable names, else none: the XDG rules
+// ignore relative ones.
+std::optional<std::filesystem::path> absolute_env(const char* name);
+
+// The user's data home: $XDG_DATA_HOME, else ~/.local/share; none when the
+// environment names neither.
+std::optional<std::filesystem::path> user_data_home();
 
 // Whether something stands at path. Only "no such file" counts as missing;
 // any other failure to read the metadata is that failure's text.

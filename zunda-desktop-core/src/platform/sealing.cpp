@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -54,12 +53,6 @@ struct Places {
   std::optional<fs::path> private_folder;
   fs::path old_folder;
 };
-
-std::optional<fs::path> absolute_env(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || v[0] != '/') return std::nullopt;
-  return fs::path(v);
-}
 
 Places places_for(const fs::path& data_folder) {
   return Places{data_folder.filename().string(), private_data_folder(data_folder), data_folder};
@@ -183,8 +176,7 @@ Status sealing_key(const Places& places, SealingKeys& key) {
 std::optional<fs::path> private_data_folder(const fs::path& data_folder) {
   const fs::path identifier = data_folder.filename();
   if (identifier.empty()) return std::nullopt;
-  if (auto data = absolute_env("XDG_DATA_HOME")) return *data / identifier;
-  if (auto home = absolute_env("HOME")) return *home / ".local" / "share" / identifier;
+  if (auto data = user_data_home()) return *data / identifier;
   return std::nullopt;
 }
 

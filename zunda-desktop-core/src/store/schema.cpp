@@ -96,9 +96,10 @@ std::vector<SchemaObject> script_objects() {
 // script: each statement of the script would then find its object there and do
 // nothing. Every open passes through this look, so it takes one lock of the
 // file: the version's row is held while the catalogue is read, and SQLite then
-// reads the schema inside that same lock instead of taking one of its own. It
-// is kept to two short statements matched here (the names or the version in
-// SQL cost more to parse than the rest of the open).
+// reads the schema inside that same lock instead of taking one of its own (a
+// local save looks inside its write transaction, with no lock of its own at
+// all). It is kept to two short statements matched here (the names or the
+// version in SQL cost more to parse than the rest of the open).
 Result<bool> schema_complete(const Connection& connection) {
   static const std::vector<SchemaObject> kObjects = script_objects();
   Result<Statement> version = Statement::prepare(connection, "PRAGMA user_version");

@@ -3,25 +3,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "app/platform.h"
+#include "platform/files.h"
 
 namespace zunda::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-// An absolute path from the environment, else none: XDG says relative ones are ignored.
-std::optional<fs::path> absolute_env(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || *v == '\0' || v[0] != '/') return std::nullopt;
-  return fs::path(v);
-}
 
 std::optional<fs::path> home() { return absolute_env("HOME"); }
 
@@ -59,10 +52,9 @@ Result<fs::path> downloads_dir() {
 }
 
 Result<fs::path> web_storage_dir(const std::string& identifier) {
-  fs::path base;
-  if (auto d = absolute_env("XDG_DATA_HOME")) base = *d;
-  else if (auto h = home()) base = *h / ".local" / "share";
-  else return fail("unknown path");
+  const std::optional<fs::path> data = user_data_home();
+  if (!data) return fail("unknown path");
+  const fs::path& base = *data;
   const fs::path dir = base / identifier / "webview";
   std::error_code ec;
   fs::create_directories(dir, ec);
