@@ -1,7 +1,9 @@
 // The records browser with 5,000 invoices in the real window under Xvfb: the
 // longest stall of the page's thread, and the longest gap between frames, while
 // the sync polls answer, and while the whole listing is read again ("Actualizar", as a poll does when the phone has sent
-// something), against one frame of 16 ms. Figures only; nothing fails on time.
+// something), against one frame of 16 ms. The polls are watched for 40 s, past
+// the moments WebKit's own timers of 30 s come due. Figures only; nothing fails
+// on time.
 import { afterAll, beforeAll, describe, it } from "vitest";
 import { startTestHost } from "../e2e/support/host";
 import { fillInvoices } from "../e2e/support/invoices";
@@ -44,7 +46,7 @@ describe("window speed", () => {
       await new Promise((r) => setTimeout(r, ${SETTLE_MS}));
       return true;
     `, 60_000);
-    const polls = await win.step<FrameGaps>(gapsScript(10_000, []), 60_000);
+    const polls = await win.step<FrameGaps>(gapsScript(40_000, []), 90_000);
     const reread = await win.step<FrameGaps>(gapsScript(6_000, [1_000, 3_500]), 60_000);
     const fmt = (ms: number) => `${ms.toFixed(1)} ms`;
     console.log(`window, polls with 5,000 rows shown:  longest main-thread stall ${fmt(polls.stall)}   ratio to 16 ms ${(polls.stall / 16).toFixed(2)}   goal <= 1   (longest frame gap ${fmt(polls.longest)}, typical ${fmt(polls.typical)}; longest six ${polls.top.join(", ")}; longest six stalls ${polls.stalls.map((x) => x.toFixed(0)).join(", ")})`);

@@ -62,6 +62,12 @@ struct Shell {
 
 constexpr std::size_t kWorkerStack = 8 * 1024 * 1024;
 
+// WebKit measures the page's memory on the page's own thread, by reading its
+// process's whole memory map: with a year of records shown that holds the page
+// 15-100 ms. Its limits stay WebKit's own; it looks every five minutes instead
+// of every 30 seconds.
+constexpr double kMemoryCheckSeconds = 300;
+
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Same origin: the URL is the origin itself or continues with a path, query or fragment.
@@ -304,8 +310,11 @@ Status create_main_window(Shell& shell) {
 
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
-  WebKitWebContext* web_context = WEBKIT_WEB_CONTEXT(
-      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager, nullptr));
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryCheckSeconds);
+  WebKitWebContext* web_context = WEBKIT_WEB_CONTEXT(g_object_new(
+      WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   g_object_unref(data_manager);
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   // The page speaks es-CO whatever the process locale: dates, numbers and date fields follow it.
