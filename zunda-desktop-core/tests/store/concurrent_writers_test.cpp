@@ -28,9 +28,13 @@ int write_alongside(const std::filesystem::path& path, int who, int start_fd, in
   if (::read(start_fd, &go, 1) != 0) return 9;  // wait until the parent closes the start pipe
   int stored_first = 0;
   for (int n = 0; n < kWrites; ++n) {
+    const std::string id = std::to_string(who) + "-" + std::to_string(n);
+    // First the save on a store of its own, as the command makes it: the first
+    // one of each process also races the other to make the file.
+    auto local = json::parse(R"({"id":"at-)" + id + R"("})");
+    if (!Store::save_item_at(path, "supplier", *local, false)) return 8;
     Result<Store> store = Store::open(path);
     if (!store) return 2;
-    const std::string id = std::to_string(who) + "-" + std::to_string(n);
     auto payload = json::parse(R"({"id":")" + id + R"("})");
     if (!store->save_item("organizer_item", *payload, true)) return 3;
     Result<Receipt> own = store->receive_envelope(envelope("own-" + id));
@@ -73,7 +77,9 @@ TEST(ConcurrentWriters, TwoProcessesOnOneFileAreOrderedAndNothingIsLost) {
     stored_first += std::atoi(text);
   }
   RawDb db(path);
-  EXPECT_EQ(db.one("SELECT count(*) FROM received_items WHERE source_device_id='desktop'"), std::to_string(2 * kWrites));
+  EXPECT_EQ(db.one("SELECT count(*) FROM received_items WHERE source_device_id='desktop'"), std::to_string(4 * kWrites));
+  EXPECT_EQ(db.one("SELECT count(*) FROM received_items WHERE transfer_id LIKE 'local:supplier:at-%'"),
+            std::to_string(2 * kWrites));
   EXPECT_EQ(db.one("SELECT count(*) FROM received_items WHERE transfer_id LIKE 'own-%'"), std::to_string(2 * kWrites));
   EXPECT_EQ(db.one("SELECT count(*) FROM received_items WHERE transfer_id LIKE 'shared-%'"), std::to_string(kWrites));
   EXPECT_EQ(db.one("SELECT count(*) FROM outbox WHERE delivered_at IS NULL"), std::to_string(2 * kWrites));
