@@ -203,15 +203,13 @@ Result<Store> Store::open_file(const std::filesystem::path& path) {
 Result<Store> Store::open(const std::filesystem::path& path) {
   Result<Store> store = open_file(path);
   if (!store) return store;
-  Result<bool> current = store->schema_current();
+  Result<bool> current = schema_complete(store->connection_);
   if (!current) return std::move(current).take_error();
   if (!*current) {
     if (Status grown = store->grow_schema(); !grown) return std::move(grown).take_error();
   }
   return store;
 }
-
-Result<bool> Store::schema_current() const { return schema_complete(connection_); }
 
 Status Store::grow_schema() {
   if (Status script = run_script(connection_, kSchemaScript); !script) return script;
@@ -225,7 +223,7 @@ Result<WriteTransaction> Store::begin_on_current_schema() {
   {
     Result<WriteTransaction> begun = WriteTransaction::begin(connection_);
     if (!begun) return begun;
-    Result<bool> current = schema_current();
+    Result<bool> current = schema_complete(connection_);
     if (!current) return std::move(current).take_error();
     if (*current) return begun;
   }

@@ -76,8 +76,6 @@ class Store {
   // The connection on the file, with its folders and the file made where
   // missing; its schema not yet looked at.
   static Result<Store> open_file(const std::filesystem::path& path);
-  // True when the schema is current: at version 3 with every object of the script.
-  Result<bool> schema_current() const;
   // Runs the schema script and marks the version, for a file found short.
   Status grow_schema();
   // A write transaction on a current schema, the look taken inside its lock.
