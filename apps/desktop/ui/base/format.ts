@@ -4,7 +4,7 @@
 // locale data groups four-digit numbers differently between engines, and the
 // display must be "1.234" everywhere.
 
-import { dayNumber, daysInMonth, formatInteger, groupThousands, plainNumber } from "../rules";
+import { dayNumber, daysInMonth, decimalNumber, formatInteger, groupThousands } from "../rules";
 
 export type Loose = Record<string, unknown>;
 
@@ -62,7 +62,7 @@ export function readNumber(value: unknown): number | null {
   if (typeof value === "number") return Number.isFinite(value) ? value : null;
   if (typeof value !== "string" || value.trim() === "") return null;
   const text = value.replace(/\./g, "").replace(",", ".");
-  return plainNumber(text);
+  return decimalNumber(text);
 }
 
 function pad2(n: number): string {

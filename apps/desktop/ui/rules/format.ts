@@ -9,14 +9,27 @@ export function groupThousands(digits: string): string {
   return digits.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
 }
 
-const PLAIN_DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/;
+// Decimal numbers written with a point, read from text. Hexadecimal, "Infinity" and
+// the like are numbers to Number() but not here. The two readers differ only on the
+// exponent, which some fields take ("1e1" is 10) and others refuse.
+const DECIMAL_WITH_EXPONENT = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/;
+const PLAIN_DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)$/;
 
-// A decimal number written with a point; hexadecimal, "Infinity" and the like are not numbers here.
-export function plainNumber(text: string): number | null {
+function finiteIf(pattern: RegExp, text: string): number | null {
   const t = text.trim();
-  if (!PLAIN_DECIMAL.test(t)) return null;
+  if (!pattern.test(t)) return null;
   const n = Number(t);
   return Number.isFinite(n) ? n : null;
+}
+
+/** A decimal number with a point and an optional exponent: " 12.5 " is 12.5, "1e1" is 10. */
+export function decimalNumber(text: string): number | null {
+  return finiteIf(DECIMAL_WITH_EXPONENT, text);
+}
+
+/** A decimal number with a point and no exponent: "12.5" is 12.5, "1e1" is no number. */
+export function plainDecimal(text: string): number | null {
+  return finiteIf(PLAIN_DECIMAL, text);
 }
 
 /**
@@ -27,7 +40,7 @@ export function plainNumber(text: string): number | null {
 export function formatInteger(value: unknown): string {
   let n: number | null;
   if (typeof value === "number") n = Number.isFinite(value) ? value : null;
-  else if (typeof value === "string") n = plainNumber(value);
+  else if (typeof value === "string") n = decimalNumber(value);
   else n = null;
   if (n === null) return "";
   const whole = Math.round(Math.abs(n));

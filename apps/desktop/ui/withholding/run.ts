@@ -2,7 +2,7 @@
 // picked becomes an engine input, the engine runs, and its snapshot is built.
 // The screens call them again on every change. The calculation time is passed
 // in; the operation date is whatever the form holds, today only as a suggestion.
-import { nationalParameters, parseAmount, type Money, type OperationDateSource, type TaxSnapshot, type TriState } from "../rules";
+import { decimalNumber, nationalParameters, parseAmount, type Money, type OperationDateSource, type TaxSnapshot, type TriState } from "../rules";
 import { nowIso } from "../base/payloads";
 import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput, type ExteriorResult, type ExteriorTreatment } from "./exterior";
 import type { TaxProfileView } from "./profiles";
@@ -138,18 +138,15 @@ export interface PagoExteriorRun {
   errorTarifa?: string;
 }
 
-const DECIMAL_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
-
-/** A percentage typed as "10" or "12,5", as a fraction. */
-function readRate(text: string): { tarifa?: number; error?: string } {
-  const clean = text.trim().replace(",", ".");
-  const n = DECIMAL_NUMBER.test(clean) ? Number(clean) : Number.NaN;
-  return Number.isFinite(n) ? { tarifa: n / 100 } : { error: "Escribe la tarifa como número, por ejemplo 10." };
+/** A treaty's percentage typed as "10", "12,5" or "1e1", as a fraction. */
+function readTreatyRate(text: string): { tarifa?: number; error?: string } {
+  const n = decimalNumber(text.trim().replace(",", "."));
+  return n !== null ? { tarifa: n / 100 } : { error: "Escribe la tarifa como número, por ejemplo 10." };
 }
 
 export function ejecutarPagoExterior(entrada: PagoExteriorRunInput, now: Date = new Date()): PagoExteriorRun {
   const withTreaty = entrada.tratamiento === "con_convenio";
-  const tarifa = withTreaty && entrada.tarifaPorcentaje.trim() !== "" ? readRate(entrada.tarifaPorcentaje) : {};
+  const tarifa = withTreaty && entrada.tarifaPorcentaje.trim() !== "" ? readTreatyRate(entrada.tarifaPorcentaje) : {};
   const base = amountOf(entrada.baseTexto);
   const input: ExteriorInput = {
     fechaOperacion: entrada.fecha,

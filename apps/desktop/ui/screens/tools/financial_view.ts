@@ -6,7 +6,7 @@ import {
   loan, MAX_MONTHS, monthlyRate, rateEquivalences, savingsBalance, savingsGoal, type Loan, type RateType,
 } from "../../rules/financial";
 import { amountFieldValue, pesos } from "../../base/format";
-import { monthsFieldValue, percent, readRate } from "./readings";
+import { monthsFieldValue, percent, readPlainRate } from "./readings";
 
 export const FINANCIAL_GROUNDS = "Cálculo financiero informativo: no corresponde a una norma tributaria.";
 
@@ -33,7 +33,7 @@ export function rowsExplanation(filas: readonly ResultRow[]): string {
 /** The monthly rate of a rate field, or null when the field is empty or does not read. */
 function monthlyRateOfField(tipo: RateType, text: string): number | null {
   if (text.trim() === "") return null;
-  const r = readRate(text);
+  const r = readPlainRate(text);
   if (r === null) return null;
   const i = monthlyRate(tipo, r);
   return Number.isFinite(i) ? i : null;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { amountFieldText, amountFieldValue, pesos } from "../../base/format";
 import { decimalEsCo } from "../../rules";
-import { monthsFieldText, percent, readRate } from "./readings";
+import { monthsFieldText, percent, readPlainRate } from "./readings";
 
 describe("amount field", () => {
   it.each([
@@ -20,8 +20,8 @@ describe("amount field", () => {
 describe("rate and months readings", () => {
   it.each([
     ["24,5", 24.5], ["24.5", 24.5], ["", 0], ["  ", 0], ["-5", -5], ["28", 28],
-    ["abc", null], ["1,2,3", null], ["1e3", null], ["Infinity", null],
-  ])("rate %j reads %j", (text, value) => expect(readRate(text)).toBe(value));
+    ["abc", null], ["1,2,3", null], ["1e1", null], ["1,5e1", null], ["Infinity", null],
+  ])("rate %j reads %j", (text, value) => expect(readPlainRate(text)).toBe(value));
 
   it("months keep only digits", () => expect(monthsFieldText("1a2 m")).toBe("12"));
 });

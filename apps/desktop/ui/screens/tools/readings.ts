@@ -2,7 +2,7 @@
 // field keeps only digits, the rate field takes a decimal comma, the months field
 // only digits; pesos, percentages and plain numbers are shown in the es-CO form.
 
-import { percentEsCo } from "../../rules";
+import { percentEsCo, plainDecimal } from "../../rules";
 
 export function monthsFieldText(typed: string): string {
   return typed.replace(/\D/g, "");
@@ -12,15 +12,13 @@ export function monthsFieldValue(text: string): number {
   return text === "" ? 0 : Number(text);
 }
 
-const PLAIN_DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)$/;
-
-/** A typed percentage with a decimal comma or point; empty reads as 0, anything else not a number as null. */
-export function readRate(text: string): number | null {
+/**
+ * A typed percentage with a decimal comma or point and no exponent ("1e1" is no rate
+ * here); empty reads as 0, anything else not a number as null.
+ */
+export function readPlainRate(text: string): number | null {
   const t = text.replace(",", ".").trim();
-  if (t === "") return 0;
-  if (!PLAIN_DECIMAL.test(t)) return null;
-  const n = Number(t);
-  return Number.isFinite(n) ? n : null;
+  return t === "" ? 0 : plainDecimal(t);
 }
 
 /** A rate as a percentage: 0.0184292 is "1,8429 %". */
