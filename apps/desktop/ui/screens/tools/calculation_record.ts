@@ -4,7 +4,8 @@
 import { DESKTOP_RULESET_VERSION, type Calculation } from "../../base/payloads";
 import { roundToInteger } from "../../rules/money";
 
-export interface SaveOutcome {
+/** What a tool's result hands its save button: the record is built from it at the click. */
+export interface CalculationToSave {
   kind: string;
   etiqueta: string;
   /** The headline amount in pesos; absent when the result is not an amount. */
@@ -13,7 +14,7 @@ export interface SaveOutcome {
   inputs: Readonly<Record<string, string>>;
 }
 
-export function calculationRecord(g: SaveOutcome, id: string, now: string): Calculation {
+export function calculationRecord(g: CalculationToSave, id: string, now: string): Calculation {
   const record: Calculation = {
     id,
     kind: g.kind,

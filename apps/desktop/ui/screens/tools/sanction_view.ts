@@ -16,7 +16,7 @@ import {
 } from "../../rules/sanction_rules";
 import type { Blocker } from "../../rules/snapshot";
 import { buscarFuente } from "../../municipal/source_register";
-import type { SaveOutcome } from "./calculation_record";
+import type { CalculationToSave } from "./calculation_record";
 import { amountFieldValue, pesos } from "../../base/format";
 import { labelOptions, type Option } from "../../base/form_kit";
 
@@ -214,6 +214,6 @@ export function runEngine<I>(engine: (input: I) => SanctionResult | InterestResu
 /** What the save button records for a panel with an amount. */
 export function panelSave(
   kind: string, etiqueta: string, panel: ResultPanel, inputs: Record<string, string>,
-): SaveOutcome {
+): CalculationToSave {
   return { kind, etiqueta, monto: panel.monto, explicacion: panel.advertencias.join(" "), inputs };
 }

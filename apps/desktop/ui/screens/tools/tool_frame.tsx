@@ -5,7 +5,7 @@ import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { saveLocalItem } from "../../base/commands";
 import { nowIso, newDeskId } from "../../base/payloads";
-import { calculationRecord, type SaveOutcome } from "./calculation_record";
+import { calculationRecord, type CalculationToSave } from "./calculation_record";
 import { rowsExplanation, FINANCIAL_GROUNDS, type FinancialResult } from "./financial_view";
 import { monthsFieldText } from "./readings";
 import "./tools.css";
@@ -56,7 +56,7 @@ export function EmptyResult({ texto }: { texto: string }): VNode {
 
 // Its saved state lives as long as the panel that holds it: a panel that gives way
 // to the empty state or to a problem takes it along.
-export function SaveButton({ guardado }: { guardado: SaveOutcome }): VNode {
+export function SaveButton({ guardado }: { guardado: CalculationToSave }): VNode {
   const control = useSaveControl("");
   const save = () => void control.save(() => saveLocalItem("calculation", calculationRecord(guardado, newDeskId(), nowIso()), false));
   return (
