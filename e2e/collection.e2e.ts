@@ -130,6 +130,14 @@ describe("collection screen", () => {
     await expect(page.locator("#rec").getByText("Este paquete ya se importó completo.").count()).resolves.toBe(0);
   });
 
+  it("hides the three passwords, offering only the backup's two to the password manager", async () => {
+    const shape = (label: string) => page.getByLabel(label, { exact: true })
+      .evaluate((i: HTMLInputElement) => [i.type, i.getAttribute("autocomplete")]);
+    await expect(shape("Contraseña del respaldo (mínimo 12 caracteres)")).resolves.toEqual(["password", "new-password"]);
+    await expect(shape("Repite la contraseña")).resolves.toEqual(["password", "new-password"]);
+    await expect(shape("Contraseña del respaldo")).resolves.toEqual(["password", "off"]);
+  });
+
   it("checks the passwords, then saves the backup to Downloads", async () => {
     const saveButton = button("Guardar respaldo");
     await page.getByLabel("Contraseña del respaldo (mínimo 12 caracteres)").fill("contraseña-1");

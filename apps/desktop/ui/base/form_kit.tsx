@@ -1,9 +1,9 @@
-// The one form kit of the calculators, the tools and the record editors: a
-// labelled field with its hint or error under the control, the amount field with
-// the one es-CO rewrite, the date field that reads dd/mm/aaaa in every engine,
-// and the select over {value, label} options. Each screen family's style sheet
-// gives the same markup its look.
-import { cloneElement, type ComponentChildren, type VNode } from "preact";
+// The one form kit of the calculators, the tools, the record editors and the
+// collection screen: a labelled field with its hint or error under the control,
+// the text field, the check field, the amount field with the one es-CO rewrite,
+// the date field that reads dd/mm/aaaa in every engine, and the select over
+// {value, label} options. Each screen family's style sheet gives the same markup its look.
+import { cloneElement, type ComponentChildren, type Ref, type VNode } from "preact";
 import { useId, useState } from "preact/hooks";
 import { parseDayFirstDate } from "../rules";
 import { amountFieldText, hasDecimalPart } from "./format";
@@ -35,6 +35,31 @@ export function Field({ label, hint, pending = false, extra, children }: {
         : null}
       {extra}
     </div>
+  );
+}
+
+/** A labelled line of text; as "password" it hides what is typed. */
+export function TextField({ label, value, onChange, type = "text", inputMode, maxLength, placeholder, autoComplete, inputRef }: {
+  label: string; value: string; onChange: (text: string) => void; type?: "text" | "password";
+  inputMode?: "numeric" | "decimal"; maxLength?: number; placeholder?: string; autoComplete?: string;
+  inputRef?: Ref<HTMLInputElement>;
+}): VNode {
+  const props = {
+    ref: inputRef, inputMode, maxLength, placeholder, autoComplete, value,
+    onInput: (e: Event) => onChange((e.currentTarget as HTMLInputElement).value),
+  };
+  return <Field label={label}>{type === "password" ? <input type="password" {...props} /> : <input type="text" {...props} />}</Field>;
+}
+
+// The box comes first and its text after it, inside one label, so the text ticks it too.
+export function CheckField({ label, checked, onChange }: {
+  label: string; checked: boolean; onChange: (checked: boolean) => void;
+}): VNode {
+  return (
+    <label class="casilla">
+      <input type="checkbox" checked={checked} onChange={(e) => onChange(e.currentTarget.checked)} />
+      {label}
+    </label>
   );
 }
 

@@ -18,6 +18,7 @@ import {
   type KeyStorage, type BackupState,
 } from "../../collection/key_store";
 import { errorText } from "../../base/format";
+import { Field, TextField } from "../../base/form_kit";
 import { runImport } from "../../collection/package_import";
 import { SYSTEM_SEALER, type Sealer } from "../../collection/sealing";
 import "./collection_screen.css";
@@ -33,17 +34,6 @@ const NO_BACKUP: BackupState = { total: 0, activaRespaldada: false, ultimo: null
 function StatusMessage({ mensaje }: { mensaje: Message | null }): VNode | null {
   if (mensaje === null) return null;
   return <p class={mensaje.error ? "recibir-msg error" : "recibir-msg"} role="status">{mensaje.texto}</p>;
-}
-
-function PasswordField({ etiqueta, valor, nueva, onChange }: {
-  etiqueta: string; valor: string; nueva: boolean; onChange: (v: string) => void;
-}): VNode {
-  return (
-    <label class="campo">
-      {etiqueta}
-      <input type="password" autocomplete={nueva ? "new-password" : "off"} value={valor} onInput={(e) => onChange(e.currentTarget.value)} />
-    </label>
-  );
 }
 
 export function CollectionScreen({
@@ -204,11 +194,8 @@ export function CollectionScreen({
         ) : active === null ? (
           <>
             <p class="tenue">Es el código que le das a quien te enviará facturas. Cifra lo que te manda: solo este programa puede abrirlo. Lo creas una vez.</p>
-            <label class="campo">
-              Nombre que verán quienes envían
-              <input type="text" value={nombre} placeholder="Ej. María Fernanda Gómez Rojas"
-                onInput={(e) => setName(e.currentTarget.value)} />
-            </label>
+            <TextField label="Nombre que verán quienes envían" value={nombre} placeholder="Ej. María Fernanda Gómez Rojas"
+              onChange={setName} />
             <div><button type="button" class="btn" disabled={creating} onClick={() => void create()}>Crear mi código</button></div>
           </>
         ) : (
@@ -230,8 +217,9 @@ export function CollectionScreen({
         {active && estado.activaRespaldada && <p class="tenue">{backupLine(estado, earlier)}</p>}
         {active && (
           <>
-            <PasswordField etiqueta="Contraseña del respaldo (mínimo 12 caracteres)" valor={password} nueva onChange={setPassword} />
-            <PasswordField etiqueta="Repite la contraseña" valor={repeated} nueva onChange={setRepeated} />
+            <TextField type="password" autoComplete="new-password" label="Contraseña del respaldo (mínimo 12 caracteres)"
+              value={password} onChange={setPassword} />
+            <TextField type="password" autoComplete="new-password" label="Repite la contraseña" value={repeated} onChange={setRepeated} />
             <div>
               <button type="button" class="btn" disabled={!canSaveBackup(password, repeated)} onClick={() => void backUp()}>Guardar respaldo</button>
             </div>
@@ -239,11 +227,10 @@ export function CollectionScreen({
         )}
         <h4>Restaurar un respaldo</h4>
         <p class="tenue">Solo añade claves: no borra ni reemplaza las que ya tienes.</p>
-        <label class="campo">
-          Archivo de respaldo (.zuzazado)
+        <Field label="Archivo de respaldo (.zuzazado)">
           <input ref={fileRef} type="file" accept=".zuzazado,.txt" onChange={(e) => void chooseFile(e.currentTarget)} />
-        </label>
-        <PasswordField etiqueta="Contraseña del respaldo" valor={restorePassword} nueva={false} onChange={setRestorePassword} />
+        </Field>
+        <TextField type="password" autoComplete="off" label="Contraseña del respaldo" value={restorePassword} onChange={setRestorePassword} />
         <div>
           <button type="button" class="btn sec" disabled={!canRestore(file, restorePassword)} onClick={() => void restore()}>Restaurar</button>
         </div>

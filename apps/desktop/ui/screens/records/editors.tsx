@@ -2,7 +2,7 @@
 // its form from the moment it opens; saving writes the whole new version of
 // the record and closes the panel, and a failed save keeps the form as typed.
 import { useSaveControl } from "../../base/save_control";
-import type { ComponentChildren, Ref, VNode } from "preact";
+import type { ComponentChildren, VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { saveLocalItem } from "../../base/commands";
 import { todayLocal, type Loose } from "../../base/format";
@@ -10,7 +10,7 @@ import { Icon } from "../../base/icons";
 import { newDeskId, nowIso } from "../../base/payloads";
 import type { SectionRecord } from "../../base/records_model";
 import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type SaveOutcome } from "./editor_forms";
-import { DateField, Field, Select, type Option } from "../../base/form_kit";
+import { DateField, Field, Select, TextField, type Option } from "../../base/form_kit";
 import "./records_browser.css";
 
 // Validates, saves and closes; the error line shows why not.
@@ -64,19 +64,6 @@ function Panel(p: PanelProps): VNode {
   );
 }
 
-// A text field of a panel: the label names the input, the panel's styles give it its look.
-function TextField({ label, value, onInput, inputMode, maxLength, placeholder, inputRef }: {
-  label: string; value: string; onInput: (v: string) => void; inputMode?: "numeric" | "decimal"; maxLength?: number;
-  placeholder?: string; inputRef?: Ref<HTMLInputElement>;
-}): VNode {
-  return (
-    <Field label={label}>
-      <input ref={inputRef} type="text" inputMode={inputMode} maxLength={maxLength} placeholder={placeholder} value={value}
-        onInput={(e) => onInput(e.currentTarget.value)} />
-    </Field>
-  );
-}
-
 function SelectField({ label, value, options, onChange }: { label: string; value: string; options: readonly Option[]; onChange: (v: string) => void }): VNode {
   return <Field label={label}><Select value={value} options={options} onChange={onChange} /></Field>;
 }
@@ -100,14 +87,14 @@ export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaE
       saveLabel={editing ? "Guardar cambios" : "Guardar evento"}
       hint="Llegará a tu celular la próxima vez que lo sincronices con este computador."
       onSave={() => void save(agendaPayload(form, record, duenio, nowIso(), newDeskId()))}>
-      <TextField label="Título" value={form.titulo} onInput={set("titulo")} inputRef={focus} />
+      <TextField label="Título" value={form.titulo} onChange={set("titulo")} inputRef={focus} />
       <SelectField label="Tipo" value={form.tipo} options={agendaTypeOptions} onChange={set("tipo")} />
       <DateField label="Fecha" value={form.fecha} onChange={set("fecha")} />
       <SelectField label="Prioridad" value={form.prioridad} options={priorityOptions} onChange={set("prioridad")} />
       {perfiles.length > 0 && (
         <SelectField label="Perfil" value={form.perfil} options={[{ value: "", label: "Sin perfil" }, ...profileOptions]} onChange={set("perfil")} />
       )}
-      <TextField label="Notas" value={form.notas} onInput={set("notas")} />
+      <TextField label="Notas" value={form.notas} onChange={set("notas")} />
     </Panel>
   );
 }
@@ -129,13 +116,13 @@ export function InvoiceEditor({ record, onClose }: InvoiceEditorProps): VNode {
       hint="Las facturas del redirazora se quedan en este computador; el total se suma solo si lo dejas vacío."
       onSave={() => void save(invoicePayload(form, record, nowIso(), newDeskId()))}>
       <DateField label="Fecha" value={form.fecha} onChange={set("fecha")} />
-      <TextField label="N.º de factura" value={form.numero} onInput={set("numero")} />
-      <TextField label="Emisor" value={form.emisor} onInput={set("emisor")} inputRef={focus} />
-      <TextField label="NIT del emisor" value={form.nit} onInput={set("nit")} />
-      <TextField label="Subtotal" inputMode="decimal" value={form.subtotal} onInput={set("subtotal")} />
-      <TextField label="IVA" inputMode="decimal" value={form.iva} onInput={set("iva")} />
-      <TextField label="Total" inputMode="decimal" value={form.total} onInput={set("total")} placeholder={totalPlaceholder(form)} />
-      <TextField label="Nota" value={form.nota} onInput={set("nota")} />
+      <TextField label="N.º de factura" value={form.numero} onChange={set("numero")} />
+      <TextField label="Emisor" value={form.emisor} onChange={set("emisor")} inputRef={focus} />
+      <TextField label="NIT del emisor" value={form.nit} onChange={set("nit")} />
+      <TextField label="Subtotal" inputMode="decimal" value={form.subtotal} onChange={set("subtotal")} />
+      <TextField label="IVA" inputMode="decimal" value={form.iva} onChange={set("iva")} />
+      <TextField label="Total" inputMode="decimal" value={form.total} onChange={set("total")} placeholder={totalPlaceholder(form)} />
+      <TextField label="Nota" value={form.nota} onChange={set("nota")} />
     </Panel>
   );
 }
@@ -160,7 +147,7 @@ export function ProfileEditor({ tipo, record, onClose }: ProfileEditorProps): VN
     <Panel label="Perfil" heading="Editar perfil" onClose={onClose} error={error} busy={busy} saveLabel="Guardar cambios"
       hint="El cambio llega a tu celular en la próxima sincronización. Si el mismo perfil se edita en los dos lados, se queda la edición más reciente."
       onSave={() => void save(profilePayload(tipo, form, record, nowIso()))}>
-      <TextField label={tax ? "Razón social o nombre" : "Nombre del perfil"} value={form.nombre} onInput={set("nombre")} inputRef={focus} />
+      <TextField label={tax ? "Razón social o nombre" : "Nombre del perfil"} value={form.nombre} onChange={set("nombre")} inputRef={focus} />
       {!tax && <>
         <SelectField label="Rol" value={form.rol} options={roleOptions} onChange={set("rol")} />
         <SelectField label="Tipo" value={form.clase} options={kindOptions} onChange={set("clase")} />
@@ -168,8 +155,8 @@ export function ProfileEditor({ tipo, record, onClose }: ProfileEditorProps): VN
           onChange={(v) => setForm((f) => ({ ...f, archivado: v === "si" ? "si" : "no" }))} />
       </>}
       {tax && <>
-        <TextField label="Documento o NIT (sin puntos)" inputMode="numeric" value={form.documento} onInput={set("documento")} />
-        <TextField label="Dígito de verificación" inputMode="numeric" maxLength={1} value={form.dv} onInput={set("dv")} />
+        <TextField label="Documento o NIT (sin puntos)" inputMode="numeric" value={form.documento} onChange={set("documento")} />
+        <TextField label="Dígito de verificación" inputMode="numeric" maxLength={1} value={form.dv} onChange={set("dv")} />
         <SelectField label="Tipo de persona" value={form.persona} options={personTypeOptions} onChange={set("persona")} />
         <SelectField label="IVA" value={form.iva} options={vatOptions} onChange={set("iva")} />
         {WITHHOLDING_ROLES.map((r) => (
@@ -177,7 +164,7 @@ export function ProfileEditor({ tipo, record, onClose }: ProfileEditorProps): VN
             onChange={(v) => setForm((f) => ({ ...f, roles: { ...f.roles, [r.key]: v } }))} />
         ))}
         {municipios !== "" && <p class="tenue">{municipios}</p>}
-        <TextField label="Notas" value={form.notas} onInput={set("notas")} />
+        <TextField label="Notas" value={form.notas} onChange={set("notas")} />
       </>}
     </Panel>
   );

@@ -8,7 +8,7 @@ import { correctionSanction } from "../../rules/correction";
 import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
 import type { CorrectionActuacion, LateFilingActuacion, Reduction } from "../../rules/sanction_rules";
-import { AmountField, DateField, Field, Select } from "../../base/form_kit";
+import { AmountField, CheckField, DateField, Field, Select } from "../../base/form_kit";
 import { SaveButton, ToolFrame, EmptyResult } from "./tool_frame";
 import {
   effectWithValue, runEngine, correctionInput, lateFilingInput, interestInput, amountLabel,
@@ -167,11 +167,7 @@ export function InterestTool(): VNode {
       <AmountField label="Saldo insoluto" value={c.saldo} onChange={set("saldo")} placeholder="Valor del impuesto o sanción" />
       <DateField label="Fecha de vencimiento" value={c.vence} onChange={set("vence")} />
       <DateField label="Fecha de pago" hint="Define la tasa que se usa: una sola, la vigente al pago." value={c.paga} onChange={set("paga")} />
-      <label class="campo casilla">
-        <input type="checkbox" checked={c.abonosParciales}
-          onChange={(e) => set("abonosParciales")(e.currentTarget.checked)} />
-        Hubo abonos parciales
-      </label>
+      <CheckField label="Hubo abonos parciales" checked={c.abonosParciales} onChange={set("abonosParciales")} />
     </>
   );
   return (

@@ -10,7 +10,7 @@ import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import type { CalendarEntry } from "../../municipal/calendar_types";
 import { levelClasses, levelLabels, statusMarks } from "../../municipal/calendar_types";
-import { Select, type Option } from "../../base/form_kit";
+import { CheckField, Select, type Option } from "../../base/form_kit";
 import { STAR, initialCalendarFilters, dueText, shortTitle, calendarView, type CalendarViewRow, type CalendarFilters, type CalendarOption } from "./calendar_view";
 
 export interface MunicipalCalendarProps {
@@ -73,10 +73,7 @@ export function MunicipalCalendar({ perfiles, descargar = downloadCalendar }: Mu
           Obligación
           <Select value={filters.obligacion} options={asOptions(v.opcionesObligacion)} onChange={(obligacion) => changeFilters({ obligacion })} />
         </label>
-        <label>
-          <input type="checkbox" checked={filters.mostrarVencidas} onChange={(ev) => changeFilters({ mostrarVencidas: ev.currentTarget.checked })} />
-          {v.etiquetaVencidas}
-        </label>
+        <CheckField label={v.etiquetaVencidas} checked={filters.mostrarVencidas} onChange={(mostrarVencidas) => changeFilters({ mostrarVencidas })} />
         <button type="button" class="btn" disabled={v.filas.length === 0} onClick={() => descargar(v.filas.map((f) => f.entrada), today)}>
           Descargar Excel
         </button>
