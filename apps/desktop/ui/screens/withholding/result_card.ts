@@ -4,7 +4,7 @@ import { isPlainObject, type TaxSnapshot } from "../../rules";
 import { textOf } from "../../base/format";
 import { referenciaFuente } from "../../sources/source_register";
 import { ruleSetLabel, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
-import { pesosTexto } from "./amount_input";
+import { pesosTexto } from "./money_text";
 
 export interface CardLine {
   etiqueta: string;

@@ -3,7 +3,7 @@ import type { TaxSnapshot } from "../../rules";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { formatoTarifa } from "../../withholding/display_texts";
 import { amountFieldText } from "../../base/format";
-import { pesosTexto } from "./amount_input";
+import { pesosTexto } from "./money_text";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint } from "./reteica_view";
 import { cardRows, groundsText, reasonLine } from "./result_card";
 import { ejecutarRetefuente } from "../../withholding/run";
