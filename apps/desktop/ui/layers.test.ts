@@ -10,7 +10,7 @@ const files = import.meta.glob(["./**/*.ts", "./**/*.tsx", "!**/node_modules/**"
 // The layer of a folder, from its first name; main.tsx and the root files sit on top.
 // The rule core is the very bottom: base reads its money, calendar and number forms.
 const LAYERS: Readonly<Record<string, number>> = {
-  rules: 0, base: 1, withholding: 2, municipal: 2, collection: 2, records: 2, screens: 3, frame: 4, "": 5,
+  rules: 0, base: 1, withholding: 2, municipal: 2, collection: 2, records: 2, sources: 2, screens: 3, frame: 4, "": 5,
 };
 
 const dirOf = (path: string): string => path.slice(0, Math.max(path.lastIndexOf("/"), 0));

@@ -1,6 +1,6 @@
 // Stored codes and the Spanish words shown for them, and the agenda's date and
 // state rules with their colours. What a screen shows for a code missing from
-// its table is that screen's choice; `label_or_code` is the usual one.
+// its table is that screen's choice; `labelOrCode` is the usual one.
 import { datePart, daysBetween, objectOrEmpty, textOf } from "./format";
 
 export type LabelTable = Readonly<Record<string, string>>;

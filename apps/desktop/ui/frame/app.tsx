@@ -47,7 +47,7 @@ export function App(): VNode {
   const owner = useMemo(() => duenio(data.received), [data.received]);
 
   const ctx: ScreenContext = {
-    datos, duenio: owner, historial: data.historial, recargar: data.reloadHistory,
+    datos, duenio: owner, historial: data.history, recargar: data.reloadHistory,
     recibidas: countCollected(datos), ultima, pestana: withholdingTab, ir,
     pairing: {
       interfaces: link.interfaces, host: link.host, setHost: link.setHost, qr: link.qr, status: link.status,

@@ -15,7 +15,7 @@ export const RECEIVED_LIMIT = 5000;
 export interface DataState {
   received: ReceivedItem[];
   pending: number;
-  historial: TaxHistoryRow[];
+  history: TaxHistoryRow[];
   reloadReceived: () => Promise<void>;
   reloadHistory: () => void;
 }
@@ -23,7 +23,7 @@ export interface DataState {
 export function useDataState(setErr: (text: string) => void): DataState {
   const [received, setReceived] = useState<ReceivedItem[]>([]);
   const [pending, setPending] = useState(0);
-  const [historial, setHistory] = useState<TaxHistoryRow[]>([]);
+  const [history, setHistory] = useState<TaxHistoryRow[]>([]);
   const alive = useRef(true);
   useEffect(() => () => void (alive.current = false), []);
 
@@ -55,5 +55,5 @@ export function useDataState(setErr: (text: string) => void): DataState {
     };
   }, []);
 
-  return { received, pending, historial, reloadReceived, reloadHistory };
+  return { received, pending, history, reloadReceived, reloadHistory };
 }

@@ -1,5 +1,4 @@
 import { describe, expect, it } from "vitest";
-import { directorioFuentes, referenciaFuente } from "./source_register";
 import {
   buscarMunicipio, icaSources, listaMunicipiosIca, municipiosDelPerfil, municipiosIca, normalizarNombre, ruleSetVigente,
 } from "./ica_register";
@@ -30,24 +29,21 @@ describe("register", () => {
     expect([r.fuentes.length, r.hechosVerificados.length, r.pendientes.length]).toEqual([fuentes, hechos, pendientes]);
   });
 
-  it("adds its 93 sources to the source register as pending norms", () => {
+  it("holds its 93 sources as pending norms, each one every set cites", () => {
     expect(icaSources).toHaveLength(93);
     expect(icaSources[0].id).toBe("ica-bog-ac-65-2002");
     expect(icaSources[12].id).toBe("ica-cal-dec-716-2019");
     expect(icaSources[13].id).toBe("ica-68001-1");
     for (const f of icaSources) {
       expect(f).toMatchObject({ tipo: "NORMA", estado: "PENDING_REVIEW", revisadoPor: "Pendiente de revisión humana", revisadoEl: "2026-10-05" });
-      expect(directorioFuentes.get(f.id)).toBe(f);
     }
+    const held = new Set(icaSources.map((f) => f.id));
     for (const m of municipiosIca) {
       const r = m.ruleSets[0];
       for (const id of [...r.fuentes, ...r.hechosVerificados.map((h) => h.fuente), ...r.exclusiones.map((e) => e.fuente)]) {
-        expect(directorioFuentes.has(id), id).toBe(true);
+        expect(held.has(id), id).toBe(true);
       }
     }
-    // A source whose title nobody has read is cited by its reference alone.
-    expect(referenciaFuente("ica-bog-ac-65-2002")).toBe("Acuerdo 65 de 2002");
-    expect(referenciaFuente("ica-68001-1")).toBe("Fuente por identificar");
   });
 });
 

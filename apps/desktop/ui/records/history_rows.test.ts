@@ -5,6 +5,8 @@ import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from
 import { historyExportColumns, historyExportRows, pesosEnteros, calculationDateText } from "./history_rows";
 import { readHistorySnapshot } from "../withholding/history";
 import { ejecutarReteIca } from "../municipal/ica_run";
+import { ejecutarRetefuente } from "../withholding/run";
+import { crearSeleccion } from "../withholding/retefuente_concepts";
 
 // Calculation times are written on the user's clock: these tests run on Bogotá's.
 beforeAll(() => { vi.stubEnv("TZ", "America/Bogota"); });
@@ -73,6 +75,28 @@ describe("history export rows", () => {
     [9_007_199_254_740_991, 90_071_992_547_410], [-9_007_199_254_740_991, -90_071_992_547_410],
   ])("shows %i centavos as %i pesos, halves toward positive infinity", (minor, pesos) => {
     expect(pesosEnteros(minor)).toBe(pesos);
+  });
+});
+
+describe("grounds of a saved income-tax row", () => {
+  const { snapshot } = ejecutarRetefuente({
+    fecha: "2026-08-20", fechaProcedencia: "user", baseTexto: "1.000.000",
+    respuestas: { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes" }, seleccion: crearSeleccion("servicios", "general"),
+  }, { ahora: new Date("2026-08-20T15:04:05.123Z") });
+  const row = filaHistorial(snapshot, {}, "id-2");
+
+  it("stores the UVT resolution by its bare id and exports it by its citation", () => {
+    const ids = ["et-art-392", "decreto-1625-2016", "decreto-572-2025", "dian-oficio-12327-2025", "res-dian-000238-2025"];
+    expect(snapshot.fundamentos).toEqual(ids);
+    expect(row.snapshotJson).toContain(`"fundamentos":${JSON.stringify(ids)}`);
+    expect(row.snapshotJson).not.toContain("Resolución DIAN");
+    expect(String(historyExportRows([row])[0][15]).split("; ")).toEqual([
+      "Art. 392 E.T. — Se efectúa sobre honorarios, comisiones, servicios y arrendamientos",
+      "Decreto 1625 de 2016 (DUR) — Decreto Único Reglamentario en materia tributaria",
+      "Decreto 572 de 2025 — Bases y tarifas de retención en la fuente a título de renta",
+      "Concepto DIAN 12327 de 2025 — La base mínima de servicios se analiza por pago o abono en cuenta individual",
+      "Resolución DIAN 000238 de 2025 — Valor de la UVT para 2026",
+    ]);
   });
 });
 

@@ -4,7 +4,7 @@
 import { isPlainObject, type TaxSnapshot } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
 import { isoTimeMs, textOf, todayLocal } from "../base/format";
-import { referenciaFuente } from "../municipal/source_register";
+import { referenciaFuente } from "../sources/source_register";
 import { readHistorySnapshot } from "../withholding/history";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
 

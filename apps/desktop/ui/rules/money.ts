@@ -16,7 +16,7 @@ export type RoundingMode = "half_up" | "down" | "up" | "half_even";
 export const CENTAVOS_PER_PESO = 100;
 export const RATE_SCALE = 100_000_000;
 
-const RATE_SCALE_BIG = 100_000_000n;
+const RATE_SCALE_BIG = BigInt(RATE_SCALE);
 const MAX_SAFE_BIG = BigInt(Number.MAX_SAFE_INTEGER);
 
 export const ZERO_COP: Money = Object.freeze({ minor: 0, currency: "COP" });

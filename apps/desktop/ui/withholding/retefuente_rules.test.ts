@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { crearSeleccion, etiquetaSeleccion } from "./retefuente_concepts";
+import { crearSeleccion, etiquetaSeleccion, retefuenteConcepts, tieneSubtipo } from "./retefuente_concepts";
 import { normalizarHechos, opcionesDeHecho, preguntaFaltante } from "./retefuente_facts";
 import { referenciaRegla, seleccionarRegla } from "./retefuente_rules";
 import { buscarVentana } from "./retefuente_windows";
@@ -49,6 +49,11 @@ describe("rule selection", () => {
     expect(crearSeleccion("comision", "general")).toEqual({ concepto: "comision" });
     expect(etiquetaSeleccion(crearSeleccion("servicios", "general"))).toBe("Servicios · General no calificado");
     expect(etiquetaSeleccion({ concepto: "comision" })).toBe("Comisión");
+  });
+
+  it("asks for a subtype of goods, services and rent only", () => {
+    expect(retefuenteConcepts.filter((c) => tieneSubtipo(c.codigo)).map((c) => c.codigo)).toEqual(["bienes", "servicios", "arrendamiento"]);
+    expect(tieneSubtipo("desconocido")).toBe(false);
   });
 
   it("names a rule by id and version", () => {

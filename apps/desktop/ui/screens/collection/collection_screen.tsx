@@ -42,7 +42,7 @@ export function CollectionScreen({
   // undefined while the stored key is being opened.
   const [active, setActive] = useState<CollectionKey | null | undefined>(undefined);
   const [creating, setCreating] = useState(false);
-  const [nombre, setName] = useState("");
+  const [name, setName] = useState("");
   const [pasted, setPasted] = useState("");
   const [msgImport, setMsgImport] = useState<Message | null>(null);
   const [refreshTick, setRefreshTick] = useState(0);
@@ -54,14 +54,14 @@ export function CollectionScreen({
   const [confirming, setConfirming] = useState(false);
   const fileRef = useRef<HTMLInputElement>(null);
 
-  const [estado, setStatus] = useState<BackupState>(NO_BACKUP);
+  const [status, setStatus] = useState<BackupState>(NO_BACKUP);
   const [earlier, setEarlier] = useState(0);
   const refresh = () => setRefreshTick((n) => n + 1);
 
   useEffect(() => {
     let vigente = true;
     loadActiveKey(storage, sealer).then(
-      (password) => vigente && setActive(password),
+      (key) => vigente && setActive(key),
       () => vigente && setActive(null),
     );
     return () => {
@@ -87,7 +87,7 @@ export function CollectionScreen({
   const create = async () => {
     setCreating(true);
     try {
-      setActive(await createCollectionKey(storage, nombre, sealer));
+      setActive(await createCollectionKey(storage, name, sealer));
     } catch (e) {
       showNotice({ texto: `No se pudo crear el código: ${errorText(e)}`, error: true });
     } finally {
@@ -194,7 +194,7 @@ export function CollectionScreen({
         ) : active === null ? (
           <>
             <p class="tenue">Es el código que le das a quien te enviará facturas. Cifra lo que te manda: solo este programa puede abrirlo. Lo creas una vez.</p>
-            <TextField label="Nombre que verán quienes envían" value={nombre} placeholder="Ej. María Fernanda Gómez Rojas"
+            <TextField label="Nombre que verán quienes envían" value={name} placeholder="Ej. María Fernanda Gómez Rojas"
               onChange={setName} />
             <div><button type="button" class="btn" disabled={creating} onClick={() => void create()}>Crear mi código</button></div>
           </>
@@ -213,8 +213,8 @@ export function CollectionScreen({
       <section class="recibir-caja">
         <h3>Respaldo de tus claves</h3>
         <p class="tenue">Tu código se abre con una clave que vive solo en este computador. Si lo reinstalas o se borra el perfil, los paquetes que ya te enviaron quedarían ilegibles. El respaldo es un archivo cifrado con una contraseña que tú eliges.</p>
-        {active && !estado.activaRespaldada && <StatusMessage mensaje={{ texto: COLLECTION_TEXTS.sinRespaldo, error: true }} />}
-        {active && estado.activaRespaldada && <p class="tenue">{backupLine(estado, earlier)}</p>}
+        {active && !status.activaRespaldada && <StatusMessage mensaje={{ texto: COLLECTION_TEXTS.sinRespaldo, error: true }} />}
+        {active && status.activaRespaldada && <p class="tenue">{backupLine(status, earlier)}</p>}
         {active && (
           <>
             <TextField type="password" autoComplete="new-password" label="Contraseña del respaldo (mínimo 12 caracteres)"

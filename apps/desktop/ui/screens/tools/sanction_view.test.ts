@@ -113,8 +113,10 @@ describe("interest form", () => {
 });
 
 describe("result panel", () => {
-  it("shows a source id that the catalogue lacks as the id itself", () => {
+  it("shows a source id that the national catalogue lacks as the id itself", () => {
     expect(fundamentoTexto(["et-art-635", "fuente-desconocida"])).toBe("Fundamento: Art. 635 E.T. · fuente-desconocida");
+    // A withholding source is not a national one, whatever the source register holds.
+    expect(fundamentoTexto(["res-dian-000238-2025", "et-art-392"])).toBe("Fundamento: Resolución DIAN 000238 de 2025 · et-art-392");
     expect(fundamentoTexto([])).toBe("");
   });
 

@@ -15,7 +15,7 @@ import {
   type CorrectionActuacion, type LateFilingActuacion, type Reduction,
 } from "../../rules/sanction_rules";
 import type { Blocker } from "../../rules/snapshot";
-import { buscarFuente } from "../../municipal/source_register";
+import { findNationalSource } from "../../rules/sources";
 import type { CalculationToSave } from "./calculation_record";
 import { amountFieldValue, pesos } from "../../base/format";
 import { labelOptions, type Option } from "../../base/form_kit";
@@ -182,7 +182,7 @@ const shown = (m: Money | undefined) => (m === undefined ? "" : pesos(moneyToPes
 
 export function fundamentoTexto(ids: readonly string[]): string {
   if (ids.length === 0) return "";
-  return "Fundamento: " + ids.map((id) => buscarFuente(id)?.referencia ?? id).join(" · ");
+  return "Fundamento: " + ids.map((id) => findNationalSource(id)?.referencia ?? id).join(" · ");
 }
 
 export function resultPanel(r: SanctionResult | InterestResult): ResultPanel {

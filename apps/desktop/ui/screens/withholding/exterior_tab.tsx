@@ -26,7 +26,7 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
   const [tratamiento, setTratamiento] = useState("sin_convenio");
   const [concepto, setConcepto] = useState("");
   const [paisCode, setPaisCode] = useState("");
-  const [tarifaPorcentaje, setTarifa] = useState("");
+  const [tarifaPorcentaje, setTarifaPorcentaje] = useState("");
   const [articulo, setArticulo] = useState("");
   const [noCooperante, setNoCooperante] = useState<TriState>("unknown");
   const [baseTexto, setBaseTexto] = useState("");
@@ -69,7 +69,7 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
                 <span class="nota">Queda guardada como «declarada por el usuario».</span>
               </>}>
                 <input type="text" inputMode="decimal" placeholder="Ej.: 10" value={tarifaPorcentaje}
-                  onInput={(e) => setTarifa(e.currentTarget.value)} />
+                  onInput={(e) => setTarifaPorcentaje(e.currentTarget.value)} />
               </Field>
               <Field label="Artículo del convenio que invocas">
                 <input type="text" placeholder="Ej.: art. 12 (regalías)" value={articulo} onInput={(e) => setArticulo(e.currentTarget.value)} />

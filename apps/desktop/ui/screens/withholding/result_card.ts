@@ -2,9 +2,9 @@
 // snapshot's nested records arrive unchecked, so every inner field is read as text.
 import { isPlainObject, type TaxSnapshot } from "../../rules";
 import { textOf } from "../../base/format";
-import { referenciaFuente } from "../../municipal/source_register";
+import { referenciaFuente } from "../../sources/source_register";
 import { ruleSetLabel, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
-import { pesosTexto } from "./amount_input";
+import { pesosTexto } from "./money_text";
 
 export interface CardLine {
   etiqueta: string;

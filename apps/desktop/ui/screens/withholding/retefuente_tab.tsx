@@ -10,7 +10,7 @@ import { ejecutarRetefuente } from "../../withholding/run";
 import { memoriaProveedor } from "../../withholding/supplier_memory";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { provenanceLabels, preguntasDelResultado, type QuestionItem } from "../../withholding/answers";
-import { retefuenteConcepts, crearSeleccion, preguntaSubtipo, findConcept, type ConceptCode } from "../../withholding/retefuente_concepts";
+import { retefuenteConcepts, crearSeleccion, preguntaSubtipo, tieneSubtipo, findConcept, type ConceptCode } from "../../withholding/retefuente_concepts";
 import { AmountField, Field, Select } from "../../base/form_kit";
 import { PaymentDateField, ControlGuardar, Calculator, PendingResult, ProfileSelector, TarjetaResultado, wholePesosHint, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
@@ -61,7 +61,6 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
   );
   const names = useMemo(() => proveedores.map((p) => ({ nombre: textOf(p.d.legalName), documento: textOf(p.d.documentNumber) }))
     .filter((p) => p.nombre !== ""), [proveedores]);
-  const currentConcept = findConcept(concepto);
   const saveKey = JSON.stringify([perfilId, documento, concepto, subtype, fecha, baseTexto, respuestas]);
   const answer = (id: string, v: string) => setRespuestas({ ...respuestas, [id]: v });
 
@@ -92,9 +91,9 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
             setSubtype(initialSubtype[c] ?? "");
           }} />
         </Field>
-        {currentConcept?.subtipos ? (
+        {tieneSubtipo(concepto) ? (
           <Field label={preguntaSubtipo(concepto) ?? ""}>
-            <Select value={subtype} options={currentConcept.subtipos.map((s) => ({ value: s.codigo, label: s.label }))} onChange={setSubtype} />
+            <Select value={subtype} options={(findConcept(concepto)?.subtipos ?? []).map((s) => ({ value: s.codigo, label: s.label }))} onChange={setSubtype} />
           </Field>
         ) : null}
         <AmountField label="Base (antes de IVA)" value={baseTexto} onChange={setBaseTexto} error={r.errorBase}

@@ -4,7 +4,7 @@
 import type { VNode } from "preact";
 import { useMemo, useState } from "preact/hooks";
 import type { TriState } from "../../rules";
-import { buscarFuente } from "../../municipal/source_register";
+import { buscarFuente } from "../../sources/source_register";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";

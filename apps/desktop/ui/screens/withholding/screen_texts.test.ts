@@ -3,9 +3,9 @@ import type { TaxSnapshot } from "../../rules";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { formatoTarifa } from "../../withholding/display_texts";
 import { amountFieldText } from "../../base/format";
-import { pesosTexto } from "./amount_input";
+import { pesosTexto } from "./money_text";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint } from "./reteica_view";
-import { cardRows, reasonLine } from "./result_card";
+import { cardRows, groundsText, reasonLine } from "./result_card";
 import { ejecutarRetefuente } from "../../withholding/run";
 import { crearSeleccion } from "../../withholding/retefuente_concepts";
 
@@ -82,5 +82,6 @@ describe("result card rows", () => {
     expect(filas.RuleSet).toBeUndefined();
     expect(filas.Reglas).toMatch(/^ReteFuente nacional, operaciones domésticas · versión \S+ · vigentes desde \d{4}-\d{2}-\d{2}$/);
     expect(filas.Regla).toBe("Servicio general no calificado");
+    expect(groundsText(snapshot).split(" · ").at(-1)).toBe("Resolución DIAN 000238 de 2025 — Valor de la UVT para 2026");
   });
 });

@@ -11,7 +11,7 @@ import { objectOrEmpty, textOf, todayLocal } from "../../base/format";
 import { filaHistorial, type HistoryMeta } from "../../withholding/history";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { datosUsadosTexto } from "../../withholding/display_texts";
-import { pesosTexto } from "./amount_input";
+import { pesosTexto } from "./money_text";
 import { cardHeader, cardRows, groundsText, calculatedLine, reasonLine } from "./result_card";
 import "./withholding.css";
 

@@ -5,7 +5,7 @@ import { retefuenteSources } from "../withholding/retefuente_sources";
 import { retefuenteRules } from "../withholding/retefuente_rules";
 import { retefuenteWindows } from "../withholding/retefuente_windows";
 import { reteIvaSources, reteIvaCases } from "../withholding/reteiva_rules";
-import { icaSources, municipiosIca } from "./ica_register";
+import { icaSources, municipiosIca } from "../municipal/ica_register";
 import { buscarFuente, sourceCatalogues, directorioFuentes, referenciaFuente } from "./source_register";
 
 describe("source register", () => {
@@ -13,7 +13,9 @@ describe("source register", () => {
     expect(referenciaFuente("et-art-392")).toBe("Art. 392 E.T. — Se efectúa sobre honorarios, comisiones, servicios y arrendamientos");
     expect(referenciaFuente("res-dian-000238-2025")).toBe("Resolución DIAN 000238 de 2025 — Valor de la UVT para 2026");
     expect(referenciaFuente("et-art-641")).toBe("Art. 641 E.T. — Extemporaneidad en la presentación");
+    // A source whose title nobody has read is cited by its reference alone.
     expect(referenciaFuente("ica-bog-ac-65-2002")).toBe("Acuerdo 65 de 2002");
+    expect(referenciaFuente("ica-68001-1")).toBe("Fuente por identificar");
     expect(referenciaFuente("et-art-999")).toBe("et-art-999");
     expect(buscarFuente("can-decision-578-2004")?.vigenciaDesde).toBe("2005-01-01");
   });
