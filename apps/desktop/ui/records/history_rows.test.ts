@@ -85,7 +85,7 @@ describe("grounds of a saved income-tax row", () => {
   }, { ahora: new Date("2026-08-20T15:04:05.123Z") });
   const row = filaHistorial(snapshot, {}, "id-2");
 
-  it("stores the UVT resolution by its bare id and exports it by its citation", () => {
+  it("stores and exports the UVT resolution by its bare id", () => {
     const ids = ["et-art-392", "decreto-1625-2016", "decreto-572-2025", "dian-oficio-12327-2025", "res-dian-000238-2025"];
     expect(snapshot.fundamentos).toEqual(ids);
     expect(row.snapshotJson).toContain(`"fundamentos":${JSON.stringify(ids)}`);
@@ -95,7 +95,7 @@ describe("grounds of a saved income-tax row", () => {
       "Decreto 1625 de 2016 (DUR) — Decreto Único Reglamentario en materia tributaria",
       "Decreto 572 de 2025 — Bases y tarifas de retención en la fuente a título de renta",
       "Concepto DIAN 12327 de 2025 — La base mínima de servicios se analiza por pago o abono en cuenta individual",
-      "Resolución DIAN 000238 de 2025 — Valor de la UVT para 2026",
+      "res-dian-000238-2025",
     ]);
   });
 });

@@ -1,17 +1,17 @@
-// The register of every legal source a result may cite: the three withholding
-// catalogues and the municipal knowledge base feed it, each named here, and so does
-// the rule core's national catalogue, so that the UVT resolution an income-tax result
-// cites reads as its citation on a card and in an export rather than as a bare id.
-// Nothing stored depends on it: snapshots and history rows keep the bare ids, and
-// this is the one place where an id becomes its citation.
-import { nationalSources, type LegalSource } from "../rules";
+// The register of the legal sources a withholding result may cite: the three
+// withholding catalogues and the municipal knowledge base feed it, in that order.
+// The rule core's national sources stay out, so the UVT resolution an income-tax
+// result cites shows as its bare id; the sanction and interest screens cite those
+// through the national catalogue. Snapshots and history rows keep bare ids; this is
+// the one place where an id becomes its citation.
+import type { LegalSource } from "../rules";
 import { exteriorSources } from "../withholding/exterior_rules";
 import { retefuenteSources } from "../withholding/retefuente_sources";
 import { reteIvaSources } from "../withholding/reteiva_rules";
 import { icaSources } from "../municipal/ica_register";
 
 export const sourceCatalogues: readonly (readonly LegalSource[])[] = [
-  nationalSources, retefuenteSources, reteIvaSources, exteriorSources, icaSources,
+  retefuenteSources, reteIvaSources, exteriorSources, icaSources,
 ];
 
 function build(): ReadonlyMap<string, LegalSource> {

@@ -82,6 +82,6 @@ describe("result card rows", () => {
     expect(filas.RuleSet).toBeUndefined();
     expect(filas.Reglas).toMatch(/^ReteFuente nacional, operaciones domésticas · versión \S+ · vigentes desde \d{4}-\d{2}-\d{2}$/);
     expect(filas.Regla).toBe("Servicio general no calificado");
-    expect(groundsText(snapshot).split(" · ").at(-1)).toBe("Resolución DIAN 000238 de 2025 — Valor de la UVT para 2026");
+    expect(groundsText(snapshot).split(" · ").at(-1)).toBe("res-dian-000238-2025");
   });
 });
