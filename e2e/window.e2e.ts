@@ -1,7 +1,7 @@
 // The real program under Xvfb: the window, the embedded page, the bridge and the
 // page's storage across a restart.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, readdirSync } from "node:fs";
+import { mkdirSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { formatCases } from "../apps/desktop/ui/base/format.cases";
@@ -107,7 +107,30 @@ describe("the program's window", () => {
     }
   });
 
-  it("answers other commands while one waits on a locked store, and one command's answers in the order sent", async () => {
+  it("answers commands of different names in the order sent, behind a slow save_download", async () => {
+    const win = await startProgram(display);
+    try {
+      // 8 Mi symbols of Base64: 6 MiB of zeros to decode and write before the version's turn.
+      const r = await win.step<{ order: string[]; saved: unknown; version: unknown }>(`
+        const order = [];
+        const answer = (name, reply) => (order.push(name), reply);
+        const saved = window.__zundaInvoke("save_download", { name: "grande.bin", dataB64: "A".repeat(8 * 1024 * 1024) })
+          .then((reply) => answer("save_download", reply));
+        const version = window.__zundaInvoke("app_version", {}).then((reply) => answer("app_version", reply));
+        return { saved: await saved, version: await version, order };
+      `, 60_000);
+      expect(r).toEqual({
+        order: ["save_download", "app_version"],
+        saved: { ok: true, value: join(win.user.downloads, "grande.bin") },
+        version: { ok: true, value: "0.1.2" },
+      });
+      expect(statSync(join(win.user.downloads, "grande.bin")).size).toBe(6 * 1024 * 1024);
+    } finally {
+      await win.quit();
+    }
+  });
+
+  it("keeps the order sent while saves wait on a locked store: the version asked after them waits too", async () => {
     const win = await startProgram(display);
     const item = (id: string) => ({ payloadType: "organizer_item", push: false,
       payloadJson: JSON.stringify({ id, title: id, updatedAt: "2026-03-01T10:00:00.000Z" }) });
@@ -119,22 +142,23 @@ describe("the program's window", () => {
       const locked = new Promise<void>((ok) => locker.stdout.on("data", (d: Buffer) => d.toString().includes("bloqueado") && ok()));
       locker.stdin.end("BEGIN EXCLUSIVE;\n.print bloqueado\n.shell sleep 3\nCOMMIT;\n");
       await locked;
-      const r = await win.step<{ version: boolean; saved: string[]; order: string[]; savesMs: number }>(`
+      const r = await win.step<{ version: boolean; saved: string[]; order: string[]; versionMs: number }>(`
         const t0 = performance.now();
         const order = [];
         const saves = ${JSON.stringify(["a", "b", "c"].map(item))}.map((args, i) =>
           window.__zundaInvoke("save_local_item", args).then((reply) => (order.push("abc"[i]), reply.ok ? reply.value : reply.error)));
         const version = await window.__zundaInvoke("app_version", {});
         order.push("versión");
+        const versionMs = performance.now() - t0;
         const saved = await Promise.all(saves);
-        return { version: version.ok, saved, order, savesMs: performance.now() - t0 };
+        return { version: version.ok, saved, order, versionMs };
       `, 60_000);
       expect(r.saved).toEqual(["a", "b", "c"].map((id) => `local:organizer_item:${id}:2026-03-01T10:00:00.000Z`));
       // The saves waited for the lock and kept their order; the version, sent
-      // after them, did not wait: it is answered before any of them.
-      expect(r.savesMs).toBeGreaterThan(1500);
+      // after them, is answered after them.
+      expect(r.versionMs).toBeGreaterThan(1500);
       expect(r.version).toBe(true);
-      expect(r.order).toEqual(["versión", "a", "b", "c"]);
+      expect(r.order).toEqual(["a", "b", "c", "versión"]);
     } finally {
       await win.quit();
     }

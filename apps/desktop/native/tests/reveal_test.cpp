@@ -1,14 +1,23 @@
 // reveal_in_folder on a private session bus of the test's own, with a stand-in
 // file manager that records what ShowItems received: the path arrives as one
-// file URI, whatever quotes, blanks or option-like text it holds.
+// file URI, whatever quotes, blanks or option-like text it holds. A file
+// manager or a bus that never answers holds the command a few seconds at most.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +37,8 @@ constexpr const char* kIntrospection =
 // Owns org.freedesktop.FileManager1 on the bus and records each ShowItems call.
 class StandInFileManager {
  public:
-  explicit StandInFileManager(const std::string& address) {
+  enum class Replies { yes, never };
+  explicit StandInFileManager(const std::string& address, Replies replies = Replies::yes) : replies_(replies) {
     thread_ = std::thread([this, address] { run(address); });
     std::unique_lock<std::mutex> lock(mutex_);
     ready_cv_.wait(lock, [&] { return ready_; });
@@ -66,7 +76,8 @@ class StandInFileManager {
               std::lock_guard<std::mutex> lock(me->mutex_);
               me->calls_.push_back(record);
             }
-            g_dbus_method_invocation_return_value(invocation, nullptr);
+            if (me->replies_ == Replies::never) me->unanswered_.push_back(invocation);  // a file manager that hangs
+            else g_dbus_method_invocation_return_value(invocation, nullptr);
           },
           nullptr, nullptr, {}};
       g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[0], &vtable, this,
@@ -88,6 +99,7 @@ class StandInFileManager {
     }
     ready_cv_.notify_all();
     while (!stop_) g_main_context_iteration(ctx, FALSE), std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (GDBusMethodInvocation* invocation : unanswered_) g_object_unref(invocation);
     if (node) g_dbus_node_info_unref(node);
     if (bus) {
       g_dbus_connection_close_sync(bus, nullptr, nullptr);
@@ -103,8 +115,79 @@ class StandInFileManager {
   bool ready_ = false;
   std::atomic<bool> stop_{false};
   bool owns_ = false;
+  const Replies replies_;
   std::vector<std::string> calls_;
+  std::vector<GDBusMethodInvocation*> unanswered_;
 };
+
+// The user's application for folders, replaced by one that writes down the
+// folder it was given.
+class FolderOpener {
+ public:
+  explicit FolderOpener(const std::filesystem::path& root) : opened_(root / "abierto.txt") {
+    const auto recorder = root / "abrir-carpeta.sh";
+    { std::ofstream(recorder) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened_.string() << "'\n"; }
+    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(root / "data" / "applications");
+    {
+      std::ofstream(root / "data" / "applications" / "zunda-prueba-carpetas.desktop")
+          << "[Desktop Entry]\nType=Application\nName=Carpetas\nExec=" << recorder.string()
+          << " %u\nMimeType=inode/directory;\nNoDisplay=true\n";
+    }
+    std::filesystem::create_directories(root / "config");
+    { std::ofstream(root / "config" / "mimeapps.list") << "[Default Applications]\ninode/directory=zunda-prueba-carpetas.desktop\n"; }
+  }
+
+  // The folder it was asked to open, once it has been (empty after 10 s without).
+  std::string opened() const {
+    std::string folder;
+    for (int i = 0; i < 1000 && folder.empty(); ++i) {
+      std::ifstream in(opened_);
+      std::getline(in, folder);
+      if (folder.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return folder;
+  }
+
+ private:
+  std::filesystem::path opened_;
+};
+
+// A socket that takes connections and never says a word: a session bus that hangs.
+class SilentBus {
+ public:
+  explicit SilentBus(const std::filesystem::path& path) : path_(path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::snprintf(where.sun_path, sizeof where.sun_path, "%s", path.c_str());
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(fd_, 8) != 0) close();
+  }
+  ~SilentBus() { close(); }
+  SilentBus(const SilentBus&) = delete;
+  SilentBus& operator=(const SilentBus&) = delete;
+  bool listening() const { return fd_ >= 0; }
+  std::string address() const { return "unix:path=" + path_.string(); }
+  // Whoever waited on it now finds the bus gone.
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// The command's answer, or nothing when it has not come within the time given:
+// a command that never returns fails the test instead of hanging it.
+std::optional<Status> reveal_within(const std::string& path, std::chrono::seconds limit) {
+  auto answer = std::make_shared<std::promise<Status>>();
+  std::future<Status> future = answer->get_future();
+  std::thread([answer, path] { answer->set_value(commands::reveal_in_folder(path)); }).detach();
+  if (future.wait_for(limit) != std::future_status::ready) return std::nullopt;
+  return future.get();
+}
 
 TEST(RevealInFolder, SendsThePathAsOneFileUriToTheFileManager) {
   testing::TempHome home;
@@ -122,37 +205,58 @@ TEST(RevealInFolder, SendsThePathAsOneFileUriToTheFileManager) {
 }
 
 // With no file manager on the bus, a path that does not exist opens the
-// nearest folder that does, in the user's application for folders (here a
-// stand-in that writes down the folder it was given), and the answer is null.
+// nearest folder that does, in the user's application for folders, and the
+// answer is null.
 TEST(RevealInFolder, APathThatIsGoneOpensTheNearestFolderWhenNoFileManagerAnswers) {
   testing::TempHome home;
   testing::PrivateBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
   home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
   const auto root = home.root();
-  const auto opened = root / "abierto.txt";
-  const auto recorder = root / "abrir-carpeta.sh";
-  { std::ofstream(recorder) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n"; }
-  std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
-  std::filesystem::create_directories(root / "data" / "applications");
-  {
-    std::ofstream(root / "data" / "applications" / "zunda-prueba-carpetas.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Carpetas\nExec=" << recorder.string()
-        << " %u\nMimeType=inode/directory;\nNoDisplay=true\n";
-  }
-  std::filesystem::create_directories(root / "config");
-  { std::ofstream(root / "config" / "mimeapps.list") << "[Default Applications]\ninode/directory=zunda-prueba-carpetas.desktop\n"; }
+  FolderOpener opener(root);
   std::filesystem::create_directories(root / "informes");
 
   auto r = commands::reveal_in_folder((root / "informes" / "2025" / "no-existe.csv").string());
   ASSERT_TRUE(r) << r.error();
-  std::string uri;
-  for (int i = 0; i < 500 && uri.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(opened);
-    std::getline(in, uri);
-  }
-  EXPECT_EQ(uri, (root / "informes").string());
+  EXPECT_EQ(opener.opened(), (root / "informes").string());
+}
+
+// The commands queued behind a reveal wait on the file manager about 3 s at
+// most; twice that is taken for never.
+constexpr auto kLimit = std::chrono::seconds(6);
+
+TEST(RevealInFolder, AFileManagerThatNeverAnswersIsGivenUpAndTheFolderOpened) {
+  testing::TempHome home;
+  testing::PrivateBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
+  home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  StandInFileManager manager(bus.address(), StandInFileManager::Replies::never);
+  ASSERT_TRUE(manager.owns_name());
+  FolderOpener opener(home.root());
+  std::filesystem::create_directories(home.root() / "informes");
+
+  auto r = reveal_within((home.root() / "informes" / "marzo.csv").string(), kLimit);
+  ASSERT_TRUE(r.has_value()) << "the command did not answer";
+  ASSERT_TRUE(*r) << r->error();
+  EXPECT_EQ(manager.calls().size(), 1u);
+  EXPECT_EQ(opener.opened(), (home.root() / "informes").string());
+}
+
+TEST(RevealInFolder, ABusThatNeverAnswersIsAnErrorInTimeAndTheFolderStillOpensAfterwards) {
+  testing::TempHome home;
+  SilentBus bus(home.root() / "bus-mudo");
+  ASSERT_TRUE(bus.listening());
+  home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  FolderOpener opener(home.root());
+  std::filesystem::create_directories(home.root() / "informes");
+
+  auto r = reveal_within((home.root() / "informes" / "marzo.csv").string(), kLimit);
+  ASSERT_TRUE(r.has_value()) << "the command did not answer";
+  ASSERT_FALSE(*r);
+  EXPECT_EQ(r->error(), "El gestor de archivos no respondió a tiempo; la carpeta puede abrirse en unos momentos.");
+  // The asking goes on behind the answer: once the bus is gone, the folder opens.
+  bus.close();
+  EXPECT_EQ(opener.opened(), (home.root() / "informes").string());
 }
 
 }  // namespace

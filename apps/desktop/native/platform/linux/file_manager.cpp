@@ -3,10 +3,16 @@
 // answers, the folder holding it (or, for a path that is gone, the nearest one
 // that is there) is opened with its default application. No
 // shell and no command line is involved, so no text of the path can become an
-// argument.
+// argument. The asking runs on a thread of its own and the command waits for it
+// a few seconds at most: a bus, a file manager or a folder that never answers
+// must not hold up the commands queued behind this one.
 #include <gio/gio.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/platform.h"
@@ -24,7 +30,11 @@ struct GFree {
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using TextPtr = std::unique_ptr<gchar, GFree>;
 
-constexpr int kShowItemsTimeoutMs = 3000;
+// The whole of a reveal waits this long at most; ShowItems less, so that the
+// folder can still be opened within it when no file manager answers.
+constexpr auto kRevealWait = std::chrono::seconds(3);
+constexpr int kShowItemsTimeoutMs = 2500;
+constexpr std::size_t kRevealStack = 1024 * 1024;
 
 bool show_items(const std::string& uri) {
   GError* raw = nullptr;
@@ -44,9 +54,7 @@ bool show_items(const std::string& uri) {
   return true;
 }
 
-}  // namespace
-
-Status reveal_in_file_manager(const std::filesystem::path& path) {
+Status show_or_open(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec) return fail(ec.message());
@@ -70,6 +78,30 @@ Status reveal_in_file_manager(const std::filesystem::path& path) {
   error.reset(raw);
   if (!launched) return fail(error ? error->message : "no se pudo abrir la carpeta");
   return ok_status();
+}
+
+// Shared by the command and the thread that asks: whichever ends last frees it.
+struct RevealOutcome {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::optional<Status> status;
+};
+
+}  // namespace
+
+Status reveal_in_file_manager(const std::filesystem::path& path) {
+  auto outcome = std::make_shared<RevealOutcome>();
+  Status started = start_detached_thread("reveal", kRevealStack, [outcome, path] {
+    Status status = show_or_open(path);
+    std::lock_guard<std::mutex> lock(outcome->mutex);
+    outcome->status = std::move(status);
+    outcome->done.notify_all();
+  });
+  if (!started) return started;
+  std::unique_lock<std::mutex> lock(outcome->mutex);
+  if (!outcome->done.wait_for(lock, kRevealWait, [&] { return outcome->status.has_value(); }))
+    return fail("El gestor de archivos no respondió a tiempo; la carpeta puede abrirse en unos momentos.");
+  return std::move(*outcome->status);
 }
 
 }  // namespace zunda::platform

@@ -68,7 +68,9 @@ class UnnamedFile {
 };
 
 // Shows the file selected in the desktop's file manager, else opens its folder.
-// The path travels as a file URI, never through a shell or a command line.
+// The path travels as a file URI, never through a shell or a command line. It
+// waits for the file manager about 3 s at most; one that has not answered by
+// then is an error, though the window may still open afterwards.
 Status reveal_in_file_manager(const std::filesystem::path& path);
 
 // One IPv4 address of a network interface.

@@ -4,7 +4,6 @@
 // setup step as the window. Binds loopback only; never part of `make run`.
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <mutex>
 #include <string>
 
@@ -36,10 +35,9 @@ int main(int argc, char** argv) {
     return 101;
   }
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-  // The window runs each command's requests one at a time, in order, and
-  // different commands side by side: one lock per command name does the same.
-  std::mutex lanes_lock;
-  std::map<std::string, std::mutex> lanes;
+  // The window runs its commands one at a time, whatever their names: one lock
+  // does the same here.
+  std::mutex one_at_a_time;
 
   auto handler = [&](const zunda::platform::HttpRequest& req) {
     zunda::platform::HttpResponse res;
@@ -54,12 +52,7 @@ int main(int argc, char** argv) {
       }
       const zunda::json::Value* args_value = body->object().find("args");
       const std::string args = args_value != nullptr ? zunda::json::write(*args_value) : "{}";
-      std::mutex* lane = nullptr;
-      {
-        std::lock_guard<std::mutex> guard(lanes_lock);
-        lane = &lanes[cmd->string()];
-      }
-      std::lock_guard<std::mutex> lock(*lane);
+      std::lock_guard<std::mutex> lock(one_at_a_time);
       zunda::AppHandle app{state, sync, ctx};
       zunda::Result<std::string> reply = [&]() -> zunda::Result<std::string> {
         try {

@@ -2,8 +2,9 @@
 // page served in-process from the zunda:// origin, and commands carried over a
 // script message handler with replies. A request without this start's invoke
 // key, or from a document outside the page's origin, runs nothing. Commands
-// run on worker lanes, one lane per command name, and their answers come back
-// through the main loop, so the window never waits on a command.
+// run one at a time, in the order they came, on one worker thread, and their
+// answers come back through the main loop, so the window never waits on a
+// command.
 #include <gtk/gtk.h>
 #include <sodium.h>
 #include <webkit2/webkit2.h>
@@ -20,7 +21,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/command_lanes.h"
+#include "app/command_queue.h"
 #include "app/platform.h"
 #include "app/dispatch.h"
 #include "app/shell.h"
@@ -57,7 +58,7 @@ struct Shell {
   std::string setup_error;
   std::optional<TemporaryFolder> temporary_storage;  // a run without a user folder
   // Last, so its work has finished before anything it reaches goes away.
-  std::unique_ptr<CommandLanes> lanes;
+  std::unique_ptr<CommandQueue> commands;
 };
 
 constexpr std::size_t kWorkerStack = 8 * 1024 * 1024;
@@ -224,20 +225,20 @@ gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, Web
   } catch (...) {
     checked.answer = fail("error interno");
   }
-  if (!checked.answer) {
-    // The lane takes the answer over only once its job is queued.
-    PendingReply* raw = pending.get();
-    Status queued = shell->lanes->submit(checked.cmd, [shell, raw, cmd = checked.cmd, args = std::move(checked.args)] {
-      raw->text = reply_envelope(run_command(*shell, cmd, args));
-      g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, finish_reply, raw, nullptr);
-    });
-    if (queued) {
-      pending.release();
-      return TRUE;
-    }
-    checked.answer = fail("no se pudo iniciar el hilo del comando: " + queued.error());
+  // A request refused here waits its turn too, so every answer leaves in the
+  // order its request came. The queue takes the answer over only once its job
+  // is queued.
+  PendingReply* raw = pending.get();
+  const std::optional<Result<std::string>> refusal = checked.answer;
+  Status queued = shell->commands->submit([shell, raw, checked = std::move(checked)] {
+    raw->text = reply_envelope(checked.answer ? *checked.answer : run_command(*shell, checked.cmd, checked.args));
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, finish_reply, raw, nullptr);
+  });
+  if (queued) {
+    pending.release();
+    return TRUE;
   }
-  pending->text = reply_envelope(*checked.answer);
+  pending->text = reply_envelope(refusal ? *refusal : fail("no se pudo iniciar el hilo del comando: " + queued.error()));
   finish_reply(pending.release());
   return TRUE;
 }
@@ -424,7 +425,7 @@ Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& 
   if (context.windows.empty()) return fail("no hay ventana configurada");
 
   auto shell = std::make_unique<Shell>();
-  shell->lanes = std::make_unique<CommandLanes>(kWorkerStack);
+  shell->commands = std::make_unique<CommandQueue>(kWorkerStack);
   shell->context = std::move(context);
   shell->hooks = std::move(hooks);
   shell->invoke_key = random_hex(32);
@@ -443,7 +444,7 @@ Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& 
   g_idle_add(run_setup, shell.get());
   gtk_main();
   let_webkit_helpers_finish();
-  shell->lanes->wait_idle();
+  shell->commands->wait_idle();
   if (shell->setup_failed) return fail(shell->setup_error);
   return 0;
 }
