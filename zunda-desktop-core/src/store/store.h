@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,7 +59,10 @@ class Store {
   static Result<std::string> save_item_at(const std::filesystem::path& path, std::string_view payload_type,
                                           const json::Value& payload, bool push);
   Result<std::int64_t> count_pending();
-  Result<std::vector<json::Value>> pending_envelopes();
+  // The oldest pending envelopes whose written texts, with a comma between
+  // each two, take at most `room` bytes; the others wait for a later fetch.
+  // One that alone takes more is left out, as a row that no longer reads is.
+  Result<std::vector<json::Value>> pending_envelopes(std::size_t room = std::numeric_limits<std::size_t>::max());
   Result<std::uint64_t> mark_delivered(std::span<const std::string> transfer_ids);
 
   // Tax history.
