@@ -52,8 +52,12 @@ class Store {
   Result<std::int64_t> count_received();
 
   // Local items and the outbox.
+  // A local save on this open store, for callers that already hold one: the
+  // outbox's own tests, the phone link's tests (which queue the agenda on the
+  // store their session uses) and the store's benchmark.
   Result<std::string> save_item(std::string_view payload_type, const json::Value& payload, bool push);
-  // The same save on a store of its own: the file is opened as open opens it,
+  // The same save on a store of its own, the one save_local_item makes, and so
+  // the one the durability tests drive: the file is opened as open opens it,
   // and the look at its schema runs inside the save's write lock, so the file
   // is locked once instead of twice. A refused payload never opens the file.
   static Result<std::string> save_item_at(const std::filesystem::path& path, std::string_view payload_type,
