@@ -1,7 +1,10 @@
 // The session loop and its replies.
 #include "link/session.h"
 
+#include <sodium.h>
+
 #include "pairing/frame.h"
+#include "pairing/labels.h"
 #include "link/wire_records.h"
 
 namespace zunda {
@@ -14,13 +17,17 @@ json::Value object_of(std::initializer_list<std::pair<const char*, json::Value>>
   return o;
 }
 
+json::Value pull_result(json::Array items) { return object_of({{"items", std::move(items)}, {"ok", true}}); }
+
 struct Reply {
   std::string type;
   json::Value payload;
 };
 
-// What the desktop answers to one opened frame; none for CLOSE.
-Result<std::optional<Reply>> answer(const EncryptedFrame& frame, std::string_view plaintext, SessionSetup& setup) {
+// What the desktop answers, under the sequence number reply_seq, to one opened
+// frame; none for CLOSE.
+Result<std::optional<Reply>> answer(const EncryptedFrame& frame, std::string_view plaintext, SessionSetup& setup,
+                                    std::uint64_t reply_seq) {
   if (frame.type == "DATA") {
     auto receipt = setup.store.receive_envelope(plaintext);
     if (!receipt) {
@@ -32,9 +39,11 @@ Result<std::optional<Reply>> answer(const EncryptedFrame& frame, std::string_vie
                                                         {"transferId", receipt->transfer_id}})});
   }
   if (frame.type == "PULL") {
-    auto items = setup.store.pending_envelopes();
+    // Only what one line carries: the phone refuses a longer one, and the rest
+    // wait, oldest first, for the next PULL.
+    auto items = setup.store.pending_envelopes(pull_items_room(setup.pairing_id, reply_seq));
     if (!items) return std::move(items).take_error();
-    return std::optional<Reply>(Reply{"PULL_RESULT", object_of({{"items", json::Array(std::move(*items))}, {"ok", true}})});
+    return std::optional<Reply>(Reply{"PULL_RESULT", pull_result(std::move(*items))});
   }
   if (frame.type == "DELIVERED") {
     std::vector<std::string> ids;
@@ -52,6 +61,21 @@ Result<std::optional<Reply>> answer(const EncryptedFrame& frame, std::string_vie
 }
 
 }  // namespace
+
+std::size_t pull_items_room(std::string_view pairing_id, std::uint64_t seq) {
+  // The line less its ciphertext: the frame's other fields, and its LF.
+  const std::size_t frame =
+      encrypted_frame_json(EncryptedFrame{std::string(PROTOCOL_VERSION), std::string(pairing_id), "PULL_RESULT", seq, ""})
+          .size() +
+      1;
+  const std::size_t empty_reply = json::write(pull_result({})).size();
+  constexpr std::size_t tag = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+  if (frame >= MAX_LINE_BYTES) return 0;
+  // Base64 spends 4 characters on every 3 sealed bytes, and 4 on a last group
+  // of 1 or 2.
+  const std::size_t sealed = (MAX_LINE_BYTES - frame) / 4 * 3;
+  return sealed < tag + empty_reply ? 0 : sealed - tag - empty_reply;
+}
 
 std::vector<std::string> collect_string_elements(const json::Array& elements) {
   std::vector<std::string> out;
@@ -96,7 +120,7 @@ Status run_session(PhoneConnection connection, SessionSetup setup) {
     if (!plaintext) return std::move(plaintext).take_error();
     if (setup.on_opened) setup.on_opened();
 
-    auto reply = answer(*frame, *plaintext, setup);
+    auto reply = answer(*frame, *plaintext, setup, next_out);
     if (!reply) return std::move(reply).take_error();
     if (!reply->has_value()) return ok_status();
     if (auto sent = send((*reply)->type, (*reply)->payload); !sent) return sent;

@@ -66,6 +66,11 @@ Status run_session(PhoneConnection connection, SessionSetup setup);
 Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
                   std::string_view type, std::uint64_t seq, const json::Value& payload);
 
+// The bytes that a PULL_RESULT line sent under this pairing id and sequence
+// number leaves for its envelopes, written side by side with a comma between
+// each two: with more, the sealed line in Base64 and its LF pass MAX_LINE_BYTES.
+std::size_t pull_items_room(std::string_view pairing_id, std::uint64_t seq);
+
 // The string elements of a JSON array, in order; other elements are skipped.
 std::vector<std::string> collect_string_elements(const json::Array& elements);
 

@@ -3,6 +3,7 @@
 // which records exist, and which of them may be queued for the phone.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ inline constexpr PayloadType kPayloadTypes[] = {
     {"supplier", false},       {"tax_profile", true},     {"calculation", false},       {"organizer_item", true},
     {"finance_record", false}, {"invoice_capture", false}, {"workspace_profile", true},
 };
+
+// The longest envelope the outbox takes: what one PULL_RESULT line carries
+// alone in every session, even under the longest pairing id a resume admits
+// (both of its fields at their limit, every byte written as an escape) and a
+// sequence number of 20 digits. The phone link's tests hold it to the line the
+// session builds. A longer one could never reach the phone.
+inline constexpr std::size_t kMaxQueuedEnvelopeBytes = 12'582'220;
 
 // The payload type named exactly so (case matters, nothing trimmed), or null.
 inline const PayloadType* find_payload_type(std::string_view name) {

@@ -16,7 +16,27 @@ struct Store::LocalSave {
   std::string created_at;
   std::string payload_json;
   bool push = false;
+  std::string envelope_json;  // with push only: what the outbox queues
 };
+
+namespace {
+
+// Its keys in ascending byte order, as every envelope written here has them.
+std::string local_envelope(std::string_view created_at, std::string_view payload_json, std::string_view payload_type,
+                           std::string_view transfer_id) {
+  json::Writer envelope;
+  envelope.begin_object();
+  envelope.key("createdAt").string(created_at);
+  envelope.key("payload").raw(payload_json);
+  envelope.key("payloadType").string(payload_type);
+  envelope.key("protocolVersion").integer(1);
+  envelope.key("sourceDeviceId").string("desktop");
+  envelope.key("transferId").string(transfer_id);
+  envelope.end_object();
+  return envelope.take();
+}
+
+}  // namespace
 
 Result<Store::LocalSave> Store::local_save(std::string_view payload_type, const json::Value& payload, bool push) {
   const PayloadType* type = find_payload_type(payload_type);
@@ -31,8 +51,15 @@ Result<Store::LocalSave> Store::local_save(std::string_view payload_type, const 
   // reader must still read it whole.
   if (json::nesting(payload) + 1 > json::kMaxDepth) return fail("sobre inválido");
   // An identity, never split again: nothing in it is escaped.
-  return LocalSave{"local:" + std::string(payload_type) + ":" + *id + ":" + updated_at, payload_type, clock_stamp(),
-                   json::write(payload), push};
+  LocalSave save{"local:" + std::string(payload_type) + ":" + *id + ":" + updated_at, payload_type, clock_stamp(),
+                 json::write(payload), push, {}};
+  if (push) {
+    save.envelope_json = local_envelope(save.created_at, save.payload_json, save.payload_type, save.transfer_id);
+    // Queued, it would wait for good: no PULL_RESULT line can carry it.
+    if (save.envelope_json.size() > kMaxQueuedEnvelopeBytes)
+      return fail("el elemento es demasiado grande para enviarlo al teléfono");
+  }
+  return save;
 }
 
 Result<std::string> Store::save_item(std::string_view payload_type, const json::Value& payload, bool push) {
@@ -69,25 +96,13 @@ Result<std::string> Store::keep_local(LocalSave save, WriteTransaction& transact
 }
 
 Status Store::queue_local(const LocalSave& save) {
-  // Its keys in ascending byte order, as every envelope written here has them.
-  json::Writer envelope;
-  envelope.begin_object();
-  envelope.key("createdAt").string(save.created_at);
-  envelope.key("payload").raw(save.payload_json);
-  envelope.key("payloadType").string(save.payload_type);
-  envelope.key("protocolVersion").integer(1);
-  envelope.key("sourceDeviceId").string("desktop");
-  envelope.key("transferId").string(save.transfer_id);
-  envelope.end_object();
-  const std::string envelope_json = envelope.take();
-
   const std::string queued_at = clock_stamp();
   Result<Statement> queue = Statement::prepare(
       connection_,
       "INSERT OR REPLACE INTO outbox(transfer_id, envelope_json, created_at, delivered_at) VALUES(?1,?2,?3,NULL)");
   if (!queue) return std::move(queue).take_error();
   queue->bind_text(1, save.transfer_id);
-  queue->bind_text(2, envelope_json);
+  queue->bind_text(2, save.envelope_json);
   queue->bind_text(3, queued_at);
   Result<std::int64_t> done = queue->execute();
   if (!done) return std::move(done).take_error();
@@ -98,11 +113,12 @@ Result<std::int64_t> Store::count_pending() {
   return query_integer(connection_, "SELECT COUNT(*) FROM outbox WHERE delivered_at IS NULL");
 }
 
-Result<std::vector<json::Value>> Store::pending_envelopes() {
+Result<std::vector<json::Value>> Store::pending_envelopes(std::size_t room) {
   Result<Statement> query =
       Statement::prepare(connection_, "SELECT envelope_json FROM outbox WHERE delivered_at IS NULL ORDER BY created_at");
   if (!query) return std::move(query).take_error();
   std::vector<json::Value> envelopes;
+  std::size_t used = 0;
   for (;;) {
     Result<bool> row = query->step();
     if (!row) return std::move(row).take_error();
@@ -110,7 +126,16 @@ Result<std::vector<json::Value>> Store::pending_envelopes() {
     Result<std::string> text = query->required_text(0);
     if (!text) return std::move(text).take_error();
     // A row that no longer reads as JSON stays pending but is never sent.
-    if (Result<json::Value> envelope = json::parse(*text)) envelopes.push_back(std::move(envelope).value());
+    Result<json::Value> envelope = json::parse(*text);
+    if (!envelope) continue;
+    // Measured as it will be written, which need not be the row's own text.
+    const std::size_t size = json::write(*envelope).size();
+    // One that no fetch can carry would otherwise hold back every row behind it.
+    if (size > room) continue;
+    const std::size_t needed = envelopes.empty() ? size : size + 1;
+    if (needed > room - used) return envelopes;  // the rest keep their turn for the next fetch
+    used += needed;
+    envelopes.push_back(std::move(envelope).value());
   }
 }
 

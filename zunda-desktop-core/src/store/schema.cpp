@@ -215,7 +215,8 @@ Status Store::grow_schema() {
   if (Status script = run_script(connection_, kSchemaScript); !script) return script;
   Result<std::int64_t> version = query_integer(connection_, "PRAGMA user_version");
   if (!version) return std::move(version).take_error();
-  if (*version < kSchemaVersion) return run_script(connection_, "PRAGMA user_version = 3;");
+  if (*version < kSchemaVersion)
+    return run_script(connection_, "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
   return ok_status();
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,11 @@
 #include "base/base64.h"
 #include "link/pairing_server.h"
 #include "link/session.h"
+#include "link/wire_records.h"
+#include "pairing/keys.h"
 #include "phone.h"
+#include "phone_flows.h"
+#include "store/envelope.h"
 #include "transports.h"
 
 namespace zunda {
@@ -146,6 +151,84 @@ TEST_P(Session, WholeSynchronisation) {
   EXPECT_EQ(stored(), before + 4);
   EXPECT_EQ(shared_.status.copy_or({}).received, 4u);
   EXPECT_EQ(shared_.status.copy_or({}).sent, 2u);
+}
+
+// An outbox row whose envelope is written in exactly `size` bytes.
+void queue_sized(Store& store, const std::string& transfer_id, std::size_t size, const std::string& created_at) {
+  const std::string frame = R"({"pad":"","transferId":")" + transfer_id + R"("})";
+  const std::string text = R"({"pad":")" + std::string(size - frame.size(), 'x') + frame.substr(8);
+  ASSERT_EQ(text.size(), size);
+  auto insert = Statement::prepare(store.connection(), "INSERT INTO outbox VALUES(?1,?2,?3,NULL)");
+  ASSERT_TRUE(insert.ok()) << insert.error();
+  insert->bind_text(1, transfer_id);
+  insert->bind_text(2, text);
+  insert->bind_text(3, created_at);
+  ASSERT_TRUE(insert->execute().ok());
+}
+
+TEST_P(Session, APullTakesTheOldestEnvelopesThatFitOneLine) {
+  // Every reply of this test has a one-digit sequence number, so one room serves them all.
+  const std::size_t room = pull_items_room(kPairingId, 1);
+  ASSERT_EQ(room, pull_items_room(kPairingId, 9));
+  const std::size_t part = 5'000'000;
+  {
+    Store store = open_store();
+    queue_sized(store, "exacto-1", part, "2026-01-01T00:00:01+00:00");
+    queue_sized(store, "exacto-2", room - part - 1, "2026-01-01T00:00:02+00:00");  // with its comma, the room
+    queue_sized(store, "sobra-1", part, "2026-01-01T00:00:03+00:00");
+    queue_sized(store, "sobra-2", room - part, "2026-01-01T00:00:04+00:00");  // one byte too many beside sobra-1
+    // No line could ever carry this one: it is passed over, and holds nothing back.
+    queue_sized(store, "nunca", room + 1, "2026-01-01T00:00:00+00:00");
+  }
+  start();
+  const std::vector<std::vector<std::string>> pulls = {{"exacto-1", "exacto-2"}, {"sobra-1"}, {"sobra-2"}, {}};
+  for (const std::vector<std::string>& expected : pulls) {
+    ASSERT_TRUE(phone_->send("PULL", "").ok());
+    auto reply = phone_->receive();  // read by the phone's own line reader, within its 16 MiB
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    ASSERT_TRUE(reply->has_value());
+    const std::vector<std::string> ids = testing::pulled_transfer_ids((*reply)->payload);
+    EXPECT_EQ(ids, expected);
+    if (ids.empty()) continue;
+    EXPECT_EQ(exchange("DELIVERED", testing::delivered_json(ids), "ACK"),
+              R"({"delivered":)" + std::to_string(ids.size()) + R"(,"ok":true})");
+  }
+  ASSERT_TRUE(phone_->send("CLOSE", "").ok());
+  const Status result = finish();
+  EXPECT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(open_store().count_pending().value(), 1);  // the one no line can carry
+}
+
+TEST(PullResultLine, TheRoomIsTheMostThatKeepsTheSealedLineWithinItsBudget) {
+  // A resume's pairing id with both fields at their limit, every byte written as a six-byte escape.
+  const std::string longest = resume_pairing_id(std::string(64, '\x01'), std::string(64, '\x01'));
+  const struct {
+    std::string pairing_id;
+    std::uint64_t seq;
+  } cases[] = {
+      {kPairingId, 1},
+      {"comillas \" y \\ barra", 10},
+      {longest, std::numeric_limits<std::uint64_t>::max() - 1},
+  };
+  const SessionKeys keys;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pairing_id + " " + std::to_string(c.seq));
+    const std::size_t room = pull_items_room(c.pairing_id, c.seq);
+    for (const std::size_t items : {room, room + 1}) {
+      // One item of exactly that many bytes, as the reply writes it.
+      const std::string plaintext = R"({"items":[")" + std::string(items - 2, 'x') + R"("],"ok":true})";
+      const std::size_t line =
+          encrypted_frame_json(encrypt_frame(keys, c.pairing_id, "PULL_RESULT", c.seq, plaintext).value()).size() + 1;
+      if (items == room) {
+        EXPECT_LE(line, MAX_LINE_BYTES);
+        EXPECT_GT(line, MAX_LINE_BYTES - 4);  // within one Base64 group of the budget
+      } else {
+        EXPECT_GT(line, MAX_LINE_BYTES);
+      }
+    }
+  }
+  // What the outbox takes fits every session's line alone.
+  EXPECT_EQ(kMaxQueuedEnvelopeBytes, pull_items_room(longest, std::numeric_limits<std::uint64_t>::max() - 1));
 }
 
 TEST_P(Session, PhoneThatJustClosesEndsItWell) {

@@ -29,14 +29,14 @@ int write_alongside(const std::filesystem::path& path, int who, int start_fd, in
   int stored_first = 0;
   for (int n = 0; n < kWrites; ++n) {
     const std::string id = std::to_string(who) + "-" + std::to_string(n);
-    // First the save on a store of its own, as the command makes it: the first
-    // one of each process also races the other to make the file.
+    // The local saves as save_local_item makes them, each on a store of its
+    // own: the first one of each process also races the other to make the file.
     auto local = json::parse(R"({"id":"at-)" + id + R"("})");
     if (!Store::save_item_at(path, "supplier", *local, false)) return 8;
+    auto payload = json::parse(R"({"id":")" + id + R"("})");
+    if (!Store::save_item_at(path, "organizer_item", *payload, true)) return 3;
     Result<Store> store = Store::open(path);
     if (!store) return 2;
-    auto payload = json::parse(R"({"id":")" + id + R"("})");
-    if (!store->save_item("organizer_item", *payload, true)) return 3;
     Result<Receipt> own = store->receive_envelope(envelope("own-" + id));
     if (!own || !own->stored) return 4;
     Result<Receipt> shared = store->receive_envelope(envelope("shared-" + std::to_string(n)));

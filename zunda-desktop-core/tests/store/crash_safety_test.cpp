@@ -21,20 +21,19 @@ using testing::TempDir;
 
 // The writer: one store per operation, as the commands do, and one line on
 // the pipe after each answer. Kinds alternate: an agenda item queued for the
-// phone (two statements), a tax history row, a phone's envelope.
+// phone as save_local_item saves it (two statements), a tax history row, a
+// phone's envelope.
 int write_until_killed(const std::filesystem::path& path, int round, int fd) {
   for (int n = 0;; ++n) {
-    Result<Store> store = Store::open(path);
-    if (!store) return 2;
     const std::string id = std::to_string(round) + "-" + std::to_string(n);
     bool done = false;
-    switch (n % 3) {
-      case 0: {
-        auto payload = json::parse(R"({"id":")" + id + R"(","texto":")" + std::string(2000, 'x') + R"("})");
-        done = store->save_item("organizer_item", *payload, true).ok();
-        break;
-      }
-      case 1: {
+    if (n % 3 == 0) {
+      auto payload = json::parse(R"({"id":")" + id + R"(","texto":")" + std::string(2000, 'x') + R"("})");
+      done = Store::save_item_at(path, "organizer_item", *payload, true).ok();
+    } else {
+      Result<Store> store = Store::open(path);
+      if (!store) return 2;
+      if (n % 3 == 1) {
         TaxHistoryRow row;
         row.id = id;
         row.tributo = "reteiva";
@@ -43,13 +42,12 @@ int write_until_killed(const std::filesystem::path& path, int round, int fd) {
         row.state = "ok";
         row.snapshot_json = R"({"n":)" + std::to_string(n) + "}";
         done = store->save_tax_snapshot(row).ok();
-        break;
-      }
-      default:
+      } else {
         done = store->receive_envelope(R"({"protocolVersion":1,"transferId":"phone-)" + id +
                                        R"(","sourceDeviceId":"0123456789abcdef","createdAt":"c",)"
                                        R"("payloadType":"supplier","payload":{"id":")" + id + R"("}})")
                    .ok();
+      }
     }
     if (!done) return 3;
     const std::string line = std::to_string(n) + "\n";
@@ -139,6 +137,18 @@ int stop_before_queueing(void* fd, const char* sql) {
   return 0;
 }
 
+// The writer's pipe, for the connection that the save opens for itself.
+int stop_signal_fd = -1;
+
+// Run by SQLite on every connection the writer opens.
+int watch_for_the_outbox(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_trace_v2(
+      db, SQLITE_TRACE_STMT,
+      [](unsigned, void* fd, void*, void* sql) { return stop_before_queueing(fd, static_cast<const char*>(sql)); },
+      &stop_signal_fd);
+  return SQLITE_OK;
+}
+
 TEST(CrashSafety, AWriterKilledBetweenTheItemAndItsOutboxRowLeavesNeither) {
   TempDir dir;
   const auto path = dir / "zunda-redirazora.db";
@@ -146,14 +156,10 @@ TEST(CrashSafety, AWriterKilledBetweenTheItemAndItsOutboxRowLeavesNeither) {
   Pipe signal;
   const pid_t child = testing::start_child([&] {
     signal.close_read();
-    Result<Store> store = Store::open(path);
-    if (!store) return 2;
-    sqlite3_trace_v2(
-        store->connection().get(), SQLITE_TRACE_STMT,
-        [](unsigned, void* fd, void*, void* sql) { return stop_before_queueing(fd, static_cast<const char*>(sql)); },
-        &signal.write_end);
+    stop_signal_fd = signal.write_end;
+    if (sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch_for_the_outbox)) != SQLITE_OK) return 2;
     auto payload = json::parse(R"({"id":"cita","updatedAt":"u1"})");
-    (void)store->save_item("organizer_item", *payload, true);
+    (void)Store::save_item_at(path, "organizer_item", *payload, true);
     return 3;  // never reached: the child is killed while it waits
   });
   signal.close_write();
@@ -170,9 +176,7 @@ TEST(CrashSafety, AWriterKilledBetweenTheItemAndItsOutboxRowLeavesNeither) {
   EXPECT_EQ(db.one("SELECT COUNT(*) FROM received_items"), "0");
   EXPECT_EQ(db.one("SELECT COUNT(*) FROM outbox"), "0");
   // Saved again, the record is kept and queued together.
-  Result<Store> store = Store::open(path);
-  ASSERT_TRUE(store) << store.error();
-  ASSERT_TRUE(store->save_item("organizer_item", *json::parse(R"({"id":"cita","updatedAt":"u1"})"), true));
+  ASSERT_TRUE(Store::save_item_at(path, "organizer_item", *json::parse(R"({"id":"cita","updatedAt":"u1"})"), true));
   EXPECT_EQ(db.one("SELECT transfer_id FROM received_items"), "local:organizer_item:cita:u1");
   EXPECT_EQ(db.one("SELECT transfer_id FROM outbox WHERE delivered_at IS NULL"), "local:organizer_item:cita:u1");
 }

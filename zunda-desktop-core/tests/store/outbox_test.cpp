@@ -7,6 +7,7 @@
 #include "../support/temp_dir.h"
 #include "open_store.h"
 #include "raw_db.h"
+#include "store/envelope.h"
 #include "store/store.h"
 
 namespace zunda {
@@ -144,6 +145,37 @@ TEST_F(Outbox, ARowThatNoLongerReadsIsLeftOutButStillCounted) {
   EXPECT_EQ(*store().count_pending(), 2);
 }
 
+TEST_F(Outbox, AFetchWithARoomTakesTheOldestEnvelopesThatFitIt) {
+  // The envelopes' written sizes, oldest first, and what a fetch with room 100 takes.
+  const struct {
+    std::vector<std::size_t> sizes;
+    std::vector<std::string> taken;
+  } cases[] = {
+      {{40, 59}, {"e0", "e1"}},         // a comma between the two: exactly 100
+      {{40, 60}, {"e0"}},               // one byte more: the second waits
+      {{100}, {"e0"}},
+      {{40, 70, 30}, {"e0"}},           // nothing overtakes an older one that waits
+      {{101, 30, 60}, {"e1", "e2"}},    // one no fetch can carry is passed over
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    RawDb db(path_);
+    db.exec("DELETE FROM outbox");
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      const std::string id = "e" + std::to_string(i);
+      const std::string tail = R"(","transferId":")" + id + R"("})";
+      const std::string text = R"({"pad":")" + std::string(c.sizes[i] - 8 - tail.size(), 'x') + tail;
+      db.exec("INSERT INTO outbox VALUES('" + id + "','" + text + "','2026-01-01T00:00:0" + std::to_string(i) +
+              "+00:00',NULL)");
+    }
+    const std::vector<json::Value> fetched = store().pending_envelopes(100).value();
+    std::vector<std::string> taken;
+    for (const json::Value& e : fetched) taken.push_back(e.object().find("transferId")->string());
+    EXPECT_EQ(taken, c.taken) << ::testing::PrintToString(c.sizes);
+    EXPECT_EQ(store().pending_envelopes().value().size(), c.sizes.size());  // without a room, every one
+  }
+}
+
 TEST_F(Outbox, APayloadAtTheReadersDepthLimitCannotBeWrapped) {
   // The envelope adds one level to the payload's own nesting.
   auto nested = [](int depth) {
@@ -204,6 +236,33 @@ TEST_F(SaveOnItsOwnStore, RefusesBeforeTheFileIsTouchedAndOtherwiseMakesIt) {
   struct stat file {};
   ASSERT_EQ(::stat(missing.c_str(), &file), 0);
   EXPECT_EQ(file.st_mode & 0777, 0600u);
+}
+
+TEST_F(SaveOnItsOwnStore, APushedItemThatNoLineCanCarryIsRefusedAndNothingIsKept) {
+  // The envelope of an agenda item with an empty text, less its time stamp.
+  ASSERT_TRUE(on_its_own("organizer_item", R"({"id":"n0","texto":""})", true));
+  RawDb db(path_);
+  const std::size_t bare = db.one("SELECT envelope_json FROM outbox").size() -
+                           db.one("SELECT json_extract(envelope_json, '$.createdAt') FROM outbox").size();
+  db.exec("DELETE FROM outbox; DELETE FROM received_items");
+  // A stamp takes 25 to 35 bytes, as its fraction of a second needs.
+  const auto item = [&](const char* id, std::size_t stamp, std::ptrdiff_t beyond) {
+    const std::size_t text = kMaxQueuedEnvelopeBytes - bare - stamp + beyond;
+    return R"({"id":")" + std::string(id) + R"(","texto":")" + std::string(text, 'x') + R"("})";
+  };
+  const std::string largest = item("n1", 35, 0), too_large = item("n2", 25, 1);
+  for (Saver save : {&SaveOnItsOwnStore::on_its_own, &SaveOnItsOwnStore::on_open_store}) {
+    Result<std::string> refused = (this->*save)("organizer_item", too_large.c_str(), true);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "el elemento es demasiado grande para enviarlo al teléfono");
+    EXPECT_TRUE(kept().empty());
+  }
+  ASSERT_TRUE(on_its_own("organizer_item", largest.c_str(), true));
+  EXPECT_LE(std::stoull(db.one("SELECT length(envelope_json) FROM outbox")), kMaxQueuedEnvelopeBytes);
+  // Not queued, it never goes to the phone, and is kept.
+  ASSERT_TRUE(on_its_own("organizer_item", too_large.c_str(), false));
+  EXPECT_EQ(db.one("SELECT count(*) FROM received_items"), "2");
+  EXPECT_EQ(db.one("SELECT count(*) FROM outbox"), "1");
 }
 
 TEST_F(SaveOnItsOwnStore, GivesTheSameRowsAsASaveOnAnOpenStore) {

@@ -150,6 +150,59 @@ TEST_F(LinkCommands, PairsSynchronisesAndForgetsThroughTheCommands) {
   EXPECT_EQ(forgotten->reject_reason, "desconocido");
 }
 
+TEST_F(LinkCommands, AnOutboxBeyondOneLineReachesThePhoneOverSuccessiveSyncs) {
+  ASSERT_TRUE(setup_sync_server(testing::test_context(), sync).ok());
+  const std::uint16_t port = server_port();
+  const auto save = [&](const std::string& id, std::size_t text) {
+    const std::string payload = R"({"id":")" + id + R"(","updatedAt":"1","titulo":")" + std::string(text, 'x') + R"("})";
+    return call("save_local_item", R"({"payloadType":"organizer_item","payloadJson":)" + json::quote(payload) +
+                                       R"(,"push":true})");
+  };
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  // Alone past what one line can carry: refused, and nothing is kept.
+  EXPECT_EQ(save("enorme", 13 * kMiB), "error: el elemento es demasiado grande para enviarlo al teléfono");
+  EXPECT_EQ(call("list_received", R"({"limit":10})"), "[]");
+  // Two that fit a line each but not together, and a small one queued after them.
+  std::vector<std::string> queued;
+  for (const auto& [id, text] : {std::pair{"grande-1", 7 * kMiB}, std::pair{"grande-2", 7 * kMiB}, std::pair{"cita", std::size_t{10}}}) {
+    json::Value id_reply = json::parse(save(id, text)).value();
+    ASSERT_TRUE(id_reply.is_string()) << json::write(id_reply);
+    queued.push_back(id_reply.string());
+  }
+  EXPECT_EQ(call("pending_to_phone"), "3");
+
+  auto paired = testing::pair_phone(start_pairing());
+  ASSERT_TRUE(paired.ok()) << paired.error();
+  ASSERT_TRUE(paired->session.link->send("CLOSE", "{}").ok());
+  ASSERT_TRUE(eventually([&] { return phase() == "done"; }));
+
+  // Each sync pulls what one line holds, confirms it and closes; each completes.
+  std::vector<std::vector<std::string>> syncs;
+  std::string last_sync;
+  while (call("pending_to_phone") != "0" && syncs.size() < 4) {
+    auto resumed = testing::resume_phone("127.0.0.1", port, paired->phone);
+    ASSERT_TRUE(resumed.ok()) << resumed.error();
+    ASSERT_TRUE(resumed->session.has_value()) << resumed->reject_reason;
+    testing::PhoneLink& link = *resumed->session->link;
+    auto pulled = testing::request(link, "PULL", "{}");
+    ASSERT_TRUE(pulled.ok()) << pulled.error();
+    syncs.push_back(testing::pulled_transfer_ids(pulled->payload));
+    ASSERT_TRUE(testing::request(link, "DELIVERED", testing::delivered_json(syncs.back())).ok());
+    ASSERT_TRUE(link.send("CLOSE", "{}").ok());
+    ASSERT_TRUE(eventually([&] {
+      const json::Value s = call_json("sync_status");
+      const json::Value* at = s.object().find("estado")->object().find("lastSyncAt");
+      return at->is_string() && at->string() != last_sync;
+    }));
+    const json::Value s = call_json("sync_status");
+    const json::Object& estado = s.object().find("estado")->object();
+    EXPECT_TRUE(estado.find("lastError")->is_null()) << json::write(s);
+    last_sync = estado.find("lastSyncAt")->string();
+  }
+  EXPECT_EQ(syncs, (std::vector<std::vector<std::string>>{{queued[0]}, {queued[1], queued[2]}}));
+  EXPECT_EQ(call("pending_to_phone"), "0");
+}
+
 TEST_F(LinkCommands, ASecondPairingCancelsTheFirst) {
   const std::string first = start_pairing();
   auto first_shared = *state.pairing.with([](std::optional<PairingHandle>& h) { return h->shared(); });
