@@ -1,7 +1,8 @@
 // What the real page writes and saves when the data it holds came from
 // elsewhere: history texts that look like formulas, a negative half peso, an
-// evening calculation in Bogotá, a snapshot whose answers do not read, and an
-// invoice whose sender's clock runs ahead, deleted on the desktop.
+// evening calculation in Bogotá (written at its stored UTC time), a snapshot
+// whose answers do not read, and an invoice whose sender's clock runs ahead,
+// deleted on the desktop.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -62,7 +63,7 @@ describe("history exports from the real page", () => {
     const lines = readFileSync(join(host.user.downloads, "ZUNDA_Historial_tributario_2026-12-15.csv"), "utf8").slice(1).split("\r\n");
     const formula = lines.find((l) => l.includes("HYPERLINK")) ?? "";
     const cells = formula.split(";");
-    expect(cells[1]).toBe("2026-12-15 16:27:35");
+    expect(cells[1]).toBe("2026-12-15 21:27:35");
     expect(formula).toContain(';"\'=HYPERLINK(""http://127.0.0.1/"",""ver"")";\'+57 300;-2;');
     expect(formula.endsWith(";\"'@SUMA(1;2)\"")).toBe(true);
     expect((lines.find((l) => l.includes("Respuestas raras")) ?? "").endsWith(";'-")).toBe(true);
