@@ -11,6 +11,7 @@ import { ejecutarReteIca } from "../apps/desktop/ui/municipal/ica_run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { launchBrowser, nextNotice, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
+import { openpyxlRead } from "./support/openpyxl";
 
 let host: TestHost;
 let browser: Browser;
@@ -73,6 +74,10 @@ describe("history exports from the real page", () => {
     const text = nextNotice(page);
     await page.getByRole("button", { name: "Descargar Excel" }).click();
     await expect(text).resolves.toEqual({ texto: "Excel guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.xlsx", ruta: expect.any(String) });
+    const path = join(host.user.downloads, "ZUNDA_Historial_tributario_2026-12-15.xlsx");
+    const [historial, datos] = (await openpyxlRead([path]))[path].sheets;
+    expect([historial.cached.B1, historial.cached.B2, historial.cached.B3]).toEqual(["Fecha de cálculo", "2026-12-15 21:27:35", "2026-12-15 21:27:35"]);
+    expect([datos.name, datos.cached.B1, datos.cached.B2]).toEqual(["Datos usados", "Fecha de cálculo", "2026-12-15 21:27:35"]);
   });
 });
 
