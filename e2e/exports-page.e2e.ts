@@ -1,7 +1,8 @@
 // What the real page writes and saves when the data it holds came from
 // elsewhere: history texts that look like formulas, a negative half peso, an
-// evening calculation in Bogotá, a snapshot whose answers do not read, and an
-// invoice whose sender's clock runs ahead, deleted on the desktop.
+// evening calculation in Bogotá (written at its stored UTC time), a snapshot
+// whose answers do not read, and an invoice whose sender's clock runs ahead,
+// deleted on the desktop.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -10,6 +11,7 @@ import { ejecutarReteIca } from "../apps/desktop/ui/municipal/ica_run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { launchBrowser, nextNotice, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
+import { openpyxlRead } from "./support/openpyxl";
 
 let host: TestHost;
 let browser: Browser;
@@ -62,7 +64,7 @@ describe("history exports from the real page", () => {
     const lines = readFileSync(join(host.user.downloads, "ZUNDA_Historial_tributario_2026-12-15.csv"), "utf8").slice(1).split("\r\n");
     const formula = lines.find((l) => l.includes("HYPERLINK")) ?? "";
     const cells = formula.split(";");
-    expect(cells[1]).toBe("2026-12-15 16:27:35");
+    expect(cells[1]).toBe("2026-12-15 21:27:35");
     expect(formula).toContain(';"\'=HYPERLINK(""http://127.0.0.1/"",""ver"")";\'+57 300;-2;');
     expect(formula.endsWith(";\"'@SUMA(1;2)\"")).toBe(true);
     expect((lines.find((l) => l.includes("Respuestas raras")) ?? "").endsWith(";'-")).toBe(true);
@@ -72,6 +74,10 @@ describe("history exports from the real page", () => {
     const text = nextNotice(page);
     await page.getByRole("button", { name: "Descargar Excel" }).click();
     await expect(text).resolves.toEqual({ texto: "Excel guardado en Descargas: ZUNDA_Historial_tributario_2026-12-15.xlsx", ruta: expect.any(String) });
+    const path = join(host.user.downloads, "ZUNDA_Historial_tributario_2026-12-15.xlsx");
+    const [historial, datos] = (await openpyxlRead([path]))[path].sheets;
+    expect([historial.cached.B1, historial.cached.B2, historial.cached.B3]).toEqual(["Fecha de cálculo", "2026-12-15 21:27:35", "2026-12-15 21:27:35"]);
+    expect([datos.name, datos.cached.B1, datos.cached.B2]).toEqual(["Datos usados", "Fecha de cálculo", "2026-12-15 21:27:35"]);
   });
 });
 

@@ -15,7 +15,12 @@ let page: Page;
 const T = "2026-03-01T10:00:00.000Z";
 const seed: [string, Record<string, unknown>][] = [
   ["workspace_profile", { id: "w1", ownerId: "u-1", displayName: "Mi negocio", updatedAt: T }],
-  ["tax_profile", { id: "t1", legalName: "ACME SAS", documentNumber: "900123456", updatedAt: T }],
+  ["tax_profile", { id: "t1", legalName: "ACME SAS", documentNumber: "900123456", personType: "juridica", updatedAt: T }],
+  ["calculation", { id: "desk-c1", kind: "intereses", resultLabel: "Intereses de mora", resultAmount: 184291,
+    inputs: { saldo: "5.000.000" }, ruleSetVersion: "redirazora", createdAt: "2026-03-02T15:00:00.000Z", updatedAt: T }],
+  ["calculation", { id: "desk-c2", kind: "extemporaneidad", resultLabel: "Sanción a pagar", resultAmount: 1_047_000,
+    ruleSetVersion: "redirazora", createdAt: "2026-03-03T15:00:00.000Z", updatedAt: T }],
+  ["finance_record", { id: "f1", kind: "loan", name: "Crédito del local", engineVersion: "1.4.0", createdAt: "2026-03-01T12:00:00.000Z", updatedAt: T }],
   ["supplier", { id: "s1", legalName: "Papelería Ana", documentNumber: "800", verificationDigit: "1", updatedAt: T }],
   ["organizer_item", { id: "cal-1", ownerId: "u-1", title: "ReteICA bimestral", type: "deadline", status: "pending",
     source: "tax_calendar", localDate: "2026-03-10", updatedAt: T }],
@@ -131,9 +136,23 @@ describe("records browser", () => {
     await expect.poll(() => pendientes()).toBe(2);
   });
 
+  it("shows each calculation's kind and rule-set version as stored, and filters by them", async () => {
+    await openSection(/^Cálculos e historial/);
+    const tool = page.getByLabel("Herramienta");
+    await expect.poll(() => tool.locator("option").allInnerTexts())
+      .toEqual(["Todos", "Cálculo · extemporaneidad", "Cálculo · intereses", "Finanzas · Crédito"]);
+    await tool.selectOption("Cálculo · intereses");
+    await expect.poll(() => filas().count()).toBe(1);
+    expect(await filas().first().locator("td").allInnerTexts())
+      .toEqual(["2026-03-02", "Cálculo · intereses", "Intereses de mora", "184.291", "", "saldo: 5.000.000", "redirazora"]);
+    await page.getByRole("button", { name: "Quitar filtros" }).click();
+    await expect.poll(() => filas().count()).toBe(3);
+  });
+
   it("refuses a tax document with dots and saves it without them", async () => {
     await openSection(/^Perfiles/);
     await expect.poll(() => page.getByLabel("Clase").count()).toBe(1);
+    expect(await filas().filter({ hasText: "ACME SAS" }).locator("td").nth(3).innerText()).toBe("juridica");
     await filas().filter({ hasText: "ACME SAS" }).click();
     await page.getByRole("complementary", { name: "Detalle" }).getByRole("button", { name: "Editar" }).click();
     const editor = page.getByRole("complementary", { name: "Perfil" });

@@ -20,6 +20,7 @@ import { todayLocal } from "../apps/desktop/ui/base/format";
 import type { RecordsModel, Registro } from "../apps/desktop/ui/base/records_model";
 import type { TaxHistoryRow } from "../apps/desktop/ui/base/replies";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
+import { openpyxlRead, type BookRead } from "./support/openpyxl";
 
 const ODD = "\uFFFE\uFFFF\u0001\uD800"; // characters XML 1.0 cannot hold
 
@@ -71,8 +72,15 @@ function model(today: string): RecordsModel {
       invoice("rara", { issueDate: "2026-06-02", issuerName: `Raro${ODD}`, total: 60 }, { note: `nota ${ODD}` }),
     ],
     proveedores: [record("supplier", { id: "s1", legalName: `Proveedor ${ODD}`, documentNumber: "800" })],
-    calculos: [],
-    perfiles: [],
+    calculos: [
+      record("calculation", { id: "desk-1", kind: "intereses", resultLabel: "Intereses de mora", resultAmount: 184_291,
+        inputs: { saldo: "5.000.000", dias: "45" }, ruleSetVersion: "redirazora", createdAt: "2026-03-01T15:04:05.123Z" }),
+      record("finance_record", { id: "f1", kind: "loan", name: "Crédito del local", engineVersion: "1.4.0", createdAt: "2026-02-01T10:00:00Z" }),
+    ],
+    perfiles: [
+      record("tax_profile", { id: "t1", legalName: "ACME SAS", documentNumber: "900123456", verificationDigit: "7", personType: "juridica" }),
+      record("workspace_profile", { id: "w1", displayName: "Casa", kind: "personal", role: "own" }),
+    ],
   };
 }
 
@@ -86,52 +94,7 @@ function historyRows(): TaxHistoryRow[] {
   return [saved, odd];
 }
 
-// Reads every workbook with openpyxl: the cached values, the formulas, each
-// sheet's autofilter and the workbook's defined names as written.
-const READER = String.raw`
-import json, sys, zipfile
-import openpyxl
-from openpyxl.packaging.workbook import WorkbookPackage
-from openpyxl.xml.functions import fromstring
-
-def cells(ws):
-    out = {}
-    for row in ws.iter_rows():
-        for c in row:
-            if c.value is not None:
-                out[c.coordinate] = c.value if isinstance(c.value, (int, float, str)) else str(c.value)
-    return out
-
-result = {}
-for path in sys.argv[1:]:
-    cached = openpyxl.load_workbook(path, data_only=True)
-    formulas = openpyxl.load_workbook(path, data_only=False)
-    with zipfile.ZipFile(path) as archive:
-        package = WorkbookPackage.from_tree(fromstring(archive.read("xl/workbook.xml")))
-        defined = package.definedNames.definedName if package.definedNames else []
-        names = [{"name": d.name, "local": d.localSheetId, "hidden": bool(d.hidden), "ref": d.attr_text} for d in defined]
-    result[path] = {
-        "names": names,
-        "sheets": [{
-            "name": ws.title,
-            "cached": cells(ws),
-            "formulas": [c for c, v in cells(formulas[ws.title]).items() if isinstance(v, str) and v.startswith("=")],
-            "filter": formulas[ws.title].auto_filter.ref,
-        } for ws in cached.worksheets],
-    }
-print(json.dumps(result))
-`;
-
-interface SheetRead { name: string; cached: Record<string, string | number>; formulas: string[]; filter: string | null }
-interface BookRead { names: { name: string; local: number | null; hidden: boolean; ref: string }[]; sheets: SheetRead[] }
-
 const run = promisify(execFile);
-
-// Debian's Python, where python3-openpyxl is installed (not whatever python3 comes first on PATH).
-async function openpyxlRead(files: string[]): Promise<Record<string, BookRead>> {
-  const { stdout } = await run("/usr/bin/python3", ["-c", READER, ...files], { encoding: "utf8", maxBuffer: 64 << 20 });
-  return JSON.parse(stdout) as Record<string, BookRead>;
-}
 
 // A profile of our own that recalculates every formula of an OOXML file on load.
 function libreProfile(dir: string): string {
@@ -286,6 +249,42 @@ describe("report workbooks in LibreOffice and openpyxl", () => {
     }
     expect(read[books.todo].sheets.find((s) => s.name === "Agenda")?.filter).toBe("A1:K8");
     expect(read[books.todo].sheets.find((s) => s.name === "Facturas")?.filter).toBe("A1:N16");
+  });
+
+  // Kinds, rule-set versions and person types as stored, in both readers.
+  it("writes the calculations and profiles as the records browser shows them", () => {
+    const cachedRows = (sheet: string) => {
+      const cells = read[books.todo].sheets.find((s) => s.name === sheet)?.cached ?? {};
+      const rows: (string | number)[][] = [];
+      for (const [ref, v] of Object.entries(cells)) {
+        const [r, c] = coordinate(ref);
+        (rows[r] ??= [])[c] = v;
+      }
+      return rows.map((row) => Array.from(row, (v) => v ?? ""));
+    };
+    expect(cachedRows("Cálculos")).toEqual([
+      ["Fecha", "Herramienta", "Nombre / resultado", "Valor", "Explicación", "Datos de entrada", "Versión de reglas"],
+      ["2026-03-01", "Cálculo · intereses", "Intereses de mora", 184291, "", "saldo: 5.000.000 · dias: 45", "redirazora"],
+      ["2026-02-01", "Finanzas · Crédito", "Crédito del local", "", "", "", "1.4.0"],
+    ]);
+    expect(cachedRows("Perfiles")).toEqual([
+      ["Perfil", "Clase", "Documento", "Persona", "Rol"],
+      ["ACME SAS", "Perfil tributario", "900123456-7", "juridica"],
+      ["Casa", "Perfil de trabajo", "", "personal", "own"],
+    ]);
+    expect(recalculated["todo/Cálculos"].map((r) => [r[1], r[6]]).slice(1)).toEqual([["Cálculo · intereses", "redirazora"], ["Finanzas · Crédito", "1.4.0"]]);
+    expect(recalculated["todo/Perfiles"][1][3]).toBe("juridica");
+  });
+
+  it("writes the calculation time as stored, in UTC, in both history sheets", () => {
+    const at = historyRows()[0].calculatedAt;
+    expect(at).toBe("2026-03-01T21:27:35.000Z");
+    expect(recalculated["historial/Historial"].slice(1).map((r) => r[1])).toEqual(["2026-03-01 21:27:35", "2026-03-01 21:27:35"]);
+    const datos = recalculated["historial/Datos usados"];
+    expect(datos.length).toBeGreaterThan(1);
+    expect(new Set(datos.slice(1).map((r) => r[1]))).toEqual(new Set(["2026-03-01 21:27:35"]));
+    const cached = read[books.historial].sheets.find((s) => s.name === "Datos usados")?.cached;
+    expect([cached?.A1, cached?.B1, cached?.B2]).toEqual(["Fecha de operación", "Fecha de cálculo", "2026-03-01 21:27:35"]);
   });
 
   it("opens records holding characters XML cannot hold, without them", () => {

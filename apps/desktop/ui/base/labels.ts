@@ -28,18 +28,6 @@ export const financeKindLabels: LabelTable = {
   savings_goal: "Meta de ahorro", rate_conversion: "Conversión de tasas", comparison: "Comparación",
 };
 
-// The desktop's calculation kinds, named as the tools that make them.
-export const calculationKindLabels: LabelTable = {
-  extemporaneidad: "Sanción por extemporaneidad", correccion: "Sanción por corrección", intereses: "Intereses de mora",
-  prestamo: "Préstamo y cuotas", tasas: "Conversión de tasas", ahorro: "Ahorro", meta_ahorro: "Meta de ahorro",
-  uvt: "UVT y conversiones",
-};
-
-// "redirazora" marks a calculation made on this computer.
-export const ruleSetVersionLabels: LabelTable = { redirazora: "ZUNDA en el computador" };
-
-export const personTypeLabels: LabelTable = { natural: "Natural", juridica: "Jurídica" };
-
 // The label of a code; a code with no label (or no code) is shown as its own text.
 export function labelOrCode(table: LabelTable, code: unknown): string {
   const text = textOf(code);

@@ -50,7 +50,7 @@ describe("columns", () => {
     });
     const end = reg("finance_record", { kind: "savings_goal", name: "Viaje", inputsJson: '{"a":1}', ruleSetVersion: "r1", resultAmount: 5 });
     expect(row("calculos", calc)).toEqual({
-      "Fecha": "2026-04-01", "Herramienta": "Cálculo · Préstamo y cuotas", "Nombre / resultado": "Cuota mensual",
+      "Fecha": "2026-04-01", "Herramienta": "Cálculo · prestamo", "Nombre / resultado": "Cuota mensual",
       "Valor": "1.250.000", "Explicación": "x", "Datos de entrada": "monto: 10.000.000 · meses: 12", "Versión de reglas": "e2",
     });
     expect(row("calculos", end)).toMatchObject({
@@ -71,7 +71,20 @@ describe("columns", () => {
     expect(row("perfiles", reg("workspace_profile", { displayName: "Casa", kind: "personal", role: "own" }))).toEqual({
       "Perfil": "Casa", "Clase": "Perfil de trabajo", "Documento": "", "Persona": "personal", "Rol": "own",
     });
-    expect(row("perfiles", reg("tax_profile", { legalName: "ACME SAS", personType: "juridica" })).Clase).toBe("Perfil tributario");
+    expect(row("perfiles", reg("tax_profile", { legalName: "ACME SAS", personType: "juridica" }))).toMatchObject({
+      "Clase": "Perfil tributario", "Persona": "juridica",
+    });
+  });
+
+  // Kinds, rule-set versions and person types are shown as stored: only the
+  // finance kinds have a label table.
+  it.each([
+    ["calculation", { kind: "intereses", ruleSetVersion: "redirazora" }, { "Herramienta": "Cálculo · intereses", "Versión de reglas": "redirazora" }],
+    ["calculation", { kind: "extemporaneidad" }, { "Herramienta": "Cálculo · extemporaneidad", "Versión de reglas": "" }],
+    ["finance_record", { kind: "loan", engineVersion: "1.4.0" }, { "Herramienta": "Finanzas · Crédito", "Versión de reglas": "1.4.0" }],
+    ["finance_record", { kind: "lease" }, { "Herramienta": "Finanzas · lease" }],
+  ] as const)("a %s of %j", (tipo, d, cells) => {
+    expect(row("calculos", reg(tipo, d))).toMatchObject(cells);
   });
 });
 

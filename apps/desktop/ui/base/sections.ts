@@ -5,9 +5,8 @@ import type { IconName } from "./icons";
 import { formatInteger } from "../rules";
 import { datePart, fieldValue, objectOrEmpty, textOf, type Loose } from "./format";
 import {
-  agendaDate, agendaStatusLabels, agendaTypeLabels, calculationKindLabels, financeKindLabels, invoiceOriginLabels,
-  personTypeLabels, ruleSetVersionLabels,
-  invoiceStatusLabels, labelOrCode, priorityLabels, senderLabel,
+  agendaDate, agendaStatusLabels, agendaTypeLabels, financeKindLabels, invoiceOriginLabels, invoiceStatusLabels,
+  labelOrCode, priorityLabels, senderLabel,
 } from "./labels";
 import type { SectionRecord, SectionId } from "./records_model";
 
@@ -96,18 +95,18 @@ export const sectionColumns: Readonly<Record<SectionId, readonly ColumnDef[]>> =
     col("Fecha", (r) => datePart(r.d.createdAt)),
     col("Herramienta", (r) => isFinance(r)
       ? `Finanzas · ${labelOrCode(financeKindLabels, r.d.kind)}`
-      : `Cálculo · ${labelOrCode(calculationKindLabels, r.d.kind)}`, { filtro: true }),
+      : `Cálculo · ${textOf(r.d.kind)}`, { filtro: true }),
     col("Nombre / resultado", (r) => textOf(isFinance(r) ? r.d.name : r.d.resultLabel)),
     col("Valor", (r) => (isFinance(r) ? "" : formatInteger(r.d.resultAmount)), { num: true }),
     col("Explicación", (r) => textOf(r.d.explanation)),
     col("Datos de entrada", (r) => (isFinance(r) ? textOf(r.d.inputsJson) : calculationInputs(r.d.inputs))),
-    col("Versión de reglas", (r) => labelOrCode(ruleSetVersionLabels, textOf(r.d.ruleSetVersion) || textOf(r.d.engineVersion))),
+    col("Versión de reglas", (r) => textOf(r.d.ruleSetVersion) || textOf(r.d.engineVersion)),
   ],
   perfiles: [
     col("Perfil", (r) => textOf(r.d.legalName) || textOf(r.d.displayName)),
     col("Clase", (r) => (r.tipo === "tax_profile" ? "Perfil tributario" : "Perfil de trabajo"), { filtro: true }),
     col("Documento", (r) => documentText(r.d)),
-    col("Persona", (r) => labelOrCode(personTypeLabels, textOf(r.d.personType) || textOf(r.d.kind))),
+    col("Persona", (r) => textOf(r.d.personType) || textOf(r.d.kind)),
     col("Rol", (r) => textOf(r.d.role)),
   ],
 };

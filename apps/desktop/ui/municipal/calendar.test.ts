@@ -36,8 +36,18 @@ describe("calendar data", () => {
       regla: "Escalonado por último dígito del NIT; la fecha exacta por dígito no se extrajo.",
       fuente: { titulo: "Resolución 202550100057 de 2025 — Calendario tributario 2026 de Medellín" },
     });
+    expect(row("cal-63001-0").fuente).toEqual({
+      titulo: "Armenia fija calendario ICA 2026 (nota oficial); Res. 817/2025 modificada por Res. 0303, 0343 (9-mar-2026) y 1138 (17-abr-2026)",
+    });
     expect(row("cal-47001-68").regla).toContain("2026-09-30 (sem. 1) y 2027-03-31 (sem. 2)");
     for (const id of ["cal-63001-1", "cal-25126-16", "cal-54001-18"]) expect(row(id).regla).toBe("La fecha no se pudo leer del documento");
+  });
+
+  // A summary whose document nobody has named claims no title of its own.
+  it("names no source it was not given", () => {
+    const unidentified = calendarioIca.filter((f) => f.fuente.titulo === "Fuente por identificar");
+    expect(count(unidentified.map((f) => f.municipio))).toEqual({ Barranquilla: 1, "Cajicá": 1, "Cartagena de Indias": 1, Manizales: 5, Neiva: 9 });
+    expect(calendarioIca.filter((f) => /resumen del sitio/.test(f.fuente.titulo))).toEqual([]);
   });
 
   it("lists 17 municipalities, all in the knowledge base", () => {

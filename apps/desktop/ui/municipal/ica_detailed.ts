@@ -1,22 +1,21 @@
 // The four rule sets written by hand from each city's own norms: Bogotá D.C.,
 // Medellín, Santiago de Cali and Yumbo. All are still pending review, so none
 // carries a rate or a minimum base. A finding says what is known of its source;
-// where nothing is, it reads as pending. A source links only to its own document;
-// its title is left empty until someone has read it.
+// where nothing is, it reads as pending. A source links only to its own document
+// (a city's home page is not one); its title is left empty until someone has read it.
 import type { IcaFinding, IcaMunicipality, IcaResearchSource } from "./ica_types";
 import { ICA_DATA_VERSION } from "./ica_types";
 
 const BOGOTA_REGIME = "https://www.alcaldiabogota.gov.co/sisjur/";
 const BOGOTA_TREASURY = "https://www.haciendabogota.gov.co/";
 const MEDELLIN = "https://www.medellin.gov.co/";
-const CALI = "https://www.cali.gov.co/";
 
 export const detailedSources: readonly IcaResearchSource[] = [
   { id: "ica-bog-ac-65-2002", referencia: "Acuerdo 65 de 2002", titulo: "", autoridad: "Concejo de Bogotá D.C.", url: BOGOTA_REGIME },
   { id: "ica-bog-dec-639-2025", referencia: "Decreto 639 de 2025", titulo: "", autoridad: "Alcaldía Mayor de Bogotá D.C.", url: BOGOTA_REGIME },
   { id: "ica-bog-res-sdh-265-2021", referencia: "Resolución SDH 265 de 2021", titulo: "", autoridad: "Secretaría Distrital de Hacienda de Bogotá", url: BOGOTA_TREASURY },
-  { id: "ica-cal-ac-493-2020", referencia: "Acuerdo 0493 de 2020 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali", url: CALI },
-  { id: "ica-cal-ac-321-2011", referencia: "Acuerdo 0321 de 2011 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali", url: CALI },
+  { id: "ica-cal-ac-493-2020", referencia: "Acuerdo 0493 de 2020 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali" },
+  { id: "ica-cal-ac-321-2011", referencia: "Acuerdo 0321 de 2011 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali" },
   { id: "ica-yum-ac-031-2024", referencia: "Acuerdo 031 de 2024 (Yumbo)", titulo: "", autoridad: "Concejo Municipal de Yumbo" },
   { id: "ica-med-ac-093-2023", referencia: "Acuerdo 093 de 2023 (Medellín)", titulo: "", autoridad: "Concejo de Medellín", url: MEDELLIN },
   { id: "ica-med-res-202550100042-2025", referencia: "Resolución 202550100042 de 2025 (Medellín)", titulo: "", autoridad: "Secretaría de Hacienda de Medellín", url: MEDELLIN },
@@ -24,7 +23,7 @@ export const detailedSources: readonly IcaResearchSource[] = [
   { id: "ica-bog-sdh-concepto-2025", referencia: "Concepto SDH del 2025-06-10", titulo: "", autoridad: "Subdirección Jurídico Tributaria SDH (copia no oficial)" },
   { id: "ica-med-res-202550100057-2025", referencia: "Resolución 202550100057 de 2025 (Medellín)", titulo: "", autoridad: "Secretaría de Hacienda de Medellín", url: MEDELLIN },
   { id: "ica-cal-ac-643-2026", referencia: "Acuerdo 0643 de 2026 (Cali)", titulo: "", autoridad: "Concejo de Santiago de Cali (vía fuente no oficial)" },
-  { id: "ica-cal-dec-716-2019", referencia: "Decreto 4112.010.20.0716 de 2019 (Cali)", titulo: "", autoridad: "Alcaldía de Santiago de Cali", url: CALI },
+  { id: "ica-cal-dec-716-2019", referencia: "Decreto 4112.010.20.0716 de 2019 (Cali)", titulo: "", autoridad: "Alcaldía de Santiago de Cali" },
 ];
 
 function resumen(dato: string, valor: string, fuente: string): IcaFinding {

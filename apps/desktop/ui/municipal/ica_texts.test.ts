@@ -63,9 +63,8 @@ const RESEARCH_NOTE = /no se pudo|se cortó|búsqueda|se obtuvo|no se localizó|
 
 // The detailed sources whose links stand: each goes to the site that publishes the document it names.
 const WITH_LINK = [
-  "ica-bog-ac-65-2002", "ica-bog-dec-639-2025", "ica-bog-res-sdh-265-2021", "ica-cal-ac-493-2020", "ica-cal-ac-321-2011",
+  "ica-bog-ac-65-2002", "ica-bog-dec-639-2025", "ica-bog-res-sdh-265-2021",
   "ica-med-ac-093-2023", "ica-med-res-202550100042-2025", "ica-bog-sdh-pagina-ica", "ica-med-res-202550100057-2025",
-  "ica-cal-dec-716-2019",
 ];
 
 const owner = new Map(municipiosIca.flatMap((m) => m.ruleSets[0].fuentes.map((id) => [id, m.daneCode] as const)));

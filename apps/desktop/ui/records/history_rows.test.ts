@@ -8,7 +8,8 @@ import { ejecutarReteIca } from "../municipal/ica_run";
 import { ejecutarRetefuente } from "../withholding/run";
 import { crearSeleccion } from "../withholding/retefuente_concepts";
 
-// Calculation times are written on the user's clock: these tests run on Bogotá's.
+// Calculation times are written as stored, in UTC, whatever the computer's
+// clock: these tests run on Bogotá's.
 beforeAll(() => { vi.stubEnv("TZ", "America/Bogota"); });
 afterAll(() => { vi.unstubAllEnvs(); });
 
@@ -45,7 +46,7 @@ describe("history export rows", () => {
     const [cells] = historyExportRows([row]);
     expect(cells).toHaveLength(19);
     expect(cells.slice(0, 14)).toEqual([
-      "2026-03-01", "2026-03-01 10:04:05", "ReteICA", "Bogotá D.C. · compras", "Mi empresa", "Proveedor SAS", "900.1",
+      "2026-03-01", "2026-03-01 15:04:05", "ReteICA", "Bogotá D.C. · compras", "Mi empresa", "Proveedor SAS", "900.1",
       null, "", null, "Pendiente de revisión", "Bloqueado: sin importe", "RETEICA_11001", "2026.10.0-pendiente",
     ]);
     expect(cells[14]).toBe("2002-07-01");
@@ -63,7 +64,7 @@ describe("history export rows", () => {
       profileName: null, supplierName: null, supplierDocument: null, note: null, ruleset: null, rulesetVersion: null, snapshotJson: "{no",
     };
     const [cells] = historyExportRows([other]);
-    expect(cells.slice(0, 13)).toEqual(["", "2026-03-01 10:04:05", "ReteFuente", "Bogotá D.C. · compras", "", "", "", 1001, "2,5 %", 25, "Pendiente de revisión", "Calculado", ""]);
+    expect(cells.slice(0, 13)).toEqual(["", "2026-03-01 15:04:05", "ReteFuente", "Bogotá D.C. · compras", "", "", "", 1001, "2,5 %", 25, "Pendiente de revisión", "Calculado", ""]);
     expect(cells.slice(14)).toEqual(["", "", "", "Snapshot ilegible", ""]);
     expect(readHistorySnapshot(other)).toBeUndefined();
     expect(readHistorySnapshot({ snapshotJson: '{"tributo":"reteica","estado":"PENDING_REVIEW","concepto":"x"}' })).toMatchObject({ snapshotVersion: 1, desglose: [], respuestas: [] });
@@ -102,11 +103,11 @@ describe("grounds of a saved income-tax row", () => {
 
 describe("calculation time", () => {
   it.each([
-    ["2026-12-15T21:27:35.123Z", "2026-12-15 16:27:35"],
-    ["2026-12-16T02:10:00Z", "2026-12-15 21:10:00"],
-    ["2026-12-16T02:10:00+00:00", "2026-12-15 21:10:00"],
+    ["2026-03-01T15:04:05.123Z", "2026-03-01 15:04:05"],
+    ["2026-12-16T02:10:00Z", "2026-12-16 02:10:00"],
+    ["2026-12-16T02:10:00+00:00", "2026-12-16 02:10:00"],
     ["no es fecha T", "no es fecha  "],
-  ])("writes %s as the local %s", (calculatedAt, text) => {
+  ])("writes %s as %s", (calculatedAt, text) => {
     expect(calculationDateText(calculatedAt)).toBe(text);
   });
 });

@@ -3,7 +3,7 @@
 // not read leaves its columns empty and says so; nothing is recalculated.
 import { isPlainObject, type TaxSnapshot } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
-import { isoTimeMs, textOf, todayLocal } from "../base/format";
+import { textOf } from "../base/format";
 import { referenciaFuente } from "../sources/source_register";
 import { readHistorySnapshot } from "../withholding/history";
 import { datosUsadosTexto, etiquetaEstado, etiquetaTributo, formatoTarifa } from "../withholding/display_texts";
@@ -26,14 +26,13 @@ export function pesosEnteros(minor: number | null | undefined): number | null {
   return Number(shifted % 100n < 0n ? q - 1n : q);
 }
 
-const pad2 = (n: number): string => String(n).padStart(2, "0");
-
-/** The calculation's stored instant as the user's own clock showed it: YYYY-MM-DD HH:MM:SS. */
+/**
+ * The calculation's stored instant as it is stored, in UTC: its first 19
+ * characters with the "T" as a space, so 2026-03-01T15:04:05.123Z is
+ * "2026-03-01 15:04:05" on any computer.
+ */
 export function calculationDateText(calculatedAt: string): string {
-  const ms = isoTimeMs(calculatedAt);
-  if (ms === null) return calculatedAt.slice(0, 19).replace("T", " ");
-  const d = new Date(ms);
-  return `${todayLocal(d)} ${pad2(d.getHours())}:${pad2(d.getMinutes())}:${pad2(d.getSeconds())}`;
+  return calculatedAt.slice(0, 19).replace("T", " ");
 }
 
 function blockAndWarnings(s: TaxSnapshot): string {

@@ -21,6 +21,7 @@ describe("history_workbook_sheets", () => {
   let historial: SheetSpec;
   let datos: SheetSpec;
   beforeAll(() => {
+    // On Bogotá's clock the stored UTC time is still written as it is.
     vi.stubEnv("TZ", "America/Bogota");
     [historial, datos] = historyWorkbookSheets([saved, unreadable]);
   });
@@ -43,7 +44,7 @@ describe("history_workbook_sheets", () => {
     const first = (datos.filas[1] as CellObject[]).map((c) => c.v);
     const a = snapshot.respuestas[0];
     expect(first).toEqual([
-      saved.operationDate ?? "", "2026-03-01 10:04:05", "ReteICA", saved.concept,
+      saved.operationDate ?? "", "2026-03-01 15:04:05", "ReteICA", saved.concept,
       a.etiqueta, a.valorLegible, a.fuente,
     ].map((v) => v ?? ""));
   });

@@ -55,6 +55,19 @@ export function etiquetaEstado(estado: string): string {
   return labelOrCode(stateLabels, estado);
 }
 
+/**
+ * The rate in the texts of a payment abroad (its grounds, its breakdown and the
+ * declared rate's answer): a whole percentage as it is, any other with exactly two
+ * decimals, so 0.2 is "20 %" and 0.125 "12,50 %". Stored snapshots hold these
+ * texts, which is why they do not share the screens' shorter form below.
+ */
+export function formatoPorcentaje(tarifa: number): string {
+  // 0.07 * 100 is 7.000000000000001; rounded to 8 decimals it is the whole 7.
+  const porCien = Math.round(tarifa * 100 * 1e8) / 1e8;
+  const texto = Number.isInteger(porCien) ? String(porCien) : porCien.toFixed(2);
+  return `${texto.replace(".", ",")} %`;
+}
+
 /** 0.025 is "2,5 %", 0.11 "11 %", 0 "0 %"; no rate is the empty text. */
 export function formatoTarifa(tarifa: number | null | undefined): string {
   if (tarifa === null || tarifa === undefined || !Number.isFinite(tarifa)) return "";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { moneyFromPesos, readTaxSnapshot } from "../rules";
 import { calcularPagoExterior, snapshotPagoExterior, type ExteriorInput } from "./exterior";
-import { formatoTarifa } from "./display_texts";
+import { formatoPorcentaje, formatoTarifa } from "./display_texts";
 import { convenioInvocable, treatyCountries } from "./exterior_rules";
 
 const withoutTreaty = (extra: Partial<ExteriorInput> = {}): ExteriorInput => ({
@@ -92,9 +92,12 @@ describe("treaties", () => {
     expect(r.origenTarifa).toBe("declarada_por_usuario");
   });
 
-  it("writes a declared rate with its article in the breakdown", () => {
-    const r = calcularPagoExterior(withTreaty({ tarifaConvenio: 0.07 }));
-    expect(r.desglose[2].detalle).toBe("7 % · declarada por ti (art. 12 — tarifa declarada por el usuario)");
+  it.each([
+    [0.07, "7 % · declarada por ti (art. 12 — tarifa declarada por el usuario)"],
+    [0.125, "12,50 % · declarada por ti (art. 12 — tarifa declarada por el usuario)"],
+  ])("writes a declared rate of %d with its article in the breakdown", (tarifaConvenio, detalle) => {
+    const r = calcularPagoExterior(withTreaty({ tarifaConvenio }));
+    expect(r.desglose[2].detalle).toBe(detalle);
     expect(r.concepto).toBe("Pago a España · CDI vigente");
   });
 
@@ -128,8 +131,14 @@ describe("treaties", () => {
 });
 
 describe("percent text", () => {
-  it.each([[0.2, "20 %"], [0.125, "12,5 %"], [0.07, "7 %"], [0.33, "33 %"], [1, "100 %"]])("%d gives %s", (t, text) => {
-    expect(formatoTarifa(t)).toBe(text);
+  // The texts of a payment abroad keep two decimals; the screens' rate drops
+  // trailing zeros. 0.07 * 100 is not exactly 7 in floating point.
+  it.each([
+    [0.2, "20 %", "20 %"], [0.125, "12,50 %", "12,5 %"], [0.07, "7 %", "7 %"], [0.33, "33 %", "33 %"],
+    [1, "100 %", "100 %"], [0, "0 %", "0 %"], [0.025, "2,50 %", "2,5 %"], [0.12345, "12,35 %", "12,35 %"],
+  ])("%d gives %s in a payment's texts and %s on a screen", (t, porcentaje, tarifa) => {
+    expect(formatoPorcentaje(t)).toBe(porcentaje);
+    expect(formatoTarifa(t)).toBe(tarifa);
   });
 });
 
@@ -169,6 +178,9 @@ describe("snapshot of a payment abroad", () => {
     const s = snapshotPagoExterior(entrada, calcularPagoExterior(entrada), "2026-08-20T15:04:05.123Z", "user");
     expect(s.regla).toMatchObject({ ruleId: "convenio_tarifa_declarada", ruleRef: "art. 12", ruleLabel: "Convenio — España", vigenteDesde: "2008-10-23" });
     expect(s.respuestas.find((r) => r.id === "tarifaConvenio")).toMatchObject({ valor: "0.07", valorLegible: "7 %" });
+    const halfRate = withTreaty({ tarifaConvenio: 0.125, articuloConvenio: "art. 12" });
+    expect(snapshotPagoExterior(halfRate, calcularPagoExterior(halfRate), "2026-08-20T15:04:05.123Z", "user")
+      .respuestas.find((r) => r.id === "tarifaConvenio")).toMatchObject({ valor: "0.125", valorLegible: "12,50 %" });
     expect(s.exterior).toMatchObject({ tratamiento: "con_convenio", origenTarifa: "declarada_por_usuario", paisCode: "ES", articuloConvenio: "art. 12" });
     expect(s.exterior?.jurisdiccionNoCooperante).toBeUndefined();
   });

@@ -2,7 +2,7 @@
 // payment concept, or a treaty rate the user declares with its article. ZUNDA
 // never proposes a treaty rate; it checks that the treaty can be invoked and was
 // in force on the payment date, and records the declared rate as unverified.
-import { formatoTarifa } from "./display_texts";
+import { formatoPorcentaje } from "./display_texts";
 import {
   parseDate, SNAPSHOT_VERSION,
   type AnswerEntry, type Blocker, type BreakdownLine, type ExteriorInfo, type Money, type OperationDateSource,
@@ -71,7 +71,7 @@ interface Calculation {
 
 export function retencionExterior(fechaOperacion: string, base: Money, c: Calculation): ExteriorResult {
   const valor = withheldAmount(base, c.tarifa);
-  const percent = formatoTarifa(c.tarifa);
+  const percent = formatoPorcentaje(c.tarifa);
   return {
     estado: "PRODUCTIVE_VERIFIED",
     fechaOperacion,
@@ -143,7 +143,7 @@ function calculateWithoutTreaty(entrada: ExteriorInput, fecha: string): Exterior
     tarifa: category.tarifa,
     origenTarifa: "zunda_art408",
     concepto: category.label,
-    fundamentoTexto: `${category.inciso ?? "Art. 408 E.T."} — tarifa ${formatoTarifa(category.tarifa)}`,
+    fundamentoTexto: `${category.inciso ?? "Art. 408 E.T."} — tarifa ${formatoPorcentaje(category.tarifa)}`,
     fundamentos: category.fuentes,
     advertencias: [],
   });
@@ -288,7 +288,7 @@ export function snapshotPagoExterior(
   if (entrada.tarifaConvenio !== undefined) {
     respuestas.push({
       id: "tarifaConvenio", etiqueta: "Tarifa del convenio (declarada por el usuario)",
-      valor: String(entrada.tarifaConvenio), valorLegible: formatoTarifa(entrada.tarifaConvenio), fuente: "user",
+      valor: String(entrada.tarifaConvenio), valorLegible: formatoPorcentaje(entrada.tarifaConvenio), fuente: "user",
     });
   }
   if (articulo !== "") {

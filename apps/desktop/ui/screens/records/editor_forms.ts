@@ -5,7 +5,7 @@
 import { fieldValue, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
 import { labelOptions, type Option } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
-import { agendaDate, agendaTypeLabels, personTypeLabels, priorityLabels } from "../../base/labels";
+import { agendaDate, agendaTypeLabels, priorityLabels } from "../../base/labels";
 import { isCollectedRecord, isDeskRecord, pushFor, stampAfter, tombstone } from "../../base/payloads";
 import type { SectionRecord, SectionId } from "../../base/records_model";
 
@@ -16,7 +16,7 @@ export const agendaTypeOptions = labelOptions(agendaTypeLabels);
 export const priorityOptions = labelOptions(priorityLabels);
 export const roleOptions = labelOptions({ own: "Propio", client: "Cliente", personal: "Personal" });
 export const kindOptions = labelOptions({ organization: "Organización", personal: "Personal" });
-export const personTypeOptions = labelOptions(personTypeLabels);
+export const personTypeOptions = labelOptions({ natural: "Natural", juridica: "Jurídica" });
 export const vatOptions = labelOptions({
   responsable: "Responsable de IVA", no_responsable: "No responsable de IVA", no_aplica: "No aplica", unknown: "Sin definir",
 });

@@ -35,6 +35,7 @@ describe("history filters", () => {
 });
 
 describe("history CSV", () => {
+  // On Bogotá's clock the stored UTC time is still written as it is.
   beforeAll(() => { vi.stubEnv("TZ", "America/Bogota"); });
   afterAll(() => { vi.unstubAllEnvs(); });
 
@@ -44,7 +45,7 @@ describe("history CSV", () => {
     const filas = csv.slice(1).split("\r\n");
     expect(filas).toHaveLength(4);
     expect(filas[3]).toBe("");
-    expect(filas[1]).toContain(';2026-03-01 10:04:05;ReteFuente;Servicios;;Panadería Sol;900123;1234568;4 %;49383;Verificado;Calculado;RF;1;');
+    expect(filas[1]).toContain(';2026-03-01 15:04:05;ReteFuente;Servicios;;Panadería Sol;900123;1234568;4 %;49383;Verificado;Calculado;RF;1;');
     expect(filas[1].endsWith(';"factura 12; pagada"')).toBe(true);
     expect(filas[2]).toContain(';"dijo ""sí""";');
     expect(filas[2].endsWith(";uno, dos")).toBe(true);
