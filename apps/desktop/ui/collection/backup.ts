@@ -53,6 +53,14 @@ export const BACKUP_MESSAGES = {
 
 export const VERIFICATION_FAILED = "La verificación del respaldo falló; no se usó.";
 
+// What the backup encrypts, written as JSON with its keys in this order.
+export interface BackupContent {
+  v: 1;
+  creado: string;
+  activa: string;
+  claves: { nombre: string; privB64: string }[];
+}
+
 export interface RestoredBackup {
   claves: CollectionKey[];
   activaHuella: string;
@@ -101,7 +109,7 @@ export function writeBackup(
   if (password.normalize("NFKC").length < MIN_PASSWORD) {
     throw new ErrorRespaldo("contrasena-corta", BACKUP_MESSAGES.contrasenaCorta);
   }
-  const content = {
+  const content: BackupContent = {
     v: 1,
     creado: created,
     activa: active,
