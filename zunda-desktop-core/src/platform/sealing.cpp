@@ -19,7 +19,6 @@ namespace zunda::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using Key = SealingKeys::Key;
 
 constexpr std::size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
@@ -59,7 +58,7 @@ Places places_for(const fs::path& data_folder) {
 }
 
 // Reads a key file; missing tells a file that is not there from other failures.
-Status read_key(const fs::path& file, Key& key, bool& missing) {
+Status read_key(const fs::path& file, SealingKeys::Key& key, bool& missing) {
   Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   missing = fd.get() < 0 && errno == ENOENT;
   if (fd.get() < 0) return fail(system_text());
@@ -85,7 +84,7 @@ Status read_key(const fs::path& file, Key& key, bool& missing) {
 // Writes key to a private temporary file, syncs it and links it into place,
 // so the key file is either whole or absent. When another process linked
 // first, its file stays: the caller reads back whichever won.
-Status write_key_file(const fs::path& folder, const Key& key) {
+Status write_key_file(const fs::path& folder, const SealingKeys::Key& key) {
   if (Status made = create_parent_folders(folder / kSealingKeyFile); !made) return made;
   const std::string name = std::string(".") + kSealingKeyFile + "." + random_hex(8);
   const fs::path temp = folder / name;
@@ -106,10 +105,10 @@ Status write_key_file(const fs::path& folder, const Key& key) {
 // Moves the key file found at the old place into the private folder: written
 // there whole and synced, read back, and only then removed from the old place.
 // When any step fails the old file stays, and is used where it is.
-void move_old_key(const Places& places, const Key& old_key) {
+void move_old_key(const Places& places, const SealingKeys::Key& old_key) {
   if (!places.private_folder) return;
   if (!write_key_file(*places.private_folder, old_key)) return;
-  Key moved{};
+  SealingKeys::Key moved{};
   bool missing = false;
   const bool same = read_key(*places.private_folder / kSealingKeyFile, moved, missing) &&
                     sodium_memcmp(moved.data(), old_key.data(), kSealingKeyBytes) == 0;
@@ -121,7 +120,7 @@ void move_old_key(const Places& places, const Key& old_key) {
 // The key files' keys, the private folder's first; an old one found beside the
 // data is moved first. With create, a missing key is made in the private folder.
 Status file_keys(const Places& places, bool create, SealingKeys& keys) {
-  Key key{};
+  SealingKeys::Key key{};
   bool missing = true;
   Status private_read = fail("no se conoce la carpeta privada de datos del usuario");
   if (places.private_folder) {
@@ -141,7 +140,7 @@ Status file_keys(const Places& places, bool create, SealingKeys& keys) {
   if (!create && missing) return fail("no hay clave de sellado");
   if (!create || !missing || !places.private_folder) return private_read;
 
-  Key fresh{};
+  SealingKeys::Key fresh{};
   random_bytes(fresh);
   Status made = write_key_file(*places.private_folder, fresh);
   sodium_memzero(fresh.data(), fresh.size());
@@ -160,7 +159,7 @@ Status sealing_key(const Places& places, SealingKeys& key) {
       return ok_status();
     }
     if (kept) {
-      Key fresh{};
+      SealingKeys::Key fresh{};
       random_bytes(fresh);
       const bool stored = keyring_keep_sealing_key(places.identifier, fresh).ok();
       if (stored) key.add() = fresh;

@@ -233,8 +233,7 @@ TEST(FileNames, FillsTheTemplate) {
 }
 
 TEST(LanInterfaces, KeepsOnlyPrivateIpv4InOrder) {
-  using A = platform::Ipv4Address;
-  const std::vector<A> all = {
+  const std::vector<platform::Ipv4Address> all = {
       {"lo", {127, 0, 0, 1}},       {"wlan0", {192, 168, 1, 20}}, {"eth0", {8, 8, 8, 8}},
       {"eth0", {10, 0, 0, 5}},      {"eth0", {10, 255, 0, 1}},    {"ll", {169, 254, 3, 4}},
       {"a", {172, 15, 0, 1}},       {"b", {172, 16, 0, 1}},       {"c", {172, 31, 255, 254}},

@@ -47,6 +47,8 @@ export interface ScreenEntry {
   subtitle: (ctx: ScreenContext) => string;
   icon: IconName;
   pestana?: string; // the sub-tab the rail opens the screen on
+  // Screens naming the same body share it: it lives while either shows.
+  sharedBody?: string;
   count?: (ctx: ScreenContext) => number | undefined;
   render: (ctx: ScreenContext) => VNode | null;
 }

@@ -16,8 +16,6 @@ const PASSWORD = "caballo-bateria-grapa";
 const WHEN = "2026-04-01T12:00:00.000Z";
 const KEYS = [newCollectionKey("Uno"), newCollectionKey("Dos"), newCollectionKey("")];
 
-const failure = caught;
-
 const reason = (run: () => unknown): [BackupReason, string] => {
   const e = caughtAs(run, ErrorRespaldo);
   return [e.motivo, e.message];
@@ -88,6 +86,12 @@ describe("write and read", () => {
     expect(reason(run)).toEqual([motivo, message]);
   });
 
+  // What the reader refuses, the writer never writes.
+  it.each([9, 17, 20, 16.5])("the writer refuses a derivation cost of logN %d", (logN) => {
+    expect(reason(() => writeBackup(KEYS, KEYS[0].huella, PASSWORD, WHEN, logN))).toEqual(["formato",
+      "No se escribió el respaldo: su costo de derivación (logN) debe ser un entero de 10 a 16."]);
+  });
+
   it("accepts 12 characters and opens with the password in another normalisation", async () => {
     expect(readBackup(fastBackup(KEYS, "a".repeat(12)), "a".repeat(12)).claves).toHaveLength(3);
     const composed = "contraseña-ñandú";
@@ -98,7 +102,7 @@ describe("write and read", () => {
 
   it("passes on the code error of a key whose code does not read", async () => {
     const bad = { ...KEYS[0], codigo: "basura" };
-    expect(failure(() => writeBackup([bad], bad.huella, PASSWORD, WHEN, FAST)).name).toBe("ErrorPaquete");
+    expect(caught(() => writeBackup([bad], bad.huella, PASSWORD, WHEN, FAST)).name).toBe("ErrorPaquete");
   });
 });
 
@@ -196,6 +200,12 @@ describe("backup of the store and restore, at the written cost", { timeout: 120_
     expect(await restoreBackup(fresh, text, PASSWORD, sealer)).toEqual({ agregadas: 2, activaCambio: true });
     expect(await loadActiveKey(fresh, sealer)).toEqual(active);
     expect(await listEarlierKeys(fresh, sealer)).toEqual([first]);
+  });
+
+  it.each([10, 16])("reads back a backup written at logN %i, a bound of the reader", (logN) => {
+    const text = writeBackup(KEYS, KEYS[0].huella, PASSWORD, WHEN, logN);
+    expect(base64urlToBytes(text.slice(BACKUP_PREFIX.length))?.[1]).toBe(logN);
+    expect(readBackup(text, PASSWORD).claves).toHaveLength(3);
   });
 
   it("refuses to back up an empty store, and a store of 51 keys", async () => {

@@ -25,12 +25,7 @@ export const MIN_PASSWORD = 12;
 export const MAX_BACKUP_KEYS = 50;
 export const MIN_RECORD = 60;
 export const MAX_SCRYPT_MEMORY = 2 ** 31;
-// The reader derives nothing costlier than what this program writes (64 MiB and
-// about a second): the derivation holds the page's thread, and a crafted header
-// could otherwise ask for up to 2 GiB.
-export const MAX_READ_LOG_N = DEFAULT_LOG_N;
-export const MAX_READ_R = BACKUP_R;
-export const MAX_READ_P = BACKUP_P;
+export const MIN_LOG_N = 10;
 const HEADER = 4;
 const SALT = 16;
 const NONCE = 24;
@@ -53,14 +48,33 @@ export const BACKUP_MESSAGES = {
   contenido: "El contenido del respaldo no es válido.",
   claveInvalida: "Una de las claves del respaldo no es válida.",
   sinActiva: "El respaldo no indica una clave activa válida.",
+  costo: `No se escribió el respaldo: su costo de derivación (logN) debe ser un entero de ${MIN_LOG_N} a ${DEFAULT_LOG_N}.`,
 } as const;
 
 export const VERIFICATION_FAILED = "La verificación del respaldo falló; no se usó.";
+
+// What the backup encrypts, written as JSON with its keys in this order.
+export interface BackupContent {
+  v: 1;
+  creado: string;
+  activa: string;
+  claves: { nombre: string; privB64: string }[];
+}
 
 export interface RestoredBackup {
   claves: CollectionKey[];
   activaHuella: string;
   creado: string;
+}
+
+// The reader derives nothing costlier than what this program writes (64 MiB and
+// about a second): the derivation holds the page's thread, and a crafted header
+// could otherwise ask for up to 2 GiB. The writer keeps to the same bounds, so
+// every backup it writes reads back.
+function parametersReadable(logN: number, r: number, p: number): boolean {
+  return Number.isInteger(logN) && logN >= MIN_LOG_N && logN <= DEFAULT_LOG_N
+    && Number.isInteger(r) && r >= 1 && r <= BACKUP_R
+    && Number.isInteger(p) && p >= 1 && p <= BACKUP_P;
 }
 
 // Both sides normalise, so a password typed in another Unicode form still opens.
@@ -95,7 +109,7 @@ export function writeBackup(
   if (password.normalize("NFKC").length < MIN_PASSWORD) {
     throw new ErrorRespaldo("contrasena-corta", BACKUP_MESSAGES.contrasenaCorta);
   }
-  const content = {
+  const content: BackupContent = {
     v: 1,
     creado: created,
     activa: active,
@@ -109,11 +123,12 @@ export function writeBackup(
 
 // The backup text of any content bytes, with a fresh salt and nonce.
 export function encryptBackup(plaintext: Uint8Array, password: string, logN: number = DEFAULT_LOG_N): string {
+  if (!parametersReadable(logN, BACKUP_R, BACKUP_P)) throw new ErrorRespaldo("formato", BACKUP_MESSAGES.costo);
   const header = Uint8Array.of(BACKUP_VERSION, logN, BACKUP_R, BACKUP_P);
   const salt = randomBytes(SALT);
   const nonce = randomBytes(NONCE);
   const key = deriveKey(password, salt, logN, BACKUP_R, BACKUP_P);
-  if (key === null) throw new Error(BACKUP_MESSAGES.parametros);
+  if (key === null) throw new ErrorRespaldo("formato", BACKUP_MESSAGES.costo);
   const ciphertext = xchacha20poly1305(key, nonce, associatedData(header, salt)).encrypt(plaintext);
   key.fill(0);
   return BACKUP_PREFIX + bytesToBase64url(concat(header, salt, nonce, ciphertext));
@@ -131,8 +146,7 @@ function backupRecord(text: string): Uint8Array {
 function openedContent(record: Uint8Array, password: string): unknown {
   const [version, logN, r, p] = record;
   if (version !== BACKUP_VERSION) throw new ErrorRespaldo("version", BACKUP_MESSAGES.version);
-  if (logN < 10 || logN > 20 || r < 1 || r > 16 || p < 1 || p > 4
-    || logN > MAX_READ_LOG_N || r > MAX_READ_R || p > MAX_READ_P) {
+  if (!parametersReadable(logN, r, p)) {
     throw new ErrorRespaldo("formato", BACKUP_MESSAGES.parametros);
   }
   const header = record.subarray(0, HEADER);

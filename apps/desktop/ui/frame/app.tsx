@@ -12,7 +12,7 @@ import { buildRecordsModel, countCollected, duenio } from "../base/records_model
 import type { ScreenContext } from "../base/screen_table";
 import { NoticeBox, useNotice } from "./notice";
 import { Rail } from "./rail";
-import { screenSubtitle, screenTitle } from "./screens";
+import { bodyKey, screenSubtitle, screenTitle } from "./screens";
 import { SheetBody } from "./sheet_body";
 import { useDataState } from "./use_data_state";
 import { useLinkState } from "./use_link_state";
@@ -70,7 +70,7 @@ export function App(): VNode {
           <h1>{screenTitle(screen)}</h1>
           <p>{screenSubtitle(screen, ctx)}</p>
         </header>
-        <div class="hoja-cuerpo" key={screen}>
+        <div class="hoja-cuerpo" key={bodyKey(screen)}>
           <SheetBody screen={screen} ctx={ctx} />
         </div>
       </main>

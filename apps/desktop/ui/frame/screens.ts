@@ -22,3 +22,8 @@ export function screenTitle(screen: string): string {
 export function screenSubtitle(screen: string, ctx: ScreenContext): string {
   return screenOf(screen)?.subtitle(ctx) ?? "";
 }
+
+// The key of the sheet's body: a new key builds the body anew.
+export function bodyKey(screen: string): string {
+  return screenOf(screen)?.sharedBody ?? screen;
+}

@@ -1,6 +1,6 @@
 // The body of the sheet for a screen id, from the screen table. The sheet
 // rebuilds the body on every change of screen, so a screen's own inputs are
-// lost when the user leaves it.
+// lost when the user leaves it; screens that share a body keep it between them.
 import type { VNode } from "preact";
 import type { ScreenContext } from "../base/screen_table";
 import { ComingSoon } from "./placeholder";

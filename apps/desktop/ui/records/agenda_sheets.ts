@@ -17,7 +17,6 @@ const AGENDA_TITLES = [
   "Fecha", "Día", "Tipo", "Título", "Perfil", "Estado", "Prioridad", "Días restantes", "Lugar", "Notas", "Origen",
 ];
 const DAYS_LEFT = AGENDA_TITLES.indexOf("Días restantes");
-const PENDING_LABEL = agendaStatusLabels.pending;
 
 function byDate(records: readonly SectionRecord[]): SectionRecord[] {
   return records
@@ -46,8 +45,8 @@ export function agendaSheet(records: readonly SectionRecord[], today: string): S
       // Only a date cell counts: an empty date, or one kept as text, leaves the
       // cell empty in the cached value and after every recalculation alike.
       {
-        f: `IF(AND(F${row}="${PENDING_LABEL}",ISNUMBER(A${row})),A${row}-TODAY(),"")`,
-        v: estado === PENDING_LABEL && excelSerialDate(fecha) !== null ? daysBetween(today, fecha) : "",
+        f: `IF(AND(F${row}="${agendaStatusLabels.pending}",ISNUMBER(A${row})),A${row}-TODAY(),"")`,
+        v: estado === agendaStatusLabels.pending && excelSerialDate(fecha) !== null ? daysBetween(today, fecha) : "",
         e: { ...e, fmt: "entero", h: "right" },
       },
       { v: textOf(d.location), e },

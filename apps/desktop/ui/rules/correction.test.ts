@@ -3,8 +3,6 @@ import { correctionSanction, type CorrectionInput } from "./correction";
 import { moneyFromPesos, ZERO_COP } from "./money";
 import { nationalParameters } from "./national_values";
 
-const pesos = moneyFromPesos;
-
 const base: CorrectionInput = {
   tipoDeclaracion: "iva",
   fechaVencimiento: "2026-04-15",
@@ -23,14 +21,14 @@ describe("correctionSanction calculates", () => {
     expect(run({})).toEqual({
       estado: "PRODUCTIVE_VERIFIED",
       motivo: "SANCTION_CALCULATED_BELOW_MINIMUM",
-      valor: pesos(523_740),
-      valorExacto: pesos(523_740),
-      valorAproximado: pesos(524_000),
+      valor: moneyFromPesos(523_740),
+      valorExacto: moneyFromPesos(523_740),
+      valorAproximado: moneyFromPesos(524_000),
       desglose: [
-        { concepto: "Base", detalle: "Mayor valor a pagar", valor: pesos(5_000_000) },
-        { concepto: "Sanción por corrección", detalle: "10% de la base (art. 644 E.T., antes de emplazamiento)", valor: pesos(500_000) },
-        { concepto: "Sanción mínima", detalle: "10 UVT × $52.374 (art. 639 E.T.)", valor: pesos(523_740) },
-        { concepto: "Sanción final", valor: pesos(523_740) },
+        { concepto: "Base", detalle: "Mayor valor a pagar", valor: moneyFromPesos(5_000_000) },
+        { concepto: "Sanción por corrección", detalle: "10% de la base (art. 644 E.T., antes de emplazamiento)", valor: moneyFromPesos(500_000) },
+        { concepto: "Sanción mínima", detalle: "10 UVT × $52.374 (art. 639 E.T.)", valor: moneyFromPesos(523_740) },
+        { concepto: "Sanción final", valor: moneyFromPesos(523_740) },
       ],
       fundamentos: ["et-art-644", "et-art-639"],
       advertencias: ["El valor calculado quedó por debajo de la sanción mínima, así que se aplica esta última."],
@@ -39,14 +37,14 @@ describe("correctionSanction calculates", () => {
 
   it("20 % after a summons plus 5 % per late period of the initial return", () => {
     const result = run({ actuacion: "despues_emplazamiento", fechaPresentacionInicial: "2026-06-20", fechaCorreccion: "2026-08-01" });
-    expect(result).toMatchObject({ motivo: "SANCTION_CALCULATED", valor: pesos(1_750_000), valorAproximado: pesos(1_750_000) });
+    expect(result).toMatchObject({ motivo: "SANCTION_CALCULATED", valor: moneyFromPesos(1_750_000), valorAproximado: moneyFromPesos(1_750_000) });
     expect(result.desglose.slice(1, 3)).toEqual([
-      { concepto: "Sanción por corrección", detalle: "20% de la base (art. 644 E.T., después de emplazamiento)", valor: pesos(1_000_000) },
+      { concepto: "Sanción por corrección", detalle: "20% de la base (art. 644 E.T., después de emplazamiento)", valor: moneyFromPesos(1_000_000) },
       {
         concepto: "Incremento por declaración inicial extemporánea",
         detalle:
           "5% de la base × 3 períodos (parágrafo 1 del art. 644 E.T.). 2 meses y 5 días de retardo. Los 5 días sobrantes son una fracción de mes y cuentan como un período completo, así que se aplican 3 períodos.",
-        valor: pesos(750_000),
+        valor: moneyFromPesos(750_000),
       },
     ]);
     expect(result.advertencias).toEqual([
@@ -64,12 +62,12 @@ describe("correctionSanction calculates", () => {
       fechaCorreccion: "2026-08-01",
       reduccion: "cincuenta",
     });
-    expect(result.desglose[0]).toEqual({ concepto: "Base", detalle: "Menor saldo a favor", valor: pesos(10_000_000) });
+    expect(result.desglose[0]).toEqual({ concepto: "Base", detalle: "Menor saldo a favor", valor: moneyFromPesos(10_000_000) });
     expect(result.desglose.slice(3, 5)).toEqual([
-      { concepto: "Tope legal", detalle: "La sanción no puede superar el 100% de la base (art. 644 E.T.).", valor: pesos(10_000_000), esTope: true },
-      { concepto: "Reducida al 50%", detalle: "Art. 640 E.T.", valor: pesos(5_000_000) },
+      { concepto: "Tope legal", detalle: "La sanción no puede superar el 100% de la base (art. 644 E.T.).", valor: moneyFromPesos(10_000_000), esTope: true },
+      { concepto: "Reducida al 50%", detalle: "Art. 640 E.T.", valor: moneyFromPesos(5_000_000) },
     ]);
-    expect(result.valor).toEqual(pesos(5_000_000));
+    expect(result.valor).toEqual(moneyFromPesos(5_000_000));
     expect(result.advertencias).toContain("La sanción alcanzó el tope legal del 100% de la base.");
     expect(result.fundamentos).toEqual(["et-art-644", "et-art-639", "et-art-640"]);
   });

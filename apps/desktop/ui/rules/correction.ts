@@ -27,14 +27,12 @@ export interface CorrectionInput {
   parametros: readonly DatedParameter[];
 }
 
-const ART644 = CORRECTION_SOURCE;
-
 type CorrectionDates = { ok: true; due: string; initial: string; correction: string } | { ok: false; result: SanctionResult };
 
 function invalidDates(titulo: string, explicacion: string): CorrectionDates {
   return {
     ok: false,
-    result: blockedSanction("PENDING_REVIEW", { kind: "INVALID_INPUT", codigo: "INVALID_INPUT", titulo, explicacion }, [ART644]),
+    result: blockedSanction("PENDING_REVIEW", { kind: "INVALID_INPUT", codigo: "INVALID_INPUT", titulo, explicacion }, [CORRECTION_SOURCE]),
   };
 }
 
@@ -88,7 +86,7 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
         "El art. 644 E.T. sanciona las correcciones que aumentan el impuesto a pagar o disminuyen el saldo a favor. " +
         "Una corrección en sentido contrario sigue un procedimiento distinto, que ZUNDA todavía no cubre.",
       alternativa: "Consulta el procedimiento de corrección que disminuye el valor a pagar con tu asesor o en la normativa aplicable.",
-    }, [ART644]);
+    }, [CORRECTION_SOURCE]);
   }
 
   const dates = readCorrectionDates(input);
@@ -108,7 +106,7 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
           "para declarar (vencimiento " + due + ", corrección " + correction + ").",
         valor: ZERO_COP,
       }],
-      fundamentos: [ART644],
+      fundamentos: [CORRECTION_SOURCE],
       advertencias: ["Al no existir sanción, tampoco se aplica la sanción mínima del art. 639 E.T."],
     };
   }
@@ -122,7 +120,7 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
       explicacion:
         "La sanción es del 10% si corriges antes de un emplazamiento para corregir o de un auto de inspección, y del 20% " +
         "si lo haces después. Sin ese dato el resultado se duplicaría, así que ZUNDA no propone una cifra.",
-    }, [ART644]);
+    }, [CORRECTION_SOURCE]);
   }
   const before = input.actuacion === "antes_emplazamiento";
   const correctionRates = rulesInForce(correctionRateTables, correction);
@@ -161,5 +159,5 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
     desglose.push({ concepto: "Tope legal", detalle: "La sanción no puede superar el 100% de la base (art. 644 E.T.).", valor: cap, esTope: true });
     advertencias.push("La sanción alcanzó el tope legal del 100% de la base.");
   }
-  return finishSanction(sanction, input.reduccion, input.parametros, correction, desglose, advertencias, [ART644, "et-art-639"]);
+  return finishSanction(sanction, input.reduccion, input.parametros, correction, desglose, advertencias, [CORRECTION_SOURCE, "et-art-639"]);
 }

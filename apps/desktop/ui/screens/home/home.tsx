@@ -5,12 +5,12 @@ import type { VNode } from "preact";
 import { isoTimeMs, todayLocal } from "../../base/format";
 import { formatInteger } from "../../rules";
 import { monthInvoices, upcomingAgenda, type UpcomingItem } from "../../base/home_summary";
-import { PairingPanel, type PairingPanelProps } from "./pairing_panel";
+import { PairingPanel } from "./pairing_panel";
 import type { RecordsModel } from "../../base/records_model";
-import type { Navigate } from "../../base/screen_table";
+import type { Navigate, PairingView } from "../../base/screen_table";
 import { recordSections } from "../../base/sections";
 
-export interface HomeProps extends PairingPanelProps {
+export interface HomeProps extends PairingView {
   datos: RecordsModel;
   ultima: string | null;
   ir: Navigate;

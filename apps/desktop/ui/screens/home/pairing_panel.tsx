@@ -37,9 +37,6 @@ export function pairingStatusLine(qr: string, status: PairingStatus | null): str
   return status !== null && received > 0 && phase !== "done" ? `${base} · ${received} guardados` : base;
 }
 
-// The phone link as the frame hands it to the home screen.
-export type PairingPanelProps = PairingView;
-
 function SuccessMark(): VNode {
   return (
     <svg class="exito" width={112} height={112} viewBox="0 0 96 96" aria-hidden="true">
@@ -52,7 +49,7 @@ function SuccessMark(): VNode {
 
 const WIFI = "Wi\u2011Fi"; // with a non-breaking hyphen, so the word never breaks
 
-export function PairingPanel(p: PairingPanelProps): VNode {
+export function PairingPanel(p: PairingView): VNode {
   const showingCode = p.qr !== "" && !p.terminado;
   const phase = p.status?.phase ?? "waiting";
   const done = phase === "done";

@@ -1,6 +1,7 @@
 // The two entries of the withholding view in the screen table. Both show the
 // same view, opened on the sub-tab last asked for: the rail asks for the
-// history under "Mis datos" and for ReteFuente under "Herramientas".
+// history under "Mis datos" and for ReteFuente under "Herramientas". The view
+// lives while either shows, so going to the history and back keeps its inputs.
 import type { ScreenContext, ScreenEntry } from "../../base/screen_table";
 import { WithholdingView, type WithholdingTab } from "./withholding_view";
 
@@ -18,13 +19,13 @@ const view = (screen: string) => (ctx: ScreenContext) => (
 
 export const withholdingScreens: readonly ScreenEntry[] = [
   {
-    id: "historial-trib", group: "datos", title: HISTORY_TITLE, icon: "agenda", pestana: "historial",
+    id: "historial-trib", group: "datos", title: HISTORY_TITLE, icon: "agenda", pestana: "historial", sharedBody: "retenciones",
     subtitle: () => "Fotografías de tus cálculos: no se recalculan con reglas nuevas",
     count: (ctx) => ctx.historial.length,
     render: view("historial-trib"),
   },
   {
-    id: "retenciones", group: "herramientas", title: WITHHOLDING_TITLE, icon: "calculos", pestana: "retefuente",
+    id: "retenciones", group: "herramientas", title: WITHHOLDING_TITLE, icon: "calculos", pestana: "retefuente", sharedBody: "retenciones",
     subtitle: () => "ReteFuente, ReteIVA y pagos al exterior con el motor de RUREV Aze",
     render: view("retenciones"),
   },
