@@ -108,11 +108,6 @@ export function ProfileSelector({ perfiles, valor, onChange }: {
   return <Field label="Perfil que paga" hint={hint}><Select value={valor} options={options} onChange={onChange} /></Field>;
 }
 
-/** What a whole-peso field says while its text carries centavos; `nombre` is "la base" or "el valor". */
-export function wholePesosHint(nombre: string): string {
-  return `Escribe ${nombre} en pesos enteros, sin centavos.`;
-}
-
 /** The result column before the amount is typed: a neutral hint, not a problem. */
 export function PendingResult({ texto }: { texto: string }): VNode {
   return <article class="ret-tarjeta"><p class="tenue">{texto}</p></article>;
