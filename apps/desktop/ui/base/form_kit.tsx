@@ -123,6 +123,9 @@ export function typedDateText(text: string): string {
   return /^\d{2}$|^\d{1,2}\/\d{2}$/.test(s) ? s + "/" : s;
 }
 
+/** A date field's change: the ISO date, and whether the text on screen is no date (the value is then ""). */
+export type DateChange = (iso: string, unread: boolean) => void;
+
 // A text that has the whole shape of a date, so that a wrong one is said while typing.
 const WHOLE_DATE = /^\d{1,2}[/-]\d{1,2}[/-]\d{4}$|^\d{4}-\d{2}-\d{2}/;
 
@@ -134,7 +137,7 @@ const WHOLE_DATE = /^\d{1,2}[/-]\d{1,2}[/-]\d{4}$|^\d{4}-\d{2}-\d{2}/;
  * when its form is sent: a text that is no date holds the form back (the input's
  * own validity), so no form saves a date other than the one on screen.
  */
-function useDateText(value: string, onChange: (iso: string) => void) {
+function useDateText(value: string, onChange: DateChange) {
   // The typed text stands while the value is the one it gave; a value set from outside is shown afresh.
   const [typed, setTyped] = useState(() => ({ text: shownDate(value), value }));
   const [focused, setFocused] = useState(false);
@@ -176,7 +179,7 @@ function useDateText(value: string, onChange: (iso: string) => void) {
       const iso = r !== null && r.ok ? r.value.iso : "";
       setSent(false);
       setTyped({ text: t, value: iso });
-      onChange(iso);
+      onChange(iso, r !== null && !r.ok);
     },
   };
   return { props, error };
@@ -186,7 +189,7 @@ function useDateText(value: string, onChange: (iso: string) => void) {
  * The bare date control, for a filter bar. A text that is no date filters nothing;
  * its reading error stands under the control, outside the label's name.
  */
-export function DateInput({ id, value, onChange }: { id?: string; value: string; onChange: (iso: string) => void }): VNode {
+export function DateInput({ id, value, onChange }: { id?: string; value: string; onChange: DateChange }): VNode {
   const { props, error } = useDateText(value, onChange);
   const messageId = useId();
   return (
@@ -199,7 +202,7 @@ export function DateInput({ id, value, onChange }: { id?: string; value: string;
 
 /** A labelled date field; while its text is no date, the reading error replaces the hint. */
 export function DateField({ label, value, onChange, hint }: {
-  label: string; value: string; onChange: (iso: string) => void; hint?: string;
+  label: string; value: string; onChange: DateChange; hint?: string;
 }): VNode {
   const { props, error } = useDateText(value, onChange);
   return (

@@ -82,8 +82,8 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
       resultado={<>
         {baseTexto !== "" ? <>
           <TarjetaResultado snapshot={r.snapshot} />
-          <ControlGuardar snapshot={r.snapshot} clave={saveKey}
-            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />
+          {!fecha.ilegible && <ControlGuardar snapshot={r.snapshot} clave={saveKey}
+            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />}
         </> : <PendingResult texto="Escribe el valor del pago para calcular" />}
       </>} />
   );

@@ -106,7 +106,7 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
         {baseTexto !== ""
           ? <TarjetaResultado snapshot={r.snapshot} />
           : <PendingResult texto="Escribe la base para calcular" />}
-        {baseTexto !== ""
+        {baseTexto !== "" && !fecha.ilegible
           ? <ControlGuardar snapshot={r.snapshot} clave={saveKey}
             meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor, documento }} />
           : null}

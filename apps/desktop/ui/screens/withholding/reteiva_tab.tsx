@@ -38,7 +38,7 @@ export function ReteIvaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
       resultado={<>
         {ivaTexto !== "" ? <>
           <TarjetaResultado snapshot={r.snapshot} />
-          {supuesto !== ""
+          {supuesto !== "" && !fecha.ilegible
             ? <ControlGuardar snapshot={r.snapshot} clave={saveKey} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
             : null}
         </> : <PendingResult texto="Escribe el IVA de la operación para calcular" />}
