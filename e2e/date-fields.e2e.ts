@@ -4,7 +4,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, openPage, railEntry } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { saveRecords, startTestHost, type TestHost } from "./support/host";
 
 const NOW = "2026-03-05T15:00:00-05:00";
 const IMPOSSIBLE = "Esa fecha no existe en el calendario: 31/02/2026.";
@@ -13,19 +13,14 @@ let host: TestHost;
 let browser: Browser;
 
 beforeAll(async () => {
-  const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
-  host = h;
-  browser = b;
-  const seed: [string, Record<string, unknown>][] = [
+  [host, browser] = await Promise.all([startTestHost(), launchBrowser()]);
+  await saveRecords(host, [
     ["workspace_profile", { id: "w1", ownerId: "u-1", displayName: "Mi negocio", updatedAt: "2026-01-01T10:00:00.000Z" }],
     ...["2026-01-15", "2026-02-20", "2026-12-10"].map((d, i): [string, Record<string, unknown>] => ["invoice_capture", {
       id: `ph-${i}`, status: "analizada", origin: "camara", updatedAt: "2026-01-01T10:00:00.000Z",
       fields: { issueDate: { value: d }, issuerName: { value: `Emisor ${i}` }, subtotal: { value: 1000 }, vat: { value: 190 }, total: { value: 1190 } },
     }]),
-  ];
-  for (const [payloadType, d] of seed) {
-    expect((await host.invoke("save_local_item", { payloadType, payloadJson: JSON.stringify(d), push: false })).ok).toBe(true);
-  }
+  ]);
 });
 afterAll(async () => {
   await browser?.close();

@@ -7,8 +7,9 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, openPage, railEntry } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { saveRecords, startTestHost, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
+import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
 const T = "2026-03-01T10:00:00.000Z";
@@ -17,10 +18,8 @@ let host: TestHost;
 let browser: Browser;
 
 beforeAll(async () => {
-  const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
-  host = h;
-  browser = b;
-  const seed: [string, Record<string, unknown>][] = [
+  [host, browser] = await Promise.all([startTestHost(), launchBrowser()]);
+  await saveRecords(host, [
     ...[1, 2, 3].map((i): [string, Record<string, unknown>] => ["invoice_capture", {
       id: `ph-${i}`, status: "analizada", origin: "camara", note: "Compra de insumos de oficina para el trimestre", updatedAt: T,
       remitente: { nombre: "Contabilidad Andina" },
@@ -33,10 +32,7 @@ beforeAll(async () => {
       explanation: "Tasa efectiva mensual: 1,8429 % · Total a pagar: $ 11.237.960 · Total de intereses: $ 1.237.960",
       inputs: { monto: "10.000.000", tasa: "24,5", tipoTasa: "EA", meses: "12" }, ruleSetVersion: "redirazora",
       createdAt: `2026-02-2${i}T15:00:00.000Z`, updatedAt: `2026-02-2${i}T15:00:00.000Z` }]),
-  ];
-  for (const [payloadType, d] of seed) {
-    expect((await host.invoke("save_local_item", { payloadType, payloadJson: JSON.stringify(d), push: false })).ok).toBe(true);
-  }
+  ]);
 });
 afterAll(async () => {
   await browser?.close();
@@ -135,6 +131,30 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
       return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
     });
     expect(ratio).toBeGreaterThanOrEqual(4.5);
+    await page.context().close();
+  });
+
+  it("keeps a refused amount's text and a filter date's message inside their screens", async () => {
+    const tools = new Set<string>();
+    for (const c of wholePesoCases.filter((k) => !tools.has(k.tool) && tools.add(k.tool))) {
+      const page = await open(width, height, c.tool);
+      for (const [kind, label, text] of c.setup) {
+        if (kind === "select") await page.getByLabel(label).selectOption(text);
+        else await page.getByLabel(label, { exact: true }).fill(text);
+      }
+      const field = page.getByLabel(c.field, { exact: true });
+      await field.fill(CENTAVOS);
+      const form = await boxOf(page.locator(".herr .form"));
+      expect(inside(form, await boxOf(field.locator("xpath=ancestor::div[contains(@class, 'campo')][1]")))).toBe(true);
+      await shot(page, `centavos-${c.tool.replace(/\W+/g, "-").toLowerCase()}-${width}`);
+      await page.context().close();
+    }
+    const page = await open(width, height, /^Facturas/);
+    await page.getByLabel("Hasta", { exact: true }).fill("31/02/2026");
+    const message = page.locator(".filtros .fecha-aviso");
+    await message.waitFor();
+    expect((await boxOf(message)).right).toBeLessThanOrEqual(width);
+    await shot(page, `facturas-hasta-${width}`);
     await page.context().close();
   });
 

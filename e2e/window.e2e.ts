@@ -282,6 +282,26 @@ describe("the program's window", () => {
         ["05/03/2026", "05/03/2026", null],
         ["05/03/2026", "05/03/2026", null],
       ]);
+      // The correction's longest DIAN action, chosen: the select makes room for its whole text.
+      const fit = await win.step<{ needed: number; room: number }>(`
+        [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por corrección").click();
+        for (let i = 0; i < 100 && ![...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === "Sanción por corrección"); i++) await new Promise(r => setTimeout(r, 20));
+        const e = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Actuación de la DIAN").closest("label").querySelector("select");
+        e.value = "despues_emplazamiento";
+        e.dispatchEvent(new Event("change", { bubbles: true }));
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const s = getComputedStyle(e);
+        const probe = document.createElement("div");
+        probe.textContent = e.selectedOptions[0].text;
+        Object.assign(probe.style, { position: "absolute", visibility: "hidden", font: s.font, lineHeight: s.lineHeight,
+          width: (e.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight)) + "px" });
+        document.body.append(probe);
+        const needed = probe.getBoundingClientRect().height;
+        probe.remove();
+        return { needed, room: e.clientHeight - parseFloat(s.paddingTop) - parseFloat(s.paddingBottom) };
+      `);
+      expect(fit.room).toBeGreaterThanOrEqual(fit.needed - 0.5);
+      win.screenshot("window-correccion", true);
     } finally {
       await win.quit();
     }
