@@ -134,9 +134,9 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     await page.context().close();
   });
 
-  it("keeps a refused amount's text and a filter date's message inside their screens", async () => {
-    const tools = new Set<string>();
-    for (const c of wholePesoCases.filter((k) => !tools.has(k.tool) && tools.add(k.tool))) {
+  // One case of each tool: its refused amount, marked, with the text under it inside the form card.
+  it.each(wholePesoCases.filter((c, k) => wholePesoCases.findIndex((o) => o.tool === c.tool) === k))(
+    "keeps $tool's refused amount and its text inside the form", async (c) => {
       const page = await open(width, height, c.tool);
       for (const [kind, label, text] of c.setup) {
         if (kind === "select") await page.getByLabel(label).selectOption(text);
@@ -148,7 +148,9 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
       expect(inside(form, await boxOf(field.locator("xpath=ancestor::div[contains(@class, 'campo')][1]")))).toBe(true);
       await shot(page, `centavos-${c.tool.replace(/\W+/g, "-").toLowerCase()}-${width}`);
       await page.context().close();
-    }
+    });
+
+  it("shows the filter's date message within the window", async () => {
     const page = await open(width, height, /^Facturas/);
     await page.getByLabel("Hasta", { exact: true }).fill("31/02/2026");
     const message = page.locator(".filtros .fecha-aviso");
