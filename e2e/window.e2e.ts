@@ -8,6 +8,7 @@ import { formatCases } from "../apps/desktop/ui/base/format.cases";
 import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
+import { CENTAVOS, READ_AS_WHOLE, WHOLE_PESOS_HINT, wholePesoCases } from "./support/whole_pesos";
 
 let display: VirtualDisplay;
 
@@ -207,6 +208,124 @@ describe("the program's window", () => {
         expect(got.today).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
         win.screenshot(`window-dates-${width}`, true);
       }
+    } finally {
+      await win.quit();
+    }
+  });
+
+  it("refuses centavos in the tools' whole-peso fields and reads grouped and pasted pesos, in WebKitGTK", async () => {
+    const win = await startProgram(display);
+    try {
+      const got = await win.step<Record<string, unknown>[]>(`
+        const until = async (f) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
+        const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const open = async (title) => {
+          document.querySelector(".riel .entrada").click();
+          await until(() => !document.querySelector(".herr"));
+          [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
+          await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
+        };
+        const control = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select");
+        // Typed as the keyboard would: the value, then the input event the page listens to.
+        const fill = async (label, text) => {
+          const input = control(label);
+          input.value = text;
+          input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: text }));
+          await settle();
+        };
+        const choose = async (label, value) => {
+          const select = control(label);
+          select.value = value;
+          select.dispatchEvent(new Event("change", { bubbles: true }));
+          await settle();
+        };
+        const state = (label) => {
+          const input = control(label);
+          return { value: input.value, invalid: input.getAttribute("aria-invalid"),
+            hint: input.closest(".campo").querySelector(".campo-ayuda")?.textContent ?? null,
+            headline: document.querySelector(".herr-res .res-valor")?.textContent ?? null,
+            empty: document.querySelector(".herr-res .vacio-res") !== null };
+        };
+        const out = [];
+        for (const c of ${JSON.stringify(wholePesoCases)}) {
+          await open(c.tool);
+          for (const [kind, label, text] of c.setup) await (kind === "select" ? choose(label, text) : fill(label, text));
+          await fill(c.field, "1500000");
+          const plain = state(c.field);
+          await fill(c.field, ${JSON.stringify(CENTAVOS)});
+          const refused = state(c.field);
+          const read = [];
+          for (const typed of ${JSON.stringify(READ_AS_WHOLE)}) { await fill(c.field, typed); read.push(state(c.field)); }
+          out.push({ tool: c.tool, field: c.field, plain, refused, read });
+        }
+        return out;
+      `, 60_000);
+      for (const [k, c] of wholePesoCases.entries()) {
+        const r = got[k] as { plain: { headline: string }; refused: unknown; read: unknown[] };
+        expect(r.plain.headline, c.field).toMatch(/^\$ [\d.]+$/);
+        if (c.headline !== undefined) expect(r.plain.headline).toBe(c.headline);
+        expect(r.refused, c.field).toEqual({ value: CENTAVOS, invalid: "true", hint: WHOLE_PESOS_HINT, headline: null, empty: true });
+        for (const read of r.read) {
+          expect(read, c.field).toEqual({ value: "1.500.000", invalid: null, hint: null, headline: r.plain.headline, empty: false });
+        }
+      }
+    } finally {
+      await win.quit();
+    }
+  });
+
+  it("reads a date typed key by key, year first or day first, in WebKitGTK", async () => {
+    const win = await startProgram(display);
+    try {
+      const got = await win.step<[string, string, string | null][]>(`
+        const until = async (f) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
+        [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por extemporaneidad").click();
+        await until(() => document.querySelector(".herr"));
+        const input = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Fecha de vencimiento").closest("label").querySelector("input");
+        const out = [];
+        for (const keys of ["2026-03-05", "05032026", "05/03/2026"]) {
+          input.focus();
+          input.value = "";
+          input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
+          for (const key of keys) {
+            // One key at the end of the text, as WebKitGTK's editing hands it to the page.
+            input.value += key;
+            input.setSelectionRange(input.value.length, input.value.length);
+            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
+            await new Promise((r) => requestAnimationFrame(r));
+          }
+          const typed = input.value;
+          input.blur();
+          await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+          out.push([typed, input.value, input.getAttribute("aria-invalid")]);
+        }
+        return out;
+      `);
+      expect(got).toEqual([
+        ["2026-03-05", "05/03/2026", null],
+        ["05/03/2026", "05/03/2026", null],
+        ["05/03/2026", "05/03/2026", null],
+      ]);
+      // The correction's longest DIAN action, chosen: the select makes room for its whole text.
+      const fit = await win.step<{ needed: number; room: number }>(`
+        [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por corrección").click();
+        for (let i = 0; i < 100 && ![...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === "Sanción por corrección"); i++) await new Promise(r => setTimeout(r, 20));
+        const e = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Actuación de la DIAN").closest("label").querySelector("select");
+        e.value = "despues_emplazamiento";
+        e.dispatchEvent(new Event("change", { bubbles: true }));
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const s = getComputedStyle(e);
+        const probe = document.createElement("div");
+        probe.textContent = e.selectedOptions[0].text;
+        Object.assign(probe.style, { position: "absolute", visibility: "hidden", font: s.font, lineHeight: s.lineHeight,
+          width: (e.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight)) + "px" });
+        document.body.append(probe);
+        const needed = probe.getBoundingClientRect().height;
+        probe.remove();
+        return { needed, room: e.clientHeight - parseFloat(s.paddingTop) - parseFloat(s.paddingBottom) };
+      `);
+      expect(fit.room).toBeGreaterThanOrEqual(fit.needed - 0.5);
+      win.screenshot("window-correccion", true);
     } finally {
       await win.quit();
     }

@@ -4,7 +4,7 @@
 // the date field that reads dd/mm/aaaa in every engine, and the select over
 // {value, label} options. Each screen family's style sheet gives the same markup its look.
 import { cloneElement, type ComponentChildren, type Ref, type VNode } from "preact";
-import { useId, useState } from "preact/hooks";
+import { useEffect, useId, useRef, useState } from "preact/hooks";
 import { parseDayFirstDate } from "../rules";
 import { amountFieldText, hasDecimalPart } from "./format";
 import "./form_kit.css";
@@ -73,17 +73,25 @@ export function Select<T extends string>({ id, value, options, onChange }: {
   );
 }
 
+/** What a whole-peso field says while its text carries centavos; `nombre` is "la base" or "el valor". */
+export function wholePesosHint(nombre: string): string {
+  return `Escribe ${nombre} en pesos enteros, sin centavos.`;
+}
+
 /**
  * An amount in whole units, grouped as it is typed ("1500000" shows "1.500.000").
- * Without `decimalRefusal` a decimal part is folded into the digits, as the tools
- * do. With it, text that carries a decimal part stays as typed, with that text
- * under it, and the field gives no amount until it is whole.
+ * Without `decimalRefusal` a decimal part is folded into the digits. With it,
+ * text that carries a decimal part stays as typed, marked, with that text under
+ * it, and the field hands on "" (no amount) until it is whole; with `refusedAsText`
+ * it hands on the refused text itself, for a screen whose readings refuse it and
+ * which keeps it while the field is hidden.
  */
-export function AmountField({ label, value, onChange, hint, error, placeholder, decimalRefusal }: {
+export function AmountField({ label, value, onChange, hint, error, placeholder, decimalRefusal, refusedAsText = false }: {
   label: string; value: string; onChange: (text: string) => void; hint?: string; error?: string;
-  placeholder?: string; decimalRefusal?: string;
+  placeholder?: string; decimalRefusal?: string; refusedAsText?: boolean;
 }): VNode {
-  const [refused, setRefused] = useState<string | null>(null);
+  const [held, setRefused] = useState<string | null>(null);
+  const refused = refusedAsText ? (decimalRefusal !== undefined && hasDecimalPart(value) ? value : null) : held;
   const note = refused !== null ? decimalRefusal : error ?? hint;
   return (
     <Field label={label} hint={note} pending={refused !== null || error !== undefined}>
@@ -99,7 +107,7 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
             const judge = refused !== null || /[.,]/.test(put) || (e as InputEvent).inputType?.startsWith("insertFrom");
             if (judge && hasDecimalPart(typed)) {
               setRefused(typed);
-              onChange("");
+              onChange(refusedAsText ? typed : "");
               return;
             }
           }
@@ -126,15 +134,22 @@ export function shownDate(iso: string): string {
 /**
  * The text of a date field after a key typed at its end: the slash after the day
  * and after the month comes by itself, and a second slash typed after it is dropped.
- * Text with anything but digits and slashes (a pasted ISO date) is left alone.
+ * A dash typed after the field's own slashes takes them back: the date is typed
+ * with dashes, year first ("2026-") or day first ("05-"). Text with anything else
+ * (a pasted ISO date, a date typed with dashes) is left alone.
  */
 export function typedDateText(text: string): string {
+  const dashed = /^(\d{2})\/(?:(\d{2})\/)?-$/.exec(text);
+  if (dashed) return dashed[1] + (dashed[2] ?? "") + "-";
   if (!/^[\d/]*$/.test(text)) return text;
   let s = text.replace(/\/{2,}/g, "/");
   s = s.replace(/^(\d{2})(?=\d)/, "$1/");
   s = s.replace(/^(\d{1,2}\/\d{2})(?=\d)/, "$1/");
   return /^\d{2}$|^\d{1,2}\/\d{2}$/.test(s) ? s + "/" : s;
 }
+
+/** A date field's change: the ISO date, and whether the text on screen is no date (the value is then ""). */
+export type DateChange = (iso: string, unread: boolean) => void;
 
 // A text that has the whole shape of a date, so that a wrong one is said while typing.
 const WHOLE_DATE = /^\d{1,2}[/-]\d{1,2}[/-]\d{4}$|^\d{4}-\d{2}-\d{2}/;
@@ -143,16 +158,23 @@ const WHOLE_DATE = /^\d{1,2}[/-]\d{1,2}[/-]\d{4}$|^\d{4}-\d{2}-\d{2}/;
  * A date typed as dd/mm/aaaa whose value is the ISO date yyyy-mm-dd ("" while the
  * text is empty or no date). Engines differ on native date inputs (month first,
  * or today in grey when empty), so this is a text input of its own. The reading
- * error shows once the text has a date's whole shape, or when the field is left.
+ * error shows once the text has a date's whole shape, when the field is left, or
+ * when its form is sent: a text that is no date holds the form back (the input's
+ * own validity), so no form saves a date other than the one on screen.
  */
-function useDateText(value: string, onChange: (iso: string) => void) {
+function useDateText(value: string, onChange: DateChange) {
   // The typed text stands while the value is the one it gave; a value set from outside is shown afresh.
   const [typed, setTyped] = useState(() => ({ text: shownDate(value), value }));
   const [focused, setFocused] = useState(false);
+  const [sent, setSent] = useState(false);
+  const ref = useRef<HTMLInputElement>(null);
   const text = typed.value === value ? typed.text : shownDate(value);
   const read = text.trim() === "" ? null : parseDayFirstDate(text);
-  const error = read !== null && !read.ok && (!focused || WHOLE_DATE.test(text.trim())) ? read.error.message : undefined;
+  const unread = read !== null && !read.ok ? read.error.message : "";
+  const error = unread !== "" && (!focused || sent || WHOLE_DATE.test(text.trim())) ? unread : undefined;
+  useEffect(() => ref.current?.setCustomValidity(unread), [unread]);
   const props = {
+    ref,
     class: "fecha",
     inputMode: "numeric" as const,
     placeholder: DATE_PLACEHOLDER,
@@ -166,6 +188,12 @@ function useDateText(value: string, onChange: (iso: string) => void) {
       // A date read in another form is shown as the field asks for it.
       if (read !== null && read.ok) setTyped({ text: shownDate(read.value.iso), value: read.value.iso });
     },
+    // The message under the field says why, in place of the engine's own bubble.
+    onInvalid: (e: Event) => {
+      e.preventDefault();
+      setSent(true);
+      (e.currentTarget as HTMLInputElement).focus();
+    },
     onInput: (e: Event) => {
       const input = e.currentTarget as HTMLInputElement;
       const ie = e as InputEvent;
@@ -174,22 +202,32 @@ function useDateText(value: string, onChange: (iso: string) => void) {
       if (input.value !== t) input.value = t;
       const r = t.trim() === "" ? null : parseDayFirstDate(t);
       const iso = r !== null && r.ok ? r.value.iso : "";
+      setSent(false);
       setTyped({ text: t, value: iso });
-      onChange(iso);
+      onChange(iso, r !== null && !r.ok);
     },
   };
   return { props, error };
 }
 
-/** The bare date control, for a filter bar; a text that is no date is marked and says why in its tooltip. */
-export function DateInput({ id, value, onChange }: { id?: string; value: string; onChange: (iso: string) => void }): VNode {
+/**
+ * The bare date control, for a filter bar. A text that is no date filters nothing;
+ * its reading error stands under the control, outside the label's name.
+ */
+export function DateInput({ id, value, onChange }: { id?: string; value: string; onChange: DateChange }): VNode {
   const { props, error } = useDateText(value, onChange);
-  return <input type="text" id={id} {...props} title={error} />;
+  const messageId = useId();
+  return (
+    <>
+      <input type="text" id={id} {...props} aria-describedby={error !== undefined ? messageId : undefined} />
+      {error !== undefined && <span id={messageId} class="fecha-aviso" aria-hidden="true">{error}</span>}
+    </>
+  );
 }
 
 /** A labelled date field; while its text is no date, the reading error replaces the hint. */
 export function DateField({ label, value, onChange, hint }: {
-  label: string; value: string; onChange: (iso: string) => void; hint?: string;
+  label: string; value: string; onChange: DateChange; hint?: string;
 }): VNode {
   const { props, error } = useDateText(value, onChange);
   return (

@@ -51,8 +51,12 @@ export function hasDecimalPart(typed: string): boolean {
   return /\.(?!\d{3}(?!\d))/.test(typed.trim());
 }
 
-/** The value of an amount field: the number its digits form, 0 when it has none. */
-export function amountFieldValue(text: string): number {
+/**
+ * The value of an amount field: the number its digits form, 0 when it has none;
+ * none while its text carries a decimal part, which a whole-peso field refuses.
+ */
+export function amountFieldValue(text: string): number | null {
+  if (hasDecimalPart(text)) return null;
   const digits = text.replace(/\D/g, "");
   return digits === "" ? 0 : Number(digits);
 }

@@ -7,7 +7,7 @@
 // always take every row.
 import type { VNode } from "preact";
 import { memo } from "preact/compat";
-import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useId, useMemo, useRef, useState } from "preact/hooks";
 import { todayLocal } from "../../base/format";
 import { DateInput } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
@@ -41,18 +41,35 @@ interface RowProps {
   fila: VisibleRow;
   index: number; // among the visible rows
   clases: string;
-  num: readonly boolean[];
+  cellClass: readonly (string | undefined)[];
   onChoose: (id: string) => void;
 }
 
 // A row draws again only when its record, place, classes or columns change.
-const Row = memo(function Row({ fila, index, clases, num, onChoose }: RowProps): VNode {
+const Row = memo(function Row({ fila, index, clases, cellClass, onChoose }: RowProps): VNode {
   return (
     <tr aria-rowindex={index + 2} class={clases || undefined} onClick={() => onChoose(fila.r.id)}>
-      {fila.celdas.map((t, i) => <td key={i} class={num[i] ? "num" : undefined} title={t}>{t}</td>)}
+      {fila.celdas.map((t, i) => <td key={i} class={cellClass[i]} title={t}>{t}</td>)}
     </tr>
   );
 });
+
+// Numeric columns are right-aligned; the last of them, the section's amount, stays
+// in view at the table's right edge while the columns before it scroll.
+function columnClasses(columns: readonly { num?: boolean }[]): (string | undefined)[] {
+  const amount = columns.map((c) => c.num === true).lastIndexOf(true);
+  return columns.map((c, i) => (i === amount ? "num fija" : c.num ? "num" : undefined));
+}
+
+// A date bound of the filter bar; the control's reading error stands under it, outside the label.
+function DateFilter({ label, id, value, onChange }: { label: string; id: string; value: string; onChange: (iso: string) => void }): VNode {
+  return (
+    <div class="filtro">
+      <label for={id}>{label}</label>
+      <DateInput id={id} value={value} onChange={onChange} />
+    </div>
+  );
+}
 
 // Stands in for rows that are not drawn, at their height.
 function Blank({ height, span }: { height: number; span: number }): VNode | null {
@@ -85,7 +102,8 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   const shown = useMemo(
     () => filteredRows(sorted, columns, { query, filtros, desde, hasta, orden: null }),
     [sorted, columns, query, filtros, desde, hasta]);
-  const num = useMemo(() => columns.map((c) => c.num), [columns]);
+  const cellClass = useMemo(() => columnClasses(columns), [columns]);
+  const ids = useId();
   const body = useRef<HTMLTableSectionElement | null>(null);
   const rowWindow = useRowWindow(shown.length, body);
   const totals = useMemo(() => (pestana === "facturas" && shown.length > 0 ? invoiceTotals(shown) : null), [pestana, shown]);
@@ -205,14 +223,10 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
             );
           })}
           {dates && <>
-            <label class="filtro">
-              <span>Desde</span>
-              <DateInput key={`desde-${filterRound}`} value={crit.desde} onChange={(desde) => setCrit((c) => ({ ...c, desde }))} />
-            </label>
-            <label class="filtro">
-              <span>Hasta</span>
-              <DateInput key={`hasta-${filterRound}`} value={crit.hasta} onChange={(hasta) => setCrit((c) => ({ ...c, hasta }))} />
-            </label>
+            <DateFilter label="Desde" id={`${ids}-desde`} key={`desde-${filterRound}`} value={crit.desde}
+              onChange={(desde) => setCrit((c) => ({ ...c, desde }))} />
+            <DateFilter label="Hasta" id={`${ids}-hasta`} key={`hasta-${filterRound}`} value={crit.hasta}
+              onChange={(hasta) => setCrit((c) => ({ ...c, hasta }))} />
           </>}
           {hasCriteria(crit) && <button type="button" class="btn sec peq" onClick={clearFilters}>Quitar filtros</button>}
           <span class="filtros-cuenta tenue">{countText(shown.length, registros.length)}</span>
@@ -234,7 +248,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
                   {columns.map((c, i) => {
                     const order = crit.orden !== null && crit.orden.col === i ? crit.orden : null;
                     return (
-                      <th key={c.titulo} class={c.num ? "num" : undefined}
+                      <th key={c.titulo} class={cellClass[i]}
                         aria-sort={order === null ? "none" : order.asc ? "ascending" : "descending"}>
                         <button type="button" class="orden" title="Ordenar"
                           onClick={() => setCrit((k) => ({ ...k, orden: nextSort(k.orden, i) }))}>
@@ -252,7 +266,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
                     pestana === "agenda" ? agendaStateClass(agendaState(f.r.d, today)) : "",
                     f.r.id === selId ? "sel" : "",
                   ].filter((c) => c !== "").join(" ");
-                  return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} num={num} onChoose={choose} />;
+                  return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} cellClass={cellClass} onChoose={choose} />;
                 })}
                 <Blank height={(shown.length - rowWindow.last) * rowWindow.rowHeight} span={columns.length} />
               </tbody>

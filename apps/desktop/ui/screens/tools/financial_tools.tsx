@@ -8,8 +8,8 @@ import {
   calculateLoan, amortizationRows, readLoan, savingsModes, savingsResult, loanResult, ratesResult,
   type SavingsMode,
 } from "./financial_view";
-import { AmountField, Field, Select } from "../../base/form_kit";
-import { DecimalField, MonthsField, ToolFrame, FinancialPanel, EmptyResult } from "./tool_frame";
+import { Field, Select } from "../../base/form_kit";
+import { DecimalField, MonthsField, PesosField, ToolFrame, FinancialPanel, EmptyResult } from "./tool_frame";
 
 function RateTypeSelect({ value, onChange }: { value: RateType; onChange: (t: RateType) => void }): VNode {
   return <Field label="Tipo de tasa"><Select value={value} options={rateTypes} onChange={onChange} /></Field>;
@@ -26,7 +26,7 @@ export function LoanTool(): VNode {
   const schedule = useMemo(() => (datos ? calculateLoan(datos) : null), [datos?.principal, datos?.i, datos?.meses]);
   const form = (
     <>
-      <AmountField label="Valor del préstamo" value={amount} onChange={setAmount} />
+      <PesosField label="Valor del préstamo" value={amount} onChange={setAmount} />
       <RateTypeSelect value={rateType} onChange={setRateType} />
       <Field label="Tasa (%)"><DecimalField value={tasa} onChange={setTasa} placeholder="Ej.: 24,5" /></Field>
       <Field label="Plazo en meses"><MonthsField value={months} onChange={setMonths} /></Field>
@@ -90,10 +90,10 @@ export function SavingsTool(): VNode {
   const form = (
     <>
       <Field label="¿Qué quieres calcular?"><Select value={modo} options={savingsModes} onChange={setModo} /></Field>
-      <AmountField label="Capital inicial" value={inicial} onChange={setInicial} />
+      <PesosField label="Capital inicial" value={inicial} onChange={setInicial} />
       {modo === "saldo"
-        ? <AmountField label="Aporte mensual" value={contribution} onChange={setContribution} />
-        : <AmountField label="Meta de ahorro" value={goal} onChange={setGoal} />}
+        ? <PesosField label="Aporte mensual" value={contribution} onChange={setContribution} />
+        : <PesosField label="Meta de ahorro" value={goal} onChange={setGoal} />}
       <RateTypeSelect value={rateType} onChange={setRateType} />
       <Field label="Tasa (%)"><DecimalField value={tasa} onChange={setTasa} /></Field>
       <Field label="Plazo en meses"><MonthsField value={months} onChange={setMonths} /></Field>

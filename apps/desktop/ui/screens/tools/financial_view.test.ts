@@ -43,6 +43,7 @@ describe("loan", () => {
     ["a negative rate", { tasa: "-1" }, false],
     ["no amount", { monto: "" }, false],
     ["a zero amount", { monto: "0" }, false],
+    ["centavos in the amount", { monto: "10.000.000,50" }, false],
     ["an EA rate below -100 %", { tasa: "-150" }, false],
   ])("with %s shows a result: %j", (_name, change, shown) => {
     expect(loan({ ...base, ...change }) !== null).toBe(shown);
@@ -96,6 +97,11 @@ describe("savings and goals", () => {
     expect(r.filas.map((f) => f.valor)).toEqual(["$ 1.000.000", "$ 100.000"]);
   });
 
+  it("leaves a hidden field's refused text out of the other mode", () => {
+    expect(savingsResult({ ...savings, meta: "5.000.000,25" })!.cifra).toBe("$ 3.608.107");
+    expect(savingsResult({ ...savings, modo: "meta", aporte: "200.000,50" })!.cifra).toBe("$ 310.991");
+  });
+
   it("asks nothing of a goal already reached", () => {
     expect(savingsResult({ ...savings, modo: "meta", inicial: "9.000.000" })!.cifra).toBe("$ 0");
   });
@@ -106,6 +112,9 @@ describe("savings and goals", () => {
     ["601 months", { meses: "601" }],
     ["an empty rate", { tasa: "" }],
     ["a negative rate", { tasa: "-2" }],
+    ["centavos in the capital", { inicial: "1.000.000,5" }],
+    ["centavos in the contribution", { aporte: "200.000,50" }],
+    ["centavos in the goal", { modo: "meta", meta: "5.000.000,25" }],
   ])("keeps the empty state with %s", (_name, change) => {
     expect(savingsResult({ ...savings, ...change } as SavingsFields)).toBeNull();
   });

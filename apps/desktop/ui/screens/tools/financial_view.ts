@@ -64,7 +64,7 @@ export function readLoan(c: LoanFields): LoanData | null {
   const principal = amountFieldValue(c.monto);
   const months = monthsFieldValue(c.meses);
   const i = monthlyRateOfField(c.tipoTasa, c.tasa);
-  if (!(principal > 0) || !Number.isFinite(principal) || !validTerm(months) || i === null || i < 0) return null;
+  if (principal === null || !(principal > 0) || !Number.isFinite(principal) || !validTerm(months) || i === null || i < 0) return null;
   return { principal, i, meses: months };
 }
 
@@ -142,9 +142,11 @@ export function savingsResult(c: SavingsFields): FinancialResult | null {
   const i = monthlyRateOfField(c.tipoTasa, c.tasa);
   if (!validTerm(months) || i === null || i < 0) return null;
   const inicial = amountFieldValue(c.inicial);
+  if (inicial === null) return null;
   if (c.modo === "saldo") {
-    if (c.aporte === "" && c.inicial === "") return null;
-    const s = savingsBalance(inicial, amountFieldValue(c.aporte), i, months);
+    const aporte = amountFieldValue(c.aporte);
+    if ((c.aporte === "" && c.inicial === "") || aporte === null) return null;
+    const s = savingsBalance(inicial, aporte, i, months);
     if (!finite(s.saldo, s.aportado)) return null;
     return {
       kind: "ahorro",
@@ -160,6 +162,7 @@ export function savingsResult(c: SavingsFields): FinancialResult | null {
   }
   if (c.meta === "") return null;
   const goal = amountFieldValue(c.meta);
+  if (goal === null) return null;
   const g = savingsGoal(inicial, goal, i, months);
   if (!finite(g.aporte, g.totalAportado, goal)) return null;
   return {

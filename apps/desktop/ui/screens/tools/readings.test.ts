@@ -15,6 +15,11 @@ describe("amount field", () => {
     expect(amountFieldText(typed)).toBe(shown);
     expect(amountFieldValue(amountFieldText(typed))).toBe(value);
   });
+
+  // A whole-peso field hands on the refused text itself: it reads as no amount.
+  it.each(["1.500.000,75", "1500000.5", "1.500,"])("%j carries centavos and reads as none", (typed) => {
+    expect(amountFieldValue(typed)).toBeNull();
+  });
 });
 
 describe("rate and months readings", () => {

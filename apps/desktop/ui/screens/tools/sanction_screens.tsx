@@ -8,8 +8,8 @@ import { correctionSanction } from "../../rules/correction";
 import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
 import type { CorrectionActuacion, LateFilingActuacion, Reduction } from "../../rules/sanction_rules";
-import { AmountField, CheckField, DateField, Field, Select } from "../../base/form_kit";
-import { SaveButton, ToolFrame, EmptyResult } from "./tool_frame";
+import { CheckField, DateField, Field, Select } from "../../base/form_kit";
+import { PesosField, SaveButton, ToolFrame, EmptyResult } from "./tool_frame";
 import {
   effectWithValue, runEngine, correctionInput, lateFilingInput, interestInput, amountLabel,
   panelSave, correctionInputs, lateFilingInputs, interestInputs, correctionActuacionOptions,
@@ -104,9 +104,9 @@ export function LateFilingTool(): VNode {
         <Select value={c.actuacion} options={lateFilingActuacionOptions} onChange={set("actuacion")} />
       </Field>
       <Field label="Base de la sanción"><Select value={c.base} options={baseOptions} onChange={set("base")} /></Field>
-      <AmountField label={amountLabel[c.base]} value={c.monto} onChange={set("monto")} />
+      <PesosField label={amountLabel[c.base]} value={c.monto} onChange={set("monto")} />
       {c.base !== "con_impuesto" && (
-        <AmountField label="Saldo a favor (opcional)" value={c.saldoAFavor} onChange={set("saldoAFavor")} />
+        <PesosField label="Saldo a favor (opcional)" value={c.saldoAFavor} onChange={set("saldoAFavor")} />
       )}
       <Field label={REDUCTION} hint="Elige la que corresponde según tu criterio profesional.">
         <Select value={c.reduccion} options={reductionOptions} onChange={set("reduccion")} />
@@ -142,7 +142,7 @@ export function CorrectionTool(): VNode {
       </Field>
       <Field label="Efecto de la corrección"><Select value={c.efecto} options={effectOptions} onChange={set("efecto")} /></Field>
       {effectWithValue(c.efecto) && (
-        <AmountField label="Valor de la diferencia" value={c.diferencia} onChange={set("diferencia")} />
+        <PesosField label="Valor de la diferencia" value={c.diferencia} onChange={set("diferencia")} />
       )}
       <Field label={REDUCTION}><Select value={c.reduccion} options={reductionOptions} onChange={set("reduccion")} /></Field>
     </>
@@ -164,7 +164,7 @@ export function InterestTool(): VNode {
   const entrada = interestInput(c);
   const form = (
     <>
-      <AmountField label="Saldo insoluto" value={c.saldo} onChange={set("saldo")} placeholder="Valor del impuesto o sanción" />
+      <PesosField label="Saldo insoluto" value={c.saldo} onChange={set("saldo")} placeholder="Valor del impuesto o sanción" />
       <DateField label="Fecha de vencimiento" value={c.vence} onChange={set("vence")} />
       <DateField label="Fecha de pago" hint="Define la tasa que se usa: una sola, la vigente al pago." value={c.paga} onChange={set("paga")} />
       <CheckField label="Hubo abonos parciales" checked={c.abonosParciales} onChange={set("abonosParciales")} />

@@ -35,6 +35,7 @@ describe("late-filing form", () => {
     ["con_ingresos", "2.000.000", { tipo: "con_ingresos", ingresosBrutos: 10_000_000, saldoAFavor: 2_000_000 }],
     ["con_ingresos", "", { tipo: "con_ingresos", ingresosBrutos: 10_000_000 }],
     ["con_patrimonio", "0", { tipo: "con_patrimonio", patrimonioLiquidoAnioAnterior: 10_000_000, saldoAFavor: 0 }],
+    ["con_impuesto", "2.000.000,5", { tipo: "con_impuesto", impuestoORetencion: 10_000_000 }],
   ] as const)("with base %s and balance %j passes %j", (base, saldoAFavor, expected) => {
     expect(lateFilingInput({ ...late, base, saldoAFavor })!.base).toEqual(expected);
   });
@@ -43,7 +44,9 @@ describe("late-filing form", () => {
     ["no due date", { vencimiento: "" }],
     ["no filing date", { presentacion: "" }],
     ["letters for an amount", { monto: amountFieldText("abc") }],
-  ])("keeps the empty state with %s", (_n, change) => {
+    ["centavos in the amount", { monto: "1.500.000,75" }],
+    ["centavos in a balance the base takes", { base: "con_ingresos", saldoAFavor: "2.000.000,5" }],
+  ] as const)("keeps the empty state with %s", (_n, change) => {
     expect(lateFilingInput({ ...late, ...change })).toBeNull();
   });
 
@@ -87,6 +90,7 @@ describe("correction form", () => {
     expect(correctionInput({ ...correction, efecto: "mayor_valor_a_pagar", diferencia: "5.000.000" })!.efecto)
       .toEqual({ tipo: "mayor_valor_a_pagar", valor: 5_000_000 });
     expect(correctionInput({ ...correction, correccion: "" })).toBeNull();
+    expect(correctionInput({ ...correction, efecto: "mayor_valor_a_pagar", diferencia: "5.000.000,10" })).toBeNull();
   });
 });
 
@@ -107,7 +111,7 @@ describe("interest form", () => {
     expect(interestInputs({ ...interest, abonosParciales: true }).abonosParciales).toBe("sí");
   });
 
-  it.each([["0"], [""]])("waits for a balance above 0 (%j)", (balance) => {
+  it.each([["0"], [""], ["1.000.000,5"]])("waits for a whole balance above 0 (%j)", (balance) => {
     expect(interestInput({ ...interest, saldo: balance })).toBeNull();
   });
 });

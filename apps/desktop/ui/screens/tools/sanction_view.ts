@@ -70,7 +70,10 @@ export interface LateFilingFields {
 export function lateFilingInput(c: LateFilingFields): LateFilingInput | null {
   if (c.vencimiento === "" || c.presentacion === "" || c.monto === "") return null;
   const amount = amountFieldValue(c.monto);
-  const balance = c.saldoAFavor === "" ? {} : { saldoAFavor: amountFieldValue(c.saldoAFavor) };
+  // The balance counts only for the bases that take it; hidden, its text waits.
+  const saldo = c.base === "con_impuesto" || c.saldoAFavor === "" ? undefined : amountFieldValue(c.saldoAFavor);
+  if (amount === null || saldo === null) return null;
+  const balance = saldo === undefined ? {} : { saldoAFavor: saldo };
   const base: LateFilingBase =
     c.base === "con_impuesto" ? { tipo: "con_impuesto", impuestoORetencion: amount }
     : c.base === "con_ingresos" ? { tipo: "con_ingresos", ingresosBrutos: amount, ...balance }
@@ -109,8 +112,9 @@ export function correctionInput(c: CorrectionFields): CorrectionInput | null {
   if (c.vencimiento === "" || c.inicial === "" || c.correccion === "") return null;
   let efecto: CorrectionEffect;
   if (effectWithValue(c.efecto)) {
-    if (c.diferencia === "") return null;
-    efecto = { tipo: c.efecto, valor: amountFieldValue(c.diferencia) };
+    const valor = c.diferencia === "" ? null : amountFieldValue(c.diferencia);
+    if (valor === null) return null;
+    efecto = { tipo: c.efecto, valor };
   } else {
     efecto = { tipo: c.efecto };
   }
@@ -142,7 +146,7 @@ export interface InterestFields {
 
 export function interestInput(c: InterestFields): InterestInput | null {
   const balance = amountFieldValue(c.saldo);
-  if (!(balance > 0) || c.vence === "" || c.paga === "") return null;
+  if (balance === null || !(balance > 0) || c.vence === "" || c.paga === "") return null;
   return {
     saldoInsoluto: balance, fechaVencimiento: c.vence, fechaPago: c.paga, parametros: nationalParameters,
     huboPagosParciales: c.abonosParciales,

@@ -1,5 +1,5 @@
 // The pieces every tool screen is made of: the frame with its header, form card
-// and result column; the months and rate inputs (fields come from the form kit);
+// and result column; the whole-peso, months and rate inputs (fields come from the form kit);
 // the empty and financial result panels; and the save-to-history button.
 import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
@@ -8,6 +8,7 @@ import { nowIso, newDeskId } from "../../base/payloads";
 import { calculationRecord, type CalculationToSave } from "./calculation_record";
 import { rowsExplanation, FINANCIAL_GROUNDS, type FinancialResult } from "./financial_view";
 import { monthsFieldText } from "./readings";
+import { AmountField, wholePesosHint } from "../../base/form_kit";
 import "./tools.css";
 
 export interface ToolFrameProps {
@@ -33,6 +34,17 @@ export function ToolFrame({ titulo, descripcion, form, children }: ToolFrameProp
 }
 
 type Change = (text: string) => void;
+
+// The tools' amounts are whole pesos: text with centavos stays as typed, marked, and
+// reads as no amount, so that no result and no save is made of it.
+const WHOLE_PESOS = wholePesosHint("el valor");
+
+export function PesosField({ label, value, onChange, placeholder }: {
+  label: string; value: string; onChange: Change; placeholder?: string;
+}): VNode {
+  return <AmountField label={label} value={value} onChange={onChange} placeholder={placeholder}
+    decimalRefusal={WHOLE_PESOS} refusedAsText />;
+}
 
 // The months field drops every non-digit and is written back at once, so a refused
 // character never shows even when the kept text, and so the state, stays the same.

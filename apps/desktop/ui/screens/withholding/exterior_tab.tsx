@@ -6,8 +6,8 @@ import type { TriState } from "../../rules";
 import { ejecutarPagoExterior } from "../../withholding/run";
 import { buscarCategoria408, findCountry, categories408, convenioInvocable, treatyLabels, treatyCountries } from "../../withholding/exterior_rules";
 import type { TaxProfileView } from "../../withholding/profiles";
-import { AmountField, Field, Select } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileSelector, TarjetaResultado, wholePesosHint, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
+import { AmountField, Field, Select, wholePesosHint } from "../../base/form_kit";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const treatmentOptions = [
   { value: "sin_convenio", label: "Sin convenio (art. 408)" },
@@ -82,8 +82,8 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
       resultado={<>
         {baseTexto !== "" ? <>
           <TarjetaResultado snapshot={r.snapshot} />
-          <ControlGuardar snapshot={r.snapshot} clave={saveKey}
-            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />
+          {!fecha.ilegible && <ControlGuardar snapshot={r.snapshot} clave={saveKey}
+            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />}
         </> : <PendingResult texto="Escribe el valor del pago para calcular" />}
       </>} />
   );

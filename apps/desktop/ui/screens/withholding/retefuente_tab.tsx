@@ -11,8 +11,8 @@ import { memoriaProveedor } from "../../withholding/supplier_memory";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { provenanceLabels, preguntasDelResultado, type QuestionItem } from "../../withholding/answers";
 import { retefuenteConcepts, crearSeleccion, preguntaSubtipo, tieneSubtipo, findConcept, type ConceptCode } from "../../withholding/retefuente_concepts";
-import { AmountField, Field, Select } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, PendingResult, ProfileSelector, TarjetaResultado, wholePesosHint, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
+import { AmountField, Field, Select, wholePesosHint } from "../../base/form_kit";
+import { PaymentDateField, ControlGuardar, Calculator, PendingResult, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const conceptOptions = retefuenteConcepts.map((c) => ({ value: c.codigo, label: c.label }));
 
@@ -105,7 +105,7 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
         {baseTexto !== ""
           ? <TarjetaResultado snapshot={r.snapshot} />
           : <PendingResult texto="Escribe la base para calcular" />}
-        {baseTexto !== ""
+        {baseTexto !== "" && !fecha.ilegible
           ? <ControlGuardar snapshot={r.snapshot} clave={saveKey}
             meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor, documento }} />
           : null}

@@ -10,8 +10,8 @@ import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { icaQuestionText } from "../../municipal/ica_types";
-import { AmountField, Field, Select, type Option } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileRole, ProfileSelector, TarjetaResultado, wholePesosHint, suggestedPaymentDate } from "./tab_parts";
+import { AmountField, Field, Select, wholePesosHint, type Option } from "../../base/form_kit";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate } from "./tab_parts";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint, municipalityOptionText } from "./reteica_view";
 
 // Said once, above everything the register holds for the municipality.

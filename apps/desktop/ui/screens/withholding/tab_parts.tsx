@@ -80,6 +80,8 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
 export interface PaymentDate {
   fecha: string;
   fechaProcedencia: "user" | "suggested_default";
+  // The field's text is no date: its message stands under it and nothing is saved.
+  ilegible?: true;
 }
 
 /** Today, as a suggestion the user has not changed yet. */
@@ -92,7 +94,7 @@ export function PaymentDateField({ valor, onChange }: { valor: PaymentDate; onCh
     ? "Hoy, sugerida. Cámbiala si el pago fue otro día: la fecha decide la regla y la UVT."
     : "Escrita por ti.";
   return <DateField label="Fecha del pago o abono en cuenta" hint={hint} value={valor.fecha}
-    onChange={(fecha) => onChange({ fecha, fechaProcedencia: "user" })} />;
+    onChange={(fecha, unread) => onChange(unread ? { fecha, fechaProcedencia: "user", ilegible: true } : { fecha, fechaProcedencia: "user" })} />;
 }
 
 export function ProfileSelector({ perfiles, valor, onChange }: {
@@ -106,11 +108,6 @@ export function ProfileSelector({ perfiles, valor, onChange }: {
     ...perfiles.map((p) => ({ value: p.id, label: p.nombre + (p.documento !== "" ? ` · ${p.documento}` : "") })),
   ];
   return <Field label="Perfil que paga" hint={hint}><Select value={valor} options={options} onChange={onChange} /></Field>;
-}
-
-/** What a whole-peso field says while its text carries centavos; `nombre` is "la base" or "el valor". */
-export function wholePesosHint(nombre: string): string {
-  return `Escribe ${nombre} en pesos enteros, sin centavos.`;
 }
 
 /** The result column before the amount is typed: a neutral hint, not a problem. */

@@ -1,0 +1,177 @@
+// Boxes measured in Chromium at the two window sizes the program is used at:
+// the amount columns of the records stay in view, the correction's DIAN action
+// shows its whole text, the rail's version line reads against the rail, and a
+// long figure stays inside its card. Each screen is also kept as a screenshot.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Locator, Page } from "playwright-core";
+import { launchBrowser, openPage, railEntry } from "./support/browser";
+import { saveRecords, startTestHost, type TestHost } from "./support/host";
+import { repoRoot } from "./support/paths";
+import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
+
+const SIZES = [[1280, 800], [960, 640]] as const;
+const T = "2026-03-01T10:00:00.000Z";
+
+let host: TestHost;
+let browser: Browser;
+
+beforeAll(async () => {
+  [host, browser] = await Promise.all([startTestHost(), launchBrowser()]);
+  await saveRecords(host, [
+    ...[1, 2, 3].map((i): [string, Record<string, unknown>] => ["invoice_capture", {
+      id: `ph-${i}`, status: "analizada", origin: "camara", note: "Compra de insumos de oficina para el trimestre", updatedAt: T,
+      remitente: { nombre: "Contabilidad Andina" },
+      fields: { issueDate: { value: `2026-02-1${i}` }, invoiceNumber: { value: `FE-2026-00${i}` },
+        issuerName: { value: "Distribuidora de Papelería y Suministros del Valle SAS" }, issuerDocument: { value: "900123456-7" },
+        subtotal: { value: 12_345_678 * i }, vat: { value: 2_345_679 * i }, total: { value: 14_691_357 * i },
+        cufe: { value: "a3f9c1e7b2d84f6a9c0e1b2d3f4a5b6c7d8e9f0a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f8a9b0" } } }]),
+    ...[1, 2].map((i): [string, Record<string, unknown>] => ["calculation", {
+      id: `desk-calc-${i}`, kind: "prestamo", resultLabel: "Cuota mensual", resultAmount: 936_497 * i,
+      explanation: "Tasa efectiva mensual: 1,8429 % · Total a pagar: $ 11.237.960 · Total de intereses: $ 1.237.960",
+      inputs: { monto: "10.000.000", tasa: "24,5", tipoTasa: "EA", meses: "12" }, ruleSetVersion: "redirazora",
+      createdAt: `2026-02-2${i}T15:00:00.000Z`, updatedAt: `2026-02-2${i}T15:00:00.000Z` }]),
+  ]);
+});
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+type Box = { left: number; right: number; top: number; bottom: number };
+
+const boxOf = (l: Locator): Promise<Box> =>
+  l.evaluate((e) => { const r = e.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; });
+
+// Whether b lies inside a (half a pixel of rounding allowed).
+const inside = (a: Box, b: Box) => b.left >= a.left - 0.5 && b.right <= a.right + 0.5;
+
+async function shot(page: Page, name: string): Promise<void> {
+  const dir = join(repoRoot, "build", "e2e-shots");
+  mkdirSync(dir, { recursive: true });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.screenshot({ path: join(dir, `${name}.png`) });
+}
+
+async function open(width: number, height: number, entry: string | RegExp): Promise<Page> {
+  const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
+  await page.locator(".riel .version").waitFor();
+  await railEntry(page, entry).click();
+  return page;
+}
+
+describe.each(SIZES)("at %d by %d", (width, height) => {
+  it("keeps Facturas' Total in view beside the columns that scroll, and with the editor open", async () => {
+    const page = await open(width, height, /^Facturas/);
+    const table = page.locator(".navegador-tabla");
+    await page.locator(".navegador tbody tr").first().waitFor();
+    const view = await boxOf(table);
+    expect(view.right).toBeLessThanOrEqual(width);
+    expect(inside(view, await boxOf(page.getByRole("columnheader", { name: "Total", exact: true })))).toBe(true);
+    expect(inside(view, await boxOf(page.locator(".navegador tbody tr").first().locator("td").nth(6)))).toBe(true);
+    expect(await page.locator(".navegador tbody tr").first().locator("td").nth(6).innerText()).toMatch(/^\d{1,3}(\.\d{3})+$/);
+    await shot(page, `facturas-${width}`);
+    await page.getByRole("button", { name: "Nueva factura" }).click();
+    await page.getByRole("complementary", { name: "Factura" }).getByLabel("Fecha", { exact: true }).fill("31/02/2026");
+    expect(inside(await boxOf(table), await boxOf(page.locator(".navegador tbody tr").first().locator("td").nth(6)))).toBe(true);
+    await shot(page, `facturas-editor-${width}`);
+    await page.context().close();
+  });
+
+  it("keeps the calculations' amount in view with the detail open", async () => {
+    const page = await open(width, height, /^Cálculos/);
+    await page.locator(".navegador tbody tr").first().click();
+    await page.getByRole("complementary", { name: "Detalle" }).waitFor();
+    const view = await boxOf(page.locator(".navegador-tabla"));
+    expect(view.right).toBeLessThanOrEqual(width);
+    const amount = page.locator(".navegador tbody tr").first().locator("td").nth(3);
+    expect(inside(view, await boxOf(amount))).toBe(true);
+    expect(inside(view, await boxOf(page.getByRole("columnheader", { name: "Valor", exact: true })))).toBe(true);
+    await shot(page, `calculos-detalle-${width}`);
+    await page.context().close();
+  });
+
+  it("shows the correction's chosen DIAN action whole", async () => {
+    const page = await open(width, height, "Sanción por corrección");
+    const select = page.getByLabel("Actuación de la DIAN");
+    for (const value of ["antes_emplazamiento", "despues_emplazamiento", "no_se"]) {
+      await select.selectOption(value);
+      // The chosen text, laid out at the select's font and width, takes no more lines than the select has room for.
+      const fit = await select.evaluate((e: HTMLSelectElement) => {
+        const s = getComputedStyle(e);
+        const probe = document.createElement("div");
+        probe.textContent = e.selectedOptions[0].text;
+        Object.assign(probe.style, { position: "absolute", visibility: "hidden", font: s.font, lineHeight: s.lineHeight,
+          width: `${e.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight)}px`, overflowWrap: "break-word" });
+        document.body.append(probe);
+        const needed = probe.getBoundingClientRect().height;
+        probe.remove();
+        const room = e.clientHeight - parseFloat(s.paddingTop) - parseFloat(s.paddingBottom);
+        return { needed, room };
+      });
+      expect(fit.room).toBeGreaterThanOrEqual(fit.needed - 0.5);
+    }
+    await select.selectOption("despues_emplazamiento");
+    await shot(page, `correccion-${width}`);
+    await page.context().close();
+  });
+
+  it("reads the rail's version line at a contrast of 4.5:1 or more", async () => {
+    const page = await open(width, height, "Inicio");
+    const ratio = await page.locator(".riel .version").evaluate((e) => {
+      const rgb = (c: string) => (c.match(/[\d.]+/g) ?? []).slice(0, 3).map(Number);
+      const lum = (c: number[]) => {
+        const [r, g, b] = c.map((v) => { const s = v / 255; return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4; });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      let back: Element | null = e;
+      while (back && getComputedStyle(back).backgroundColor === "rgba(0, 0, 0, 0)") back = back.parentElement;
+      const [a, b] = [lum(rgb(getComputedStyle(e).color)), lum(rgb(getComputedStyle(back ?? document.body).backgroundColor))];
+      return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+    });
+    expect(ratio).toBeGreaterThanOrEqual(4.5);
+    await page.context().close();
+  });
+
+  // One case of each tool: its refused amount, marked, with the text under it inside the form card.
+  it.each(wholePesoCases.filter((c, k) => wholePesoCases.findIndex((o) => o.tool === c.tool) === k))(
+    "keeps $tool's refused amount and its text inside the form", async (c) => {
+      const page = await open(width, height, c.tool);
+      for (const [kind, label, text] of c.setup) {
+        if (kind === "select") await page.getByLabel(label).selectOption(text);
+        else await page.getByLabel(label, { exact: true }).fill(text);
+      }
+      const field = page.getByLabel(c.field, { exact: true });
+      await field.fill(CENTAVOS);
+      const form = await boxOf(page.locator(".herr .form"));
+      expect(inside(form, await boxOf(field.locator("xpath=ancestor::div[contains(@class, 'campo')][1]")))).toBe(true);
+      await shot(page, `centavos-${c.tool.replace(/\W+/g, "-").toLowerCase()}-${width}`);
+      await page.context().close();
+    });
+
+  it("shows the filter's date message within the window", async () => {
+    const page = await open(width, height, /^Facturas/);
+    await page.getByLabel("Hasta", { exact: true }).fill("31/02/2026");
+    const message = page.locator(".filtros .fecha-aviso");
+    await message.waitFor();
+    expect((await boxOf(message)).right).toBeLessThanOrEqual(width);
+    await shot(page, `facturas-hasta-${width}`);
+    await page.context().close();
+  });
+
+  it("wraps a figure of 18 digits inside the UVT converter's card", async () => {
+    const page = await open(width, height, "UVT y conversiones");
+    await page.getByLabel("Cantidad").fill("123456789012345678");
+    const card = page.locator(".res").first();
+    const figure = page.locator(".res .res-valor");
+    await figure.waitFor();
+    const c = await boxOf(card);
+    expect(c.right).toBeLessThanOrEqual(width);
+    expect(inside(c, await boxOf(figure))).toBe(true);
+    expect(inside(c, await boxOf(page.locator(".res .res-exp")))).toBe(true);
+    expect(await card.evaluate((e) => e.scrollWidth <= e.clientWidth)).toBe(true);
+    await shot(page, `uvt-largo-${width}`);
+    await page.context().close();
+  });
+});
