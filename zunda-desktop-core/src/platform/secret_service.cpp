@@ -6,9 +6,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "base/base64.h"
 #include "base/sodium_ready.h"
@@ -18,6 +24,10 @@ namespace {
 
 constexpr const char* kSecretServiceName = "org.freedesktop.secrets";
 constexpr int kAskTimeoutMs = 2000;
+// Each asking of the keyring waits this long at most. A bus or a keyring that
+// accepts the connection and never answers would otherwise hold the command,
+// and every command queued behind it, for D-Bus's own 25 s or for good.
+constexpr auto kAnswerWait = std::chrono::milliseconds(2500);
 
 struct GObjectUnref {
   void operator()(gpointer p) const { g_object_unref(p); }
@@ -121,7 +131,9 @@ void SealingKeys::take_all(SealingKeys& other) {
   other.keys_.clear();
 }
 
-Result<SealingKeys> keyring_sealing_keys(const std::string& identifier) {
+namespace {
+
+Result<SealingKeys> ask_sealing_keys(const std::string& identifier) {
   ensure_sodium();
   Result<ObjectPtr<SecretService>> service = open_service();
   if (!service) return std::move(service).take_error();
@@ -147,7 +159,7 @@ Result<SealingKeys> keyring_sealing_keys(const std::string& identifier) {
   return keys;
 }
 
-Status keyring_keep_sealing_key(const std::string& identifier, const SealingKeys::Key& key) {
+Status ask_keep_sealing_key(const std::string& identifier, const SealingKeys::Key& key) {
   ensure_sodium();
   Result<ObjectPtr<SecretService>> service = open_service();
   if (!service) return std::move(service).take_error();
@@ -169,6 +181,53 @@ Status keyring_keep_sealing_key(const std::string& identifier, const SealingKeys
                                                      &raw));
   if (!item) return g_failure(raw, "el servicio de secretos no guardó la clave");
   return ok_status();
+}
+
+// Shared by the caller and the thread that asks: whichever ends last frees it,
+// so keys that arrive after the caller gave up are still wiped.
+template <class T>
+struct Answer {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::optional<Result<T>> value;
+};
+
+// Runs ask on a thread of its own and waits kAnswerWait for it at most; a late
+// answer is dropped.
+template <class T, class Ask>
+Result<T> within_wait(Ask ask) {
+  auto answer = std::make_shared<Answer<T>>();
+  try {
+    std::thread([answer, ask = std::move(ask)]() mutable {
+      std::optional<Result<T>> value;
+      try {
+        value.emplace(ask());
+      } catch (const std::exception& e) {
+        value.emplace(fail(std::string("el servicio de secretos falló: ") + e.what()));
+      }
+      std::lock_guard<std::mutex> lock(answer->mutex);
+      answer->value.emplace(std::move(*value));
+      answer->done.notify_all();
+    }).detach();
+  } catch (const std::system_error& e) {
+    return fail(std::string("no se pudo preguntar al servicio de secretos: ") + e.what());
+  }
+  std::unique_lock<std::mutex> lock(answer->mutex);
+  if (!answer->done.wait_for(lock, kAnswerWait, [&] { return answer->value.has_value(); }))
+    return fail("el servicio de secretos no respondió a tiempo");
+  return std::move(*answer->value);
+}
+
+}  // namespace
+
+Result<SealingKeys> keyring_sealing_keys(const std::string& identifier) {
+  return within_wait<SealingKeys>([identifier] { return ask_sealing_keys(identifier); });
+}
+
+Status keyring_keep_sealing_key(const std::string& identifier, const SealingKeys::Key& key) {
+  SealingKeys copy;
+  copy.add() = key;
+  return within_wait<Unit>([identifier, copy = std::move(copy)] { return ask_keep_sealing_key(identifier, copy[0]); });
 }
 
 }  // namespace zunda::platform

@@ -1,7 +1,8 @@
 // The desktop's Secret Service (the login keyring), reached through libsecret,
 // as the keeper of the user's sealing keys. Only a service that is already
 // running on the session bus counts: none is started on demand, and nothing
-// here ever asks the user to unlock a keyring, so no call waits on a person.
+// here ever asks the user to unlock a keyring, so no call waits on a person;
+// none waits more than a few seconds for the bus or the keyring either.
 #pragma once
 
 #include <array>
@@ -39,11 +40,11 @@ class SealingKeys {
 
 // The sealing keys the running Secret Service holds for the application named
 // by identifier, in the service's order; empty when it holds none or only
-// locked ones. Fails when no Secret Service answers.
+// locked ones. Fails when no Secret Service answers, or none in time.
 Result<SealingKeys> keyring_sealing_keys(const std::string& identifier);
 
 // Keeps key as a new item of the default keyring. Fails when no Secret
-// Service answers or its default keyring is missing or locked.
+// Service answers in time or its default keyring is missing or locked.
 Status keyring_keep_sealing_key(const std::string& identifier, const SealingKeys::Key& key);
 
 }  // namespace zunda::platform

@@ -5,9 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "../support/session_bus.h"
 #include "../support/temp_dir.h"
 #include "keyring_session.h"
 #include "platform/sealing.h"
@@ -241,6 +246,27 @@ TEST(Sealing, ValuesSealedUnderEitherKeyOpenWhileBothExist) {
   ASSERT_TRUE(keyring_item("com.example.prueba"));
   EXPECT_EQ(unseal_for_user(data.path, from_file).value(), bytes("archivo"));
   EXPECT_EQ(unseal_for_user(data.path, from_keyring).value(), bytes("llavero"));
+}
+
+TEST(Sealing, ASessionBusThatNeverAnswersIsGivenUpAndTheKeyFileServes) {
+  DataFolder data;
+  testing::SilentBus bus(data.root / "bus-mudo");
+  ASSERT_TRUE(bus.listening());
+  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  // Run where the test can stop waiting: a sealing that never returns fails it.
+  auto answer = std::make_shared<std::promise<Result<std::vector<std::uint8_t>>>>();
+  std::future<Result<std::vector<std::uint8_t>>> future = answer->get_future();
+  std::thread([answer, path = data.path] { answer->set_value(seal_for_user(path, bytes("secreto"))); }).detach();
+  const bool answered = future.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+  bus.close();
+  saved.empty() ? ::unsetenv("DBUS_SESSION_BUS_ADDRESS") : ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  ASSERT_TRUE(answered) << "sealing kept waiting on the silent bus";
+  auto sealed = future.get();
+  ASSERT_TRUE(sealed) << sealed.error();
+  EXPECT_TRUE(fs::exists(data.key_file()));
+  EXPECT_EQ(unseal_for_user(data.path, *sealed).value(), bytes("secreto"));
 }
 
 }  // namespace

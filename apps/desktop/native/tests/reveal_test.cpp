@@ -153,32 +153,6 @@ class FolderOpener {
   std::filesystem::path opened_;
 };
 
-// A socket that takes connections and never says a word: a session bus that hangs.
-class SilentBus {
- public:
-  explicit SilentBus(const std::filesystem::path& path) : path_(path) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un where{};
-    where.sun_family = AF_UNIX;
-    std::snprintf(where.sun_path, sizeof where.sun_path, "%s", path.c_str());
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(fd_, 8) != 0) close();
-  }
-  ~SilentBus() { close(); }
-  SilentBus(const SilentBus&) = delete;
-  SilentBus& operator=(const SilentBus&) = delete;
-  bool listening() const { return fd_ >= 0; }
-  std::string address() const { return "unix:path=" + path_.string(); }
-  // Whoever waited on it now finds the bus gone.
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-};
-
 // The command's answer, or nothing when it has not come within the time given:
 // a command that never returns fails the test instead of hanging it.
 std::optional<Status> reveal_within(const std::string& path, std::chrono::seconds limit) {
@@ -244,7 +218,7 @@ TEST(RevealInFolder, AFileManagerThatNeverAnswersIsGivenUpAndTheFolderOpened) {
 
 TEST(RevealInFolder, ABusThatNeverAnswersIsAnErrorInTimeAndTheFolderStillOpensAfterwards) {
   testing::TempHome home;
-  SilentBus bus(home.root() / "bus-mudo");
+  testing::SilentBus bus(home.root() / "bus-mudo");
   ASSERT_TRUE(bus.listening());
   home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
   FolderOpener opener(home.root());
