@@ -90,7 +90,7 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
   label: string; value: string; onChange: (text: string) => void; hint?: string; error?: string;
   placeholder?: string; decimalRefusal?: string; refusedAsText?: boolean;
 }): VNode {
-  const [held, setRefused] = useState<string | null>(null);
+  const [held, setHeld] = useState<string | null>(null);
   const refused = refusedAsText ? (decimalRefusal !== undefined && hasDecimalPart(value) ? value : null) : held;
   const note = refused !== null ? decimalRefusal : error ?? hint;
   return (
@@ -106,7 +106,7 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
             const put = (e as InputEvent).data ?? "";
             const judge = refused !== null || /[.,]/.test(put) || (e as InputEvent).inputType?.startsWith("insertFrom");
             if (judge && hasDecimalPart(typed)) {
-              setRefused(typed);
+              setHeld(typed);
               onChange(refusedAsText ? typed : "");
               return;
             }
@@ -114,7 +114,7 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
           // Written back at once, so a refused character never shows and what stays on screen is what is read.
           const kept = amountFieldText(typed);
           if (input.value !== kept) input.value = kept;
-          setRefused(null);
+          setHeld(null);
           onChange(kept);
         }} />
     </Field>
