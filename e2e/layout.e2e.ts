@@ -83,9 +83,12 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     const page = await open(width, height, /^Cálculos/);
     await page.locator(".navegador tbody tr").first().click();
     await page.getByRole("complementary", { name: "Detalle" }).waitFor();
-    const view = await boxOf(page.locator(".navegador-tabla"));
-    expect(view.right).toBeLessThanOrEqual(width);
+    const table = page.locator(".navegador-tabla");
     const amount = page.locator(".navegador tbody tr").first().locator("td").nth(3);
+    // Measured once the sheet's opening motion and the detail's layout have settled.
+    await expect.poll(async () => inside(await boxOf(table), await boxOf(amount))).toBe(true);
+    const view = await boxOf(table);
+    expect(view.right).toBeLessThanOrEqual(width);
     expect(inside(view, await boxOf(amount))).toBe(true);
     expect(inside(view, await boxOf(page.getByRole("columnheader", { name: "Valor", exact: true })))).toBe(true);
     await shot(page, `calculos-detalle-${width}`);
