@@ -74,7 +74,8 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     await shot(page, `facturas-${width}`);
     await page.getByRole("button", { name: "Nueva factura" }).click();
     await page.getByRole("complementary", { name: "Factura" }).getByLabel("Fecha", { exact: true }).fill("31/02/2026");
-    expect(inside(await boxOf(table), await boxOf(page.locator(".navegador tbody tr").first().locator("td").nth(6)))).toBe(true);
+    await expect.poll(async () => inside(await boxOf(table), await boxOf(page.locator(".navegador tbody tr").first().locator("td").nth(6))))
+      .toBe(true);
     await shot(page, `facturas-editor-${width}`);
     await page.context().close();
   });
