@@ -58,13 +58,19 @@ afterAll(async () => {
 const view = () => page.locator("#ret");
 const pestana = (nombre: string | RegExp) => page.getByRole("tab", { name: nombre });
 const save = () => page.getByRole("button", { name: /Guardad?o? en el historial|Guardar en el historial/ });
+const card = () => page.locator(".ret-tarjeta");
+const headline = () => card().locator(".ret-grande").innerText();
+// The card's first four lines: the block's title and explanation, what to do, and the closing line.
+const blockLines = async () => (await card().locator(":scope > p").allInnerTexts()).slice(0, 4);
+const cardTable = () => card().locator("tr").evaluateAll((trs) =>
+  Object.fromEntries(trs.map((tr) => [tr.querySelector("th")?.textContent ?? "", tr.querySelector("td")?.textContent ?? ""])));
+const CLOSING = "ZUNDA no muestra un valor cuando falta algo que cambia el resultado.";
 
 describe("withholding calculators", () => {
   it("keeps whole pesos in the base, saves a ReteFuente result and re-enables saving only on a real edit", async () => {
     await expect.poll(() => pestana("ReteFuente").getAttribute("aria-selected")).toBe("true");
     const base = page.getByLabel("Base (antes de IVA)");
-    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
-    await expect.poll(() => page.locator(".ret-tarjeta.problema").count()).toBe(0);
+    await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
     // Centavos are refused, never folded into the digits.
     // Typed key by key: the field groups the digits as they come, and keeps the decimal part as typed.
     for (const [withCentavos, seen] of [["1.500.000,75", "1.500.000,75"], ["1500000.5", "1.500.000.5"]]) {
@@ -73,7 +79,7 @@ describe("withholding calculators", () => {
       await expect.poll(() => base.inputValue()).toBe(seen);
       await expect.poll(() => view().innerText()).toContain("Escribe la base en pesos enteros, sin centavos.");
       await expect.poll(() => save().count()).toBe(0);
-      await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
+      await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
     }
     await base.fill("");
     await base.pressSequentially("1.500.000");
@@ -111,23 +117,117 @@ describe("withholding calculators", () => {
 
   it("shows ReteICA as not determined for a profile's loaded municipality and never offers to save it", async () => {
     await pestana("ReteICA").click();
-    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
-    await expect.poll(() => page.locator(".ret-tarjeta.problema").count()).toBe(0);
+    // As first shown: the missing municipality's card, no detail panel, and the line about amounts.
+    await expect.poll(async () => (await blockLines()).slice(0, 2)).toEqual([
+      "Falta el municipio",
+      "La ReteICA la fija cada municipio. Sin saber dónde se causa el impuesto no hay norma que aplicar, y ZUNDA no usa la del municipio del pagador por defecto.",
+    ]);
+    expect(await page.locator(".ret-ica").count()).toBe(0);
+    expect(await page.locator(".ret-resultado > p.nota").innerText()).toBe("Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.");
+    expect(await save().count()).toBe(0);
     await page.getByLabel("Base del pago (antes de IVA)").pressSequentially("2000000");
-    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toContain("Falta el municipio");
-    await expect.poll(() => page.locator(".ret-ica").count()).toBe(0);
-    await expect.poll(() => view().innerText()).toContain("Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.");
+    await expect.poll(headline).toBe("Falta el municipio");
     await page.getByLabel("Perfil que paga").selectOption("p1");
     await expect.poll(() => page.getByLabel("Municipio donde se causa el impuesto").inputValue()).toBe("05001");
     await expect.poll(() => view().innerText()).toContain(
       "Sugerido del perfil. El perfil declara Leticia, Amazonas: ZUNDA todavía no lo tiene cargado. Este municipio aún no se puede calcular.",
     );
-    await expect.poll(() => page.locator(".ret-tarjeta .ret-grande").innerText()).toBe("ReteICA: No determinada");
+    await expect.poll(headline).toBe("ReteICA: No determinada");
+    await expect.poll(cardTable).toMatchObject({ Regla: "ReteICA — Medellín (Acuerdo 093 de 2023) · Medellín" });
+    expect((await cardTable()).RuleSet).toMatch(/^RETEICA_05001 · v\S+ · vigente desde \d{4}-\d{2}-\d{2}$/);
     await expect.poll(() => page.locator(".ret-ica details").first().getAttribute("open")).toBe("");
     // The panel says once, first, that the municipal research is pending.
     await expect.poll(() => page.locator(".ret-ica > :first-child").innerText()).toContain("La investigación de las normas municipales de ICA está pendiente.");
     await expect.poll(() => page.locator(".ret-ica").getByText("está pendiente", { exact: false }).count()).toBe(1);
     await expect.poll(() => save().count()).toBe(0);
+  });
+});
+
+describe("the result column", () => {
+  const freshRetefuente = async () => {
+    await pestana("ReteIVA").click();
+    await pestana("ReteFuente").click();
+    await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
+  };
+
+  it("shows ReteFuente's card for any block, the placeholder only with no base and no block", async () => {
+    await freshRetefuente();
+    expect(await save().count()).toBe(0);
+    const fecha = page.getByLabel("Fecha del pago o abono en cuenta");
+    await fecha.fill("15/06/2026");
+    await expect.poll(blockLines).toEqual([
+      "El Decreto 572 de 2025 estaba suspendido en esa fecha",
+      "Entre el 8 de mayo y el 30 de junio de 2026 los artículos 2 a 8 del Decreto 572 de 2025 estuvieron suspendidos provisionalmente por el Consejo de Estado (auto del 7 de mayo de 2026, expediente 11001-03-27-000-2025-00055-00, interno 30229; la Sección Cuarta revocó la suspensión el 2 de junio de 2026 y los efectos se restablecieron el 1 de julio de 2026). En ese lapso la DIAN instruyó aplicar las bases y tarifas del Decreto 1625 de 2016 anteriores al Decreto 572 —27 UVT en compras y 4 UVT en servicios, entre otras— y ZUNDA no tiene cargada esa matriz. Calcular con las bases de 10 y 2 UVT daría un importe plausible y equivocado.",
+      "Qué hacer: Si tienes que resolver una operación de ese período, aplica las bases del Decreto 1625 de 2016 anteriores al Decreto 572 y déjalo documentado. ZUNDA no las tiene cargadas y prefiere no darte una cifra a que sea la equivocada.",
+      CLOSING,
+    ]);
+    expect(await save().count()).toBe(0);
+    await fecha.fill("05/03/2026");
+    const simple = page.getByLabel("¿El perfil que paga está en el régimen SIMPLE de tributación?");
+    await simple.selectOption("yes");
+    await expect.poll(() => card().innerText()).toBe("Escribe la base para calcular");
+    expect(await page.locator(".ret-tarjeta.problema").count()).toBe(0);
+    expect(await save().count()).toBe(0);
+    await page.getByLabel("Base (antes de IVA)").pressSequentially("1000000");
+    await expect.poll(headline).toBe("$ 0");
+    await expect.poll(() => save().count()).toBe(1);
+    // An amount worked out by a rule names the rule and its rule set by their ids.
+    await simple.selectOption("no");
+    await page.getByLabel("¿El perfil que paga es agente de retención en la fuente a título de renta?").selectOption("yes");
+    await expect.poll(() => card().locator(".ret-grande + p").innerText()).toBe("Retención a practicar.");
+    await expect.poll(cardTable).toMatchObject({
+      Regla: "Servicio general no calificado · RF_SERVICE_GENERAL_DOMESTIC_v1",
+      RuleSet: "RETEFUENTE_NACIONAL_DOMESTICA · v2026.08.1 · vigente desde 2025-06-01",
+    });
+  });
+
+  it("points a supplier abroad at the Pagos al exterior tab without saying ZUNDA lacks it", async () => {
+    await freshRetefuente();
+    const residencia = page.getByLabel("¿Dónde está domiciliado el proveedor?");
+    await residencia.selectOption("foreign");
+    await expect.poll(blockLines).toEqual([
+      "Pago al exterior",
+      "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA la calcula aparte y no va a aplicarle la matriz doméstica.",
+      "Qué hacer: Calcúlalo en la pestaña Pagos al exterior.",
+      CLOSING,
+    ]);
+    await expect.poll(() => view().innerText()).toContain("Los pagos al exterior se calculan en la pestaña Pagos al exterior");
+  });
+
+  it("shows ReteIVA's card before any VAT is typed, and its save control once a case is chosen", async () => {
+    await pestana("ReteIVA").click();
+    await expect.poll(async () => (await blockLines()).slice(0, 2)).toEqual([
+      "Falta confirmar si actúas como agente de retención de IVA",
+      "Sin la calidad de agente de retención de IVA (art. 437-2 E.T.) no hay obligación de practicarla. Se declara en el perfil tributario.",
+    ]);
+    expect(await save().count()).toBe(0);
+    await page.getByLabel("¿El pagador es agente de retención de IVA?").selectOption("yes");
+    await expect.poll(headline).toBe("Falta el supuesto de la operación");
+    expect(await save().count()).toBe(0);
+    const supuesto = page.getByLabel("Supuesto de la operación");
+    await supuesto.selectOption("general");
+    await expect.poll(headline).toBe("Falta el IVA de la operación");
+    await expect.poll(() => save().count()).toBe(1);
+    await expect.poll(cardTable).toMatchObject({ Regla: "Caso general · Art. 437-1 E.T.", RuleSet: "RETEIVA_NACIONAL · v2026.08.1 · vigente desde 2020-01-01" });
+    // A case with no reference shows its label alone.
+    await supuesto.selectOption("otro_no_se");
+    await expect.poll(cardTable).toMatchObject({ Regla: "Otro / no sé", RuleSet: "RETEIVA_NACIONAL · v2026.08.1 · vigente desde 2020-01-01" });
+  });
+
+  it("shows the payments-abroad card and its save control from the start", async () => {
+    await pestana("Pagos al exterior").click();
+    await expect.poll(headline).toBe("Falta el concepto del pago");
+    await expect.poll(() => save().count()).toBe(1);
+    await page.getByLabel("Concepto del pago").selectOption("general_408");
+    await expect.poll(cardTable).toMatchObject({
+      Regla: "Intereses, honorarios, regalías, arrendamientos, servicios, software · art. 408 inc. 1",
+      RuleSet: "RETENCION_PAGOS_EXTERIOR · v2026.08.1",
+    });
+    await page.getByLabel("Tratamiento").selectOption("con_convenio");
+    await page.getByLabel("País del beneficiario").selectOption("ES");
+    await page.getByLabel("Tarifa que fija el convenio (%) — la pones tú").fill("10");
+    await expect.poll(cardTable).toMatchObject({ Regla: "Convenio — España", RuleSet: "RETENCION_PAGOS_EXTERIOR · v2026.08.1 · vigente desde 2008-10-23" });
+    expect(await save().count()).toBe(1);
   });
 });
 

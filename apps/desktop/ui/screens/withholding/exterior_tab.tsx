@@ -7,7 +7,7 @@ import { ejecutarPagoExterior } from "../../withholding/run";
 import { buscarCategoria408, findCountry, categories408, convenioInvocable, treatyLabels, treatyCountries } from "../../withholding/exterior_rules";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { AmountField, Field, Select, wholePesosHint } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const treatmentOptions = [
   { value: "sin_convenio", label: "Sin convenio (art. 408)" },
@@ -80,11 +80,9 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
             decimalRefusal={wholePesosHint("el valor")} />
       </>}
       resultado={<>
-        {baseTexto !== "" ? <>
-          <TarjetaResultado snapshot={r.snapshot} />
-          {!fecha.ilegible && <ControlGuardar snapshot={r.snapshot} clave={saveKey}
-            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />}
-        </> : <PendingResult texto="Escribe el valor del pago para calcular" />}
+        <TarjetaResultado snapshot={r.snapshot} />
+        {!fecha.ilegible && <ControlGuardar snapshot={r.snapshot} clave={saveKey}
+          meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />}
       </>} />
   );
 }

@@ -102,7 +102,7 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
         <QuestionSet titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={answer} />
       </>}
       resultado={<>
-        {baseTexto !== ""
+        {baseTexto !== "" || r.snapshot.bloqueo !== undefined
           ? <TarjetaResultado snapshot={r.snapshot} />
           : <PendingResult texto="Escribe la base para calcular" />}
         {baseTexto !== "" && !fecha.ilegible

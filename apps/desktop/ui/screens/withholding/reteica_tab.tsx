@@ -11,7 +11,7 @@ import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { icaQuestionText } from "../../municipal/ica_types";
 import { AmountField, Field, Select, wholePesosHint, type Option } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate } from "./tab_parts";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate } from "./tab_parts";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint, municipalityOptionText } from "./reteica_view";
 
 // Said once, above everything the register holds for the municipality.
@@ -112,9 +112,9 @@ export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
         ))}
       </>}
       resultado={<>
-        {form.baseTexto !== "" ? <TarjetaResultado snapshot={r.snapshot} /> : <PendingResult texto="Escribe la base para calcular" />}
+        <TarjetaResultado snapshot={r.snapshot} />
         <DetalleReteIca resultado={r.resultado} />
-        {form.baseTexto === "" ? null : r.snapshot.valor !== undefined
+        {r.snapshot.valor !== undefined
           ? <ControlGuardar snapshot={r.snapshot} clave={saveKey} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
           : <p class="nota">Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.</p>}
       </>} />
