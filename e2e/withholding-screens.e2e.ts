@@ -1,7 +1,8 @@
 // The withholding view drawn by the real page code in Chromium against the test
 // host's store: amounts typed as whole pesos, results saved to the history and
-// listed back, the ReteICA tab with a profile's municipalities, the history's
-// filters, totals, exports and deletion in two presses.
+// listed back, each tab's result column and card before and after its inputs,
+// the ReteICA tab with a profile's municipalities, the history's filters,
+// totals, exports and deletion in two presses.
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -59,12 +60,15 @@ const view = () => page.locator("#ret");
 const pestana = (nombre: string | RegExp) => page.getByRole("tab", { name: nombre });
 const save = () => page.getByRole("button", { name: /Guardad?o? en el historial|Guardar en el historial/ });
 const card = () => page.locator(".ret-tarjeta");
+const CLOSING = "ZUNDA no muestra un valor cuando falta algo que cambia el resultado.";
 const headline = () => card().locator(".ret-grande").innerText();
-// The card's first four lines: the block's title and explanation, what to do, and the closing line.
-const blockLines = async () => (await card().locator(":scope > p").allInnerTexts()).slice(0, 4);
+// A block's card opens with its title and explanation, what to do when there is an alternativa, and the closing line.
+const expectBlock = (titulo: string, explicacion: string, alternativa?: string) => {
+  const lines = [titulo, explicacion, ...(alternativa !== undefined ? [`Qué hacer: ${alternativa}`] : []), CLOSING];
+  return expect.poll(async () => (await card().locator(":scope > p").allInnerTexts()).slice(0, lines.length)).toEqual(lines);
+};
 const cardTable = () => card().locator("tr").evaluateAll((trs) =>
   Object.fromEntries(trs.map((tr) => [tr.querySelector("th")?.textContent ?? "", tr.querySelector("td")?.textContent ?? ""])));
-const CLOSING = "ZUNDA no muestra un valor cuando falta algo que cambia el resultado.";
 
 describe("withholding calculators", () => {
   it("keeps whole pesos in the base, saves a ReteFuente result and re-enables saving only on a real edit", async () => {
@@ -118,10 +122,10 @@ describe("withholding calculators", () => {
   it("shows ReteICA as not determined for a profile's loaded municipality and never offers to save it", async () => {
     await pestana("ReteICA").click();
     // As first shown: the missing municipality's card, no detail panel, and the line about amounts.
-    await expect.poll(async () => (await blockLines()).slice(0, 2)).toEqual([
+    await expectBlock(
       "Falta el municipio",
       "La ReteICA la fija cada municipio. Sin saber dónde se causa el impuesto no hay norma que aplicar, y ZUNDA no usa la del municipio del pagador por defecto.",
-    ]);
+    );
     expect(await page.locator(".ret-ica").count()).toBe(0);
     expect(await page.locator(".ret-resultado > p.nota").innerText()).toBe("Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.");
     expect(await save().count()).toBe(0);
@@ -150,19 +154,37 @@ describe("the result column", () => {
     await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
   };
 
-  it("shows ReteFuente's card for any block, the placeholder only with no base and no block", async () => {
+  // With no base typed, a block still shows its card; the save control waits for the base.
+  it.each([
+    {
+      caso: "a date in the suspension", step: ["fill", "Fecha del pago o abono en cuenta", "15/06/2026"],
+      block: [
+        "El Decreto 572 de 2025 estaba suspendido en esa fecha",
+        "Entre el 8 de mayo y el 30 de junio de 2026 los artículos 2 a 8 del Decreto 572 de 2025 estuvieron suspendidos provisionalmente por el Consejo de Estado (auto del 7 de mayo de 2026, expediente 11001-03-27-000-2025-00055-00, interno 30229; la Sección Cuarta revocó la suspensión el 2 de junio de 2026 y los efectos se restablecieron el 1 de julio de 2026). En ese lapso la DIAN instruyó aplicar las bases y tarifas del Decreto 1625 de 2016 anteriores al Decreto 572 —27 UVT en compras y 4 UVT en servicios, entre otras— y ZUNDA no tiene cargada esa matriz. Calcular con las bases de 10 y 2 UVT daría un importe plausible y equivocado.",
+        "Si tienes que resolver una operación de ese período, aplica las bases del Decreto 1625 de 2016 anteriores al Decreto 572 y déjalo documentado. ZUNDA no las tiene cargadas y prefiere no darte una cifra a que sea la equivocada.",
+      ],
+    },
+    {
+      // The payments-abroad tab calculates what this stop refuses, so the card sends the user there.
+      caso: "a supplier abroad", step: ["select", "¿Dónde está domiciliado el proveedor?", "foreign"],
+      block: [
+        "Pago al exterior",
+        "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA la calcula aparte y no va a aplicarle la matriz doméstica.",
+        "Calcúlalo en la pestaña Pagos al exterior.",
+      ],
+      help: "Los pagos al exterior se calculan en la pestaña Pagos al exterior",
+    },
+  ] as const)("shows ReteFuente's card for $caso with no base", async ({ step: [action, label, value], block, help }) => {
     await freshRetefuente();
+    const field = page.getByLabel(label);
+    await (action === "fill" ? field.fill(value) : field.selectOption(value));
+    await expectBlock(...block);
     expect(await save().count()).toBe(0);
-    const fecha = page.getByLabel("Fecha del pago o abono en cuenta");
-    await fecha.fill("15/06/2026");
-    await expect.poll(blockLines).toEqual([
-      "El Decreto 572 de 2025 estaba suspendido en esa fecha",
-      "Entre el 8 de mayo y el 30 de junio de 2026 los artículos 2 a 8 del Decreto 572 de 2025 estuvieron suspendidos provisionalmente por el Consejo de Estado (auto del 7 de mayo de 2026, expediente 11001-03-27-000-2025-00055-00, interno 30229; la Sección Cuarta revocó la suspensión el 2 de junio de 2026 y los efectos se restablecieron el 1 de julio de 2026). En ese lapso la DIAN instruyó aplicar las bases y tarifas del Decreto 1625 de 2016 anteriores al Decreto 572 —27 UVT en compras y 4 UVT en servicios, entre otras— y ZUNDA no tiene cargada esa matriz. Calcular con las bases de 10 y 2 UVT daría un importe plausible y equivocado.",
-      "Qué hacer: Si tienes que resolver una operación de ese período, aplica las bases del Decreto 1625 de 2016 anteriores al Decreto 572 y déjalo documentado. ZUNDA no las tiene cargadas y prefiere no darte una cifra a que sea la equivocada.",
-      CLOSING,
-    ]);
-    expect(await save().count()).toBe(0);
-    await fecha.fill("05/03/2026");
+    if (help !== undefined) expect(await view().innerText()).toContain(help);
+  });
+
+  it("shows ReteFuente's placeholder only with no base and no block, and names the rule of an amount by its ids", async () => {
+    await freshRetefuente();
     const simple = page.getByLabel("¿El perfil que paga está en el régimen SIMPLE de tributación?");
     await simple.selectOption("yes");
     await expect.poll(() => card().innerText()).toBe("Escribe la base para calcular");
@@ -171,7 +193,6 @@ describe("the result column", () => {
     await page.getByLabel("Base (antes de IVA)").pressSequentially("1000000");
     await expect.poll(headline).toBe("$ 0");
     await expect.poll(() => save().count()).toBe(1);
-    // An amount worked out by a rule names the rule and its rule set by their ids.
     await simple.selectOption("no");
     await page.getByLabel("¿El perfil que paga es agente de retención en la fuente a título de renta?").selectOption("yes");
     await expect.poll(() => card().locator(".ret-grande + p").innerText()).toBe("Retención a practicar.");
@@ -181,25 +202,12 @@ describe("the result column", () => {
     });
   });
 
-  it("points a supplier abroad at the Pagos al exterior tab without saying ZUNDA lacks it", async () => {
-    await freshRetefuente();
-    const residencia = page.getByLabel("¿Dónde está domiciliado el proveedor?");
-    await residencia.selectOption("foreign");
-    await expect.poll(blockLines).toEqual([
-      "Pago al exterior",
-      "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA la calcula aparte y no va a aplicarle la matriz doméstica.",
-      "Qué hacer: Calcúlalo en la pestaña Pagos al exterior.",
-      CLOSING,
-    ]);
-    await expect.poll(() => view().innerText()).toContain("Los pagos al exterior se calculan en la pestaña Pagos al exterior");
-  });
-
   it("shows ReteIVA's card before any VAT is typed, and its save control once a case is chosen", async () => {
     await pestana("ReteIVA").click();
-    await expect.poll(async () => (await blockLines()).slice(0, 2)).toEqual([
+    await expectBlock(
       "Falta confirmar si actúas como agente de retención de IVA",
       "Sin la calidad de agente de retención de IVA (art. 437-2 E.T.) no hay obligación de practicarla. Se declara en el perfil tributario.",
-    ]);
+    );
     expect(await save().count()).toBe(0);
     await page.getByLabel("¿El pagador es agente de retención de IVA?").selectOption("yes");
     await expect.poll(headline).toBe("Falta el supuesto de la operación");
