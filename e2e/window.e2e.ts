@@ -1,7 +1,7 @@
 // The real program under Xvfb: the window, the embedded page, the bridge and the
 // page's storage across a restart.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, readdirSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { formatCases } from "../apps/desktop/ui/base/format.cases";
@@ -139,26 +139,34 @@ describe("the program's window", () => {
     try {
       expect(await win.step(`return await window.__zundaInvoke("save_local_item", ${JSON.stringify(item("primero"))});`))
         .toEqual({ ok: true, value: "local:organizer_item:primero:2026-03-01T10:00:00.000Z" });
-      // Another program holds the file's write lock for 3 s.
+      // Another program holds the file's write lock until the test lets it go.
       const locker = spawn("sqlite3", [databaseFile(win.user)], { stdio: ["pipe", "pipe", "inherit"] });
       const locked = new Promise<void>((ok) => locker.stdout.on("data", (d: Buffer) => d.toString().includes("bloqueado") && ok()));
-      locker.stdin.end("BEGIN EXCLUSIVE;\n.print bloqueado\n.shell sleep 3\nCOMMIT;\n");
+      locker.stdin.write("BEGIN EXCLUSIVE;\n.print bloqueado\n");
       await locked;
-      const r = await win.step<{ version: boolean; saved: string[]; order: string[]; versionMs: number }>(`
-        const t0 = performance.now();
+      // The page says it is about to send the saves by a download the test can see.
+      const started = join(win.user.downloads, "empezado.txt");
+      const step = win.step<{ version: boolean; saved: string[]; order: string[]; versionAt: number }>(`
+        await window.__zundaInvoke("save_download", { name: "empezado.txt", dataB64: "AA==" });
         const order = [];
         const saves = ${JSON.stringify(["a", "b", "c"].map(item))}.map((args, i) =>
           window.__zundaInvoke("save_local_item", args).then((reply) => (order.push("abc"[i]), reply.ok ? reply.value : reply.error)));
         const version = await window.__zundaInvoke("app_version", {});
+        const versionAt = Date.now();
         order.push("versión");
-        const versionMs = performance.now() - t0;
         const saved = await Promise.all(saves);
-        return { version: version.ok, saved, order, versionMs };
+        return { version: version.ok, saved, order, versionAt };
       `, 60_000);
+      await expect.poll(() => existsSync(started), { timeout: 30_000, interval: 20 }).toBe(true);
+      // The saves are sent now and wait on the lock, which is held a second more: well within the store's busy wait.
+      await new Promise((r) => setTimeout(r, 1000));
+      const releasedAt = Date.now();
+      locker.stdin.end("COMMIT;\n");
+      const r = await step;
       expect(r.saved).toEqual(["a", "b", "c"].map((id) => `local:organizer_item:${id}:2026-03-01T10:00:00.000Z`));
       // The saves waited for the lock and kept their order; the version, sent
-      // after them, is answered after them.
-      expect(r.versionMs).toBeGreaterThan(1500);
+      // after them, is answered after them, so only once the lock was let go.
+      expect(r.versionAt).toBeGreaterThanOrEqual(releasedAt - 5);
       expect(r.version).toBe(true);
       expect(r.order).toEqual(["a", "b", "c", "versión"]);
     } finally {
