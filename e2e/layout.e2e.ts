@@ -206,18 +206,28 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     await page.context().close();
   });
 
-  it("wraps a figure of 18 digits inside the UVT converter's card", async () => {
+  it("wraps the largest exact figure, and the block for one too large, inside the UVT converter's card", async () => {
     const page = await open(width, height, "UVT y conversiones");
-    await page.getByLabel("Cantidad").fill("123456789012345678");
+    // Close to the most an amount may be (90.071.992.547.409 pesos), from a quantity of 25 digits.
+    await page.getByLabel("Cantidad").fill("1719784483,123456789012345");
     const card = page.locator(".res").first();
     const figure = page.locator(".res .res-valor");
     await figure.waitFor();
+    expect(await figure.innerText()).toBe("$ 90.071.992.519.108");
     const c = await boxOf(card);
     expect(c.right).toBeLessThanOrEqual(width);
     expect(inside(c, await boxOf(figure))).toBe(true);
     expect(inside(c, await boxOf(page.locator(".res .res-exp")))).toBe(true);
     expect(await card.evaluate((e) => e.scrollWidth <= e.clientWidth)).toBe(true);
     await shot(page, `uvt-largo-${width}`);
+
+    await page.getByLabel("Cantidad").fill("123456789012345678");
+    const block = page.locator(".res.problema");
+    await block.waitFor();
+    const b = await boxOf(block);
+    expect(b.right).toBeLessThanOrEqual(width);
+    expect(await block.evaluate((e) => e.scrollWidth <= e.clientWidth)).toBe(true);
+    await shot(page, `uvt-demasiado-grande-${width}`);
     await page.context().close();
   });
 });

@@ -115,6 +115,52 @@ describe("records browser", () => {
     await expect.poll(() => page.locator(".filtros-cuenta").innerText()).toBe("2 de 2");
   });
 
+  it("keeps a total that was the automatic sum automatic when the invoice is edited, and a typed total as typed", async () => {
+    await openSection(/^Facturas/);
+    await page.getByRole("button", { name: "Nueva factura" }).click();
+    const editor = page.getByRole("complementary", { name: "Factura" });
+    const field = (label: string) => editor.getByLabel(label, { exact: true });
+    await field("Emisor").fill("Sumas SAS");
+    await field("Subtotal").fill("1.000.000");
+    await field("IVA").fill("190.000");
+    await editor.getByRole("button", { name: "Guardar factura" }).click();
+    await expect.poll(() => editor.count()).toBe(0);
+    const row = filas().filter({ hasText: "Sumas SAS" });
+    await expect.poll(() => row.innerText()).toContain("1.190.000");
+    // Every stored version of the invoice, as [subtotal, vat, total].
+    const stored = async () => {
+      const r = await host.invoke<{ payloadJson: string }[]>("list_received", { limit: 100 });
+      return (r.value ?? []).map((i) => (JSON.parse(i.payloadJson).fields ?? {}) as Record<string, { value: unknown }>)
+        .filter((f) => f.issuerName?.value === "Sumas SAS").map((f) => [f.subtotal.value, f.vat.value, f.total.value]);
+    };
+    const edit = async (changes: [string, string][]) => {
+      if ((await page.getByRole("complementary", { name: "Detalle" }).count()) === 0) await row.click();
+      await page.getByRole("complementary", { name: "Detalle" }).getByRole("button", { name: "Editar" }).click();
+      await expect.poll(() => editor.getByRole("heading").innerText()).toBe("Editar factura");
+      const opened = await field("Total").inputValue();
+      for (const [label, text] of changes) await field(label).fill(text);
+      const placeholder = await field("Total").getAttribute("placeholder");
+      await editor.getByRole("button", { name: "Guardar cambios" }).click();
+      await expect.poll(() => editor.count()).toBe(0);
+      return { opened, placeholder };
+    };
+
+    // The sum follows the new amounts, as the hint promises.
+    expect(await edit([["Subtotal", "2.000.000"], ["IVA", "380.000"]])).toEqual({ opened: "", placeholder: "2.380.000" });
+    await expect.poll(() => row.innerText()).toContain("2.380.000");
+    await expect.poll(stored).toContainEqual([2000000, 380000, 2380000]);
+
+    // A total the user typed stays as typed.
+    expect((await edit([["Total", "2.500.000"]])).opened).toBe("");
+    await expect.poll(() => row.innerText()).toContain("2.500.000");
+    expect((await edit([["IVA", "390.000"]])).opened).toBe("2500000");
+    await expect.poll(stored).toContainEqual([2000000, 390000, 2500000]);
+
+    await railEntry(page, "Inicio").click();
+    await expect.poll(() => page.locator(".mes-resumen p").innerText())
+      .toBe("2 factura(s) · Subtotal 2.001.000 · IVA 390.190 · Total 2.501.190");
+  });
+
   it("creates an agenda event and marks a calendar deadline done, both queued for the phone", async () => {
     await openSection(/^Agenda/);
     await expect.poll(() => filas().first().getAttribute("class")).toBe("ev-pronto");

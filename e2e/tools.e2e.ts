@@ -149,6 +149,63 @@ describe("UVT converter", () => {
   });
 });
 
+describe("figures exact, or too large to show", () => {
+  const problem = (page: Page) => page.locator(".res.problema").evaluate((el) =>
+    Array.from(el.querySelectorAll("p"), (p) => p.textContent));
+  const AMOUNTS = "ZUNDA calcula con exactitud importes de hasta 90.071.992.547.409 pesos. Revisa el valor escrito.";
+
+  it("converts UVT on the exact digits typed, and says when the pesos are too large", async () => {
+    const page = await openTool("UVT y conversiones");
+    const quantity = page.getByLabel("Cantidad");
+    for (const [typed, figure, explanation] of [
+      // A double would end this product in ,5 and round it up to 41.629.663.272.
+      ["794853,615754", "$ 41.629.663.271", "794853.615754 UVT × $52.374 · UVT 2026, Resolución DIAN 000238 de 2025."],
+      ["1719784483", "$ 90.071.992.512.642", "1719784483 UVT × $52.374 · UVT 2026, Resolución DIAN 000238 de 2025."],
+      ["0,0000001", "$ 0", "0.0000001 UVT × $52.374 · UVT 2026, Resolución DIAN 000238 de 2025."],
+    ]) {
+      await quantity.fill(typed);
+      expect(await headline(page)).toBe(figure);
+      expect(await page.locator(".res .res-exp").innerText()).toBe(explanation);
+    }
+    for (const typed of ["999999999999999999", "123456789012345678901234"]) {
+      await quantity.fill(typed);
+      expect(await problem(page)).toEqual(["El valor es demasiado grande", AMOUNTS]);
+      expect(await result(page).getByRole("button").count()).toBe(0);
+    }
+    await page.getByLabel("Convertir").selectOption("pesos_a_uvt");
+    await quantity.fill("90.071.992.547.409");
+    expect(await headline(page)).toBe("1.719.784.483,66");
+    await quantity.fill("90.071.992.547.410");
+    expect(await problem(page)).toEqual(["El valor es demasiado grande", AMOUNTS]);
+    await page.context().close();
+  });
+
+  it("refuses a rate whose equivalences are too large, and shows a large one in full", async () => {
+    const page = await openTool("Conversión de tasas");
+    await page.getByLabel("Tipo de tasa").selectOption("NMV");
+    await page.getByLabel("Tasa (%)").fill("1000000000");
+    expect(await problem(page)).toEqual([
+      "El valor es demasiado grande", "ZUNDA muestra con exactitud tasas de hasta 900.719.925.474 %. Revisa la tasa escrita.",
+    ]);
+    expect(await result(page).getByRole("button").count()).toBe(0);
+    await page.getByLabel("Tipo de tasa").selectOption("EM");
+    await page.getByLabel("Tasa (%)").fill("500");
+    expect(await headline(page)).toBe("217.678.233.500 %");
+    expect(await result(page).innerText()).not.toMatch(/e[+-]\d/);
+    await page.context().close();
+  });
+
+  it("refuses a loan past the exact amounts", async () => {
+    const page = await openTool("Préstamo y cuotas");
+    await page.getByLabel("Valor del préstamo").fill("100000000000000");
+    await page.getByLabel("Tasa (%)").fill("24,5");
+    await page.getByLabel("Plazo en meses").fill("12");
+    expect(await problem(page)).toEqual(["El valor es demasiado grande", AMOUNTS]);
+    expect(await page.locator(".amortizacion").count()).toBe(0);
+    await page.context().close();
+  });
+});
+
 describe("sanction and interest screens", () => {
   it("late filing waits for its facts, then shows the engine's sanction and grounds", async () => {
     const page = await openTool("Sanción por extemporaneidad");

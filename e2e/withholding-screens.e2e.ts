@@ -85,6 +85,11 @@ describe("withholding calculators", () => {
       await expect.poll(() => save().count()).toBe(0);
       await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
     }
+    // Commas in groups of three are thousands: pasted, they read as whole pesos.
+    await base.fill("1,500,000");
+    await expect.poll(() => base.inputValue()).toBe("1.500.000");
+    await expect.poll(() => view().innerText()).not.toContain("sin centavos");
+    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).not.toBe("Escribe la base para calcular");
     await base.fill("");
     await base.pressSequentially("1.500.000");
     await expect.poll(() => base.inputValue()).toBe("1.500.000");

@@ -15,8 +15,9 @@ export interface WholePesoCase {
 
 export const CENTAVOS = "1.500.000,75";
 export const WHOLE_PESOS_HINT = "Escribe el valor en pesos enteros, sin centavos.";
-// Typed as a user would: grouped, and pasted with the sign and spaces; both read 1.500.000.
-export const READ_AS_WHOLE = ["1.500.000", "$ 1 500 000"] as const;
+// Typed as a user would: grouped with dots or with commas (thousands, not decimals), and
+// pasted with the sign and spaces; each reads 1.500.000.
+export const READ_AS_WHOLE = ["1.500.000", "1,500,000", "$ 1 500 000"] as const;
 
 const lateDates: FormStep[] = [["fill", "Fecha de vencimiento", "10/04/2026"], ["fill", "Fecha de presentación", "15/06/2026"]];
 const savingsTerms: FormStep[] = [["fill", "Tasa (%)", "10"], ["fill", "Plazo en meses", "12"]];

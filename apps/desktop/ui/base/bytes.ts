@@ -121,3 +121,9 @@ export function legacyBlock(text: string, prefix: string): { json: unknown } | n
   const raw = base64ToBytes(found[1].replace(/\s+/g, ""));
   return { json: raw === null ? undefined : parseJson(fromUtf8(raw)) };
 }
+
+// The v of a legacy block's JSON object; content that is no object (an array, a number,
+// a text) has none, and so is read as of another version.
+export function legacyVersion(json: unknown): unknown {
+  return json !== null && typeof json === "object" && !Array.isArray(json) ? (json as { v?: unknown }).v : undefined;
+}

@@ -4,7 +4,7 @@
 // locale data groups four-digit numbers differently between engines, and the
 // display must be "1.234" everywhere.
 
-import { dayNumber, daysInMonth, decimalNumber, formatInteger, groupThousands } from "../rules";
+import { dayNumber, daysInMonth, decimalNumber, formatInteger, groupThousands, separatorsGroupThousands } from "../rules";
 
 export type Loose = Record<string, unknown>;
 
@@ -42,13 +42,13 @@ export function amountFieldText(typed: string): string {
 }
 
 /**
- * Whether typed text carries a decimal part: a comma, or a dot that does not
- * start a group of exactly three digits ("1.500.000" is whole, "1500000.5" is not).
- * A whole-peso field refuses such text instead of folding the centavos into it.
+ * Whether typed text carries a decimal part: a separator that the amount reader
+ * does not take as thousands ("1.500.000" and "1,500,000" are whole; "1.500.000,75",
+ * "1500000.5" and "12." are not). A whole-peso field refuses such text instead of
+ * folding the centavos into it; an ambiguous one ("1,5000") is refused too, never guessed.
  */
 export function hasDecimalPart(typed: string): boolean {
-  if (typed.includes(",")) return true;
-  return /\.(?!\d{3}(?!\d))/.test(typed.trim());
+  return !separatorsGroupThousands(typed);
 }
 
 /**

@@ -78,6 +78,9 @@ describe("legacy codes", () => {
 
   it.each([
     ["a v other than 1", legacy({ v: 2, k: PUB }), "version"],
+    ["a body that is a JSON array", legacy([{ v: 1, k: PUB }]), "version"],
+    ["a body that is a JSON number", legacy(1), "version"],
+    ["a body that is a JSON text", legacy("v1"), "version"],
     ["a short key", legacy({ v: 1, k: bytesToBase64(filled(1, 31)) }), "formato"],
     ["a key that is no text", legacy({ v: 1, k: 5 }), "formato"],
     ["a body that is no JSON", "ZUNDAREC1:" + bytesToBase64(utf8("{no")) + ":END", "formato"],

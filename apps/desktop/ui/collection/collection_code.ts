@@ -3,7 +3,7 @@
 import { x25519 } from "@noble/curves/ed25519.js";
 import { sha256 } from "@noble/hashes/sha2.js";
 import { isPlainObject } from "../rules";
-import { base64ToBytes, bytesToBase64, concat, fromUtf8, legacyBlock, toHex, utf8 } from "../base/bytes";
+import { base64ToBytes, bytesToBase64, concat, fromUtf8, legacyBlock, legacyVersion, toHex, utf8 } from "../base/bytes";
 import { cleanName, decodeCodeText, encodeCodeText } from "./code_text";
 import { FINGERPRINT_LABEL } from "./labels";
 import { ErrorPaquete, PACKAGE_MESSAGES } from "./package_error";
@@ -80,8 +80,10 @@ export function readCollectionCode(text: string): CollectionCode {
   const block = legacyBlock(text, LEGACY_CODE_PREFIX);
   if (block === null) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.noEsCodigo);
   const record = block.json;
-  if (!isPlainObject(record)) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.codigoDanado);
-  if (record.v !== 1) throw new ErrorPaquete("version", PACKAGE_MESSAGES.versionCodigo);
+  // Undecodable text or JSON null is damage; any other content without a v of 1
+  // (an array, a number, a text) is of another version.
+  if (record === undefined || record === null) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.codigoDanado);
+  if (legacyVersion(record) !== 1 || !isPlainObject(record)) throw new ErrorPaquete("version", PACKAGE_MESSAGES.versionCodigo);
   const k = record.k;
   if (typeof k !== "string" || keyBytes(k) === null) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.codigoDanado);
   return { nombre: named(typeof record.n === "string" ? record.n : ""), pubB64: k, huella: fingerprint(k) };

@@ -154,6 +154,8 @@ describe("what any text meets first", () => {
 
 describe("legacy packages", () => {
   const fields = legacyFields(CONTENT, PUB);
+  const legacyBody = (body: unknown) => "ZUNDAPKG1:" + bytesToBase64(utf8(JSON.stringify(body))) + ":END";
+  const OTHER_VERSION = "El paquete es de una versión que esta app no entiende. Actualiza ZUNDA.";
 
   it("opens a legacy package, white space inside the Base64 included", () => {
     const text = legacyText(fields);
@@ -168,8 +170,10 @@ describe("legacy packages", () => {
       "El paquete está incompleto o dañado. Pídelo de nuevo."],
     ["a body that is JSON null", "ZUNDAPKG1:" + bytesToBase64(utf8("null")) + ":END", "formato",
       "El paquete está incompleto o dañado. Pídelo de nuevo."],
-    ["a v of 2", legacyText({ ...fields, v: 2 }), "version",
-      "El paquete es de una versión que esta app no entiende. Actualiza ZUNDA."],
+    ["a v of 2", legacyText({ ...fields, v: 2 }), "version", OTHER_VERSION],
+    ["a body that is a JSON array", legacyBody([fields]), "version", OTHER_VERSION],
+    ["a body that is a JSON number", legacyBody(1), "version", OTHER_VERSION],
+    ["a body that is a JSON text", legacyBody("v1"), "version", OTHER_VERSION],
     ["a field that is no text", legacyText({ ...fields, ct: 5 }), "formato",
       "El paquete está incompleto o dañado. Pídelo de nuevo."],
     ["another recipient", legacyText({ ...fields, to: "0000000000000000" }), "destinatario", NOT_FOR_ME],

@@ -6,7 +6,7 @@ import { hkdf } from "@noble/hashes/hkdf.js";
 import { sha256 } from "@noble/hashes/sha2.js";
 import { isPlainObject } from "../rules";
 import { parseJson } from "../base/format";
-import { base64ToBytes, bytesToBase64, concat, fromUtf8, legacyBlock, toHex, utf8 } from "../base/bytes";
+import { base64ToBytes, bytesToBase64, concat, fromUtf8, legacyBlock, legacyVersion, toHex, utf8 } from "../base/bytes";
 import { decodeCodeText } from "./code_text";
 import { fingerprint, keyBytes } from "./collection_code";
 import {
@@ -134,8 +134,9 @@ function openLegacy(text: string, privB64: string): OpenedPackage {
   const block = legacyBlock(text, LEGACY_PACKAGE_PREFIX);
   if (block === null) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.noEsPaqueteAntiguo);
   const record = block.json;
-  if (!isPlainObject(record)) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.antiguoDanado);
-  if (record.v !== 1) throw new ErrorPaquete("version", PACKAGE_MESSAGES.versionPaquete);
+  // As for a legacy code: only undecodable text or JSON null is damage.
+  if (record === undefined || record === null) throw new ErrorPaquete("formato", PACKAGE_MESSAGES.antiguoDanado);
+  if (legacyVersion(record) !== 1 || !isPlainObject(record)) throw new ErrorPaquete("version", PACKAGE_MESSAGES.versionPaquete);
   const f: Record<string, string> = {};
   for (const name of LEGACY_FIELDS) {
     const value = record[name];

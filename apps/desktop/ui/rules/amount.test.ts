@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { parseAmount } from "./amount";
+import { parseAmount, separatorsGroupThousands } from "./amount";
 
 const BOTH = "No se entiende el formato del importe. Escríbelo como 1.500.000,50.";
 const COMMA = "La coma no se entiende ni como decimal ni como separador de miles.";
@@ -62,5 +62,19 @@ describe("parseAmount refuses", () => {
     ["99999999999999999999999", "fuera_de_rango", "El importe es demasiado grande para calcularse con exactitud."],
   ])("%j with %s", (text, code, message) => {
     expect(parseAmount(text)).toEqual({ ok: false, error: { code, message, original: text ?? "" } });
+  });
+});
+
+// A whole-peso field refuses what carries a decimal part; thousands separators of either kind are no decimal part.
+describe("separators that only group thousands", () => {
+  it.each([["1.500"], ["1,500"], ["1,500,000"], ["1.500.000"], ["$ 1 500 000"], ["1500"], [""], ["0.125"]])("%j groups thousands", (text) => {
+    expect(separatorsGroupThousands(text)).toBe(true);
+  });
+
+  it.each([
+    ["1.500.000,75"], ["1,500,000.50"], ["1,50"], ["1.5"], ["1500."], ["1.500,"], ["1500,"], ["1,5000"],
+    ["1.5000"], ["1.2.3"], [",5"], ["."],
+  ])("%j does not", (text) => {
+    expect(separatorsGroupThousands(text)).toBe(false);
   });
 });

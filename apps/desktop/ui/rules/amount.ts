@@ -31,6 +31,17 @@ const DOT_GROUPED = /^\d{1,3}(\.\d{3})+$/;
 const COMMA_GROUPED = /^\d{1,3}(,\d{3})+$/;
 const DIGITS = /^\d+$/;
 
+/**
+ * Whether the separators of an amount text, as parseAmount reads them, only group
+ * thousands: "1,500,000", "1.500" and "1500" do; "1.500.000,75", "1500." (a decimal
+ * point with no digits) and "1,5000" (ambiguous) do not. Anything but digits, "."
+ * and "," is left out of the judgement.
+ */
+export function separatorsGroupThousands(text: string): boolean {
+  const s = text.replace(/[^\d.,]/g, "");
+  return /^\d*$/.test(s) || DOT_GROUPED.test(s) || COMMA_GROUPED.test(s);
+}
+
 type Split = { integer: string; decimals: string } | { code: AmountErrorCode; message: string };
 
 function splitSeparators(s: string): Split {

@@ -16,4 +16,5 @@ export * from "./late_filing";
 export * from "./correction";
 export * from "./interest";
 export * from "./financial";
+export * from "./quantity";
 export * from "./tool_definitions";

@@ -3,9 +3,10 @@
 // verified definition that has fields and no screen of its own.
 
 import { formatInteger } from "./format";
-import { roundToInteger } from "./money";
+import { toSafeNumber } from "./money";
 import { uvtParameters } from "./national_values";
 import { findParameter } from "./parameters";
+import { readQuantity, roundedRatio } from "./quantity";
 import type { ResultState } from "./snapshot";
 
 export interface ToolOption {
@@ -54,15 +55,6 @@ const uvtResolutions: Readonly<Record<string, string>> = {
 
 const uvtYears: readonly string[] = [...new Set(uvtParameters.map((p) => p.effectiveFrom.slice(0, 4)))].sort();
 
-/** A typed quantity: "." groups thousands, the first "," is the decimal point; null when there is none. */
-export function readQuantity(text: string): number | null {
-  if (!/\d/.test(text)) return null;
-  const kept = text.replace(/[^\d.,-]/g, "").replace(/\./g, "").replace(",", ".");
-  if (kept === "") return null;
-  const n = Number(kept);
-  return Number.isFinite(n) ? n : null;
-}
-
 function problem(problema: string): ToolResult {
   return { valor: 0, etiqueta: "", explicacion: "", problema };
 }
@@ -75,18 +67,24 @@ function convertUvt(values: Readonly<Record<string, string>>): ToolResult {
   const v = lookup.parameter.value;
   const year = lookup.parameter.effectiveFrom.slice(0, 4);
   const source = "UVT " + year + ", " + (uvtResolutions[year] ?? "resolución DIAN del período") + ".";
+  // Worked on the exact digits typed. Pesos, typed or given, are amounts: their centavos
+  // stay within what the money arithmetic holds exactly, or the range error goes to the screen.
+  const uvt = BigInt(v);
   if (values.direccion === "pesos_a_uvt") {
+    toSafeNumber(roundedRatio(q, 100n, 1n), "Conversión de pesos a UVT");
     return {
-      valor: roundToInteger((q / v) * 100) / 100,
+      valor: Number(roundedRatio(q, 100n, uvt)) / 100,
       formato: "numero",
       etiqueta: "Equivalencia en UVT",
       explicacion: "Valor ÷ $" + formatInteger(v) + " · " + source,
     };
   }
+  const pesos = roundedRatio(q, uvt, 1n);
+  toSafeNumber(pesos * 100n, "Conversión de UVT a pesos");
   return {
-    valor: roundToInteger(q * v),
+    valor: Number(pesos),
     etiqueta: "Equivalencia en pesos",
-    explicacion: String(q) + " UVT × $" + formatInteger(v) + " · " + source,
+    explicacion: q.text + " UVT × $" + formatInteger(v) + " · " + source,
   };
 }
 

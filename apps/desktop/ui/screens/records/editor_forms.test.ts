@@ -124,6 +124,22 @@ describe("invoice editor", () => {
     expect(p).not.toHaveProperty("note");
     expect(p.fields).toMatchObject({ subtotal: { value: 1500.5 }, total: { value: 1500.5 } });
   });
+
+  // A total saved as the sum opens empty and follows the edited amounts; any other stays as typed.
+  it.each<[string, Loose, string, number]>([
+    ["the automatic sum", { subtotal: { value: 1000000 }, vat: { value: 190000 }, total: { value: 1190000 } }, "", 2380000],
+    ["the sum without a VAT", { subtotal: { value: 0.1 }, total: { value: 0.1 } }, "", 2380000],
+    ["the sum of fractions", { subtotal: { value: 0.1 }, vat: { value: 0.2 }, total: { value: 0.1 + 0.2 } }, "", 2380000],
+    ["no total at all", { subtotal: { value: 1000000 }, vat: { value: 190000 } }, "", 2380000],
+    ["a typed total", { subtotal: { value: 1000000 }, vat: { value: 190000 }, total: { value: 1200000 } }, "1200000", 1200000],
+    ["a typed total of 0", { subtotal: { value: 1000000 }, vat: { value: 190000 }, total: { value: 0 } }, "0", 0],
+  ])("an invoice with %s opens with Total %j and saves %d after new amounts", (_, fields, shown, saved) => {
+    const old = { id: "desk-9", fields: { issuerName: { value: "A" }, ...fields } };
+    const form = invoiceForm(old, "2026-03-05");
+    expect(form.total).toBe(shown);
+    const p = payload(invoicePayload({ ...form, subtotal: "2.000.000", iva: "380.000" }, old, T, "desk-n"));
+    expect(p.fields).toMatchObject({ subtotal: { value: 2000000 }, vat: { value: 380000 }, total: { value: saved } });
+  });
 });
 
 describe("record actions", () => {

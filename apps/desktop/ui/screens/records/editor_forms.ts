@@ -177,9 +177,20 @@ function amountText(value: unknown): string {
   return typeof value === "number" ? textOf(value).replace(".", ",") : textOf(value);
 }
 
+// Whether a stored total is the sum the editor makes of an empty Total: such a
+// total opens empty, so that it follows the subtotal and VAT as they are edited.
+// Nothing stored tells a typed total equal to that sum apart, and none is needed:
+// either way the total is subtotal + VAT.
+function isAutomaticTotal(subtotal: unknown, vat: unknown, total: unknown): boolean {
+  const sub = readNumber(subtotal);
+  const sum = readNumber(total);
+  return sub !== null && sum !== null && sum === sub + (readNumber(vat) ?? 0);
+}
+
 export function invoiceForm(d: Loose | null, today: string): InvoiceForm {
   const fields = objectOrEmpty(d?.fields);
   const f = (key: string): unknown => fieldValue(fields[key]);
+  const automatic = isAutomaticTotal(f("subtotal"), f("vat"), f("total"));
   return {
     fecha: textOf(f("issueDate")).slice(0, 10) || today,
     numero: textOf(f("invoiceNumber")),
@@ -187,7 +198,7 @@ export function invoiceForm(d: Loose | null, today: string): InvoiceForm {
     nit: textOf(f("issuerDocument")),
     subtotal: amountText(f("subtotal")),
     iva: amountText(f("vat")),
-    total: amountText(f("total")),
+    total: automatic ? "" : amountText(f("total")),
     nota: textOf(d?.note),
   };
 }

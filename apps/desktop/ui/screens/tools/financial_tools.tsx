@@ -9,7 +9,7 @@ import {
   type SavingsMode,
 } from "./financial_view";
 import { Field, Select } from "../../base/form_kit";
-import { DecimalField, MonthsField, PesosField, ToolFrame, FinancialPanel, EmptyResult } from "./tool_frame";
+import { DecimalField, MonthsField, PesosField, ToolFrame, FinancialOutcome } from "./tool_frame";
 
 function RateTypeSelect({ value, onChange }: { value: RateType; onChange: (t: RateType) => void }): VNode {
   return <Field label="Tipo de tasa"><Select value={value} options={rateTypes} onChange={onChange} /></Field>;
@@ -35,14 +35,10 @@ export function LoanTool(): VNode {
   return (
     <ToolFrame titulo="Préstamo y cuotas" descripcion="Cuota fija con amortización a capital (sistema francés) y tabla mes a mes."
       form={form}>
-      {datos && schedule ? (
-        <>
-          <FinancialPanel r={loanResult(fields, datos.i, schedule)} />
-          <AmortizationTable filas={amortizationRows(schedule)} />
-        </>
-      ) : (
-        <EmptyResult texto="Escribe el valor, la tasa y el plazo para ver la cuota y la tabla de amortización." />
-      )}
+      <FinancialOutcome r={datos && schedule ? loanResult(fields, datos.i, schedule) : null}
+        empty="Escribe el valor, la tasa y el plazo para ver la cuota y la tabla de amortización.">
+        {schedule && <AmortizationTable filas={amortizationRows(schedule)} />}
+      </FinancialOutcome>
     </ToolFrame>
   );
 }
@@ -73,7 +69,7 @@ export function RatesTool(): VNode {
   return (
     <ToolFrame titulo="Conversión de tasas"
       descripcion="Equivalencias entre tasa efectiva anual, efectiva mensual y nominal mensual vencida." form={form}>
-      {r ? <FinancialPanel r={r} /> : <EmptyResult texto="Escribe una tasa para ver sus equivalencias." />}
+      <FinancialOutcome r={r} empty="Escribe una tasa para ver sus equivalencias." />
     </ToolFrame>
   );
 }
@@ -103,7 +99,7 @@ export function SavingsTool(): VNode {
     <ToolFrame titulo="Ahorro y metas"
       descripcion="Proyecta tu ahorro con aportes mensuales vencidos, o calcula cuánto aportar para llegar a una meta."
       form={form}>
-      {r ? <FinancialPanel r={r} /> : <EmptyResult texto="Completa los datos para ver la proyección." />}
+      <FinancialOutcome r={r} empty="Completa los datos para ver la proyección." />
     </ToolFrame>
   );
 }

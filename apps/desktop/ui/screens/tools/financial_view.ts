@@ -1,12 +1,14 @@
 // What the three financial tool screens show, worked out from the texts of their
-// fields: nothing (the empty state) while an input is missing or out of range, or
-// the headline figure with its breakdown rows and what a save records.
+// fields: nothing (the empty state) while an input is missing or out of range, the
+// too-large block when a figure is past what is shown exactly, or the headline
+// figure with its breakdown rows and what a save records.
 
 import {
   loan, MAX_MONTHS, monthlyRate, rateEquivalences, savingsBalance, savingsGoal, type Loan, type RateType,
 } from "../../rules/financial";
 import { amountFieldValue, pesos } from "../../base/format";
 import { monthsFieldValue, percent, readPlainRate } from "./readings";
+import { tooLargeFigures, type TooLarge } from "./too_large";
 
 export const FINANCIAL_GROUNDS = "Cálculo financiero informativo: no corresponde a una norma tributaria.";
 
@@ -43,8 +45,6 @@ function validTerm(months: number): boolean {
   return months >= 1 && months <= MAX_MONTHS;
 }
 
-const finite = (...values: number[]) => values.every(Number.isFinite);
-
 // --- loan ---------------------------------------------------------------------
 
 export interface LoanFields {
@@ -64,16 +64,18 @@ export function readLoan(c: LoanFields): LoanData | null {
   const principal = amountFieldValue(c.monto);
   const months = monthsFieldValue(c.meses);
   const i = monthlyRateOfField(c.tipoTasa, c.tasa);
-  if (principal === null || !(principal > 0) || !Number.isFinite(principal) || !validTerm(months) || i === null || i < 0) return null;
+  if (principal === null || !(principal > 0) || !validTerm(months) || i === null || i < 0) return null;
   return { principal, i, meses: months };
 }
 
-export function calculateLoan(d: LoanData): Loan | null {
-  const result = loan(d.principal, d.i, d.meses);
-  return finite(result.cuota, result.totalPagado) ? result : null;
+export function calculateLoan(d: LoanData): Loan {
+  return loan(d.principal, d.i, d.meses);
 }
 
-export function loanResult(c: LoanFields, i: number, loanPlan: Loan): FinancialResult {
+// The schedule's amounts are none larger than the total paid.
+export function loanResult(c: LoanFields, i: number, loanPlan: Loan): FinancialResult | TooLarge {
+  const tooLarge = tooLargeFigures([loanPlan.cuota, loanPlan.totalPagado, loanPlan.totalIntereses], [i]);
+  if (tooLarge) return tooLarge;
   return {
     kind: "prestamo",
     etiqueta: "Cuota mensual",
@@ -100,11 +102,12 @@ export interface RatesFields {
   tasa: string;
 }
 
-export function ratesResult(c: RatesFields): FinancialResult | null {
+export function ratesResult(c: RatesFields): FinancialResult | TooLarge | null {
   const i = monthlyRateOfField(c.tipoTasa, c.tasa);
   if (i === null || !(i > -1)) return null;
   const e = rateEquivalences(i);
-  if (!finite(e.efectivaAnual, e.nominalMensualAnual, e.efectivaDiaria)) return null;
+  const tooLarge = tooLargeFigures([], [e.efectivaAnual, e.efectivaMensual, e.nominalMensualAnual, e.efectivaDiaria]);
+  if (tooLarge) return tooLarge;
   return {
     kind: "tasas",
     etiqueta: "Efectiva anual equivalente",
@@ -137,7 +140,7 @@ export interface SavingsFields {
   meses: string;
 }
 
-export function savingsResult(c: SavingsFields): FinancialResult | null {
+export function savingsResult(c: SavingsFields): FinancialResult | TooLarge | null {
   const months = monthsFieldValue(c.meses);
   const i = monthlyRateOfField(c.tipoTasa, c.tasa);
   if (!validTerm(months) || i === null || i < 0) return null;
@@ -147,7 +150,8 @@ export function savingsResult(c: SavingsFields): FinancialResult | null {
     const aporte = amountFieldValue(c.aporte);
     if ((c.aporte === "" && c.inicial === "") || aporte === null) return null;
     const s = savingsBalance(inicial, aporte, i, months);
-    if (!finite(s.saldo, s.aportado)) return null;
+    const tooLarge = tooLargeFigures([inicial, aporte, s.saldo, s.aportado, s.intereses]);
+    if (tooLarge) return tooLarge;
     return {
       kind: "ahorro",
       etiqueta: "Saldo al final del plazo",
@@ -164,7 +168,8 @@ export function savingsResult(c: SavingsFields): FinancialResult | null {
   const goal = amountFieldValue(c.meta);
   if (goal === null) return null;
   const g = savingsGoal(inicial, goal, i, months);
-  if (!finite(g.aporte, g.totalAportado, goal)) return null;
+  const tooLarge = tooLargeFigures([inicial, goal, g.aporte, g.totalAportado]);
+  if (tooLarge) return tooLarge;
   return {
     kind: "meta_ahorro",
     etiqueta: "Aporte mensual requerido",

@@ -16,6 +16,11 @@ describe("amount field", () => {
     expect(amountFieldValue(amountFieldText(typed))).toBe(value);
   });
 
+  // Commas in groups of three are thousands, as the amount reader takes them.
+  it.each([["1,500,000", 1500000], ["1.500.000", 1500000], ["$ 1 500 000", 1500000]])("%j as handed on is worth %d", (text, value) => {
+    expect(amountFieldValue(text)).toBe(value);
+  });
+
   // A whole-peso field hands on the refused text itself: it reads as no amount.
   it.each(["1.500.000,75", "1500000.5", "1.500,"])("%j carries centavos and reads as none", (typed) => {
     expect(amountFieldValue(typed)).toBeNull();

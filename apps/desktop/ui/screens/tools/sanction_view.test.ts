@@ -4,8 +4,9 @@ import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
 import { moneyFromPesos } from "../../rules/money";
 import { amountFieldText } from "../../base/format";
+import { TOO_LARGE } from "./too_large";
 import {
-  TOO_LARGE, runEngine, correctionInput, lateFilingInput, interestInput, fundamentoTexto,
+  runEngine, correctionInput, lateFilingInput, interestInput, fundamentoTexto,
   panelSave, lateFilingInputs, interestInputs, declarationOptions, resultPanel,
   type CorrectionFields, type LateFilingFields, type InterestFields,
 } from "./sanction_view";

@@ -19,6 +19,7 @@ import { findNationalSource } from "../../rules/sources";
 import type { CalculationToSave } from "./calculation_record";
 import { amountFieldValue, pesos } from "../../base/format";
 import { labelOptions, type Option } from "../../base/form_kit";
+import { TOO_LARGE } from "./too_large";
 
 function labelOf<T extends string>(list: readonly Option<T>[], value: T): string {
   return list.find((o) => o.value === value)?.label ?? value;
@@ -175,12 +176,6 @@ export interface ResultPanel {
   /** "Fundamento: …", or empty when the result cites nothing. */
   fundamento: string;
 }
-
-export const TOO_LARGE: Pick<Blocker, "titulo" | "explicacion"> = {
-  titulo: "El valor es demasiado grande",
-  explicacion:
-    "ZUNDA calcula con exactitud importes de hasta 90.071.992.547.409 pesos. Revisa el valor escrito.",
-};
 
 const shown = (m: Money | undefined) => (m === undefined ? "" : pesos(moneyToPesos(m)));
 

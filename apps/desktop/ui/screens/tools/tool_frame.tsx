@@ -1,6 +1,6 @@
 // The pieces every tool screen is made of: the frame with its header, form card
 // and result column; the whole-peso, months and rate inputs (fields come from the form kit);
-// the empty and financial result panels; and the save-to-history button.
+// the empty, too-large and financial result panels; and the save-to-history button.
 import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { saveLocalItem } from "../../base/commands";
@@ -9,6 +9,7 @@ import { calculationRecord, type CalculationToSave } from "./calculation_record"
 import { rowsExplanation, FINANCIAL_GROUNDS, type FinancialResult } from "./financial_view";
 import { monthsFieldText } from "./readings";
 import { AmountField, TextField, wholePesosHint } from "../../base/form_kit";
+import { isTooLarge, type TooLarge } from "./too_large";
 import "./tools.css";
 
 export interface ToolFrameProps {
@@ -97,4 +98,23 @@ export function FinancialPanel({ r }: { r: FinancialResult }): VNode {
       <p class="fundamentos">{FINANCIAL_GROUNDS}</p>
     </div>
   );
+}
+
+/** The too-large block, as the sanction screens show it. */
+export function TooLargePanel({ r }: { r: TooLarge }): VNode {
+  return (
+    <div class="res problema">
+      <p class="res-titulo"><strong>{r.titulo}</strong></p>
+      <p class="res-linea">{r.explicacion}</p>
+    </div>
+  );
+}
+
+/** A financial tool's result column: its invitation while inputs are missing, the too-large block, or the result. */
+export function FinancialOutcome({ r, empty, children }: {
+  r: FinancialResult | TooLarge | null; empty: string; children?: ComponentChildren;
+}): VNode {
+  if (r === null) return <EmptyResult texto={empty} />;
+  if (isTooLarge(r)) return <TooLargePanel r={r} />;
+  return <><FinancialPanel r={r} />{children}</>;
 }
