@@ -31,14 +31,14 @@ constexpr int kAskTimeoutMs = 2000;
 // accepts the connection and never answers would otherwise hold the command,
 // and every command queued behind it, for D-Bus's own 25 s or for good.
 constexpr auto kAnswerWait = 2500ms;
-// A keyring that let that wait run out counts as absent for this long after
-// (and for as long as its asking is still out): the key file answers at once
-// meanwhile, so that a peer who makes the desktop open keys again and again
-// cannot turn each opening into a wait and a thread.
+// A keyring that let that wait run out, or could not be read, counts as
+// absent for this long after (and for as long as its asking is still out):
+// the key file answers at once meanwhile, so that a peer who makes the desktop
+// open keys again and again cannot turn each opening into a wait and a thread.
 constexpr auto kQuietAfterSilence = 60s;
 
 constexpr const char* kLateText = "el servicio de secretos no respondió a tiempo";
-constexpr const char* kQuietText = "el servicio de secretos no respondió hace poco";
+constexpr const char* kQuietText = "el servicio de secretos no estuvo disponible hace poco";
 
 struct HashUnref {
   void operator()(GHashTable* t) const { g_hash_table_unref(t); }
@@ -195,10 +195,10 @@ std::string bus_address() {
 // The one door to the keyring for the whole process. One asking is out at a
 // time, on a helper thread: readers of the same application's keys share the
 // one under way, and anyone else waits for it to end, each within a bounded
-// wait of its own. An asking that outlives its wait marks the keyring silent:
-// while that asking is still out, and for kQuietAfterSilence on the same bus,
-// every caller is answered at once that there is no keyring, and no helper is
-// started.
+// wait of its own. An asking that outlives its wait, or a reading that finds
+// no keyring, makes the keyring rest: while that asking is still out, and for
+// kQuietAfterSilence on the same session bus, every caller is answered at
+// once that there is no keyring, and no helper is started.
 class KeyringDoor {
  public:
   Result<SealingKeys> read(const std::string& identifier) {
@@ -224,7 +224,11 @@ class KeyringDoor {
       else failed = fail(given.error());
     });
     if (!answered) return gave_up();
-    if (failed) return std::move(*failed);
+    if (failed) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      rest(HelperClock::now());
+      return std::move(*failed);
+    }
     return keys;
   }
 
@@ -288,10 +292,15 @@ class KeyringDoor {
       out_ = Asking{};
     } else if (now >= out_.deadline) {
       late_ = out_.work;
-      silent_bus_ = bus_address();
-      quiet_until_ = now + kQuietAfterSilence;
+      rest(now);
       out_ = Asking{};
     }
+  }
+
+  // The keyring of this session bus counts as absent for a while from now.
+  void rest(HelperClock::time_point now) {
+    silent_bus_ = bus_address();
+    quiet_until_ = now + kQuietAfterSilence;
   }
 
   Error gave_up() {

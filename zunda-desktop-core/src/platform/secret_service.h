@@ -42,9 +42,10 @@ class SealingKeys {
 
 // The keyring is asked by one helper thread at a time, and each call waits a
 // few seconds at most; callers asking at once for the same keys share one
-// asking. A keyring that let such a wait run out counts as absent for a while
-// afterwards (and until that asking ends): calls then fail at once, without
-// asking, so that many openings in a row cost one wait, not one each.
+// asking. A keyring that let such a wait run out, or whose keys could not be
+// read, counts as absent for a while afterwards on that session bus (and
+// until that asking ends): calls then fail at once, without asking, so that
+// many openings in a row cost one wait, not one each.
 
 // The sealing keys the running Secret Service holds for the application named
 // by identifier, in the service's order; empty when it holds none or only
