@@ -206,7 +206,8 @@ class KeyringDoor {
     HelperClock::time_point wait_until;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      auto shared = turn(lock, identifier, true, HelperClock::now() + kAnswerWait);
+      const auto until = HelperClock::now() + kAnswerWait;
+      auto shared = turn(lock, identifier, true, until);
       if (!shared) return std::move(shared).take_error();
       pending = *shared;
       if (!pending) {
@@ -215,7 +216,7 @@ class KeyringDoor {
         pending = *asked;
         out_ = Asking{pending, pending, identifier, HelperClock::now() + kAnswerWait};
       }
-      wait_until = out_.deadline;
+      wait_until = std::min(until, out_.deadline);
     }
     SealingKeys keys;
     std::optional<Error> failed;
