@@ -6,7 +6,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, nextNotice, openPage } from "./support/browser";
+import { clickRow, launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
 
@@ -171,7 +171,7 @@ describe("tax history", () => {
   });
 
   it("shows a row's frozen result and removes it on the second press", async () => {
-    await filas().filter({ hasText: "Panadería Sol" }).click();
+    await clickRow(filas().filter({ hasText: "Panadería Sol" }));
     const detalle = page.locator(".hist-detalle");
     await expect.poll(() => detalle.innerText()).toContain("Nota: factura 12; pagada");
     await expect.poll(() => detalle.innerText()).toContain("Es una fotografía del cálculo de ese día: no se recalcula.");
