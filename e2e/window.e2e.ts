@@ -1,7 +1,7 @@
 // The real program under Xvfb: the window, the embedded page, the bridge and the
 // page's storage across a restart.
 import { spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, readdirSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { formatCases } from "../apps/desktop/ui/base/format.cases";
@@ -61,6 +61,25 @@ describe("the program's window", () => {
     }
   });
 
+  it("matches a command's name over its whole length: a NUL inside a name finds no command", async () => {
+    const win = await startProgram(display);
+    try {
+      const names = ["app_version\u0000zzz", "list_received\u0000", "app_version\u0000"];
+      const r = await win.step<unknown[]>(`
+        const names = ${JSON.stringify(names)};
+        const refused = [];
+        for (const name of names) refused.push(await window.__zundaInvoke(name, { limit: 5 }));
+        return [...refused, await window.__zundaInvoke("app_version", {})];
+      `);
+      expect(r).toEqual([
+        ...names.map((name) => ({ ok: false, error: `Command ${name} not found` })),
+        { ok: true, value: "0.1.2" },
+      ]);
+    } finally {
+      await win.quit();
+    }
+  });
+
   it("refuses to navigate off the page's origin", async () => {
     const win = await startProgram(display);
     try {
@@ -90,6 +109,31 @@ describe("the program's window", () => {
       expect(folders).toHaveLength(1);
       expect(win.stderr()).toContain(
         `no hay carpeta de datos del usuario (HOME y XDG_DATA_HOME sin definir); los datos de la página se guardan en la carpeta temporal ${join(temp, folders[0])}, que se borra al salir.`);
+    } finally {
+      code = await win.quit();
+    }
+    expect(code).toBe(0);
+    expect(readdirSync(temp).filter((n) => n.startsWith("zunda-webview-"))).toEqual([]);
+  });
+
+  it("says what failed when the page's storage folder cannot be made, and runs on a temporary one", async () => {
+    const user = freshHome();
+    const temp = join(user.home, "tmp");
+    mkdirSync(temp);
+    // The data home is a file: no folder can be made inside it.
+    const dataHome = join(user.home, "datos");
+    writeFileSync(dataHome, "");
+    const win = await startProgram(display, { ...user, env: { ...user.env, XDG_DATA_HOME: dataHome, TMPDIR: temp } });
+    let code: number | null = null;
+    try {
+      // The database lives elsewhere and is not touched by this.
+      expect(await win.step(`return await window.__zundaInvoke("save_local_item", { payloadType: "supplier", payloadJson: '{"id":"p1"}', push: false });`))
+        .toMatchObject({ ok: true });
+      const folders = readdirSync(temp).filter((n) => n.startsWith("zunda-webview-"));
+      expect(folders).toHaveLength(1);
+      expect(win.stderr()).toContain(
+        `no se pudo crear la carpeta de datos de la página ${join(dataHome, "com.revideduvaravaredirere.zunda.desktop", "webview")}: Not a directory; los datos de la página se guardan en la carpeta temporal ${join(temp, folders[0])}, que se borra al salir.`);
+      expect(win.stderr()).not.toContain("sin definir");
     } finally {
       code = await win.quit();
     }

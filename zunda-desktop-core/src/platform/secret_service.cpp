@@ -6,51 +6,50 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <string>
 
 #include "base/base64.h"
 #include "base/sodium_ready.h"
+#include "platform/glib_owners.h"
+#include "platform/helper_thread.h"
 
 namespace zunda::platform {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr const char* kSecretServiceName = "org.freedesktop.secrets";
 constexpr int kAskTimeoutMs = 2000;
 // Each asking of the keyring waits this long at most. A bus or a keyring that
 // accepts the connection and never answers would otherwise hold the command,
 // and every command queued behind it, for D-Bus's own 25 s or for good.
-constexpr auto kAnswerWait = std::chrono::milliseconds(2500);
+constexpr auto kAnswerWait = 2500ms;
+// A keyring that let that wait run out, or could not be read, counts as
+// absent for this long after (and for as long as its asking is still out):
+// the key file answers at once meanwhile, so that a peer who makes the desktop
+// open keys again and again cannot turn each opening into a wait and a thread.
+constexpr auto kQuietAfterSilence = 60s;
 
-struct GObjectUnref {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
+constexpr const char* kLateText = "el servicio de secretos no respondió a tiempo";
+constexpr const char* kQuietText = "el servicio de secretos no estuvo disponible hace poco";
+
 struct HashUnref {
   void operator()(GHashTable* t) const { g_hash_table_unref(t); }
 };
 struct ValueUnref {
   void operator()(SecretValue* v) const { secret_value_unref(v); }
 };
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using AttributesPtr = std::unique_ptr<GHashTable, HashUnref>;
 using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
-template <class T>
-using ObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-Error g_failure(GError* raw, const char* otherwise) {
-  ErrorPtr error(raw);
-  return fail(error ? error->message : otherwise);
-}
+Error g_failure(GError* raw, const char* otherwise) { return fail(take_error_text(raw, otherwise)); }
 
 // The item's kind: one schema per application, its one attribute the identifier.
 struct Schema {
@@ -131,6 +130,10 @@ void SealingKeys::take_all(SealingKeys& other) {
   other.keys_.clear();
 }
 
+void SealingKeys::add_all(const SealingKeys& other) {
+  for (const Key& key : other.keys_) add() = key;
+}
+
 namespace {
 
 Result<SealingKeys> ask_sealing_keys(const std::string& identifier) {
@@ -183,51 +186,149 @@ Status ask_keep_sealing_key(const std::string& identifier, const SealingKeys::Ke
   return ok_status();
 }
 
-// Shared by the caller and the thread that asks: whichever ends last frees it,
-// so keys that arrive after the caller gave up are still wiped.
-template <class T>
-struct Answer {
-  std::mutex mutex;
-  std::condition_variable done;
-  std::optional<Result<T>> value;
+// The session bus the process would reach now.
+std::string bus_address() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  return address != nullptr ? address : "";
+}
+
+// The one door to the keyring for the whole process. One asking is out at a
+// time, on a helper thread: readers of the same application's keys share the
+// one under way, and anyone else waits for it to end, each within a bounded
+// wait of its own. An asking that outlives its wait, or a reading that finds
+// no keyring, makes the keyring rest: while that asking is still out, and for
+// kQuietAfterSilence on the same session bus, every caller is answered at
+// once that there is no keyring, and no helper is started.
+class KeyringDoor {
+ public:
+  Result<SealingKeys> read(const std::string& identifier) {
+    std::shared_ptr<HelperAnswer<SealingKeys>> pending;
+    HelperClock::time_point wait_until;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      const auto until = HelperClock::now() + kAnswerWait;
+      auto shared = turn(lock, identifier, true, until);
+      if (!shared) return std::move(shared).take_error();
+      pending = *shared;
+      if (!pending) {
+        auto asked = ask_on_helper<SealingKeys>("keyring", [identifier] { return ask_sealing_keys(identifier); });
+        if (!asked) return fail("no se pudo preguntar al servicio de secretos: " + asked.error());
+        pending = *asked;
+        out_ = Asking{pending, pending, identifier, HelperClock::now() + kAnswerWait};
+      }
+      wait_until = std::min(until, out_.deadline);
+    }
+    SealingKeys keys;
+    std::optional<Error> failed;
+    const bool answered = pending->read_by(wait_until, [&](const Result<SealingKeys>& given) {
+      if (given) keys.add_all(*given);
+      else failed = fail(given.error());
+    });
+    if (!answered) return gave_up();
+    if (failed) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      rest(HelperClock::now());
+      return std::move(*failed);
+    }
+    return keys;
+  }
+
+  Status keep(const std::string& identifier, const SealingKeys::Key& key) {
+    std::shared_ptr<HelperAnswer<Unit>> pending;
+    HelperClock::time_point wait_until;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      const auto until = HelperClock::now() + kAnswerWait;
+      auto free = turn(lock, identifier, false, until);
+      if (!free) return std::move(free).take_error();
+      // Shared with the helper, and wiped when the last of the two lets go.
+      auto copy = std::make_shared<SealingKeys>();
+      copy->add() = key;
+      auto asked = ask_on_helper<Unit>("keyring", [identifier, copy] { return ask_keep_sealing_key(identifier, (*copy)[0]); });
+      if (!asked) return fail("no se pudo preguntar al servicio de secretos: " + asked.error());
+      pending = *asked;
+      out_ = Asking{pending, nullptr, identifier, HelperClock::now() + kAnswerWait};
+      wait_until = std::min(until, out_.deadline);
+    }
+    std::optional<Status> kept;
+    if (!pending->read_by(wait_until, [&](Status& given) { kept.emplace(std::move(given)); })) return gave_up();
+    return std::move(*kept);
+  }
+
+ private:
+  struct Asking {
+    std::shared_ptr<HelperWork> work;
+    std::shared_ptr<HelperAnswer<SealingKeys>> keys;  // set for a reading, which others may share
+    std::string identifier;
+    HelperClock::time_point deadline;  // past it, the keyring counts as silent
+  };
+
+  // Waits, with the lock held between looks, until no asking is out or there
+  // is a reading to share: none when the caller may start its own asking, the
+  // reading to share, or why not to ask at all.
+  Result<std::shared_ptr<HelperAnswer<SealingKeys>>> turn(std::unique_lock<std::mutex>& lock,
+                                                          const std::string& identifier, bool reading,
+                                                          HelperClock::time_point until) {
+    for (;;) {
+      const auto now = HelperClock::now();
+      settle(now);
+      if (late_ || (now < quiet_until_ && silent_bus_ == bus_address())) return fail(kQuietText);
+      if (!out_.work) return std::shared_ptr<HelperAnswer<SealingKeys>>();
+      if (reading && out_.keys && out_.identifier == identifier) return out_.keys;
+      if (now >= until) return fail(kLateText);
+      const std::shared_ptr<HelperWork> other = out_.work;
+      const auto wake = std::min(until, out_.deadline);
+      lock.unlock();
+      (void)other->ended_by(wake);
+      lock.lock();
+    }
+  }
+
+  // Forgets an asking that has ended; one that outlived its deadline makes
+  // the keyring silent.
+  void settle(HelperClock::time_point now) {
+    if (late_ && late_->ended()) late_.reset();
+    if (!out_.work) return;
+    if (out_.work->ended()) {
+      out_ = Asking{};
+    } else if (now >= out_.deadline) {
+      late_ = out_.work;
+      rest(now);
+      out_ = Asking{};
+    }
+  }
+
+  // The keyring of this session bus counts as absent for a while from now.
+  void rest(HelperClock::time_point now) {
+    silent_bus_ = bus_address();
+    quiet_until_ = now + kQuietAfterSilence;
+  }
+
+  Error gave_up() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    settle(HelperClock::now());
+    return fail(kLateText);
+  }
+
+  std::mutex mutex_;
+  Asking out_;
+  std::shared_ptr<HelperWork> late_;  // an asking that outlived its deadline, still out
+  std::string silent_bus_;
+  HelperClock::time_point quiet_until_{};
 };
 
-// Runs ask on a thread of its own and waits kAnswerWait for it at most; a late
-// answer is dropped.
-template <class T, class Ask>
-Result<T> within_wait(Ask ask) {
-  auto answer = std::make_shared<Answer<T>>();
-  try {
-    std::thread([answer, ask = std::move(ask)]() mutable {
-      std::optional<Result<T>> value;
-      try {
-        value.emplace(ask());
-      } catch (const std::exception& e) {
-        value.emplace(fail(std::string("el servicio de secretos falló: ") + e.what()));
-      }
-      std::lock_guard<std::mutex> lock(answer->mutex);
-      answer->value.emplace(std::move(*value));
-      answer->done.notify_all();
-    }).detach();
-  } catch (const std::system_error& e) {
-    return fail(std::string("no se pudo preguntar al servicio de secretos: ") + e.what());
-  }
-  std::unique_lock<std::mutex> lock(answer->mutex);
-  if (!answer->done.wait_for(lock, kAnswerWait, [&] { return answer->value.has_value(); }))
-    return fail("el servicio de secretos no respondió a tiempo");
-  return std::move(*answer->value);
+// Never destroyed: callers may still pass through it while the process ends.
+KeyringDoor& keyring_door() {
+  static KeyringDoor* door = new KeyringDoor;
+  return *door;
 }
 
 }  // namespace
 
-Result<SealingKeys> keyring_sealing_keys(const std::string& identifier) {
-  return within_wait<SealingKeys>([identifier] { return ask_sealing_keys(identifier); });
-}
+Result<SealingKeys> keyring_sealing_keys(const std::string& identifier) { return keyring_door().read(identifier); }
 
 Status keyring_keep_sealing_key(const std::string& identifier, const SealingKeys::Key& key) {
-  SealingKeys copy;
-  copy.add() = key;
-  return within_wait<Unit>([identifier, copy = std::move(copy)] { return ask_keep_sealing_key(identifier, copy[0]); });
+  return keyring_door().keep(identifier, key);
 }
 
 }  // namespace zunda::platform

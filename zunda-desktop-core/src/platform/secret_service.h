@@ -8,8 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <deque>
+#include <string>
 
 #include "base/result.h"
 
@@ -30,6 +30,8 @@ class SealingKeys {
 
   Key& add();
   void take_all(SealingKeys& other);
+  // Copies of other's keys, which other keeps.
+  void add_all(const SealingKeys& other);
   std::size_t size() const { return keys_.size(); }
   bool empty() const { return keys_.empty(); }
   const Key& operator[](std::size_t i) const { return keys_[i]; }
@@ -37,6 +39,13 @@ class SealingKeys {
  private:
   std::deque<Key> keys_;  // a deque never moves what it holds, so no copy is left unwiped
 };
+
+// The keyring is asked by one helper thread at a time, and each call waits a
+// few seconds at most; callers asking at once for the same keys share one
+// asking. A keyring that let such a wait run out, or whose keys could not be
+// read, counts as absent for a while afterwards on that session bus (and
+// until that asking ends): calls then fail at once, without asking, so that
+// many openings in a row cost one wait, not one each.
 
 // The sealing keys the running Secret Service holds for the application named
 // by identifier, in the service's order; empty when it holds none or only

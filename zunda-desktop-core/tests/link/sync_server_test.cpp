@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -14,8 +20,10 @@
 #include <vector>
 
 #include "../support/poison.h"
+#include "../support/session_bus.h"
 #include "../support/temp_dir.h"
 #include "base/base64.h"
+#include "base/random.h"
 #include "link/handshake_limits.h"
 #include "link/pairing_server.h"
 #include "link/resume_handshake.h"
@@ -553,6 +561,133 @@ TEST_F(Reconnect, AFloodOfRefusedHellosDoesNotKeepARealPhoneOut) {
   EXPECT_EQ(completed, 20);
   EXPECT_GT(sent_while_syncing, 20);  // the flood really ran alongside
   EXPECT_TRUE(eventually([&] { return store().count_received().value() == 20 && status().last_sync_at; }));
+}
+
+// The threads this process runs now.
+std::size_t thread_count() {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+// What a load of guessing peers left the real phone.
+struct GuessLoad {
+  int syncs = 0;
+  int attempts = 0;
+  int guesses = 0;
+  bool guessing_throughout = false;
+  std::size_t most_threads = 0;
+};
+
+// Every phone on the LAN hears the deviceId in the paired phone's hellos: 64
+// peers send resume hellos with it and a proof of their own making, again
+// and again, while the real phone syncs 20 times, coming back when its
+// connection is closed, as a phone does. Bounded in count and time: the
+// phone gives up after 90 s, the peers after 100 s.
+GuessLoad sync_among_guessing_peers(std::uint16_t port, const PairedPhone& phone) {
+  constexpr int kPeers = 64;
+  constexpr int kSyncs = 20;
+  GuessLoad load;
+  std::atomic<bool> done{false};
+  std::atomic<int> guesses{0};
+  std::atomic<int> peers_ended{0};
+  std::atomic<std::size_t> most_threads{thread_count()};
+  std::thread watch([&] {
+    while (!done) {
+      const std::size_t now = thread_count();
+      if (now > most_threads) most_threads = now;
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+  std::vector<std::thread> peers;
+  for (int p = 0; p < kPeers; ++p) {
+    peers.emplace_back([&] {
+      const auto until = Clock::now() + 100s;
+      for (int i = 0; i < 3000 && !done && Clock::now() < until; ++i) {
+        auto stream = platform::Stream::connect("127.0.0.1", port);
+        if (!stream) continue;
+        std::array<std::uint8_t, 32> proof{};
+        random_bytes(proof);
+        const std::string line = hello(phone, {}, [&](json::Object& o) {
+          o.set("proofB64", json::Value(encode_b64(proof.data(), proof.size())));
+        });
+        if (stream->write_all(line + "\n").ok()) ++guesses;
+        (void)testing::closes_within(*stream, 10s);
+      }
+      ++peers_ended;
+    });
+  }
+  const auto give_up = Clock::now() + 90s;
+  std::string why;
+  while (load.syncs < kSyncs && Clock::now() < give_up) {
+    ++load.attempts;
+    auto r = testing::resume_phone("127.0.0.1", port, phone);
+    if (!r.ok() || !r->session.has_value()) {
+      why = r.ok() ? r->reject_reason : r.error();
+      continue;
+    }
+    const std::string id = "entre-adivinos-" + std::to_string(load.syncs);
+    auto ack = testing::request(*r->session->link, "DATA", testing::envelope_json(id, "supplier", R"({"id":"s"})"));
+    if (ack.ok() && ack->type == "ACK" && r->session->link->send("CLOSE", "{}").ok()) ++load.syncs;
+    else why = ack.ok() ? ack->type : ack.error();
+  }
+  if (load.syncs < kSyncs) ADD_FAILURE() << "the last refusal: " << why;
+  load.guessing_throughout = peers_ended == 0;
+  load.guesses = guesses;
+  done = true;
+  for (std::thread& t : peers) t.join();
+  watch.join();
+  load.most_threads = most_threads;
+  return load;
+}
+
+// A keyring that never answers, in its two forms: a session bus that never
+// says a word, and one whose Secret Service never replies. Once the keyring
+// has kept one asking waiting, opening the phone's key for each guess costs no
+// wait and no thread: the paired phone syncs every time, and once the guessing
+// stops the threads are back to those there were.
+class ReconnectWithoutAnsweringKeyring : public Reconnect {
+ protected:
+  void SetUp() override {
+    SyncServerLimits limits = quick_limits();
+    limits.reject_pause = 400ms;  // as in use: refused connections linger
+    restart(limits);
+  }
+
+  void expect_phone_syncs(const char* keyring, const std::function<std::optional<int>()>& calls) {
+    const PairedPhone phone = pair();
+    const std::optional<int> asked = calls();
+    const std::size_t before = thread_count();
+    const GuessLoad load = sync_among_guessing_peers(port_, phone);
+    std::size_t after = thread_count();
+    // The connections' threads end as their sockets close.
+    (void)eventually([&] { return (after = thread_count()) <= before + 4; }, 15s);
+    std::cout << keyring << ": " << load.syncs << " de 20 sincronizaciones en " << load.attempts << " intentos, "
+              << load.guesses << " intentos de adivinos, " << load.most_threads << " hilos como mucho, " << before
+              << " antes y " << after << " después\n";
+    EXPECT_EQ(load.syncs, 20);
+    EXPECT_TRUE(load.guessing_throughout);
+    EXPECT_LE(after, before + 4) << "threads were left behind";
+    if (asked) {
+      EXPECT_EQ(calls(), asked) << "the keyring was asked again for the guesses";
+    }
+    EXPECT_TRUE(eventually([&] { return store().count_received().value() == 20 && status().last_sync_at; }));
+  }
+};
+
+TEST_F(ReconnectWithoutAnsweringKeyring, ASilentSessionBusKeepsNoPhoneOutAndLeavesNoThreads) {
+  testing::SilentBus bus(dir_ / "bus-mudo");
+  ASSERT_TRUE(bus.listening());
+  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  expect_phone_syncs("bus de sesión mudo", [] { return std::optional<int>(); });
+  bus.close();
+  saved.empty() ? ::unsetenv("DBUS_SESSION_BUS_ADDRESS") : ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+}
+
+TEST_F(ReconnectWithoutAnsweringKeyring, ASecretServiceThatNeverRepliesKeepsNoPhoneOutAndLeavesNoThreads) {
+  testing::SilentKeyringSession session;
+  ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
+  expect_phone_syncs("llavero mudo", [&] { return std::optional<int>(session.calls()); });
 }
 
 TEST_F(Reconnect, APhoneKilledMidSessionLosesNothingItWasAnsweredFor) {

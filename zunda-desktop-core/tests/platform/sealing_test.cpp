@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
-#include <future>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../support/session_bus.h"
 #include "../support/temp_dir.h"
@@ -248,25 +250,73 @@ TEST(Sealing, ValuesSealedUnderEitherKeyOpenWhileBothExist) {
   EXPECT_EQ(unseal_for_user(data.path, from_keyring).value(), bytes("llavero"));
 }
 
-TEST(Sealing, ASessionBusThatNeverAnswersIsGivenUpAndTheKeyFileServes) {
+// The threads this process runs now.
+std::size_t thread_count() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), {}));
+}
+
+// Runs job(i) for i below n, each on a thread of its own, all at once. False
+// when they have not all ended within limit: they are then left running, so
+// that a job that never returns fails the test instead of hanging it.
+bool all_at_once(int n, const std::function<void(int)>& job, std::chrono::seconds limit) {
+  auto left = std::make_shared<std::atomic<int>>(n);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < n; ++i) threads.emplace_back([left, job, i] {
+    job(i);
+    --*left;
+  });
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (*left > 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool ended = *left == 0;
+  for (std::thread& t : threads) ended ? t.join() : t.detach();
+  return ended;
+}
+
+// With a keyring that never answers, in either form: sealings that come at
+// once share one bounded wait and then use the key file; the openings after
+// it answer from the key file without asking again and leave no thread behind.
+void a_keyring_that_never_answers(const DataFolder& data, const std::function<std::optional<int>()>& calls) {
+  constexpr int kSealers = 16;
+  constexpr int kOpeners = 32;
+  std::vector<Result<std::vector<std::uint8_t>>> sealed(kSealers, fail("sin sellar"));
+  ASSERT_TRUE(all_at_once(kSealers, [&](int i) { sealed[i] = seal_for_user(data.path, bytes("secreto")); },
+                          std::chrono::seconds(15)))
+      << "sealing kept waiting on the silent keyring";
+  for (const auto& one : sealed) ASSERT_TRUE(one) << one.error();
+  EXPECT_TRUE(fs::exists(data.key_file()));
+  // One asking for all of them: its first call is still waiting.
+  if (const std::optional<int> made = calls()) {
+    EXPECT_EQ(*made, 1);
+  }
+
+  const std::optional<int> asked = calls();
+  const std::size_t threads = thread_count();
+  std::vector<Result<std::vector<std::uint8_t>>> opened(kOpeners, fail("sin abrir"));
+  ASSERT_TRUE(all_at_once(kOpeners, [&](int i) { opened[i] = unseal_for_user(data.path, *sealed[i % kSealers]); },
+                          std::chrono::seconds(15)))
+      << "opening kept waiting on the silent keyring";
+  for (const auto& one : opened) EXPECT_EQ(one.value(), bytes("secreto"));
+  EXPECT_EQ(calls(), asked);
+  EXPECT_LE(thread_count(), threads);
+}
+
+TEST(Sealing, ASessionBusThatNeverAnswersCostsOneWaitAndTheKeyFileServes) {
   DataFolder data;
   testing::SilentBus bus(data.root / "bus-mudo");
   ASSERT_TRUE(bus.listening());
   const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string saved = old != nullptr ? old : "";
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  // Run where the test can stop waiting: a sealing that never returns fails it.
-  auto answer = std::make_shared<std::promise<Result<std::vector<std::uint8_t>>>>();
-  std::future<Result<std::vector<std::uint8_t>>> future = answer->get_future();
-  std::thread([answer, path = data.path] { answer->set_value(seal_for_user(path, bytes("secreto"))); }).detach();
-  const bool answered = future.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+  a_keyring_that_never_answers(data, [] { return std::optional<int>(); });
   bus.close();
   saved.empty() ? ::unsetenv("DBUS_SESSION_BUS_ADDRESS") : ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
-  ASSERT_TRUE(answered) << "sealing kept waiting on the silent bus";
-  auto sealed = future.get();
-  ASSERT_TRUE(sealed) << sealed.error();
-  EXPECT_TRUE(fs::exists(data.key_file()));
-  EXPECT_EQ(unseal_for_user(data.path, *sealed).value(), bytes("secreto"));
+}
+
+TEST(Sealing, ASecretServiceThatNeverRepliesCostsOneWaitAndTheKeyFileServes) {
+  DataFolder data;
+  testing::SilentKeyringSession session;
+  ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
+  a_keyring_that_never_answers(data, [&] { return std::optional<int>(session.calls()); });
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace zunda::testing {
@@ -38,17 +41,20 @@ class PrivateBus {
     ::close(fds[0]);
     if (auto nl = address_.find('\n'); nl != std::string::npos) address_.resize(nl);
   }
-  ~PrivateBus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
+  ~PrivateBus() { stop(); }
   PrivateBus(const PrivateBus&) = delete;
   PrivateBus& operator=(const PrivateBus&) = delete;
 
   // Empty when no daemon could be started.
   const std::string& address() const { return address_; }
+
+  // Ends the daemon now: every connection to it closes.
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -89,6 +95,92 @@ class SilentBus {
  private:
   std::filesystem::path path_;
   int fd_ = -1;
+};
+
+// A keyring that never answers: a connection to the bus at address that owns
+// the Secret Service's name and lets every call made to it go unanswered,
+// counting them. It needs no main loop: the calls are dropped as they arrive.
+class SilentKeyring {
+ public:
+  explicit SilentKeyring(const std::string& address) : bus_(connect_to_bus(address)) {
+    if (bus_ == nullptr) return;
+    filter_ = g_dbus_connection_add_filter(bus_, drop_calls, this, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.secrets", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000,
+        nullptr, nullptr);
+    if (reply == nullptr) return;
+    guint32 code = 0;
+    g_variant_get(reply, "(u)", &code);
+    g_variant_unref(reply);
+    owns_ = code == 1;
+  }
+  ~SilentKeyring() {
+    if (bus_ == nullptr) return;
+    g_dbus_connection_remove_filter(bus_, filter_);
+    g_dbus_connection_close_sync(bus_, nullptr, nullptr);
+    g_object_unref(bus_);
+  }
+  SilentKeyring(const SilentKeyring&) = delete;
+  SilentKeyring& operator=(const SilentKeyring&) = delete;
+
+  bool owns_name() const { return owns_; }
+  // The calls it has left unanswered so far.
+  int calls() const { return calls_.load(); }
+
+ private:
+  static GDBusMessage* drop_calls(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer self) {
+    if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
+    ++static_cast<SilentKeyring*>(self)->calls_;
+    g_object_unref(message);
+    return nullptr;
+  }
+
+  GDBusConnection* bus_;
+  guint filter_ = 0;
+  bool owns_ = false;
+  std::atomic<int> calls_{0};
+};
+
+// A session of the test's own whose keyring never answers: a private bus on
+// which a SilentKeyring owns the Secret Service's name. The process is pointed
+// at that bus while the session lives. When it ends the bus goes first, so the
+// calls still waiting fail at once and no keyring is started in its place.
+class SilentKeyringSession {
+ public:
+  SilentKeyringSession() {
+    if (bus_.address().empty()) return;
+    keyring_.emplace(bus_.address());
+    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (old != nullptr) old_address_ = old;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
+    // The process's shared connection to the session bus would end the
+    // process when that bus goes away; the test's bus goes away on purpose.
+    shared_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (shared_ != nullptr) g_dbus_connection_set_exit_on_close(shared_, FALSE);
+    ready_ = shared_ != nullptr && keyring_->owns_name();
+  }
+  ~SilentKeyringSession() {
+    bus_.stop();
+    keyring_.reset();
+    if (shared_ != nullptr) g_object_unref(shared_);
+    if (old_address_.empty()) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else ::setenv("DBUS_SESSION_BUS_ADDRESS", old_address_.c_str(), 1);
+  }
+  SilentKeyringSession(const SilentKeyringSession&) = delete;
+  SilentKeyringSession& operator=(const SilentKeyringSession&) = delete;
+
+  // True when the silent keyring owns the name on the private bus.
+  bool ready() const { return ready_; }
+  // The calls made to the keyring so far, none of them answered.
+  int calls() const { return keyring_ ? keyring_->calls() : 0; }
+
+ private:
+  PrivateBus bus_;
+  std::optional<SilentKeyring> keyring_;
+  GDBusConnection* shared_ = nullptr;
+  std::string old_address_;
+  bool ready_ = false;
 };
 
 }  // namespace zunda::testing

@@ -1,9 +1,11 @@
 // The window's command queue: every command in the order it came, whatever its
-// name, one at a time, and a worker that cannot start answered as an error.
+// name, one at a time, and a worker that cannot start answered as an error;
+// and a page request's road through it.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -75,6 +77,39 @@ TEST(CommandQueue, AWorkerThatCannotStartIsAnErrorAndRunsNothing) {
   }
   queue.wait_idle();  // nothing is left waiting on a worker that never came
   EXPECT_EQ(runs.load(), 0);
+}
+
+// A page request's road: its reply as the page reads it, in the order sent,
+// an exception answered as its text, and a worker that cannot start answered
+// at once on the caller's thread.
+TEST(CommandQueue, EachRequestIsAnsweredOnceAsThePageReadsIt) {
+  struct Case {
+    std::function<Result<std::string>()> command;
+    std::string envelope;
+  };
+  const std::vector<Case> cases = {
+      {[] { return Result<std::string>(std::string(R"("0.1.2")")); }, R"({"ok":true,"value":"0.1.2"})"},
+      {[] { return Result<std::string>(fail("estado bloqueado")); }, R"({"ok":false,"error":"estado bloqueado"})"},
+      {[]() -> Result<std::string> { throw std::runtime_error("falla"); }, R"({"ok":false,"error":"falla"})"},
+  };
+  std::mutex m;
+  std::vector<std::string> delivered;
+  auto deliver = [&](std::string envelope) {
+    std::lock_guard<std::mutex> lock(m);
+    delivered.push_back(std::move(envelope));
+  };
+  CommandQueue queue(kStack);
+  for (const Case& c : cases) answer_in_turn(queue, c.command, deliver);
+  queue.wait_idle();
+  std::vector<std::string> expected;
+  for (const Case& c : cases) expected.push_back(c.envelope);
+  EXPECT_EQ(delivered, expected);
+
+  CommandQueue stuck(std::size_t{1} << 60);
+  delivered.clear();
+  answer_in_turn(stuck, cases[0].command, deliver);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].rfind(R"({"ok":false,"error":"no se pudo iniciar el hilo del comando: )", 0), 0u) << delivered[0];
 }
 
 }  // namespace

@@ -121,6 +121,13 @@ TEST_F(Dispatch, AnswersTheTableWithItsArgumentTexts) {
   EXPECT_FALSE(std::filesystem::exists(*db));
 }
 
+TEST_F(Dispatch, ANulInsideANameIsPartOfIt) {
+  using namespace std::string_literals;
+  for (const std::string name : {"app_version\0zzz"s, "list_received\0"s, "\0app_version"s}) {
+    EXPECT_EQ(call(name, R"({"limit":5})"), "error: Command " + name + " not found");
+  }
+}
+
 TEST_F(Dispatch, AnOptionalTextMissingOrNullReachesTheBody) {
   for (const char* args : {"{}", R"({"deviceId":null})", R"({"deviceId":"0123456789abcdef"})"}) {
     const std::string reply = call("forget_phone", args);

@@ -1,7 +1,8 @@
 // reveal_in_folder on a private session bus of the test's own, with a stand-in
 // file manager that records what ShowItems received: the path arrives as one
-// file URI, whatever quotes, blanks or option-like text it holds. A file
-// manager or a bus that never answers holds the command a few seconds at most.
+// file URI, whatever quotes, blanks or option-like text it holds; an empty
+// path opens the user's home. A file manager or a bus that never answers
+// holds the command a few seconds at most.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -194,6 +195,30 @@ TEST(RevealInFolder, APathThatIsGoneOpensTheNearestFolderWhenNoFileManagerAnswer
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(opener.opened(), (root / "informes").string());
 }
+
+// An empty path names no file to select: with a file manager on the bus or
+// without one, the answer is null and the user's home opens. (One case per
+// test: GLib keeps the first user's list of applications for the process.)
+void expect_an_empty_path_to_open_the_home(bool with_manager) {
+  testing::TempHome home;
+  testing::PrivateBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
+  home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  std::optional<StandInFileManager> manager;
+  if (with_manager) manager.emplace(bus.address());
+  FolderOpener opener(home.root());
+
+  auto r = commands::reveal_in_folder("");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(opener.opened(), home.root().string());
+  if (manager) {
+    EXPECT_TRUE(manager->calls().empty());
+  }
+}
+
+TEST(RevealInFolder, AnEmptyPathOpensTheHomeFolderBesideAFileManager) { expect_an_empty_path_to_open_the_home(true); }
+
+TEST(RevealInFolder, AnEmptyPathOpensTheHomeFolderWithoutAFileManager) { expect_an_empty_path_to_open_the_home(false); }
 
 // The commands queued behind a reveal wait on the file manager about 3 s at
 // most; twice that is taken for never.

@@ -51,18 +51,20 @@ Result<fs::path> downloads_dir() {
   return *h / "Downloads";
 }
 
-Result<fs::path> web_storage_dir(const std::string& identifier) {
+Result<std::optional<fs::path>> web_storage_dir(const std::string& identifier) {
   const std::optional<fs::path> data = user_data_home();
-  if (!data) return fail("unknown path");
+  if (!data) return std::optional<fs::path>();
   const fs::path& base = *data;
   const fs::path dir = base / identifier / "webview";
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail("no se pudo crear la carpeta de datos de la página " + dir.string() + ": " + ec.message());
   // Local storage holds the collection keys: only the user may read it.
   ::chmod((base / identifier).c_str(), 0700);
-  if (::chmod(dir.c_str(), 0700) != 0) return fail("no se pudo proteger " + dir.string());
-  return dir;
+  if (::chmod(dir.c_str(), 0700) != 0)
+    return fail("no se pudo dejar la carpeta de datos de la página " + dir.string() + " solo para el usuario: " +
+                std::strerror(errno));
+  return std::optional<fs::path>(dir);
 }
 
 Result<fs::path> temporary_web_storage_dir() {

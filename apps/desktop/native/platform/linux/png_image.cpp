@@ -2,32 +2,18 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
-#include <memory>
 
 #include "app/platform.h"
+#include "platform/glib_owners.h"
 
 namespace zunda::platform {
-namespace {
-
-struct ObjectUnref {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-using Pixbuf = std::unique_ptr<GdkPixbuf, ObjectUnref>;
-
-std::string take_message(GError* error, const char* otherwise) {
-  std::string text = error && error->message ? error->message : otherwise;
-  if (error) g_error_free(error);
-  return text;
-}
-
-}  // namespace
 
 Result<RgbaImage> decode_png_rgba(std::string_view png, int size) {
   if (size <= 0) return fail("tamaño de imagen inválido");
   // The loader draws a cut-off file as far as it goes; only a whole file is taken.
   static constexpr std::string_view kEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
   if (png.size() < kEnd.size() || png.substr(png.size() - kEnd.size()) != kEnd) return fail("PNG incompleto");
-  std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+  ObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return fail("no hay decodificador de PNG");
   GError* error = nullptr;
   const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()),
@@ -35,12 +21,12 @@ Result<RgbaImage> decode_png_rgba(std::string_view png, int size) {
   // Closed in every case, so a failed load leaves the loader in a state it may drop.
   GError* close_error = nullptr;
   const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &close_error : nullptr);
-  if (!written) return fail(take_message(error, "PNG inválido"));
-  if (!closed) return fail(take_message(close_error, "PNG incompleto"));
+  if (!written) return fail(take_error_text(error, "PNG inválido"));
+  if (!closed) return fail(take_error_text(close_error, "PNG incompleto"));
   GdkPixbuf* loaded = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!loaded) return fail("PNG sin imagen");
 
-  Pixbuf image(gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0));
+  ObjectPtr<GdkPixbuf> image(gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0));
   if (!image) return fail("no se pudo preparar la imagen");
   if (gdk_pixbuf_get_width(image.get()) != size || gdk_pixbuf_get_height(image.get()) != size) {
     image.reset(gdk_pixbuf_scale_simple(image.get(), size, size, GDK_INTERP_HYPER));

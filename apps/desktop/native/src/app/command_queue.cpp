@@ -1,5 +1,8 @@
 #include "app/command_queue.h"
 
+#include <exception>
+
+#include "app/dispatch.h"
 #include "app/platform.h"
 
 namespace zunda {
@@ -43,6 +46,26 @@ void CommandQueue::drain() {
 void CommandQueue::wait_idle() {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [this] { return !worker_running_; });
+}
+
+namespace {
+
+Result<std::string> run_guarded(const std::function<Result<std::string>()>& command) {
+  try {
+    return command();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  } catch (...) {
+    return fail("error interno");
+  }
+}
+
+}  // namespace
+
+void answer_in_turn(CommandQueue& queue, std::function<Result<std::string>()> command,
+                    std::function<void(std::string)> deliver) {
+  Status queued = queue.submit([command, deliver] { deliver(reply_envelope(run_guarded(command))); });
+  if (!queued) deliver(reply_envelope(fail("no se pudo iniciar el hilo del comando: " + queued.error())));
 }
 
 }  // namespace zunda

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "base/result.h"
 
@@ -40,5 +41,13 @@ class CommandQueue {
   std::deque<std::function<void()>> jobs_;
   bool worker_running_ = false;
 };
+
+// One page request's road, the window's and the browser tests' host's alike:
+// command runs in the queue behind every request queued before it, and
+// deliver is given its reply as the page reads it (reply_envelope), on the
+// worker. An exception from command answers as its failure. When no worker can
+// be had, deliver is given that refusal at once, on the caller's thread.
+void answer_in_turn(CommandQueue& queue, std::function<Result<std::string>()> command,
+                    std::function<void(std::string)> deliver);
 
 }  // namespace zunda

@@ -6,13 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/result.h"
 #include "app/rgba_image.h"
+// The threads of the application come from the core's platform layer.
+#include "platform/threads.h"
 
 namespace zunda::platform {
 
@@ -22,22 +24,15 @@ Result<std::filesystem::path> roaming_app_data_dir();
 // The user's Downloads folder (not created here).
 Result<std::filesystem::path> downloads_dir();
 
-// A private folder of the user for the web view's storage (created, mode 0700).
-Result<std::filesystem::path> web_storage_dir(const std::string& identifier);
+// A private folder of the user for the web view's storage (created, mode 0700);
+// none when the system names no data folder for the user. The error names the
+// folder that could not be made private and the system's reason.
+Result<std::optional<std::filesystem::path>> web_storage_dir(const std::string& identifier);
 
 // A folder "webview" inside a fresh private folder (mode 0700) under the system's
 // temporary folder, for a run that has no user folder; the caller removes the
 // private folder (the result's parent) when it is done.
 Result<std::filesystem::path> temporary_web_storage_dir();
-
-// Runs body on a new named thread with the given stack reservation and joins it.
-// The error is the system's reason when the thread cannot be created.
-Status run_on_thread_and_join(const char* name, std::size_t stack_bytes, const std::function<void()>& body);
-
-// Starts body on a new detached, named thread with the given stack reservation.
-// The error is the system's reason when the thread cannot be created; body then
-// never runs. An exception escaping body ends only body.
-Status start_detached_thread(const char* name, std::size_t stack_bytes, std::function<void()> body);
 
 // Decodes a PNG file's bytes to 8-bit RGBA, scaled to size by size pixels when it
 // has another size. An image without alpha comes out opaque.
@@ -67,7 +62,8 @@ class UnnamedFile {
   std::filesystem::path temporary_;
 };
 
-// Shows the file selected in the desktop's file manager, else opens its folder.
+// Shows the file selected in the desktop's file manager, else opens its folder;
+// an empty path, naming no file, opens the user's home.
 // The path travels as a file URI, never through a shell or a command line. It
 // waits for the file manager about 3 s at most; one that has not answered by
 // then is an error, though the window may still open afterwards.

@@ -1,14 +1,17 @@
 // Test-only host for the browser tests: serves the built page at
 // http://127.0.0.1:P/ with the program's own asset code, and answers
-// POST /invoke {"cmd", "args"} through the same dispatcher, command bodies and
-// setup step as the window. Binds loopback only; never part of `make run`.
+// POST /invoke {"cmd", "args"} through the same command queue, dispatcher,
+// command bodies and setup step as the window. Binds loopback only; never part
+// of `make run`.
 #include <cstdlib>
+#include <future>
 #include <iostream>
-#include <mutex>
+#include <memory>
 #include <string>
 
 #include "app/app_context.h"
 #include "app/app_state.h"
+#include "app/command_queue.h"
 #include "app/dispatch.h"
 #include "app/http_server.h"
 #include "app/startup.h"
@@ -35,9 +38,8 @@ int main(int argc, char** argv) {
     return 101;
   }
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-  // The window runs its commands one at a time, whatever their names: one lock
-  // does the same here.
-  std::mutex one_at_a_time;
+  // The window's own road for commands: one queue, one worker, in the order sent.
+  zunda::CommandQueue commands(8 * 1024 * 1024);
 
   auto handler = [&](const zunda::platform::HttpRequest& req) {
     zunda::platform::HttpResponse res;
@@ -52,16 +54,18 @@ int main(int argc, char** argv) {
       }
       const zunda::json::Value* args_value = body->object().find("args");
       const std::string args = args_value != nullptr ? zunda::json::write(*args_value) : "{}";
-      std::lock_guard<std::mutex> lock(one_at_a_time);
-      zunda::AppHandle app{state, sync, ctx};
-      zunda::Result<std::string> reply = [&]() -> zunda::Result<std::string> {
-        try {
-          return zunda::dispatch_command(app, cmd->string(), args);
-        } catch (const std::exception& e) {
-          return zunda::fail(e.what());
-        }
-      }();
-      res.body = zunda::reply_envelope(reply);
+      const std::string name = cmd->string();
+      // Shared with the worker, which may still be letting go of it as this answers.
+      auto reply = std::make_shared<std::promise<std::string>>();
+      std::future<std::string> answered = reply->get_future();
+      zunda::answer_in_turn(
+          commands,
+          [&state, &sync, &ctx, name, args] {
+            zunda::AppHandle app{state, sync, ctx};
+            return zunda::dispatch_command(app, name, args);
+          },
+          [reply](std::string envelope) { reply->set_value(std::move(envelope)); });
+      res.body = answered.get();
       return res;
     }
     if (req.method != "GET" && req.method != "HEAD") {

@@ -28,6 +28,7 @@
 #include "base/random.h"
 #include "base/sodium_ready.h"
 #include "json/json.h"
+#include "platform/glib_owners.h"
 #include "shell_driver.h"
 
 namespace zunda::platform {
@@ -134,15 +135,17 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // --- the command bridge --------------------------------------------------------
 
+// The property's text, whole: a NUL inside it is part of the text, so a name
+// that only begins like a command's is not taken for that command.
 std::string property_string(JSCValue* object, const char* name) {
-  JSCValue* v = jsc_value_object_get_property(object, name);
-  std::string out;
-  if (v != nullptr && jsc_value_is_string(v)) {
-    char* s = jsc_value_to_string(v);
-    out = s;
-    g_free(s);
-  }
-  if (v != nullptr) g_object_unref(v);
+  ObjectPtr<JSCValue> v(jsc_value_object_get_property(object, name));
+  if (!v || !jsc_value_is_string(v.get())) return {};
+  GBytes* bytes = jsc_value_to_string_as_bytes(v.get());
+  if (bytes == nullptr) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string out(data != nullptr ? data : "", size);
+  g_bytes_unref(bytes);
   return out;
 }
 
@@ -201,22 +204,11 @@ gboolean finish_reply(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-Result<std::string> run_command(Shell& shell, const std::string& cmd, const std::string& args) {
-  try {
-    return shell.hooks.invoke(shell.context, cmd, args);
-  } catch (const std::exception& e) {
-    return fail(e.what());
-  } catch (...) {
-    return fail("error interno");
-  }
-}
-
 gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                gpointer data) {
   auto* shell = static_cast<Shell*>(data);
-  auto pending = std::make_unique<PendingReply>(
-      PendingReply{webkit_script_message_reply_ref(reply),
-                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), std::string()});
+  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), std::string()};
   Checked checked;
   try {
     checked = check_message(*shell, message);
@@ -226,20 +218,17 @@ gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, Web
     checked.answer = fail("error interno");
   }
   // A request refused here waits its turn too, so every answer leaves in the
-  // order its request came. The queue takes the answer over only once its job
-  // is queued.
-  PendingReply* raw = pending.get();
-  const std::optional<Result<std::string>> refusal = checked.answer;
-  Status queued = shell->commands->submit([shell, raw, checked = std::move(checked)] {
-    raw->text = reply_envelope(checked.answer ? *checked.answer : run_command(*shell, checked.cmd, checked.args));
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, finish_reply, raw, nullptr);
-  });
-  if (queued) {
-    pending.release();
-    return TRUE;
-  }
-  pending->text = reply_envelope(refusal ? *refusal : fail("no se pudo iniciar el hilo del comando: " + queued.error()));
-  finish_reply(pending.release());
+  // order its request came; the reply goes back on the main loop.
+  answer_in_turn(
+      *shell->commands,
+      [shell, checked = std::move(checked)]() -> Result<std::string> {
+        if (checked.answer) return *checked.answer;
+        return shell->hooks.invoke(shell->context, checked.cmd, checked.args);
+      },
+      [pending](std::string envelope) {
+        pending->text = std::move(envelope);
+        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, finish_reply, pending, nullptr);
+      });
   return TRUE;
 }
 
@@ -296,18 +285,23 @@ void set_window_icon(GtkWindow* window, const std::optional<RgbaImage>& icon) {
 Status create_main_window(Shell& shell) {
   const WindowSettings& w = shell.context.windows.front();
   auto storage = web_storage_dir(shell.context.identity.identifier);
-  if (!storage) {
-    // Without a user folder the program still runs; what the page stores lasts one run.
+  std::filesystem::path folder;
+  if (storage && *storage) {
+    folder = **storage;
+  } else {
+    // Without a user folder for it the program still runs; what the page
+    // stores lasts one run, and standard error says why.
+    const std::string why = storage ? "no hay carpeta de datos del usuario (HOME y XDG_DATA_HOME sin definir)"
+                                    : storage.error();
     auto temporary = temporary_web_storage_dir();
     if (!temporary) return std::move(temporary).take_error();
     shell.temporary_storage.emplace(temporary->parent_path());
-    std::cerr << "ZADAZ Ovoderuziv: no hay carpeta de datos del usuario (HOME y XDG_DATA_HOME sin definir); "
-                 "los datos de la página se guardan en la carpeta temporal "
+    std::cerr << "ZADAZ Ovoderuziv: " << why << "; los datos de la página se guardan en la carpeta temporal "
               << shell.temporary_storage->path.string() << ", que se borra al salir.\n";
-    storage = std::move(temporary);
+    folder = std::move(*temporary);
   }
-  const std::string data_dir = storage->string();
-  const std::string cache_dir = (storage->parent_path() / "webview-cache").string();
+  const std::string data_dir = folder.string();
+  const std::string cache_dir = (folder.parent_path() / "webview-cache").string();
 
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/platform.h"
+#include "platform/threads.h"
 
 namespace zunda::platform {
 namespace {
