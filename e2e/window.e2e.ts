@@ -186,7 +186,9 @@ describe("the program's window", () => {
       // Another program holds the file's write lock until the test lets it go.
       const locker = spawn("sqlite3", [databaseFile(win.user)], { stdio: ["pipe", "pipe", "inherit"] });
       const locked = new Promise<void>((ok) => locker.stdout.on("data", (d: Buffer) => d.toString().includes("bloqueado") && ok()));
-      locker.stdin.write("BEGIN EXCLUSIVE;\n.print bloqueado\n");
+      // The lock waits out the program's own readings (the page polls the store); without a wait of its own
+      // the shell's BEGIN fails at once on a reading and takes no lock.
+      locker.stdin.write(".timeout 20000\n.bail on\nBEGIN EXCLUSIVE;\n.print bloqueado\n");
       await locked;
       // The page says it is about to send the saves by a download the test can see.
       const started = join(win.user.downloads, "empezado.txt");
