@@ -5,8 +5,9 @@
 import { formatInteger } from "./format";
 import { roundToInteger } from "./money";
 import { uvtParameters } from "./national_values";
-import { findParameter } from "./parameters";
+import { findParameter, type DatedParameter } from "./parameters";
 import type { ResultState } from "./snapshot";
+import { findNationalSource } from "./sources";
 
 export interface ToolOption {
   value: string;
@@ -45,13 +46,6 @@ export interface ToolDefinition {
 
 // --- UVT converter ----------------------------------------------------------------
 
-// The resolution that fixed the UVT of each year.
-const uvtResolutions: Readonly<Record<string, string>> = {
-  "2024": "Resolución DIAN 000187 de 2023",
-  "2025": "Resolución DIAN 000193 de 2024",
-  "2026": "Resolución DIAN 000238 de 2025",
-};
-
 const uvtYears: readonly string[] = [...new Set(uvtParameters.map((p) => p.effectiveFrom.slice(0, 4)))].sort();
 
 /** A typed quantity: "." groups thousands, the first "," is the decimal point; null when there is none. */
@@ -61,6 +55,15 @@ export function readQuantity(text: string): number | null {
   if (kept === "") return null;
   const n = Number(kept);
   return Number.isFinite(n) ? n : null;
+}
+
+// The resolution that fixed the value, as the national catalogue cites it.
+function resolutionOf(parameter: DatedParameter): string {
+  for (const id of parameter.sourceIds) {
+    const source = findNationalSource(id);
+    if (source?.tipo === "PARAMETRO_OFICIAL") return source.referencia;
+  }
+  return "resolución DIAN del período";
 }
 
 function problem(problema: string): ToolResult {
@@ -74,7 +77,7 @@ function convertUvt(values: Readonly<Record<string, string>>): ToolResult {
   if (!lookup.ok) return problem(lookup.message);
   const v = lookup.parameter.value;
   const year = lookup.parameter.effectiveFrom.slice(0, 4);
-  const source = "UVT " + year + ", " + (uvtResolutions[year] ?? "resolución DIAN del período") + ".";
+  const source = "UVT " + year + ", " + resolutionOf(lookup.parameter) + ".";
   if (values.direccion === "pesos_a_uvt") {
     return {
       valor: roundToInteger((q / v) * 100) / 100,
