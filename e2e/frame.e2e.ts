@@ -2,7 +2,8 @@
 // counts, the status line, the notices, and the home screen with the pairing
 // panel and its QR code.
 import { spawnSync } from "node:child_process";
-import { mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
@@ -237,9 +238,13 @@ function decodeQr(file: string): string {
   return r.stdout.replace(/\n$/, "");
 }
 
+// The code as drawn, in a file of this test's own (runs side by side share the
+// screenshots' folder), and kept there to look at.
 async function qrOnScreen(page: Page, name: string): Promise<string> {
-  const file = join(SHOTS, `${name}.png`);
-  await page.locator(".qr-marco").screenshot({ path: file });
+  const image = await page.locator(".qr-marco").screenshot();
+  writeFileSync(join(SHOTS, `${name}.png`), image);
+  const file = join(mkdtempSync(join(tmpdir(), "zunda-qr-")), `${name}.png`);
+  writeFileSync(file, image);
   return file;
 }
 

@@ -6,10 +6,13 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
+import { clickRow, launchBrowser, openPage, railEntry } from "./support/browser";
 import { saveRecords, startTestHost, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
 import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
+import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
+import { filaHistorial } from "../apps/desktop/ui/withholding/history";
+import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
 const T = "2026-03-01T10:00:00.000Z";
@@ -33,6 +36,17 @@ beforeAll(async () => {
       inputs: { monto: "10.000.000", tasa: "24,5", tipoTasa: "EA", meses: "12" }, ruleSetVersion: "redirazora",
       createdAt: `2026-02-2${i}T15:00:00.000Z`, updatedAt: `2026-02-2${i}T15:00:00.000Z` }]),
   ]);
+  // Two rows of the tax history, as the withholding screen stores them.
+  for (const [base, proveedor] of [["48.750.000", "Hoteles y Restaurantes del Caribe Colombiano SAS"], ["1.000.157", "Hotel Ñandú"]]) {
+    const { snapshot } = ejecutarRetefuente({
+      fecha: "2026-02-20", fechaProcedencia: "user", baseTexto: base,
+      respuestas: { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes", supplierSubjectToSpecialSelfWithholding365: "yes" },
+      seleccion: crearSeleccion("servicios", "restaurante_hotel"),
+    }, { ahora: new Date(T) });
+    const row = filaHistorial(snapshot, { perfilId: "p1", perfilNombre: "Mi empresa", proveedor, documento: "900.123.456-7", nota: "" });
+    const r = await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(row) });
+    if (!r.ok) throw new Error(`no se guardó la fila del historial: ${r.error}`);
+  }
 });
 afterAll(async () => {
   await browser?.close();
@@ -54,6 +68,43 @@ async function shot(page: Page, name: string): Promise<void> {
   await page.screenshot({ path: join(dir, `${name}.png`) });
 }
 
+// Scrolls a table's box fully to one side and waits for the frame that shows it.
+async function scrollTo(table: Locator, end: "left" | "right"): Promise<void> {
+  await table.evaluate((e, side) => { e.scrollLeft = side === "left" ? 0 : e.scrollWidth; }, end);
+  await table.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+interface PinnedCase {
+  name: string;
+  entry: string | RegExp;
+  table: string; // the box that scrolls sideways
+  cell: string; // the amount's cell within a row
+  header: string;
+  figure: RegExp;
+  shot: string;
+  openPanel: (page: Page, row: Locator) => Promise<void>;
+}
+
+async function chooseRow(page: Page, row: Locator, panel: string): Promise<void> {
+  await clickRow(row);
+  await page.locator(panel).waitFor();
+}
+
+const PINNED: PinnedCase[] = [
+  { name: "Facturas' Total", entry: /^Facturas/, table: ".navegador-tabla", cell: "td:nth-child(7)", header: "Total",
+    figure: /^\d{1,3}(\.\d{3})+$/, shot: "facturas",
+    openPanel: async (page) => {
+      await page.getByRole("button", { name: "Nueva factura" }).click();
+      await page.getByRole("complementary", { name: "Factura" }).getByLabel("Fecha", { exact: true }).fill("31/02/2026");
+    } },
+  { name: "the calculations' Valor", entry: /^Cálculos/, table: ".navegador-tabla", cell: "td:nth-child(4)", header: "Valor",
+    figure: /^\d{1,3}(\.\d{3})+$/, shot: "calculos",
+    openPanel: (page, row) => chooseRow(page, row, ".navegador .panel-lateral") },
+  { name: "the tax history's Valor", entry: "Historial tributario", table: ".hist-cuerpo > .tabla-caja", cell: "td.f-valor", header: "Valor",
+    figure: /^\$ \d{1,3}(\.\d{3})+/, shot: "historial",
+    openPanel: (page, row) => chooseRow(page, row, ".hist-detalle") },
+];
+
 async function open(width: number, height: number, entry: string | RegExp): Promise<Page> {
   const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
   await page.locator(".riel .version").waitFor();
@@ -62,37 +113,28 @@ async function open(width: number, height: number, entry: string | RegExp): Prom
 }
 
 describe.each(SIZES)("at %d by %d", (width, height) => {
-  it("keeps Facturas' Total in view beside the columns that scroll, and with the editor open", async () => {
-    const page = await open(width, height, /^Facturas/);
-    const table = page.locator(".navegador-tabla");
-    await page.locator(".navegador tbody tr").first().waitFor();
-    const view = await boxOf(table);
-    expect(view.right).toBeLessThanOrEqual(width);
-    expect(inside(view, await boxOf(page.getByRole("columnheader", { name: "Total", exact: true })))).toBe(true);
-    expect(inside(view, await boxOf(page.locator(".navegador tbody tr").first().locator("td").nth(6)))).toBe(true);
-    expect(await page.locator(".navegador tbody tr").first().locator("td").nth(6).innerText()).toMatch(/^\d{1,3}(\.\d{3})+$/);
-    await shot(page, `facturas-${width}`);
-    await page.getByRole("button", { name: "Nueva factura" }).click();
-    await page.getByRole("complementary", { name: "Factura" }).getByLabel("Fecha", { exact: true }).fill("31/02/2026");
-    await expect.poll(async () => inside(await boxOf(table), await boxOf(page.locator(".navegador tbody tr").first().locator("td").nth(6))))
-      .toBe(true);
-    await shot(page, `facturas-editor-${width}`);
-    await page.context().close();
-  });
-
-  it("keeps the calculations' amount in view with the detail open", async () => {
-    const page = await open(width, height, /^Cálculos/);
-    await page.locator(".navegador tbody tr").first().click();
-    await page.getByRole("complementary", { name: "Detalle" }).waitFor();
-    const table = page.locator(".navegador-tabla");
-    const amount = page.locator(".navegador tbody tr").first().locator("td").nth(3);
-    // Measured once the sheet's opening motion and the detail's layout have settled.
-    await expect.poll(async () => inside(await boxOf(table), await boxOf(amount))).toBe(true);
-    const view = await boxOf(table);
-    expect(view.right).toBeLessThanOrEqual(width);
-    expect(inside(view, await boxOf(amount))).toBe(true);
-    expect(inside(view, await boxOf(page.getByRole("columnheader", { name: "Valor", exact: true })))).toBe(true);
-    await shot(page, `calculos-detalle-${width}`);
+  // Each pinned amount at rest and with its side panel open, the table scrolled to either end.
+  it.each(PINNED)("keeps $name in view at either end of its table's scroll", async (c) => {
+    const page = await open(width, height, c.entry);
+    const table = page.locator(c.table);
+    const row = table.locator("tbody tr").first();
+    const amount = row.locator(c.cell);
+    const header = table.getByRole("columnheader", { name: c.header, exact: true });
+    await row.waitFor();
+    expect((await boxOf(table)).right).toBeLessThanOrEqual(width);
+    expect(await amount.innerText()).toMatch(c.figure);
+    for (const panel of [false, true]) {
+      if (panel) await c.openPanel(page, row);
+      for (const end of ["left", "right"] as const) {
+        await scrollTo(table, end);
+        // The panel's opening motion may still move the table: measured once both settle.
+        await expect.poll(async () => inside(await boxOf(table), await boxOf(amount)), { message: `${c.name}, ${end}` }).toBe(true);
+        expect(inside(await boxOf(table), await boxOf(header))).toBe(true);
+      }
+      await shot(page, `${c.shot}${panel ? "-panel" : ""}-${width}`);
+    }
+    // The table is wider than its box with the panel open, so the ends above are two places.
+    expect(await table.evaluate((e) => e.scrollWidth > e.clientWidth + 100)).toBe(true);
     await page.context().close();
   });
 

@@ -5,7 +5,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, nextNotice, openPage, railEntry } from "./support/browser";
+import { clickRow, launchBrowser, nextNotice, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 
 let host: TestHost;
@@ -60,7 +60,7 @@ describe("records browser", () => {
   it("removes a supplier from the desktop in two steps without queuing it for the phone", async () => {
     await openSection(/^Proveedores/);
     await expect.poll(() => page.locator(".filtros").count()).toBe(0);
-    await filas().first().click();
+    await clickRow(filas().first());
     const detalle = page.getByRole("complementary", { name: "Detalle" });
     await expect.poll(() => detalle.innerText()).toContain("800-1");
     await detalle.getByRole("button", { name: "Quitar del redirazora" }).click();
@@ -128,7 +128,7 @@ describe("records browser", () => {
     await expect.poll(() => filas().filter({ hasText: "Reunión con el contador" }).innerText()).toContain("Mi negocio");
     await expect.poll(() => pendientes()).toBe(1);
 
-    await filas().filter({ hasText: "ReteICA bimestral" }).click();
+    await clickRow(filas().filter({ hasText: "ReteICA bimestral" }));
     const detalle = page.getByRole("complementary", { name: "Detalle" });
     await expect.poll(() => detalle.getByRole("button", { name: "Editar" }).count()).toBe(0);
     await detalle.getByRole("button", { name: "Marcar como hecho" }).click();
@@ -153,7 +153,7 @@ describe("records browser", () => {
     await openSection(/^Perfiles/);
     await expect.poll(() => page.getByLabel("Clase").count()).toBe(1);
     expect(await filas().filter({ hasText: "ACME SAS" }).locator("td").nth(3).innerText()).toBe("juridica");
-    await filas().filter({ hasText: "ACME SAS" }).click();
+    await clickRow(filas().filter({ hasText: "ACME SAS" }));
     await page.getByRole("complementary", { name: "Detalle" }).getByRole("button", { name: "Editar" }).click();
     const editor = page.getByRole("complementary", { name: "Perfil" });
     await editor.getByLabel("Documento o NIT (sin puntos)").fill("900.123.456");

@@ -6,7 +6,7 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
+import { clickRow, launchBrowser, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
 import { repoRoot } from "./support/paths";
@@ -110,7 +110,7 @@ describe.each(SIZES)("at %o", (size) => {
     }
     expect(await hiddenSideScrollbars(page)).toEqual([]);
 
-    await page.locator(".hist-cuerpo tbody tr").first().click();
+    await clickRow(page.locator(".hist-cuerpo tbody tr").first());
     await page.locator(".hist-detalle").waitFor();
     await shot(page, "trust-history-detail", size);
     for (const t of ["Valor", "Resultado"]) expect(await wholeInView(header(page, t)), t).toBe(true);

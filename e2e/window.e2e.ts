@@ -1,12 +1,13 @@
 // The real program under Xvfb: the window, the embedded page, the bridge and the
 // page's storage across a restart.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, readdirSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { formatCases } from "../apps/desktop/ui/base/format.cases";
 import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
+import { saveRecords, startTestHost } from "./support/host";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
 import { CENTAVOS, READ_AS_WHOLE, WHOLE_PESOS_HINT, wholePesoCases } from "./support/whole_pesos";
 
@@ -138,26 +139,34 @@ describe("the program's window", () => {
     try {
       expect(await win.step(`return await window.__zundaInvoke("save_local_item", ${JSON.stringify(item("primero"))});`))
         .toEqual({ ok: true, value: "local:organizer_item:primero:2026-03-01T10:00:00.000Z" });
-      // Another program holds the file's write lock for 3 s.
+      // Another program holds the file's write lock until the test lets it go.
       const locker = spawn("sqlite3", [databaseFile(win.user)], { stdio: ["pipe", "pipe", "inherit"] });
       const locked = new Promise<void>((ok) => locker.stdout.on("data", (d: Buffer) => d.toString().includes("bloqueado") && ok()));
-      locker.stdin.end("BEGIN EXCLUSIVE;\n.print bloqueado\n.shell sleep 3\nCOMMIT;\n");
+      locker.stdin.write("BEGIN EXCLUSIVE;\n.print bloqueado\n");
       await locked;
-      const r = await win.step<{ version: boolean; saved: string[]; order: string[]; versionMs: number }>(`
-        const t0 = performance.now();
+      // The page says it is about to send the saves by a download the test can see.
+      const started = join(win.user.downloads, "empezado.txt");
+      const step = win.step<{ version: boolean; saved: string[]; order: string[]; versionAt: number }>(`
+        await window.__zundaInvoke("save_download", { name: "empezado.txt", dataB64: "AA==" });
         const order = [];
         const saves = ${JSON.stringify(["a", "b", "c"].map(item))}.map((args, i) =>
           window.__zundaInvoke("save_local_item", args).then((reply) => (order.push("abc"[i]), reply.ok ? reply.value : reply.error)));
         const version = await window.__zundaInvoke("app_version", {});
+        const versionAt = Date.now();
         order.push("versión");
-        const versionMs = performance.now() - t0;
         const saved = await Promise.all(saves);
-        return { version: version.ok, saved, order, versionMs };
+        return { version: version.ok, saved, order, versionAt };
       `, 60_000);
+      await expect.poll(() => existsSync(started), { timeout: 30_000, interval: 20 }).toBe(true);
+      // The saves are sent now and wait on the lock, which is held a second more: well within the store's busy wait.
+      await new Promise((r) => setTimeout(r, 1000));
+      const releasedAt = Date.now();
+      locker.stdin.end("COMMIT;\n");
+      const r = await step;
       expect(r.saved).toEqual(["a", "b", "c"].map((id) => `local:organizer_item:${id}:2026-03-01T10:00:00.000Z`));
       // The saves waited for the lock and kept their order; the version, sent
-      // after them, is answered after them.
-      expect(r.versionMs).toBeGreaterThan(1500);
+      // after them, is answered after them, so only once the lock was let go.
+      expect(r.versionAt).toBeGreaterThanOrEqual(releasedAt - 5);
       expect(r.version).toBe(true);
       expect(r.order).toEqual(["a", "b", "c", "versión"]);
     } finally {
@@ -207,6 +216,66 @@ describe("the program's window", () => {
         });
         expect(got.today).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
         win.screenshot(`window-dates-${width}`, true);
+      }
+    } finally {
+      await win.quit();
+    }
+  });
+
+  it("keeps the invoices' Total and the calculations' Valor in view at either end of the table's scroll, in WebKitGTK", async () => {
+    const user = freshHome();
+    const host = await startTestHost(user);
+    await saveRecords(host, [
+      ["invoice_capture", { id: "ph-1", status: "analizada", origin: "camara", note: "Compra de insumos de oficina para el trimestre",
+        updatedAt: "2026-03-01T10:00:00.000Z", remitente: { nombre: "Contabilidad Andina" },
+        fields: { issueDate: { value: "2026-02-11" }, invoiceNumber: { value: "FE-2026-001" },
+          issuerName: { value: "Distribuidora de Papelería y Suministros del Valle SAS" }, issuerDocument: { value: "900123456-7" },
+          subtotal: { value: 12_345_678 }, vat: { value: 2_345_679 }, total: { value: 14_691_357 },
+          cufe: { value: "a3f9c1e7b2d84f6a9c0e1b2d3f4a5b6c7d8e9f0a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f8a9b0" } } }],
+      ["calculation", { id: "desk-calc-1", kind: "prestamo", resultLabel: "Cuota mensual", resultAmount: 936_497,
+        explanation: "Tasa efectiva mensual: 1,8429 % · Total a pagar: $ 11.237.960 · Total de intereses: $ 1.237.960",
+        inputs: { monto: "10.000.000", tasa: "24,5", tipoTasa: "EA", meses: "12" }, ruleSetVersion: "redirazora",
+        createdAt: "2026-02-21T15:00:00.000Z", updatedAt: "2026-02-21T15:00:00.000Z" }],
+    ]);
+    await host.stop();
+    const win = await startProgram(display, user);
+    try {
+      for (const [width, height] of [[1280, 800], [960, 640]]) {
+        win.resize(width, height);
+        for (const [section, column, panel] of [["Facturas", "Total", "Nueva factura"], ["Cálculos e historial", "Valor", null]]) {
+          const got = await win.step<{ size: number[]; seen: Record<string, boolean>; overflow: boolean }>(`
+            const until = async (f, what) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 50)); } throw new Error("no apareció " + what + " en " + ${JSON.stringify(section)}); };
+            const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+            [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === ${JSON.stringify(section)}).click();
+            await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === ${JSON.stringify(section)}, "el título");
+            const row = await until(() => document.querySelector(".navegador tbody tr"), "la fila");
+            const table = document.querySelector(".navegador-tabla");
+            const index = [...table.querySelectorAll("th")].findIndex((th) => th.textContent.trim().startsWith(${JSON.stringify(column)}));
+            const inside = (e) => { const a = table.getBoundingClientRect(), b = e.getBoundingClientRect(); return b.left >= a.left - 0.5 && b.right <= a.right + 0.5; };
+            const seen = {};
+            for (const open of [false, true]) {
+              if (open) {
+                const button = ${JSON.stringify(panel)};
+                if (button) [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === button).click();
+                else row.querySelector("td").click();
+                await until(() => document.querySelector(".navegador .panel-lateral"), "el panel");
+                // The panel's opening motion narrows the table: measured once its width holds for a frame.
+                for (let w = -1; table.getBoundingClientRect().width !== w;) { w = table.getBoundingClientRect().width; await frame(); }
+              }
+              for (const end of ["left", "right"]) {
+                table.scrollLeft = end === "left" ? 0 : table.scrollWidth;
+                await frame();
+                seen[(open ? "panel " : "") + end] = inside(row.children[index]) && inside(table.querySelectorAll("th")[index]);
+              }
+            }
+            return { size: [innerWidth, innerHeight], seen, overflow: table.scrollWidth > table.clientWidth + 100 };
+          `);
+          expect(got, `${section} at ${width}`).toEqual({
+            size: [width, height], overflow: true,
+            seen: { left: true, right: true, "panel left": true, "panel right": true },
+          });
+          win.screenshot(`window-pinned-${section === "Facturas" ? "facturas" : "calculos"}-${width}`, true);
+        }
       }
     } finally {
       await win.quit();

@@ -1,12 +1,13 @@
 // The withholding view drawn by the real page code in Chromium against the test
 // host's store: amounts typed as whole pesos, results saved to the history and
-// listed back, the ReteICA tab with a profile's municipalities, the history's
-// filters, totals, exports and deletion in two presses.
+// listed back, each tab's result column and card before and after its inputs,
+// the ReteICA tab with a profile's municipalities, the history's filters,
+// totals, exports and deletion in two presses.
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, nextNotice, openPage } from "./support/browser";
+import { clickRow, launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
 
@@ -58,13 +59,22 @@ afterAll(async () => {
 const view = () => page.locator("#ret");
 const pestana = (nombre: string | RegExp) => page.getByRole("tab", { name: nombre });
 const save = () => page.getByRole("button", { name: /Guardad?o? en el historial|Guardar en el historial/ });
+const card = () => page.locator(".ret-tarjeta");
+const CLOSING = "ZUNDA no muestra un valor cuando falta algo que cambia el resultado.";
+const headline = () => card().locator(".ret-grande").innerText();
+// A block's card opens with its title and explanation, what to do when there is an alternativa, and the closing line.
+const expectBlock = (titulo: string, explicacion: string, alternativa?: string) => {
+  const lines = [titulo, explicacion, ...(alternativa !== undefined ? [`Qué hacer: ${alternativa}`] : []), CLOSING];
+  return expect.poll(async () => (await card().locator(":scope > p").allInnerTexts()).slice(0, lines.length)).toEqual(lines);
+};
+const cardTable = () => card().locator("tr").evaluateAll((trs) =>
+  Object.fromEntries(trs.map((tr) => [tr.querySelector("th")?.textContent ?? "", tr.querySelector("td")?.textContent ?? ""])));
 
 describe("withholding calculators", () => {
   it("keeps whole pesos in the base, saves a ReteFuente result and re-enables saving only on a real edit", async () => {
     await expect.poll(() => pestana("ReteFuente").getAttribute("aria-selected")).toBe("true");
     const base = page.getByLabel("Base (antes de IVA)");
-    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
-    await expect.poll(() => page.locator(".ret-tarjeta.problema").count()).toBe(0);
+    await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
     // Centavos are refused, never folded into the digits.
     // Typed key by key: the field groups the digits as they come, and keeps the decimal part as typed.
     for (const [withCentavos, seen] of [["1.500.000,75", "1.500.000,75"], ["1500000.5", "1.500.000.5"]]) {
@@ -73,7 +83,7 @@ describe("withholding calculators", () => {
       await expect.poll(() => base.inputValue()).toBe(seen);
       await expect.poll(() => view().innerText()).toContain("Escribe la base en pesos enteros, sin centavos.");
       await expect.poll(() => save().count()).toBe(0);
-      await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
+      await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
     }
     await base.fill("");
     await base.pressSequentially("1.500.000");
@@ -111,23 +121,121 @@ describe("withholding calculators", () => {
 
   it("shows ReteICA as not determined for a profile's loaded municipality and never offers to save it", async () => {
     await pestana("ReteICA").click();
-    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toBe("Escribe la base para calcular");
-    await expect.poll(() => page.locator(".ret-tarjeta.problema").count()).toBe(0);
+    // As first shown: the missing municipality's card, no detail panel, and the line about amounts.
+    await expectBlock(
+      "Falta el municipio",
+      "La ReteICA la fija cada municipio. Sin saber dónde se causa el impuesto no hay norma que aplicar, y ZUNDA no usa la del municipio del pagador por defecto.",
+    );
+    expect(await page.locator(".ret-ica").count()).toBe(0);
+    expect(await page.locator(".ret-resultado > p.nota").innerText()).toBe("Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.");
+    expect(await save().count()).toBe(0);
     await page.getByLabel("Base del pago (antes de IVA)").pressSequentially("2000000");
-    await expect.poll(() => page.locator(".ret-tarjeta").innerText()).toContain("Falta el municipio");
-    await expect.poll(() => page.locator(".ret-ica").count()).toBe(0);
-    await expect.poll(() => view().innerText()).toContain("Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.");
+    await expect.poll(headline).toBe("Falta el municipio");
     await page.getByLabel("Perfil que paga").selectOption("p1");
     await expect.poll(() => page.getByLabel("Municipio donde se causa el impuesto").inputValue()).toBe("05001");
     await expect.poll(() => view().innerText()).toContain(
       "Sugerido del perfil. El perfil declara Leticia, Amazonas: ZUNDA todavía no lo tiene cargado. Este municipio aún no se puede calcular.",
     );
-    await expect.poll(() => page.locator(".ret-tarjeta .ret-grande").innerText()).toBe("ReteICA: No determinada");
+    await expect.poll(headline).toBe("ReteICA: No determinada");
+    await expect.poll(cardTable).toMatchObject({ Regla: "ReteICA — Medellín (Acuerdo 093 de 2023) · Medellín" });
+    expect((await cardTable()).RuleSet).toMatch(/^RETEICA_05001 · v\S+ · vigente desde \d{4}-\d{2}-\d{2}$/);
     await expect.poll(() => page.locator(".ret-ica details").first().getAttribute("open")).toBe("");
     // The panel says once, first, that the municipal research is pending.
     await expect.poll(() => page.locator(".ret-ica > :first-child").innerText()).toContain("La investigación de las normas municipales de ICA está pendiente.");
     await expect.poll(() => page.locator(".ret-ica").getByText("está pendiente", { exact: false }).count()).toBe(1);
     await expect.poll(() => save().count()).toBe(0);
+  });
+});
+
+describe("the result column", () => {
+  const freshRetefuente = async () => {
+    await pestana("ReteIVA").click();
+    await pestana("ReteFuente").click();
+    await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
+  };
+
+  // With no base typed, a block still shows its card; the save control waits for the base.
+  it.each([
+    {
+      caso: "a date in the suspension", step: ["fill", "Fecha del pago o abono en cuenta", "15/06/2026"],
+      block: [
+        "El Decreto 572 de 2025 estaba suspendido en esa fecha",
+        "Entre el 8 de mayo y el 30 de junio de 2026 los artículos 2 a 8 del Decreto 572 de 2025 estuvieron suspendidos provisionalmente por el Consejo de Estado (auto del 7 de mayo de 2026, expediente 11001-03-27-000-2025-00055-00, interno 30229; la Sección Cuarta revocó la suspensión el 2 de junio de 2026 y los efectos se restablecieron el 1 de julio de 2026). En ese lapso la DIAN instruyó aplicar las bases y tarifas del Decreto 1625 de 2016 anteriores al Decreto 572 —27 UVT en compras y 4 UVT en servicios, entre otras— y ZUNDA no tiene cargada esa matriz. Calcular con las bases de 10 y 2 UVT daría un importe plausible y equivocado.",
+        "Si tienes que resolver una operación de ese período, aplica las bases del Decreto 1625 de 2016 anteriores al Decreto 572 y déjalo documentado. ZUNDA no las tiene cargadas y prefiere no darte una cifra a que sea la equivocada.",
+      ],
+    },
+    {
+      // The payments-abroad tab calculates what this stop refuses, so the card sends the user there.
+      caso: "a supplier abroad", step: ["select", "¿Dónde está domiciliado el proveedor?", "foreign"],
+      block: [
+        "Pago al exterior",
+        "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA la calcula aparte y no va a aplicarle la matriz doméstica.",
+        "Calcúlalo en la pestaña Pagos al exterior.",
+      ],
+      help: "Los pagos al exterior se calculan en la pestaña Pagos al exterior",
+    },
+  ] as const)("shows ReteFuente's card for $caso with no base", async ({ step: [action, label, value], block, help }) => {
+    await freshRetefuente();
+    const field = page.getByLabel(label);
+    await (action === "fill" ? field.fill(value) : field.selectOption(value));
+    await expectBlock(...block);
+    expect(await save().count()).toBe(0);
+    if (help !== undefined) expect(await view().innerText()).toContain(help);
+  });
+
+  it("shows ReteFuente's placeholder only with no base and no block, and names the rule of an amount by its ids", async () => {
+    await freshRetefuente();
+    const simple = page.getByLabel("¿El perfil que paga está en el régimen SIMPLE de tributación?");
+    await simple.selectOption("yes");
+    await expect.poll(() => card().innerText()).toBe("Escribe la base para calcular");
+    expect(await page.locator(".ret-tarjeta.problema").count()).toBe(0);
+    expect(await save().count()).toBe(0);
+    await page.getByLabel("Base (antes de IVA)").pressSequentially("1000000");
+    await expect.poll(headline).toBe("$ 0");
+    await expect.poll(() => save().count()).toBe(1);
+    await simple.selectOption("no");
+    await page.getByLabel("¿El perfil que paga es agente de retención en la fuente a título de renta?").selectOption("yes");
+    await expect.poll(() => card().locator(".ret-grande + p").innerText()).toBe("Retención a practicar.");
+    await expect.poll(cardTable).toMatchObject({
+      Regla: "Servicio general no calificado · RF_SERVICE_GENERAL_DOMESTIC_v1",
+      RuleSet: "RETEFUENTE_NACIONAL_DOMESTICA · v2026.08.1 · vigente desde 2025-06-01",
+    });
+  });
+
+  it("shows ReteIVA's card before any VAT is typed, and its save control once a case is chosen", async () => {
+    await pestana("ReteIVA").click();
+    await expectBlock(
+      "Falta confirmar si actúas como agente de retención de IVA",
+      "Sin la calidad de agente de retención de IVA (art. 437-2 E.T.) no hay obligación de practicarla. Se declara en el perfil tributario.",
+    );
+    expect(await save().count()).toBe(0);
+    await page.getByLabel("¿El pagador es agente de retención de IVA?").selectOption("yes");
+    await expect.poll(headline).toBe("Falta el supuesto de la operación");
+    expect(await save().count()).toBe(0);
+    const supuesto = page.getByLabel("Supuesto de la operación");
+    await supuesto.selectOption("general");
+    await expect.poll(headline).toBe("Falta el IVA de la operación");
+    await expect.poll(() => save().count()).toBe(1);
+    await expect.poll(cardTable).toMatchObject({ Regla: "Caso general · Art. 437-1 E.T.", RuleSet: "RETEIVA_NACIONAL · v2026.08.1 · vigente desde 2020-01-01" });
+    // A case with no reference shows its label alone.
+    await supuesto.selectOption("otro_no_se");
+    await expect.poll(cardTable).toMatchObject({ Regla: "Otro / no sé", RuleSet: "RETEIVA_NACIONAL · v2026.08.1 · vigente desde 2020-01-01" });
+  });
+
+  it("shows the payments-abroad card and its save control from the start", async () => {
+    await pestana("Pagos al exterior").click();
+    await expect.poll(headline).toBe("Falta el concepto del pago");
+    await expect.poll(() => save().count()).toBe(1);
+    await page.getByLabel("Concepto del pago").selectOption("general_408");
+    await expect.poll(cardTable).toMatchObject({
+      Regla: "Intereses, honorarios, regalías, arrendamientos, servicios, software · art. 408 inc. 1",
+      RuleSet: "RETENCION_PAGOS_EXTERIOR · v2026.08.1",
+    });
+    await page.getByLabel("Tratamiento").selectOption("con_convenio");
+    await page.getByLabel("País del beneficiario").selectOption("ES");
+    await page.getByLabel("Tarifa que fija el convenio (%) — la pones tú").fill("10");
+    await expect.poll(cardTable).toMatchObject({ Regla: "Convenio — España", RuleSet: "RETENCION_PAGOS_EXTERIOR · v2026.08.1 · vigente desde 2008-10-23" });
+    expect(await save().count()).toBe(1);
   });
 });
 
@@ -171,7 +279,7 @@ describe("tax history", () => {
   });
 
   it("shows a row's frozen result and removes it on the second press", async () => {
-    await filas().filter({ hasText: "Panadería Sol" }).click();
+    await clickRow(filas().filter({ hasText: "Panadería Sol" }));
     const detalle = page.locator(".hist-detalle");
     await expect.poll(() => detalle.innerText()).toContain("Nota: factura 12; pagada");
     await expect.poll(() => detalle.innerText()).toContain("Es una fotografía del cálculo de ese día: no se recalcula.");

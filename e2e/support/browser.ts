@@ -1,5 +1,5 @@
 // Debian's Chromium, headless, driven by playwright-core (never a downloaded browser).
-import { chromium, type Browser, type Page } from "playwright-core";
+import { chromium, type Browser, type Locator, type Page } from "playwright-core";
 
 // Headless Chromium hides scrollbars unless asked; `scrollbars` shows them as the window does.
 export async function launchBrowser(opts: { scrollbars?: boolean } = {}): Promise<Browser> {
@@ -61,4 +61,10 @@ export function nextNotice(page: Page): Promise<{ texto: string; error?: boolean
   return page.evaluate(() => new Promise<{ texto: string; error?: boolean; ruta?: string }>((ok) => {
     window.addEventListener("zunda:aviso", (e) => ok((e as CustomEvent<{ texto: string; error?: boolean; ruta?: string }>).detail), { once: true });
   }));
+}
+
+// Chooses a table row as a user does, by its first cell: a click at the middle
+// of a row wider than its box would first scroll the table sideways.
+export function clickRow(row: Locator): Promise<void> {
+  return row.locator("td").first().click();
 }

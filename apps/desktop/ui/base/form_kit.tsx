@@ -1,12 +1,14 @@
-// The one form kit of the calculators, the tools, the record editors and the
-// collection screen: a labelled field with its hint or error under the control,
-// the text field, the check field, the amount field with the one es-CO rewrite,
-// the date field that reads dd/mm/aaaa in every engine, and the select over
-// {value, label} options. Each screen family's style sheet gives the same markup its look.
+// The one form kit of the screens: a labelled field with its hint or error under the
+// control, the line of text (bare or labelled, with or without suggestions), the
+// check field, the amount field with the one es-CO rewrite, the date field that reads
+// dd/mm/aaaa in every engine, the select over {value, label} options, the search box,
+// the box of code text, the file chooser, and the bar of filters. Each screen family's
+// style sheet gives the same markup its look.
 import { cloneElement, type ComponentChildren, type Ref, type VNode } from "preact";
 import { useEffect, useId, useRef, useState } from "preact/hooks";
 import { parseDayFirstDate } from "../rules";
 import { amountFieldText, hasDecimalPart } from "./format";
+import { Icon } from "./icons";
 import "./form_kit.css";
 
 export interface Option<T extends string = string> {
@@ -38,17 +40,50 @@ export function Field({ label, hint, pending = false, extra, children }: {
   );
 }
 
-/** A labelled line of text; as "password" it hides what is typed. */
-export function TextField({ label, value, onChange, type = "text", inputMode, maxLength, placeholder, autoComplete, inputRef }: {
-  label: string; value: string; onChange: (text: string) => void; type?: "text" | "password";
+export interface TextInputProps {
+  value: string; onChange: (text: string) => void; type?: "text" | "password";
   inputMode?: "numeric" | "decimal"; maxLength?: number; placeholder?: string; autoComplete?: string;
-  inputRef?: Ref<HTMLInputElement>;
-}): VNode {
+  inputRef?: Ref<HTMLInputElement>; id?: string;
+  /** The name for assistive technology, where no label is shown. */
+  label?: string;
+  /** The id of a list of suggestions. */
+  list?: string;
+  /** Rewrites the text as it is typed (digits only, say); the kept text is written back at once and is the value. */
+  keep?: (text: string) => string;
+}
+
+/** The bare line of text; as "password" it hides what is typed. */
+export function TextInput({ value, onChange, type = "text", inputMode, maxLength, placeholder, autoComplete, inputRef, id, label, list, keep }: TextInputProps): VNode {
   const props = {
-    ref: inputRef, inputMode, maxLength, placeholder, autoComplete, value,
-    onInput: (e: Event) => onChange((e.currentTarget as HTMLInputElement).value),
+    ref: inputRef, id, inputMode, maxLength, placeholder, autoComplete, list, value, "aria-label": label,
+    onInput: (e: Event) => {
+      const input = e.currentTarget as HTMLInputElement;
+      // Written back at once, so a refused character never shows even when the kept text stays the same.
+      const kept = keep === undefined ? input.value : keep(input.value);
+      if (input.value !== kept) input.value = kept;
+      onChange(kept);
+    },
   };
-  return <Field label={label}>{type === "password" ? <input type="password" {...props} /> : <input type="text" {...props} />}</Field>;
+  return type === "password" ? <input type="password" {...props} /> : <input type="text" {...props} />;
+}
+
+/** A labelled line of text, with its hint, or anything else under it in `extra`. */
+export function TextField({ label, hint, extra, ...input }: Omit<TextInputProps, "label" | "id" | "list"> & {
+  label: string; hint?: ComponentChildren; extra?: ComponentChildren;
+}): VNode {
+  return <Field label={label} hint={hint} extra={extra}><TextInput {...input} /></Field>;
+}
+
+/** A labelled line of text that offers `suggestions` while it is typed; any other text may be written too. */
+export function SuggestField({ label, value, onChange, suggestions, placeholder }: {
+  label: string; value: string; onChange: (text: string) => void; suggestions: readonly string[]; placeholder?: string;
+}): VNode {
+  const listId = useId();
+  return (
+    <Field label={label} extra={<datalist id={listId}>{suggestions.map((s, i) => <option key={i} value={s} />)}</datalist>}>
+      <TextInput list={listId} placeholder={placeholder} value={value} onChange={onChange} />
+    </Field>
+  );
 }
 
 // The box comes first and its text after it, inside one label, so the text ticks it too.
@@ -63,11 +98,12 @@ export function CheckField({ label, checked, onChange }: {
   );
 }
 
-export function Select<T extends string>({ id, value, options, onChange }: {
-  id?: string; value: T; options: readonly Option<T>[]; onChange: (value: T) => void;
+/** A choice among options; `label` names it for assistive technology where no label is shown. */
+export function Select<T extends string>({ id, label, value, options, onChange }: {
+  id?: string; label?: string; value: T; options: readonly Option<T>[]; onChange: (value: T) => void;
 }): VNode {
   return (
-    <select id={id} value={value} onChange={(e) => onChange(e.currentTarget.value as T)}>
+    <select id={id} aria-label={label} value={value} onChange={(e) => onChange(e.currentTarget.value as T)}>
       {options.map((o) => <option key={o.value} value={o.value} hidden={o.hidden}>{o.label}</option>)}
     </select>
   );
@@ -234,5 +270,79 @@ export function DateField({ label, value, onChange, hint }: {
     <Field label={label} hint={error ?? hint} pending={error !== undefined}>
       <input type="text" {...props} />
     </Field>
+  );
+}
+
+/** A search box: the search icon and the box inside one label; `label` names the box where its placeholder would not. */
+export function SearchBox({ class: cls, label, placeholder, value, onChange, iconSize }: {
+  class: string; label?: string; placeholder: string; value: string; onChange: (text: string) => void; iconSize?: number;
+}): VNode {
+  return (
+    <label class={cls}>
+      <Icon name="buscar" size={iconSize} />
+      <input type="search" placeholder={placeholder} aria-label={label} value={value}
+        onInput={(e) => onChange(e.currentTarget.value)} />
+    </label>
+  );
+}
+
+/**
+ * A box of code text over several lines, named by `label` for assistive technology.
+ * Without `onChange` it is read-only and taking the focus selects its whole text,
+ * ready to copy; with it, it is a box to paste into.
+ */
+export function CodeBox({ label, value, rows, class: cls, onChange, placeholder, disabled }: {
+  label: string; value: string; rows: number; class?: string;
+  onChange?: (text: string) => void; placeholder?: string; disabled?: boolean;
+}): VNode {
+  if (onChange === undefined) {
+    return <textarea class={cls} rows={rows} readOnly value={value} aria-label={label} onFocus={(e) => e.currentTarget.select()} />;
+  }
+  return (
+    <textarea class={cls} rows={rows} placeholder={placeholder} aria-label={label} disabled={disabled} value={value}
+      onInput={(e) => onChange(e.currentTarget.value)} />
+  );
+}
+
+/** A labelled file chooser over the kinds `accept` names; it hands on the file chosen, or none. */
+export function FileField({ label, accept, onChange, inputRef }: {
+  label: string; accept: string; onChange: (file: File | undefined) => void; inputRef?: Ref<HTMLInputElement>;
+}): VNode {
+  return (
+    <Field label={label}>
+      <input ref={inputRef} type="file" accept={accept} onChange={(e) => onChange(e.currentTarget.files?.[0])} />
+    </Field>
+  );
+}
+
+/**
+ * The bar of filters of a list: a group named `label` holding its filters (FilterSelect,
+ * FilterDate, a check field) and whatever stands beside them, a count or a button.
+ * Each screen's sheet gives the bar its look.
+ */
+export function FilterBar({ label, children }: { label: string; children: ComponentChildren }): VNode {
+  return <div class="filtros" role="group" aria-label={label}>{children}</div>;
+}
+
+/** A filter of the bar: a choice among options, under its title. */
+export function FilterSelect<T extends string>({ label, value, options, onChange }: {
+  label: string; value: T; options: readonly Option<T>[]; onChange: (value: T) => void;
+}): VNode {
+  return (
+    <label class="filtro">
+      <span>{label}</span>
+      <Select value={value} options={options} onChange={onChange} />
+    </label>
+  );
+}
+
+/** A date bound of the bar; the control's reading error stands under it, outside the label. */
+export function FilterDate({ label, value, onChange }: { label: string; value: string; onChange: (iso: string) => void }): VNode {
+  const id = useId();
+  return (
+    <div class="filtro">
+      <label for={id}>{label}</label>
+      <DateInput id={id} value={value} onChange={onChange} />
+    </div>
   );
 }

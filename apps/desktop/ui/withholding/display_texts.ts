@@ -20,13 +20,6 @@ export const stateLabels: Readonly<Record<string, string>> = {
   PENDING_REVIEW: "Pendiente de revisión",
 };
 
-// The national rule sets by their ids, as a result card names them.
-export const ruleSetLabels: Readonly<Record<string, string>> = {
-  RETEFUENTE_NACIONAL_DOMESTICA: "ReteFuente nacional, operaciones domésticas",
-  RETEIVA_NACIONAL: "ReteIVA nacional",
-  RETENCION_PAGOS_EXTERIOR: "Retención en pagos al exterior",
-};
-
 const sourceWords: Readonly<Record<string, string>> = {
   user: "tú",
   profile: "perfil",
@@ -40,10 +33,6 @@ const sourceWords: Readonly<Record<string, string>> = {
 
 export function etiquetaTributo(tributo: string): string {
   return labelOrCode(tributoLabels, tributo);
-}
-
-export function ruleSetLabel(id: string): string {
-  return labelOrCode(ruleSetLabels, id);
 }
 
 /** Where an answer came from, in the words the screens use ("user" is "tú"). */

@@ -47,7 +47,7 @@ export const qualityStops: readonly QualityStop[] = [
       tipo: "bloqueo", estado: "NOT_SUPPORTED", fundamentos: [],
       bloqueo: {
         kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_PAYMENTS_ABROAD", titulo: "Pago al exterior",
-        explicacion: "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA no la tiene cargada todavía y no va a aplicarle la matriz doméstica.",
+        explicacion: "Los pagos a beneficiarios del exterior tienen una matriz distinta (tarifas por tipo de renta, convenios de doble imposición y otras reglas). ZUNDA la calcula aparte y no va a aplicarle la matriz doméstica.",
         alternativa: "Calcúlalo en la pestaña Pagos al exterior.",
       },
     },

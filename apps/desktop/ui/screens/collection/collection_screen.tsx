@@ -18,7 +18,7 @@ import {
   type KeyStorage, type BackupState,
 } from "../../collection/key_store";
 import { errorText } from "../../base/format";
-import { Field, TextField } from "../../base/form_kit";
+import { CodeBox, FileField, TextField } from "../../base/form_kit";
 import { runImport } from "../../collection/package_import";
 import { SYSTEM_SEALER, type Sealer } from "../../collection/sealing";
 import "./collection_screen.css";
@@ -126,9 +126,8 @@ export function CollectionScreen({
     void revealInFolder(path).catch(() => {});
   };
 
-  const chooseFile = async (input: HTMLInputElement) => {
+  const chooseFile = async (file: File | undefined) => {
     setKeysMessage(null);
-    const file = input.files?.[0];
     if (file === undefined) {
       setFile(null);
       return;
@@ -203,8 +202,7 @@ export function CollectionScreen({
             <p class="tenue">
               Entrega este código por WhatsApp o correo. Cada persona lo pega una vez en su app (Enviar facturas). Es solo una línea de texto. Huella: <b>{active.huella}</b>
             </p>
-            <textarea class="recibir-codigo" rows={3} readOnly value={active.codigo} aria-label="Código de recopilación"
-              onFocus={(e) => e.currentTarget.select()} />
+            <CodeBox class="recibir-codigo" label="Código de recopilación" rows={3} value={active.codigo} />
             <div><button type="button" class="btn sec" onClick={() => void copy(active.codigo)}>Copiar código</button></div>
           </>
         )}
@@ -227,9 +225,7 @@ export function CollectionScreen({
         )}
         <h4>Restaurar un respaldo</h4>
         <p class="tenue">Solo añade claves: no borra ni reemplaza las que ya tienes.</p>
-        <Field label="Archivo de respaldo (.zuzazado)">
-          <input ref={fileRef} type="file" accept=".zuzazado,.txt" onChange={(e) => void chooseFile(e.currentTarget)} />
-        </Field>
+        <FileField label="Archivo de respaldo (.zuzazado)" accept=".zuzazado,.txt" inputRef={fileRef} onChange={(f) => void chooseFile(f)} />
         <TextField type="password" autoComplete="off" label="Contraseña del respaldo" value={restorePassword} onChange={setRestorePassword} />
         <div>
           <button type="button" class="btn sec" disabled={!canRestore(file, restorePassword)} onClick={() => void restore()}>Restaurar</button>
@@ -254,8 +250,8 @@ export function CollectionScreen({
       <section class="recibir-caja">
         <h3>Pegar facturas recibidas</h3>
         <p class="tenue">Copia el mensaje completo que te envió la otra persona (empieza por VEZODEVE2) y pégalo aquí.</p>
-        <textarea class="recibir-pegar" rows={6} placeholder="VEZODEVE2…" aria-label="Paquete de facturas" disabled={!active}
-          value={pasted} onInput={(e) => { setPasted(e.currentTarget.value); setMsgImport(null); }} />
+        <CodeBox class="recibir-pegar" label="Paquete de facturas" rows={6} placeholder="VEZODEVE2…" disabled={!active} value={pasted}
+          onChange={(text) => { setPasted(text); setMsgImport(null); }} />
         <div>
           <button type="button" class="btn" disabled={!active || pasted.trim() === ""} onClick={() => void importPasted()}>Importar facturas</button>
         </div>

@@ -9,6 +9,7 @@ import { PairingPanel } from "./pairing_panel";
 import type { RecordsModel } from "../../base/records_model";
 import type { Navigate, PairingView } from "../../base/screen_table";
 import { recordSections } from "../../base/sections";
+import "./home.css";
 
 export interface HomeProps extends PairingView {
   datos: RecordsModel;

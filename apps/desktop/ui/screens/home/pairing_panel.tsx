@@ -4,6 +4,7 @@
 import { labelOrCode } from "../../base/labels";
 import type { VNode } from "preact";
 import logo from "../../logo.png";
+import { CodeBox, Select } from "../../base/form_kit";
 import { Icon } from "../../base/icons";
 import type { PairingStatus } from "../../base/replies";
 import type { PairingView } from "../../base/screen_table";
@@ -60,8 +61,7 @@ export function PairingPanel(p: PairingView): VNode {
         <div class="qr-marco"><QrCode text={p.qr} /></div>
         <details class="qr-copia">
           <summary>¿No escanea? Copia el código</summary>
-          <textarea readOnly rows={4} value={p.qr} aria-label="Código de vinculación"
-            onFocus={(e) => (e.currentTarget as HTMLTextAreaElement).select()} />
+          <CodeBox label="Código de vinculación" rows={4} value={p.qr} />
         </details>
       </div>
     );
@@ -91,10 +91,8 @@ export function PairingPanel(p: PairingView): VNode {
           <li>En RUREV Aze abre Redirazora, escanea y pulsa Enviar.</li>
         </ol>
         <div class="vinculo-fila">
-          <select aria-label="Red local" value={p.host}
-            onChange={(e) => p.setHost((e.currentTarget as HTMLSelectElement).value)}>
-            {p.interfaces.map((i) => <option key={`${i.name}|${i.host}`} value={i.host}>{`${i.name} · ${i.host}`}</option>)}
-          </select>
+          <Select label="Red local" value={p.host} onChange={p.setHost}
+            options={p.interfaces.map((i) => ({ value: i.host, label: `${i.name} · ${i.host}` }))} />
           {showingCode ? (
             <button type="button" class="btn sec claro" onClick={p.cancelar}>Cancelar</button>
           ) : (

@@ -7,9 +7,9 @@
 // always take every row.
 import type { VNode } from "preact";
 import { memo } from "preact/compat";
-import { useCallback, useEffect, useId, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { todayLocal } from "../../base/format";
-import { DateInput } from "../../base/form_kit";
+import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
 import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
@@ -61,16 +61,6 @@ function columnClasses(columns: readonly { num?: boolean }[]): (string | undefin
   return columns.map((c, i) => (i === amount ? "num fija" : c.num ? "num" : undefined));
 }
 
-// A date bound of the filter bar; the control's reading error stands under it, outside the label.
-function DateFilter({ label, id, value, onChange }: { label: string; id: string; value: string; onChange: (iso: string) => void }): VNode {
-  return (
-    <div class="filtro">
-      <label for={id}>{label}</label>
-      <DateInput id={id} value={value} onChange={onChange} />
-    </div>
-  );
-}
-
 // Stands in for rows that are not drawn, at their height.
 function Blank({ height, span }: { height: number; span: number }): VNode | null {
   if (height <= 0) return null;
@@ -103,7 +93,6 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
     () => filteredRows(sorted, columns, { query, filtros, desde, hasta, orden: null }),
     [sorted, columns, query, filtros, desde, hasta]);
   const cellClass = useMemo(() => columnClasses(columns), [columns]);
-  const ids = useId();
   const body = useRef<HTMLTableSectionElement | null>(null);
   const rowWindow = useRowWindow(shown.length, body);
   const totals = useMemo(() => (pestana === "facturas" && shown.length > 0 ? invoiceTotals(shown) : null), [pestana, shown]);
@@ -185,11 +174,8 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   return (
     <div class="navegador">
       <div class="barra">
-        <label class="buscador">
-          <Icon name="buscar" />
-          <input type="search" placeholder={`Buscar en ${minTitle}`} aria-label={`Buscar en ${minTitle}`} value={crit.query}
-            onInput={(e) => { const query = e.currentTarget.value; setCrit((c) => ({ ...c, query })); }} />
-        </label>
+        <SearchBox class="buscador" label={`Buscar en ${minTitle}`} placeholder={`Buscar en ${minTitle}`} value={crit.query}
+          onChange={(query) => setCrit((c) => ({ ...c, query }))} />
         <span class="barra-estado tenue" role="status">{message}</span>
         <button type="button" class="btn sec peq" disabled={shown.length === 0} onClick={() => void copy()}>
           <Icon name="copiar" size={16} /> Copiar
@@ -208,29 +194,23 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
       </div>
 
       {showFilters && (
-        <div class="filtros" role="group" aria-label="Filtros">
+        <FilterBar label="Filtros">
           {columns.map((c) => {
             const ops = options.get(c.titulo);
             if (ops === undefined) return null;
             return (
-              <label key={c.titulo} class="filtro">
-                <span>{c.titulo}</span>
-                <select value={crit.filtros[c.titulo] ?? ""} onChange={(e) => setFilter(c.titulo, e.currentTarget.value)}>
-                  <option value="">Todos</option>
-                  {ops.map((o) => <option key={o} value={o}>{o}</option>)}
-                </select>
-              </label>
+              <FilterSelect key={c.titulo} label={c.titulo} value={crit.filtros[c.titulo] ?? ""}
+                options={[{ value: "", label: "Todos" }, ...ops.map((o) => ({ value: o, label: o }))]}
+                onChange={(value) => setFilter(c.titulo, value)} />
             );
           })}
           {dates && <>
-            <DateFilter label="Desde" id={`${ids}-desde`} key={`desde-${filterRound}`} value={crit.desde}
-              onChange={(desde) => setCrit((c) => ({ ...c, desde }))} />
-            <DateFilter label="Hasta" id={`${ids}-hasta`} key={`hasta-${filterRound}`} value={crit.hasta}
-              onChange={(hasta) => setCrit((c) => ({ ...c, hasta }))} />
+            <FilterDate label="Desde" key={`desde-${filterRound}`} value={crit.desde} onChange={(desde) => setCrit((c) => ({ ...c, desde }))} />
+            <FilterDate label="Hasta" key={`hasta-${filterRound}`} value={crit.hasta} onChange={(hasta) => setCrit((c) => ({ ...c, hasta }))} />
           </>}
           {hasCriteria(crit) && <button type="button" class="btn sec peq" onClick={clearFilters}>Quitar filtros</button>}
           <span class="filtros-cuenta tenue">{countText(shown.length, registros.length)}</span>
-        </div>
+        </FilterBar>
       )}
 
       {vacio ? (

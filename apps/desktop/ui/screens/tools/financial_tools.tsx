@@ -28,8 +28,8 @@ export function LoanTool(): VNode {
     <>
       <PesosField label="Valor del préstamo" value={amount} onChange={setAmount} />
       <RateTypeSelect value={rateType} onChange={setRateType} />
-      <Field label="Tasa (%)"><DecimalField value={tasa} onChange={setTasa} placeholder="Ej.: 24,5" /></Field>
-      <Field label="Plazo en meses"><MonthsField value={months} onChange={setMonths} /></Field>
+      <DecimalField label="Tasa (%)" value={tasa} onChange={setTasa} placeholder="Ej.: 24,5" />
+      <MonthsField value={months} onChange={setMonths} />
     </>
   );
   return (
@@ -67,7 +67,7 @@ export function RatesTool(): VNode {
   const form = (
     <>
       <RateTypeSelect value={rateType} onChange={setRateType} />
-      <Field label="Tasa (%)"><DecimalField value={tasa} onChange={setTasa} placeholder="Ej.: 28" /></Field>
+      <DecimalField label="Tasa (%)" value={tasa} onChange={setTasa} placeholder="Ej.: 28" />
     </>
   );
   return (
@@ -95,8 +95,8 @@ export function SavingsTool(): VNode {
         ? <PesosField label="Aporte mensual" value={contribution} onChange={setContribution} />
         : <PesosField label="Meta de ahorro" value={goal} onChange={setGoal} />}
       <RateTypeSelect value={rateType} onChange={setRateType} />
-      <Field label="Tasa (%)"><DecimalField value={tasa} onChange={setTasa} /></Field>
-      <Field label="Plazo en meses"><MonthsField value={months} onChange={setMonths} /></Field>
+      <DecimalField label="Tasa (%)" value={tasa} onChange={setTasa} />
+      <MonthsField value={months} onChange={setMonths} />
     </>
   );
   return (

@@ -22,11 +22,10 @@ export function shownValue(r: ToolResult): string {
 
 function ToolInput({ campo, value, onChange }: { campo: ToolField; value: string; onChange: (v: string) => void }): VNode {
   if (campo.tipo === "moneda") return <AmountField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
+  if (campo.tipo === "numero") return <DecimalField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
   return (
     <Field label={campo.etiqueta} hint={campo.ayuda}>
-      {campo.tipo === "opcion"
-        ? <Select value={value} options={campo.opciones ?? []} onChange={onChange} />
-        : <DecimalField value={value} onChange={onChange} />}
+      <Select value={value} options={campo.opciones ?? []} onChange={onChange} />
     </Field>
   );
 }

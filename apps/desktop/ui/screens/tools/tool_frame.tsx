@@ -8,7 +8,7 @@ import { nowIso, newDeskId } from "../../base/payloads";
 import { calculationRecord, type CalculationToSave } from "./calculation_record";
 import { rowsExplanation, FINANCIAL_GROUNDS, type FinancialResult } from "./financial_view";
 import { monthsFieldText } from "./readings";
-import { AmountField, wholePesosHint } from "../../base/form_kit";
+import { AmountField, TextField, wholePesosHint } from "../../base/form_kit";
 import "./tools.css";
 
 export interface ToolFrameProps {
@@ -46,20 +46,16 @@ export function PesosField({ label, value, onChange, placeholder }: {
     decimalRefusal={WHOLE_PESOS} refusedAsText />;
 }
 
-// The months field drops every non-digit and is written back at once, so a refused
-// character never shows even when the kept text, and so the state, stays the same.
-export function MonthsField({ id, value, onChange }: { id?: string; value: string; onChange: Change }): VNode {
-  return <input id={id} type="text" inputMode="numeric" value={value} onInput={(e) => {
-    const input = e.currentTarget;
-    const kept = monthsFieldText(input.value);
-    if (input.value !== kept) input.value = kept;
-    onChange(kept);
-  }} />;
+// "Plazo en meses" drops every non-digit as it is typed.
+export function MonthsField({ value, onChange }: { value: string; onChange: Change }): VNode {
+  return <TextField label="Plazo en meses" inputMode="numeric" keep={monthsFieldText} value={value} onChange={onChange} />;
 }
 
-export function DecimalField({ id, value, onChange, placeholder }: { id?: string; value: string; onChange: Change; placeholder?: string }): VNode {
-  return <input id={id} type="text" inputMode="decimal" value={value} placeholder={placeholder}
-    onInput={(e) => onChange(e.currentTarget.value)} />;
+// A number typed freely, with the decimal keyboard; the tool reads it.
+export function DecimalField({ label, hint, value, onChange, placeholder }: {
+  label: string; hint?: string; value: string; onChange: Change; placeholder?: string;
+}): VNode {
+  return <TextField label={label} hint={hint} inputMode="decimal" value={value} onChange={onChange} placeholder={placeholder} />;
 }
 
 export function EmptyResult({ texto }: { texto: string }): VNode {

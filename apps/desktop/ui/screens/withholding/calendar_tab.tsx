@@ -10,7 +10,7 @@ import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import type { CalendarEntry } from "../../municipal/calendar_types";
 import { levelClasses, levelLabels, statusMarks } from "../../municipal/calendar_types";
-import { CheckField, Select, type Option } from "../../base/form_kit";
+import { CheckField, FilterBar, FilterSelect, type Option } from "../../base/form_kit";
 import { STAR, initialCalendarFilters, dueText, shortTitle, calendarView, type CalendarViewRow, type CalendarFilters, type CalendarOption } from "./calendar_view";
 
 export interface MunicipalCalendarProps {
@@ -64,20 +64,16 @@ export function MunicipalCalendar({ perfiles, descargar = downloadCalendar }: Mu
         <p class="tenue">Fechas de ReteICA, ICA y avisos y tableros que ZUNDA pudo leer de las resoluciones de cada municipio para 2026. No incluye predial.</p>
       </header>
       <p class="advertencia">Confirma siempre la fecha en el documento fuente antes de presentar o pagar: algunas salen de resúmenes o de sitios que no son del municipio, y un municipio puede modificar su calendario durante el año.</p>
-      <div role="group" aria-label="Filtros del calendario" class="filtros">
-        <label>
-          Municipio
-          <Select value={filters.municipio} options={asOptions(v.opcionesMunicipio)} onChange={(municipio) => changeFilters({ municipio })} />
-        </label>
-        <label>
-          Obligación
-          <Select value={filters.obligacion} options={asOptions(v.opcionesObligacion)} onChange={(obligacion) => changeFilters({ obligacion })} />
-        </label>
+      <FilterBar label="Filtros del calendario">
+        <FilterSelect label="Municipio" value={filters.municipio} options={asOptions(v.opcionesMunicipio)}
+          onChange={(municipio) => changeFilters({ municipio })} />
+        <FilterSelect label="Obligación" value={filters.obligacion} options={asOptions(v.opcionesObligacion)}
+          onChange={(obligacion) => changeFilters({ obligacion })} />
         <CheckField label={v.etiquetaVencidas} checked={filters.mostrarVencidas} onChange={(mostrarVencidas) => changeFilters({ mostrarVencidas })} />
         <button type="button" class="btn" disabled={v.filas.length === 0} onClick={() => descargar(v.filas.map((f) => f.entrada), today)}>
           Descargar Excel
         </button>
-      </div>
+      </FilterBar>
       <p class="tenue">{v.lineaCuenta}</p>
       <div class="tabla-caja">
       <table class="tabla">

@@ -6,8 +6,8 @@ import type { TriState } from "../../rules";
 import { ejecutarPagoExterior } from "../../withholding/run";
 import { buscarCategoria408, findCountry, categories408, convenioInvocable, treatyLabels, treatyCountries } from "../../withholding/exterior_rules";
 import type { TaxProfileView } from "../../withholding/profiles";
-import { AmountField, Field, Select, wholePesosHint } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
+import { AmountField, Field, Select, TextField, wholePesosHint } from "../../base/form_kit";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const treatmentOptions = [
   { value: "sin_convenio", label: "Sin convenio (art. 408)" },
@@ -41,9 +41,7 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
       texto="Sin convenio, ZUNDA aplica el art. 408. Con convenio, la tarifa y el artículo los pones tú: ZUNDA no propone ninguna tarifa de convenio."
       formulario={<>
         <ProfileSelector perfiles={perfiles} valor={perfilId} onChange={setPerfilId} />
-        <Field label="Beneficiario del exterior">
-          <input type="text" placeholder="Nombre" value={beneficiary} onInput={(e) => setBeneficiary(e.currentTarget.value)} />
-        </Field>
+        <TextField label="Beneficiario del exterior" placeholder="Nombre" value={beneficiary} onChange={setBeneficiary} />
         <PaymentDateField valor={fecha} onChange={setFecha} />
         <Field label="Tratamiento">
           <Select value={tratamiento} options={treatmentOptions} onChange={setTratamiento} />
@@ -64,27 +62,21 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
               </>}>
                 <Select value={paisCode} options={countryOptions} onChange={setPaisCode} />
               </Field>
-              <Field label="Tarifa que fija el convenio (%) — la pones tú" extra={<>
-                {r.errorTarifa !== undefined ? <span class="nota ret-pendiente">{r.errorTarifa}</span> : null}
-                <span class="nota">Queda guardada como «declarada por el usuario».</span>
-              </>}>
-                <input type="text" inputMode="decimal" placeholder="Ej.: 10" value={tarifaPorcentaje}
-                  onInput={(e) => setTarifaPorcentaje(e.currentTarget.value)} />
-              </Field>
-              <Field label="Artículo del convenio que invocas">
-                <input type="text" placeholder="Ej.: art. 12 (regalías)" value={articulo} onInput={(e) => setArticulo(e.currentTarget.value)} />
-              </Field>
+              <TextField label="Tarifa que fija el convenio (%) — la pones tú" inputMode="decimal" placeholder="Ej.: 10"
+                value={tarifaPorcentaje} onChange={setTarifaPorcentaje} extra={<>
+                  {r.errorTarifa !== undefined ? <span class="nota ret-pendiente">{r.errorTarifa}</span> : null}
+                  <span class="nota">Queda guardada como «declarada por el usuario».</span>
+                </>} />
+              <TextField label="Artículo del convenio que invocas" placeholder="Ej.: art. 12 (regalías)" value={articulo} onChange={setArticulo} />
             </>
           )}
           <AmountField label="Valor del pago o abono en cuenta" value={baseTexto} onChange={setBaseTexto} error={r.errorBase}
             decimalRefusal={wholePesosHint("el valor")} />
       </>}
       resultado={<>
-        {baseTexto !== "" ? <>
-          <TarjetaResultado snapshot={r.snapshot} />
-          {!fecha.ilegible && <ControlGuardar snapshot={r.snapshot} clave={saveKey}
-            meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />}
-        </> : <PendingResult texto="Escribe el valor del pago para calcular" />}
+        <TarjetaResultado snapshot={r.snapshot} />
+        {!fecha.ilegible && <ControlGuardar snapshot={r.snapshot} clave={saveKey}
+          meta={{ ...(perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}), proveedor: beneficiary }} />}
       </>} />
   );
 }

@@ -8,7 +8,7 @@ import { historyWorkbookSheets } from "../../records/history_workbook";
 import { buildAndSave, reportFileName, saveWorkbook } from "../../base/export/save";
 import { deleteTaxSnapshot } from "../../base/commands";
 import { pesos, todayLocal } from "../../base/format";
-import { DateInput, Select } from "../../base/form_kit";
+import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
 import { Icon } from "../../base/icons";
 import type { TaxHistoryRow } from "../../base/replies";
 import { readHistorySnapshot } from "../../withholding/history";
@@ -87,37 +87,22 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
   return (
     <section class="historial">
       <div class="hist-barra">
-        <label class="hist-buscar">
-          <Icon name="buscar" size={18} />
-          <input type="search" placeholder="Buscar proveedor, NIT, concepto o nota" value={filters.busqueda}
-            onInput={(e) => changeFilters({ busqueda: e.currentTarget.value })} />
-        </label>
+        <SearchBox class="hist-buscar" iconSize={18} placeholder="Buscar proveedor, NIT, concepto o nota" value={filters.busqueda}
+          onChange={(busqueda) => changeFilters({ busqueda })} />
         <button type="button" class="btn sec" disabled={shown.length === 0} onClick={() => downloadExcel(shown)}>Descargar Excel</button>
         <button type="button" class="btn sec" disabled={shown.length === 0} onClick={() => downloadCsv(shown)}>Descargar CSV</button>
       </div>
-      <div role="group" aria-label="Filtros" class="hist-filtros">
-        <label>
-          Tributo
-          <Select value={filters.tributo} onChange={(tributo) => changeFilters({ tributo })}
-            options={[{ value: "", label: "Todos" }, ...filterTributos.map((t) => ({ value: t, label: etiquetaTributo(t) }))]} />
-        </label>
+      <FilterBar label="Filtros">
+        <FilterSelect label="Tributo" value={filters.tributo} onChange={(tributo) => changeFilters({ tributo })}
+          options={[{ value: "", label: "Todos" }, ...filterTributos.map((t) => ({ value: t, label: etiquetaTributo(t) }))]} />
         {perfiles.length > 0 ? (
-          <label>
-            Perfil
-            <Select value={filters.perfil} onChange={(perfil) => changeFilters({ perfil })}
-              options={[{ value: "", label: "Todos" }, ...perfiles.map((p) => ({ value: p, label: p }))]} />
-          </label>
+          <FilterSelect label="Perfil" value={filters.perfil} onChange={(perfil) => changeFilters({ perfil })}
+            options={[{ value: "", label: "Todos" }, ...perfiles.map((p) => ({ value: p, label: p }))]} />
         ) : null}
-        <label>
-          Operación desde
-          <DateInput value={filters.desde} onChange={(desde) => changeFilters({ desde })} />
-        </label>
-        <label>
-          Hasta
-          <DateInput value={filters.hasta} onChange={(hasta) => changeFilters({ hasta })} />
-        </label>
+        <FilterDate label="Operación desde" value={filters.desde} onChange={(desde) => changeFilters({ desde })} />
+        <FilterDate label="Hasta" value={filters.hasta} onChange={(hasta) => changeFilters({ hasta })} />
         <span class="tenue">{shown.length} de {historial.length}</span>
-      </div>
+      </FilterBar>
       <div class="hist-cuerpo">
         <div class="tabla-caja">
           <table class="tabla">

@@ -3,7 +3,7 @@
 import { isPlainObject, type TaxSnapshot } from "../../rules";
 import { textOf } from "../../base/format";
 import { referenciaFuente } from "../../sources/source_register";
-import { ruleSetLabel, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
+import { etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
 import { pesosTexto } from "./money_text";
 
 export interface CardLine {
@@ -16,8 +16,6 @@ const dateOf: Readonly<Record<string, string>> = {
   suggested_default: "sugerida (hoy) y no modificada",
   invoice_confirmed: "confirmada desde la factura",
 };
-
-const RULE_ID = /^[A-Z][A-Z0-9_]*_v\d+$/;
 
 export function cardHeader(s: TaxSnapshot): string {
   return `${etiquetaTributo(s.tributo)} · ${s.concepto}`;
@@ -48,13 +46,10 @@ export function cardRows(s: TaxSnapshot): CardLine[] {
   }
   if (isPlainObject(s.regla)) {
     const r = s.regla;
-    // A rule's own id ("RF_..._v1") means nothing to the user; a legal reference does.
     const ref = textOf(r.ruleRef);
-    const readable = ref !== "" && !RULE_ID.test(ref);
-    put("Regla", textOf(r.ruleLabel) + (readable ? ` · ${ref}` : ""));
+    put("Regla", textOf(r.ruleLabel) + (ref !== "" ? ` · ${ref}` : ""));
     const desde = textOf(r.vigenteDesde);
-    const version = textOf(r.ruleSetVersion);
-    put("Reglas", `${ruleSetLabel(textOf(r.ruleSet))}${version !== "" ? ` · versión ${version}` : ""}${desde !== "" ? ` · vigentes desde ${desde}` : ""}`);
+    put("RuleSet", `${textOf(r.ruleSet)} · v${textOf(r.ruleSetVersion)}${desde !== "" ? ` · vigente desde ${desde}` : ""}`);
   }
   if (isPlainObject(s.exterior)) put("Artículo del convenio", textOf(s.exterior.articuloConvenio));
   put("Cómo se obtuvo", s.baseComoSeObtuvo ?? "");

@@ -11,7 +11,7 @@ import { memoriaProveedor } from "../../withholding/supplier_memory";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { provenanceLabels, preguntasDelResultado, type QuestionItem } from "../../withholding/answers";
 import { retefuenteConcepts, crearSeleccion, preguntaSubtipo, tieneSubtipo, findConcept, type ConceptCode } from "../../withholding/retefuente_concepts";
-import { AmountField, Field, Select, wholePesosHint } from "../../base/form_kit";
+import { AmountField, Field, Select, SuggestField, TextField, wholePesosHint } from "../../base/form_kit";
 import { PaymentDateField, ControlGuardar, Calculator, PendingResult, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const conceptOptions = retefuenteConcepts.map((c) => ({ value: c.codigo, label: c.label }));
@@ -61,6 +61,7 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
   );
   const names = useMemo(() => proveedores.map((p) => ({ nombre: textOf(p.d.legalName), documento: textOf(p.d.documentNumber) }))
     .filter((p) => p.nombre !== ""), [proveedores]);
+  const supplierNames = useMemo(() => names.map((p) => p.nombre), [names]);
   const saveKey = JSON.stringify([perfilId, documento, concepto, subtype, fecha, baseTexto, respuestas]);
   const answer = (id: string, v: string) => setRespuestas({ ...respuestas, [id]: v });
 
@@ -69,21 +70,16 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
       texto="Retención en la fuente a título de renta en operaciones domésticas. Reglas, bases mínimas y UVT vienen del motor de RUREV Aze: el mismo del celular."
       formulario={<>
         <ProfileSelector perfiles={perfiles} valor={perfilId} onChange={setPerfilId} />
-        <Field label="Proveedor" extra={<datalist id="ret-proveedores">{names.map((p, i) => <option key={i} value={p.nombre} />)}</datalist>}>
-          <input type="text" list="ret-proveedores" placeholder="Nombre o razón social" value={proveedor}
-            onInput={(e) => {
-              const text = e.currentTarget.value;
-              setProveedor(text);
-              const known = names.find((p) => p.nombre === text);
-              if (known) setDocumento(known.documento);
-            }} />
-        </Field>
-        <Field label="NIT o documento del proveedor"
+        <SuggestField label="Proveedor" placeholder="Nombre o razón social" value={proveedor} suggestions={supplierNames}
+          onChange={(text) => {
+            setProveedor(text);
+            const known = names.find((p) => p.nombre === text);
+            if (known) setDocumento(known.documento);
+          }} />
+        <TextField label="NIT o documento del proveedor" inputMode="numeric" value={documento} onChange={setDocumento}
           hint={Object.keys(memory).length > 0
             ? "Usé lo que confirmaste antes con este proveedor; corrígelo si cambió."
-            : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."}>
-          <input type="text" inputMode="numeric" value={documento} onInput={(e) => setDocumento(e.currentTarget.value)} />
-        </Field>
+            : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."} />
         <PaymentDateField valor={fecha} onChange={setFecha} />
         <Field label="Concepto">
           <Select value={concepto} options={conceptOptions} onChange={(c) => {
@@ -102,7 +98,7 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
         <QuestionSet titulo="Datos del proveedor que usó el cálculo" preguntas={preguntasDelResultado(r.resultado, r.valores, "proveedor")} responder={answer} />
       </>}
       resultado={<>
-        {baseTexto !== ""
+        {baseTexto !== "" || r.snapshot.bloqueo !== undefined
           ? <TarjetaResultado snapshot={r.snapshot} />
           : <PendingResult texto="Escribe la base para calcular" />}
         {baseTexto !== "" && !fecha.ilegible

@@ -10,8 +10,8 @@ import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { icaQuestionText } from "../../municipal/ica_types";
-import { AmountField, Field, Select, wholePesosHint, type Option } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate } from "./tab_parts";
+import { AmountField, Field, Select, TextField, wholePesosHint, type Option } from "../../base/form_kit";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate } from "./tab_parts";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint, municipalityOptionText } from "./reteica_view";
 
 // Said once, above everything the register holds for the municipality.
@@ -65,6 +65,9 @@ const conceptOptions: readonly Option<ReteIcaForm["concepto"]>[] = [
   { value: "", label: "Elige uno" }, { value: "compra", label: "Compra" }, { value: "servicio", label: "Servicio" },
 ];
 
+// A CIIU code is four digits: anything else typed is dropped.
+const ciiuText = (text: string): string => text.replace(/\D/g, "").slice(0, 4);
+
 const initialForm = (): ReteIcaForm => ({
   ...suggestedPaymentDate(), municipio: "", concepto: "", baseTexto: "", ciiu: "", agente: "unknown", proveedor: {},
 });
@@ -96,14 +99,8 @@ export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
         <Field label="Compra o servicio">
           <Select value={form.concepto} options={conceptOptions} onChange={(concepto) => changeForm({ concepto })} />
         </Field>
-        <Field label="Actividad del proveedor (código CIIU)" hint="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT.">
-          <input type="text" inputMode="numeric" maxLength={4} placeholder="Ej. 6920" value={form.ciiu}
-            onInput={(e) => {
-              const ciiu = e.currentTarget.value.replace(/\D/g, "").slice(0, 4);
-              e.currentTarget.value = ciiu;
-              changeForm({ ciiu });
-            }} />
-        </Field>
+        <TextField label="Actividad del proveedor (código CIIU)" hint="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT."
+          inputMode="numeric" maxLength={4} placeholder="Ej. 6920" keep={ciiuText} value={form.ciiu} onChange={(ciiu) => changeForm({ ciiu })} />
         <AmountField label="Base del pago (antes de IVA)" value={form.baseTexto} onChange={(baseTexto) => changeForm({ baseTexto })}
           error={r.errorBase} decimalRefusal={wholePesosHint("la base")} />
         {(r.resultado.preguntasProveedor ?? []).map((id) => (
@@ -112,9 +109,9 @@ export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
         ))}
       </>}
       resultado={<>
-        {form.baseTexto !== "" ? <TarjetaResultado snapshot={r.snapshot} /> : <PendingResult texto="Escribe la base para calcular" />}
+        <TarjetaResultado snapshot={r.snapshot} />
         <DetalleReteIca resultado={r.resultado} />
-        {form.baseTexto === "" ? null : r.snapshot.valor !== undefined
+        {r.snapshot.valor !== undefined
           ? <ControlGuardar snapshot={r.snapshot} clave={saveKey} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
           : <p class="nota">Esta pantalla solo guarda en el historial los cálculos que llegan a un importe.</p>}
       </>} />

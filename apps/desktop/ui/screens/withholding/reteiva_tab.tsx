@@ -6,7 +6,7 @@ import { ejecutarReteIva } from "../../withholding/run";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { buscarSupuesto, reteIvaCases } from "../../withholding/reteiva_rules";
 import { AmountField, Field, Select, wholePesosHint } from "../../base/form_kit";
-import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, PendingResult, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
+import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const caseOptions = [{ value: "", label: "Elige uno" }, ...reteIvaCases.map((s) => ({ value: s.id, label: s.label }))];
 
@@ -36,12 +36,10 @@ export function ReteIvaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
           decimalRefusal={wholePesosHint("el valor")} />
       </>}
       resultado={<>
-        {ivaTexto !== "" ? <>
-          <TarjetaResultado snapshot={r.snapshot} />
-          {supuesto !== "" && !fecha.ilegible
-            ? <ControlGuardar snapshot={r.snapshot} clave={saveKey} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
-            : null}
-        </> : <PendingResult texto="Escribe el IVA de la operación para calcular" />}
+        <TarjetaResultado snapshot={r.snapshot} />
+        {supuesto !== "" && !fecha.ilegible
+          ? <ControlGuardar snapshot={r.snapshot} clave={saveKey} meta={perfil ? { perfilId: perfil.id, perfilNombre: perfil.nombre } : {}} />
+          : null}
       </>} />
   );
 }

@@ -6,7 +6,9 @@ import { amountFieldText } from "../../base/format";
 import { pesosTexto } from "./money_text";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint } from "./reteica_view";
 import { cardRows, groundsText, reasonLine } from "./result_card";
-import { ejecutarRetefuente } from "../../withholding/run";
+import { ejecutarPagoExterior, ejecutarRetefuente, ejecutarReteIva } from "../../withholding/run";
+import { ejecutarReteIca } from "../../municipal/ica_run";
+import { ICA_DATA_VERSION } from "../../municipal/ica_types";
 import { crearSeleccion } from "../../withholding/retefuente_concepts";
 
 describe("amount fields and money", () => {
@@ -69,19 +71,40 @@ describe("ReteICA municipality hint", () => {
 });
 
 describe("result card rows", () => {
-  it("names the rule and its rule set in words, never by their ids", () => {
-    const { snapshot } = ejecutarRetefuente({
-      fecha: "2026-08-20", fechaProcedencia: "user", baseTexto: "1.000.000",
-      respuestas: {
-        payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes", supplierSubjectToSpecialSelfWithholding365: "no", supplierIsRTE: "no",
-        supplierPersonType: "juridica", supplierResidence: "colombia", supplierIsIncomeTaxDeclarant: "yes", supplierIsSimple: "no",
-      },
-      seleccion: crearSeleccion("servicios", "general"),
-    }, { ahora: new Date("2026-08-20T15:00:00Z") });
+  const ahora = new Date("2026-08-20T15:00:00Z");
+  const fecha = { fecha: "2026-08-20", fechaProcedencia: "user" };
+  const exterior = { ...fecha, concepto: "", paisCode: "", tarifaPorcentaje: "", articulo: "", noCooperante: "no", baseTexto: "10.000.000" } as const;
+  const retefuente = ejecutarRetefuente({
+    ...fecha, baseTexto: "1.000.000",
+    respuestas: {
+      payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes", supplierSubjectToSpecialSelfWithholding365: "no", supplierIsRTE: "no",
+      supplierPersonType: "juridica", supplierResidence: "colombia", supplierIsIncomeTaxDeclarant: "yes", supplierIsSimple: "no",
+    },
+    seleccion: crearSeleccion("servicios", "general"),
+  }, { ahora }).snapshot;
+
+  // The rule's reference follows its label unless it is empty; the rule set's date only when it has one.
+  it.each([
+    ["an income-tax rule", retefuente,
+      "Servicio general no calificado · RF_SERVICE_GENERAL_DOMESTIC_v1", "RETEFUENTE_NACIONAL_DOMESTICA · v2026.08.1 · vigente desde 2026-07-01"],
+    ["a VAT case", ejecutarReteIva({ ...fecha, supuesto: "general", ivaTexto: "100.000", agente: "yes" }, undefined, ahora).snapshot,
+      "Caso general · Art. 437-1 E.T.", "RETEIVA_NACIONAL · v2026.08.1 · vigente desde 2020-01-01"],
+    ["a VAT case with no reference", ejecutarReteIva({ ...fecha, supuesto: "otro_no_se", ivaTexto: "100.000", agente: "yes" }, undefined, ahora).snapshot,
+      "Otro / no sé", "RETEIVA_NACIONAL · v2026.08.1 · vigente desde 2020-01-01"],
+    ["an art. 408 concept", ejecutarPagoExterior({ ...exterior, tratamiento: "sin_convenio", concepto: "general_408" }, ahora).snapshot,
+      "Intereses, honorarios, regalías, arrendamientos, servicios, software · art. 408 inc. 1", "RETENCION_PAGOS_EXTERIOR · v2026.08.1"],
+    ["a treaty with no article", ejecutarPagoExterior({ ...exterior, tratamiento: "con_convenio", paisCode: "ES", tarifaPorcentaje: "10" }, ahora).snapshot,
+      "Convenio — España", "RETENCION_PAGOS_EXTERIOR · v2026.08.1 · vigente desde 2008-10-23"],
+    ["a municipal rule set", ejecutarReteIca({ ...fecha, municipio: "11001", concepto: "compra", baseTexto: "5.000.000", ciiu: "", agente: "yes", proveedor: {} }, undefined, ahora).snapshot,
+      "ReteICA — Bogotá D.C. (Acuerdo 65 de 2002 y normas del Distrito) · Bogotá D.C.", `RETEICA_11001 · v${ICA_DATA_VERSION} · vigente desde 2002-07-01`],
+  ] as const)("%s", (_, snapshot, regla, ruleSet) => {
     const filas = Object.fromEntries(cardRows(snapshot).map((f) => [f.etiqueta, f.valor]));
-    expect(filas.RuleSet).toBeUndefined();
-    expect(filas.Reglas).toMatch(/^ReteFuente nacional, operaciones domésticas · versión \S+ · vigentes desde \d{4}-\d{2}-\d{2}$/);
-    expect(filas.Regla).toBe("Servicio general no calificado");
-    expect(groundsText(snapshot).split(" · ").at(-1)).toBe("res-dian-000238-2025");
+    expect(filas.Regla).toBe(regla);
+    expect(filas.RuleSet).toBe(ruleSet);
+    expect(filas.Reglas).toBeUndefined();
+  });
+
+  it("cites the UVT resolution by its bare id", () => {
+    expect(groundsText(retefuente).split(" · ").at(-1)).toBe("res-dian-000238-2025");
   });
 });

@@ -5,7 +5,7 @@ import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { useState } from "preact/hooks";
 import { triStateLabels, type TaxSnapshot, type TriState } from "../../rules";
-import { DateField, Field, Select } from "../../base/form_kit";
+import { DateField, Field, Select, TextInput } from "../../base/form_kit";
 import { saveTaxSnapshot } from "../../base/commands";
 import { objectOrEmpty, textOf, todayLocal } from "../../base/format";
 import { filaHistorial, type HistoryMeta } from "../../withholding/history";
@@ -135,8 +135,7 @@ export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapsho
   const save = () => void control.save(() => saveTaxSnapshot(filaHistorial(snapshot, { ...meta, nota })));
   return (
     <div class="ret-guardar">
-      <input type="text" placeholder="Nota (opcional)" aria-label="Nota para el historial" value={nota}
-        onInput={(e) => setNota(e.currentTarget.value)} />
+      <TextInput label="Nota para el historial" placeholder="Nota (opcional)" value={nota} onChange={setNota} />
       <button type="button" class="btn" disabled={control.saved || control.busy} onClick={save}>
         {control.saved ? "Guardado en el historial" : "Guardar en el historial"}
       </button>
