@@ -79,8 +79,7 @@ dev: npm
 	cmake -S . -B build-dev -DZUNDA_DEV_SERVER=ON -DCMAKE_BUILD_TYPE=Debug
 	cd $(UI) && $(NODE_RUN) npm run build
 	cmake --build build-dev -j$(JOBS)
-	cd $(UI) && ($(NODE_RUN) npx vite --port 1420 --strictPort & echo $$! > /tmp/zunda-vite.pid); \
-	sleep 2; $(ROOT)/build-dev/bin/zadaz-ovoderuziv; kill $$(cat /tmp/zunda-vite.pid)
+	@bash tools/with-dev-server.sh $(abspath $(BUILD)) 1420 $(ROOT)/build-dev/bin/zadaz-ovoderuziv
 
 # Fuzz targets, built with clang into their own folder.
 fuzz: npm ui

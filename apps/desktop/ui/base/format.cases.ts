@@ -2,13 +2,13 @@
 // (number text, local dates, day counts). The unit tests run them in Node; the
 // window test runs the same table inside the real web view.
 import { decimalEsCo, formatInteger, percentEsCo } from "../rules";
-import { amountFieldText, daysBetween, hasDecimalPart, excelSerialDate, pesos, readNumber, todayLocal } from "./format";
+import { amountFieldText, dayDifference, hasDecimalPart, excelSerialDate, pesos, readNumber, todayLocal } from "./format";
 import { agendaState } from "./labels";
 
 export const formatHelpers = {
   formatInteger: (v: unknown) => formatInteger(v),
   readNumber: (v: unknown) => readNumber(v),
-  daysBetween: (a: string, b: string) => daysBetween(a, b),
+  dayDifference: (a: string, b: string) => dayDifference(a, b),
   excelSerialDate: (t: string) => excelSerialDate(t),
   // Given a local wall-clock instant: year, month (from 1), day, hour, minute.
   todayLocal: (y: number, mo: number, d: number, h: number, mi: number) => todayLocal(new Date(y, mo - 1, d, h, mi)),
@@ -48,10 +48,10 @@ export const formatCases: readonly FormatCase[] = [
   { helper: "readNumber", args: [" 7 "], expected: 7 },
   { helper: "readNumber", args: ["1,2,3"], expected: null },
   { helper: "readNumber", args: ["   "], expected: null },
-  { helper: "daysBetween", args: ["2026-03-07", "2026-03-09"], expected: 2 },
-  { helper: "daysBetween", args: ["2026-03-28", "2026-03-30"], expected: 2 },
-  { helper: "daysBetween", args: ["2026-10-24", "2026-10-26"], expected: 2 },
-  { helper: "daysBetween", args: ["2026-11-01", "2026-10-25"], expected: -7 },
+  { helper: "dayDifference", args: ["2026-03-07", "2026-03-09"], expected: 2 },
+  { helper: "dayDifference", args: ["2026-03-28", "2026-03-30"], expected: 2 },
+  { helper: "dayDifference", args: ["2026-10-24", "2026-10-26"], expected: 2 },
+  { helper: "dayDifference", args: ["2026-11-01", "2026-10-25"], expected: -7 },
   { helper: "excelSerialDate", args: ["1970-01-01"], expected: 25569 },
   { helper: "excelSerialDate", args: ["2026-01-01"], expected: 46023 },
   { helper: "excelSerialDate", args: ["2026-02-30"], expected: 46083 },

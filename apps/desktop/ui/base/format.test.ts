@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
-  columnLetters, datePart, daysBetween, escapeXml, excelSerialDate, fieldValue,
-  isoTimeMs, objectOrEmpty, readNumber, textOf, todayLocal,
+  columnLetters, datePart, dayDifference, escapeXml, excelSerialDate, fieldValue,
+  isoTimeMs, localDateTime, objectOrEmpty, readNumber, textOf, todayLocal,
 } from "./format";
 import { formatCases, runFormatCase } from "./format.cases";
 
@@ -52,7 +52,7 @@ describe("dates", () => {
   it.each([
     ["2026-01-01", "2026-01-01", 0], ["2026-01-01", "2027-01-01", 365], ["2024-02-28", "2024-03-01", 2],
     ["0050-01-01", "0050-01-02", 1], ["2026-01-01", "fecha", NaN],
-  ])("daysBetween(%s, %s) is %d", (a, b, expected) => expect(daysBetween(a, b)).toBe(expected));
+  ])("dayDifference(%s, %s) is %d", (a, b, expected) => expect(dayDifference(a, b)).toBe(expected));
 
   it.each([
     ["2026-08-14T15:00:00Z", "2026-08-14"], ["2026-13-01", "2027-01-01"], ["1899-12-30", "1899-12-30"], ["26-01-01", null],
@@ -74,6 +74,15 @@ describe("dates", () => {
     ["2026-02-30T00:00:00Z", null], ["2026-03-01T25:00:00Z", null], ["mañana", null], ["", null],
     ["March 1, 2026", null], [1700000000000, null], [null, null],
   ])("isoTimeMs(%j)", (v, expected) => expect(isoTimeMs(v)).toBe(expected));
+
+  it("shows an instant as its local date and time, and nothing for an unreadable one", () => {
+    const local = localDateTime("2026-03-01T10:04:00");
+    expect(local).toMatch(/2026/);
+    expect(local).toMatch(/10:04/);
+    // The same instant written in UTC and with an offset reads the same.
+    expect(localDateTime("2026-03-01T15:04:05.123Z")).toBe(localDateTime("2026-03-01T10:04:05-05:00"));
+    expect([localDateTime(""), localDateTime("ayer"), localDateTime(null), localDateTime(1700000000000)]).toEqual([null, null, null, null]);
+  });
 });
 
 describe("spreadsheet encoders", () => {

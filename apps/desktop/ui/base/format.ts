@@ -104,7 +104,7 @@ function dayOf(date: string): number {
 
 // Days from a to b (YYYY-MM-DD), counted between UTC midnights so that no
 // daylight-saving change makes a fraction; NaN when either is not a date.
-export function daysBetween(a: string, b: string): number {
+export function dayDifference(a: string, b: string): number {
   return dayOf(b) - dayOf(a);
 }
 
@@ -169,6 +169,15 @@ export function isoTimeMs(value: unknown): number | null {
   local.setFullYear(y, mo - 1, d);
   local.setHours(h, mi, s, ms);
   return local.getTime();
+}
+
+const LOCAL_DATE_TIME = new Intl.DateTimeFormat("es-CO", { dateStyle: "medium", timeStyle: "short" });
+
+// An ISO instant as the user's local date and time, in the medium date and short
+// time of es-CO; null when the text is not a readable instant.
+export function localDateTime(value: unknown): string | null {
+  const ms = isoTimeMs(value);
+  return ms === null ? null : LOCAL_DATE_TIME.format(new Date(ms));
 }
 
 // The text of a failure: a command rejects with its Spanish error text; anything

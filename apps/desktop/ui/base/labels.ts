@@ -1,7 +1,7 @@
 // Stored codes and the Spanish words shown for them, and the agenda's date and
 // state rules with their colours. What a screen shows for a code missing from
 // its table is that screen's choice; `labelOrCode` is the usual one.
-import { datePart, daysBetween, objectOrEmpty, textOf } from "./format";
+import { datePart, dayDifference, objectOrEmpty, textOf } from "./format";
 
 export type LabelTable = Readonly<Record<string, string>>;
 
@@ -85,6 +85,6 @@ export function agendaState(item: unknown, today: string): AgendaState {
   if (status === "cancelled") return "cancelado";
   const d = agendaDate(item);
   if (d !== "" && d < today) return "vencido";
-  if (d !== "" && daysBetween(today, d) <= 7) return "pronto";
+  if (d !== "" && dayDifference(today, d) <= 7) return "pronto";
   return "pendiente";
 }

@@ -29,7 +29,7 @@ export const IMPORT_MESSAGES: Record<ImportReason, string> = {
   repetido: "Este paquete ya se importó completo.",
 };
 
-export const SAVE_FAILED = "No se pudieron guardar las facturas: ";
+export const INVOICES_NOT_SAVED = "No se pudieron guardar las facturas: ";
 
 export interface ReceivedSender {
   nombre: string;
@@ -170,7 +170,7 @@ export async function runImport(text: string, deps: ImportDeps): Promise<ImportO
       // Received invoices never go to the phone.
       await deps.save(INVOICE_PAYLOAD, record, false);
     } catch (e) {
-      return { ok: false, texto: SAVE_FAILED + errorText(e), error: true };
+      return { ok: false, texto: INVOICES_NOT_SAVED + errorText(e), error: true };
     }
   }
   markImported(deps.storage, prepared.facturas);

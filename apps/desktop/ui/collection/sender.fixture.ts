@@ -15,13 +15,13 @@ import { PACKAGE_PREFIX } from "./package_reader";
 
 export const filled = (byte: number, length = 32): Uint8Array => new Uint8Array(length).fill(byte);
 
-export interface Sender {
+export interface SenderKeys {
   signingKey?: Uint8Array;
   ephemeralKey?: Uint8Array;
   nonce?: Uint8Array;
 }
 
-const defaults = (s: Sender): Required<Sender> => ({
+const defaults = (s: SenderKeys): Required<SenderKeys> => ({
   signingKey: s.signingKey ?? filled(7),
   ephemeralKey: s.ephemeralKey ?? filled(9),
   nonce: s.nonce ?? filled(5, 24),
@@ -32,7 +32,7 @@ export function contentBytes(content: unknown): Uint8Array {
 }
 
 // The binary record of a current package, before the code text.
-export function packageRecord(plaintext: Uint8Array, recipientPubB64: string, sender: Sender = {}): Uint8Array {
+export function packageRecord(plaintext: Uint8Array, recipientPubB64: string, sender: SenderKeys = {}): Uint8Array {
   const { signingKey, ephemeralKey, nonce } = defaults(sender);
   const recipient = base64ToBytes(recipientPubB64) as Uint8Array;
   const to = fingerprintBytes(recipientPubB64);
@@ -54,17 +54,17 @@ export function packageText(record: Uint8Array): string {
   return PACKAGE_PREFIX + encodeCodeText(record);
 }
 
-export function buildPackage(content: unknown, recipientPubB64: string, sender: Sender = {}): string {
+export function buildPackage(content: unknown, recipientPubB64: string, sender: SenderKeys = {}): string {
   return packageText(packageRecord(contentBytes(content), recipientPubB64, sender));
 }
 
-export function senderFingerprint(sender: Sender = {}): string {
+export function senderFingerprint(sender: SenderKeys = {}): string {
   return fingerprint(bytesToBase64(ed25519.getPublicKey(defaults(sender).signingKey)));
 }
 
 export type LegacyFields = Record<"to" | "epk" | "n" | "spk" | "sig" | "ct", string> & { v: unknown };
 
-export function legacyFields(content: unknown, recipientPubB64: string, sender: Sender = {}): LegacyFields {
+export function legacyFields(content: unknown, recipientPubB64: string, sender: SenderKeys = {}): LegacyFields {
   const { signingKey, ephemeralKey, nonce } = defaults(sender);
   const recipient = base64ToBytes(recipientPubB64) as Uint8Array;
   const epk = bytesToBase64(x25519.getPublicKey(ephemeralKey));

@@ -1,7 +1,7 @@
 // The agenda's sheets: the list with each item's state colour and the days
 // left (a formula, so it follows the date the file is opened on), the legend
 // of the colours, and one Monday-first calendar grid per month.
-import { daysBetween, excelSerialDate, textOf } from "../base/format";
+import { dayDifference, excelSerialDate, textOf } from "../base/format";
 import { daysInMonth } from "../rules";
 import {
   AGENDA_STATES, agendaDate, agendaState, agendaStateColours, agendaStateLabels, agendaStatusLabels,
@@ -46,7 +46,7 @@ export function agendaSheet(records: readonly SectionRecord[], today: string): S
       // cell empty in the cached value and after every recalculation alike.
       {
         f: `IF(AND(F${row}="${agendaStatusLabels.pending}",ISNUMBER(A${row})),A${row}-TODAY(),"")`,
-        v: estado === agendaStatusLabels.pending && excelSerialDate(fecha) !== null ? daysBetween(today, fecha) : "",
+        v: estado === agendaStatusLabels.pending && excelSerialDate(fecha) !== null ? dayDifference(today, fecha) : "",
         e: { ...e, fmt: "entero", h: "right" },
       },
       { v: textOf(d.location), e },

@@ -1,7 +1,7 @@
 // The tax-history rows as the exports write them: 19 columns per saved
 // calculation, read from the row and its frozen snapshot. A snapshot that does
 // not read leaves its columns empty and says so; nothing is recalculated.
-import { isPlainObject, type TaxSnapshot } from "../rules";
+import { isPlainObject, nearestWholePeso, type TaxSnapshot } from "../rules";
 import type { TaxHistoryRow } from "../base/replies";
 import { textOf } from "../base/format";
 import { referenciaFuente } from "../sources/source_register";
@@ -19,11 +19,7 @@ export type HistoryCell = string | number | null;
 
 /** Centavos to the nearest whole peso, halves toward positive infinity (-250 is -2); none stays none. */
 export function pesosEnteros(minor: number | null | undefined): number | null {
-  if (minor === null || minor === undefined) return null;
-  // Exact for every safe amount: floor((minor + 50) / 100) in big integers.
-  const shifted = BigInt(minor) + 50n;
-  const q = shifted / 100n;
-  return Number(shifted % 100n < 0n ? q - 1n : q);
+  return minor === null || minor === undefined ? null : nearestWholePeso(minor);
 }
 
 /**

@@ -7,7 +7,7 @@ import { parseDate } from "./dates";
 import { declarationLabel, isGeneralRegimeDeclaration } from "./declarations";
 import { countLatePeriods } from "./delay";
 import { formatInteger } from "./format";
-import { compareMoney, moneyFromPesos, multiplyByRate, type Money } from "./money";
+import { compareMoney, moneyFromPesos, multiplyByRate, ratePercent, type Money } from "./money";
 import { findParameter, parameterAsMoney, type DatedParameter } from "./parameters";
 import { blockedSanction, finishSanction, smallestAmount, type SanctionResult } from "./sanction_common";
 import { ratesForActuacion, rulesInForce, type LateFilingActuacion, type LateFilingArticle, type Reduction } from "./sanction_rules";
@@ -30,7 +30,7 @@ export interface LateFilingInput {
 
 // A fraction as a percentage, printed with a point and without float noise: 0.05 is "5".
 function percent(fraction: number): string {
-  return String(Number((fraction * 100).toFixed(8)));
+  return String(ratePercent(fraction));
 }
 
 interface Measured {

@@ -9,6 +9,8 @@ import {
   moneyToPesos,
   multiplyByRate,
   multiplyByRateFraction,
+  nearestWholePeso,
+  ratePercent,
   roundToInteger,
   roundToPesos,
   scaleRate,
@@ -83,6 +85,18 @@ describe("scaleRate", () => {
     expect(() => scaleRate(Infinity)).toThrow("Tarifa no finita: Infinity");
     expect(() => scaleRate(1e10)).toThrow("Importe fuera del rango representable con exactitud: 1000000000000000000");
   });
+});
+
+describe("ratePercent", () => {
+  it.each<[number, number]>([
+    [0.07, 7], // 0.07 * 100 is 7.000000000000001
+    [0.05 * 3, 15],
+    [0.125, 12.5],
+    [0.0035, 0.35],
+    [0.011, 1.1],
+    [1, 100],
+    [0, 0],
+  ])("%d is %d per cent", (rate, percent) => expect(ratePercent(rate)).toBe(percent));
 });
 
 describe("multiplyByRate", () => {
@@ -176,6 +190,13 @@ describe("money values", () => {
     expect(moneyToPesos(cop(12_345))).toBe(123.45);
     expect(roundToPesos(cop(-250))).toBe(-3);
     expect(roundToPesos(cop(-250), "half_even")).toBe(-2);
+  });
+
+  it.each<[number, number]>([
+    [250, 3], [249, 2], [-250, -2], [-251, -3], [-50, 0], [0, 0],
+    [9_007_199_254_740_991, 90_071_992_547_410], [-9_007_199_254_740_991, -90_071_992_547_410],
+  ])("takes %i centavos to the nearest whole peso, %i, halves toward positive infinity", (minor, pesos) => {
+    expect(nearestWholePeso(minor)).toBe(pesos);
   });
 
   it("rounds to an integer with halves toward positive infinity", () => {

@@ -16,6 +16,14 @@ export type RoundingMode = "half_up" | "down" | "up" | "half_even";
 export const CENTAVOS_PER_PESO = 100;
 export const RATE_SCALE = 100_000_000;
 
+/**
+ * A rate as a percentage for its texts, the float noise of the product rounded off at
+ * the eighth decimal: 0.07 × 100 is 7.000000000000001, and this gives the whole 7.
+ */
+export function ratePercent(rate: number): number {
+  return Math.round(rate * 100 * RATE_SCALE) / RATE_SCALE;
+}
+
 const RATE_SCALE_BIG = BigInt(RATE_SCALE);
 const MAX_SAFE_BIG = BigInt(Number.MAX_SAFE_INTEGER);
 
@@ -45,6 +53,14 @@ export function moneyToPesos(money: Money): number {
 
 export function roundToPesos(money: Money, mode: RoundingMode = "half_up"): number {
   return divideRounded(money.minor, CENTAVOS_PER_PESO, mode);
+}
+
+/** Centavos to the nearest whole peso, halves toward positive infinity: 250 is 3, -250 is -2. */
+export function nearestWholePeso(minor: number): number {
+  // floor((minor + 50) / 100), exact in big integers for every safe amount.
+  const shifted = BigInt(minor) + 50n;
+  const q = shifted / 100n;
+  return Number(shifted % 100n < 0n ? q - 1n : q);
 }
 
 export function addMoney(a: Money, b: Money): Money {

@@ -4,10 +4,12 @@
 
 import { formatMoneyEsCo } from "./format";
 import {
+  CENTAVOS_PER_PESO,
   compareMoney,
   divideRounded,
   moneyFromMinor,
   multiplyByRate,
+  nearestWholePeso,
   type Money,
 } from "./money";
 import { findParameter, parameterAsMoney, type DatedParameter } from "./parameters";
@@ -58,10 +60,7 @@ export function applyReduction(amount: Money, reduccion: Reduction, date: string
 
 // Whole pesos first (halves toward positive infinity), then the nearest thousand.
 export function roundToThousands(amount: Money): Money {
-  const shifted = BigInt(amount.minor) + 50n;
-  let pesos = shifted / 100n;
-  if (shifted < 0n && shifted % 100n !== 0n) pesos -= 1n; // floor, not truncation
-  return moneyFromMinor(divideRounded(Number(pesos), 1000, "half_up") * 1000 * 100);
+  return moneyFromMinor(divideRounded(nearestWholePeso(amount.minor), 1000, "half_up") * 1000 * CENTAVOS_PER_PESO);
 }
 
 /** The smallest present amount; the first of equal ones. */

@@ -5,9 +5,10 @@
 import { formatInteger } from "./format";
 import { toSafeNumber } from "./money";
 import { uvtParameters } from "./national_values";
-import { findParameter } from "./parameters";
+import { findParameter, type DatedParameter } from "./parameters";
 import { readQuantity, roundedRatio } from "./quantity";
 import type { ResultState } from "./snapshot";
+import { findNationalSource } from "./sources";
 
 export interface ToolOption {
   value: string;
@@ -46,14 +47,16 @@ export interface ToolDefinition {
 
 // --- UVT converter ----------------------------------------------------------------
 
-// The resolution that fixed the UVT of each year.
-const uvtResolutions: Readonly<Record<string, string>> = {
-  "2024": "Resolución DIAN 000187 de 2023",
-  "2025": "Resolución DIAN 000193 de 2024",
-  "2026": "Resolución DIAN 000238 de 2025",
-};
-
 const uvtYears: readonly string[] = [...new Set(uvtParameters.map((p) => p.effectiveFrom.slice(0, 4)))].sort();
+
+// The resolution that fixed the value, as the national catalogue cites it.
+function resolutionOf(parameter: DatedParameter): string {
+  for (const id of parameter.sourceIds) {
+    const source = findNationalSource(id);
+    if (source?.tipo === "PARAMETRO_OFICIAL") return source.referencia;
+  }
+  return "resolución DIAN del período";
+}
 
 function problem(problema: string): ToolResult {
   return { valor: 0, etiqueta: "", explicacion: "", problema };
@@ -66,7 +69,7 @@ function convertUvt(values: Readonly<Record<string, string>>): ToolResult {
   if (!lookup.ok) return problem(lookup.message);
   const v = lookup.parameter.value;
   const year = lookup.parameter.effectiveFrom.slice(0, 4);
-  const source = "UVT " + year + ", " + (uvtResolutions[year] ?? "resolución DIAN del período") + ".";
+  const source = "UVT " + year + ", " + resolutionOf(lookup.parameter) + ".";
   // Worked on the exact digits typed. Pesos, typed or given, are amounts: their centavos
   // stay within what the money arithmetic holds exactly, or the range error goes to the screen.
   const uvt = BigInt(v);

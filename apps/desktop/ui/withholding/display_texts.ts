@@ -1,7 +1,7 @@
 // The display formats the withholding, calendar and history screens and their
 // exports share: tax and state labels, the rate as a percentage, and the text
 // of the data a result used with where each answer came from.
-import { isPlainObject, percentEsCo, type TaxSnapshot } from "../rules";
+import { isPlainObject, percentEsCo, ratePercent, type TaxSnapshot } from "../rules";
 import { labelOrCode } from "../base/labels";
 import { textOf } from "../base/format";
 
@@ -51,8 +51,7 @@ export function etiquetaEstado(estado: string): string {
  * texts, which is why they do not share the screens' shorter form below.
  */
 export function formatoPorcentaje(tarifa: number): string {
-  // 0.07 * 100 is 7.000000000000001; rounded to 8 decimals it is the whole 7.
-  const porCien = Math.round(tarifa * 100 * 1e8) / 1e8;
+  const porCien = ratePercent(tarifa);
   const texto = Number.isInteger(porCien) ? String(porCien) : porCien.toFixed(2);
   return `${texto.replace(".", ",")} %`;
 }

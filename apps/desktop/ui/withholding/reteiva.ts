@@ -2,7 +2,7 @@
 // the case and the VAT amount, checked in that order. The base is the VAT
 // itself, never the taxable base, and is never worked out from a total.
 import {
-  parseDate, SNAPSHOT_VERSION,
+  parseDate, ratePercent, SNAPSHOT_VERSION,
   type AnswerEntry, type Blocker, type BreakdownLine, type Money, type OperationDateSource,
   type ProvenanceEntry, type FactSource, type TaxSnapshot, type TriState,
 } from "../rules";
@@ -47,7 +47,7 @@ function blocked(estado: ReteIvaState, fechaOperacion: string | undefined, supue
 
 /** 0.15 gives "15", 1 gives "100": the share of the VAT in plain decimal form with a comma. */
 function ivaPercent(tarifa: number): string {
-  return String(Math.round(tarifa * 100 * 1e8) / 1e8).replace(".", ",");
+  return String(ratePercent(tarifa)).replace(".", ",");
 }
 
 export function calcularReteIva(entrada: ReteivaInput): ReteivaResult {

@@ -37,14 +37,14 @@ export function canRestore(chosen: { text: string } | null, password: string): b
   return chosen !== null && password !== "";
 }
 
-function localDateTime(iso: string | null): string {
+function backupDateTime(iso: string | null): string {
   const time = iso === null || iso === "" ? NaN : Date.parse(iso);
   return Number.isNaN(time) ? "—" : new Date(time).toLocaleString("es-CO");
 }
 
 export function backupLine(state: BackupState, earlier: number): string {
   // es-CO times end in "p. m.": that period closes the sentence too.
-  const when = localDateTime(state.ultimo).replace(/\.$/, "");
+  const when = backupDateTime(state.ultimo).replace(/\.$/, "");
   return `Último respaldo: ${when}. Claves guardadas: ${state.total} (anteriores: ${earlier}).`;
 }
 

@@ -2,7 +2,7 @@
 // month's invoices and the upcoming agenda. It keeps no state of its own;
 // everything comes from the shell.
 import type { VNode } from "preact";
-import { isoTimeMs, todayLocal } from "../../base/format";
+import { localDateTime, todayLocal } from "../../base/format";
 import { formatInteger } from "../../rules";
 import { monthInvoices, upcomingAgenda, type UpcomingItem } from "../../base/home_summary";
 import { PairingPanel } from "./pairing_panel";
@@ -50,11 +50,9 @@ function MonthSummary({ datos, today, ir, descargarTodo }: { datos: RecordsModel
   );
 }
 
-const RECEIVED_FORMAT = new Intl.DateTimeFormat("es-CO", { dateStyle: "medium", timeStyle: "short" });
-
 function receivedText(ultima: string | null): string | null {
-  const ms = ultima === null ? null : isoTimeMs(ultima);
-  return ms === null ? null : `Última recepción: ${RECEIVED_FORMAT.format(new Date(ms))}`;
+  const when = localDateTime(ultima);
+  return when === null ? null : `Última recepción: ${when}`;
 }
 
 function pillClass(item: UpcomingItem): string {

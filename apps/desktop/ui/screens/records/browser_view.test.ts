@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { SectionRecord, SectionId } from "../../base/records_model";
 import {
   columnsOf, copyText, countText, detailEntries, filterOptions, initialCriteria, invoiceTotals, nextSort, rowCells,
-  sectionDownload, visibleRows, type Criteria,
+  sectionDownload, browserRows, type Criteria,
 } from "./browser_view";
 
 const rec = (tipo: string, d: Record<string, unknown>, extra: Partial<SectionRecord> = {}): SectionRecord =>
@@ -19,7 +19,7 @@ const facturas = [
 
 const crit = (id: SectionId, c: Partial<Criteria>): Criteria => ({ ...initialCriteria(id), ...c });
 const shown = (id: SectionId, records: SectionRecord[], c: Partial<Criteria>) =>
-  visibleRows(rowCells(records, columnsOf(id)), columnsOf(id), crit(id, c)).map((f) => String(f.r.d.id));
+  browserRows(rowCells(records, columnsOf(id)), columnsOf(id), crit(id, c)).map((f) => String(f.r.d.id));
 
 describe("visible rows", () => {
   it.each([
@@ -109,6 +109,9 @@ describe("texts of the visible rows", () => {
     const entries = detailEntries(columnsOf("facturas"), rowCells([desk], columnsOf("facturas"))[0]);
     expect(entries.map((e) => e.titulo)).toEqual(["Emisor", "Creado en el redirazora"]);
     expect(detailEntries(columnsOf("facturas"), rowCells([facturas[0]], columnsOf("facturas"))[0]).at(-1)?.titulo).toBe("Recibido");
+    const unreadable = { ...facturas[0], recibido: "sin fecha" };
+    expect(detailEntries(columnsOf("facturas"), rowCells([unreadable], columnsOf("facturas"))[0]).at(-1))
+      .toEqual({ titulo: "Recibido", texto: "sin fecha" });
   });
 });
 

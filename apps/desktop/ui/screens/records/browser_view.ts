@@ -2,7 +2,7 @@
 // options, the rows left by the search, filters, date range and sort, and the
 // texts and workbooks made of those rows. Pure functions of the records and the
 // criteria, so the screen only has to remember the criteria.
-import { readNumber } from "../../base/format";
+import { localDateTime, readNumber } from "../../base/format";
 import { formatInteger } from "../../rules";
 import { isDeskRecord } from "../../base/payloads";
 import type { SectionRecord, SectionId } from "../../base/records_model";
@@ -117,7 +117,8 @@ export function filteredRows(filas: readonly VisibleRow[], columns: readonly Col
   });
 }
 
-export function visibleRows(filas: readonly VisibleRow[], columns: readonly ColumnDef[], c: Criteria): VisibleRow[] {
+// The rows the browser shows for the criteria: sorted, then filtered.
+export function browserRows(filas: readonly VisibleRow[], columns: readonly ColumnDef[], c: Criteria): VisibleRow[] {
   return filteredRows(sortedRows(filas, columns, c.orden), columns, c);
 }
 
@@ -198,13 +199,6 @@ export function sectionDownload(id: SectionId, filas: readonly VisibleRow[], tod
   };
 }
 
-const RECEIVED_FORMAT = new Intl.DateTimeFormat("es-CO", { dateStyle: "medium", timeStyle: "short" });
-
-export function localDateTime(iso: string): string {
-  const t = new Date(iso);
-  return Number.isNaN(t.getTime()) ? iso : RECEIVED_FORMAT.format(t);
-}
-
 export interface BrowserEntry {
   titulo: string;
   texto: string;
@@ -216,6 +210,6 @@ export function detailEntries(columns: readonly ColumnDef[], row: VisibleRow): B
   columns.forEach((c, i) => {
     if (row.celdas[i] !== "") out.push({ titulo: c.titulo, texto: row.celdas[i] });
   });
-  out.push({ titulo: isDeskRecord(row.r.d) ? "Creado en el redirazora" : "Recibido", texto: localDateTime(row.r.recibido) });
+  out.push({ titulo: isDeskRecord(row.r.d) ? "Creado en el redirazora" : "Recibido", texto: localDateTime(row.r.recibido) ?? row.r.recibido });
   return out;
 }

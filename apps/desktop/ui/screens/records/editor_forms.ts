@@ -239,7 +239,7 @@ export function invoicePayload(form: InvoiceForm, edited: Loose | null, t: strin
 
 // --- actions under a selected record -------------------------------------------
 
-export interface Change {
+export interface RecordChange {
   payload: Loose;
   push: boolean;
 }
@@ -260,11 +260,11 @@ export function canEdit(pestana: SectionId, d: Loose, duenio: string | null): bo
   return pestana === "perfiles";
 }
 
-export function markDone(r: SectionRecord, t: string): Change {
+export function markDone(r: SectionRecord, t: string): RecordChange {
   return { payload: { ...r.d, status: "completed", completedAt: t, updatedAt: stampAfter(r.d, t) }, push: pushFor(r.tipo, "mark_done", r.d) };
 }
 
-export function reopen(r: SectionRecord, t: string): Change {
+export function reopen(r: SectionRecord, t: string): RecordChange {
   const { completedAt: _c, ...rest } = r.d;
   return { payload: { ...rest, status: "pending", updatedAt: stampAfter(r.d, t) }, push: pushFor(r.tipo, "reopen", r.d) };
 }
@@ -285,6 +285,6 @@ export function deletePlan(pestana: SectionId, r: SectionRecord): Deletion {
   return { label: "Quitar del redirazora", hint: "Solo se quita de este computador; en el celular se conserva.", push: false };
 }
 
-export function remove(pestana: SectionId, r: SectionRecord, t: string): Change {
+export function remove(pestana: SectionId, r: SectionRecord, t: string): RecordChange {
   return { payload: tombstone(r.d, t), push: deletePlan(pestana, r).push };
 }

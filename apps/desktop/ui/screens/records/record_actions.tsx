@@ -7,7 +7,7 @@ import { saveLocalItem } from "../../base/commands";
 import { nowIso } from "../../base/payloads";
 import type { SectionRecord, SectionId } from "../../base/records_model";
 import { errorText } from "../../base/format";
-import { canEdit, canMarkDone, canReopen, deletePlan, markDone, remove, reopen, type Change } from "./editor_forms";
+import { canEdit, canMarkDone, canReopen, deletePlan, markDone, remove, reopen, type RecordChange } from "./editor_forms";
 
 export interface RecordActionsProps {
   pestana: SectionId;
@@ -24,7 +24,7 @@ export function RecordActions({ pestana, registro, duenio, onEdit, onDone }: Rec
   const plan = deletePlan(pestana, registro);
 
   // A failed save leaves the record as it was; its text is shown under the buttons.
-  const save = async (change: Change): Promise<boolean> => {
+  const save = async (change: RecordChange): Promise<boolean> => {
     try {
       await saveLocalItem(registro.tipo, change.payload, change.push);
       setError("");
