@@ -15,7 +15,14 @@ program=""
 stop() {
   if [ -n "$program" ]; then kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; fi
   # The server runs under npm and a shell: its own process group holds them all.
-  if [ -n "$server" ]; then kill -- "-$server" 2>/dev/null; wait "$server" 2>/dev/null; fi
+  # They end on their own time after the signal: gone before this script is,
+  # so the port is free for the next start.
+  if [ -n "$server" ]; then
+    kill -- "-$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    for _ in $(seq 100); do kill -0 -- "-$server" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$server" 2>/dev/null
+  fi
 }
 trap stop EXIT
 trap 'exit 130' INT
