@@ -58,9 +58,13 @@ export function roundToPesos(money: Money, mode: RoundingMode = "half_up"): numb
 /** Centavos to the nearest whole peso, halves toward positive infinity: 250 is 3, -250 is -2. */
 export function nearestWholePeso(minor: number): number {
   // floor((minor + 50) / 100), exact in big integers for every safe amount.
-  const shifted = BigInt(minor) + 50n;
-  const q = shifted / 100n;
-  return Number(shifted % 100n < 0n ? q - 1n : q);
+  return Number(floorDivBig(BigInt(minor) + 50n, 100n));
+}
+
+/** The floor of a ÷ b for a positive b (BigInt division truncates toward zero). */
+export function floorDivBig(a: bigint, b: bigint): bigint {
+  const q = a / b;
+  return a % b !== 0n && a < 0n ? q - 1n : q;
 }
 
 export function addMoney(a: Money, b: Money): Money {

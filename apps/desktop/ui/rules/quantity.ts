@@ -2,6 +2,8 @@
 // of those that are decimals. A double would hold 999999999999999999 as 10^18 and
 // turn its product with a UVT into a double's digits; this keeps every digit typed.
 
+import { floorDivBig } from "./money";
+
 export interface Quantity {
   /** The quantity is units ÷ 10^scale. */
   units: bigint;
@@ -31,14 +33,8 @@ export function readQuantity(typed: string): Quantity | null {
   };
 }
 
-// Floor of a ÷ b for a positive b.
-function floorDiv(a: bigint, b: bigint): bigint {
-  const q = a / b;
-  return a % b !== 0n && a < 0n ? q - 1n : q;
-}
-
 /** The nearest integer to q × factor ÷ divisor, halves toward positive infinity; divisor above 0. */
 export function roundedRatio(q: Quantity, factor: bigint, divisor: bigint): bigint {
   const d = divisor * 10n ** BigInt(q.scale);
-  return floorDiv(2n * q.units * factor + d, 2n * d);
+  return floorDivBig(2n * q.units * factor + d, 2n * d);
 }
