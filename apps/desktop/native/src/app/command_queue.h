@@ -15,6 +15,10 @@
 
 namespace zunda {
 
+// The command worker's stack, the same wherever commands are answered: the
+// bodies parse and build documents of several megabytes.
+inline constexpr std::size_t kCommandWorkerStack = 8 * 1024 * 1024;
+
 class CommandQueue {
  public:
   explicit CommandQueue(std::size_t stack_bytes);

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   }
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
   // The window's own road for commands: one queue, one worker, in the order sent.
-  zunda::CommandQueue commands(8 * 1024 * 1024);
+  zunda::CommandQueue commands(zunda::kCommandWorkerStack);
 
   auto handler = [&](const zunda::platform::HttpRequest& req) {
     zunda::platform::HttpResponse res;

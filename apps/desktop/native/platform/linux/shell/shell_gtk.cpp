@@ -62,7 +62,7 @@ struct Shell {
   std::unique_ptr<CommandQueue> commands;
 };
 
-constexpr std::size_t kWorkerStack = 8 * 1024 * 1024;
+constexpr std::size_t kWorkerStack = kCommandWorkerStack;
 
 // WebKit measures the page's memory on the page's own thread, by reading its
 // process's whole memory map: with a year of records shown that holds the page
