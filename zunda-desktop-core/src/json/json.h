@@ -159,6 +159,19 @@ class Reader {
   // A string, at its opening quote.
   Result<std::string> string();
 
+  // How skip_value checks what it passes over.
+  enum class Skip {
+    // As value() reads it: the same faults and the same depth limit.
+    strict,
+    // JSON syntax at any depth; inside strings an escape is checked for its form
+    // only (four hexadecimal digits after \u, a surrogate may stand alone) and
+    // other bytes not at all.
+    form_only,
+  };
+  // Passes over one value, white space before it included, keeping nothing;
+  // depth counts the containers already open around it (strict only).
+  Status skip_value(Skip how, std::size_t depth = 0);
+
   // A fault at the current position (bytes consumed so far).
   Error fail_here(std::string_view message) const;
   // A fault at the next byte, which counts as read.
@@ -170,6 +183,13 @@ class Reader {
   Result<Value> scalar();
   Result<Value> number();
   Result<Value> literal(std::string_view word, Value v);
+  Status skip_string_form();
+  // One walk over a value's containers, for value() (Build keeps what it reads)
+  // and skip_value() (Pass keeps nothing).
+  struct Build;
+  struct Pass;
+  template <class Sink>
+  Status walk(Sink& sink);
   Error fail_at(std::size_t offset, std::string_view message) const;
 
   std::string_view text_;

@@ -266,20 +266,84 @@ Result<Value> Reader::scalar() {
   }
 }
 
-Result<Value> Reader::value(std::size_t depth) {
+// What value() keeps of the walk: the containers being filled and the value
+// just read.
+struct Reader::Build {
   struct Frame {
     bool object;
     Array array;
     Object members;
     std::string key;
   };
+  Reader& reader;
+  std::size_t depth;
   std::vector<Frame> stack;
+  Value current;
 
-  // Reads the key of an object member and the colon after it.
-  auto member_key = [this](Frame& frame) -> Status {
-    auto k = string();
+  bool too_deep() const { return depth + stack.size() + 1 > kMaxDepth; }
+  Status scalar() {
+    auto s = reader.scalar();
+    if (!s) return std::move(s).take_error();
+    current = std::move(*s);
+    return ok_status();
+  }
+  Status key() {
+    auto k = reader.string();
     if (!k) return std::move(k).take_error();
-    frame.key = std::move(*k);
+    stack.back().key = std::move(*k);
+    return ok_status();
+  }
+  void empty(bool object) { current = object ? Value(Object{}) : Value(Array{}); }
+  void open(bool object) { stack.push_back(Frame{object, {}, {}, {}}); }
+  bool done() const { return stack.empty(); }
+  bool in_object() const { return stack.back().object; }
+  void add() {
+    Frame& f = stack.back();
+    if (f.object) f.members.set(std::move(f.key), std::move(current));
+    else f.array.push_back(std::move(current));
+  }
+  void close() {
+    Frame& f = stack.back();
+    current = f.object ? Value(std::move(f.members)) : Value(std::move(f.array));
+    stack.pop_back();
+  }
+};
+
+// What skip_value() keeps of the walk: only whether each open container is an
+// object.
+struct Reader::Pass {
+  Reader& reader;
+  Skip how;
+  std::size_t depth;
+  std::vector<bool> objects;
+
+  bool too_deep() const { return how == Skip::strict && depth + objects.size() + 1 > kMaxDepth; }
+  Status string() {
+    if (how == Skip::form_only) return reader.skip_string_form();
+    auto s = reader.string();
+    if (!s) return std::move(s).take_error();
+    return ok_status();
+  }
+  Status scalar() {
+    if (reader.text_[reader.pos_] == '"') return string();
+    auto s = reader.scalar();
+    if (!s) return std::move(s).take_error();
+    return ok_status();
+  }
+  Status key() { return string(); }
+  void empty(bool) {}
+  void open(bool object) { objects.push_back(object); }
+  bool done() const { return objects.empty(); }
+  bool in_object() const { return objects.back(); }
+  void add() {}
+  void close() { objects.pop_back(); }
+};
+
+template <class Sink>
+Status Reader::walk(Sink& sink) {
+  // Reads the key of an object member and the colon after it.
+  auto member_key = [&]() -> Status {
+    if (auto k = sink.key(); !k) return k;
     skip_whitespace();
     if (at_end()) return fail_here("EOF while parsing an object");
     if (text_[pos_] != ':') return fail_at_next("expected `:`");
@@ -288,73 +352,106 @@ Result<Value> Reader::value(std::size_t depth) {
   };
 
   for (;;) {
-    Value current;
     skip_whitespace();
     if (at_end()) return fail_here("EOF while parsing a value");
     const char c = text_[pos_];
     bool complete = true;
     if (c == '[' || c == '{') {
-      if (depth + stack.size() + 1 > kMaxDepth) return fail_at_next("recursion limit exceeded");
+      if (sink.too_deep()) return fail_at_next("recursion limit exceeded");
       ++pos_;
       skip_whitespace();
       if (c == '[') {
         if (at_end()) return fail_here("EOF while parsing a list");
         if (text_[pos_] == ']') {
           ++pos_;
-          current = Array{};
+          sink.empty(false);
         } else {
-          stack.push_back(Frame{false, {}, {}, {}});
+          sink.open(false);
           complete = false;
         }
       } else {
         if (at_end()) return fail_here("EOF while parsing an object");
         if (text_[pos_] == '}') {
           ++pos_;
-          current = Object{};
+          sink.empty(true);
         } else if (text_[pos_] != '"') {
           return fail_at_next("key must be a string");
         } else {
-          stack.push_back(Frame{true, {}, {}, {}});
-          if (auto k = member_key(stack.back()); !k) return std::move(k).take_error();
+          sink.open(true);
+          if (auto k = member_key(); !k) return k;
           complete = false;
         }
       }
-    } else {
-      auto s = scalar();
-      if (!s) return std::move(s).take_error();
-      current = std::move(*s);
+    } else if (auto s = sink.scalar(); !s) {
+      return s;
     }
     if (!complete) continue;
 
     // Hand the finished value to the containers around it, closing those that end.
     for (;;) {
-      if (stack.empty()) return current;
-      Frame& f = stack.back();
-      if (f.object) f.members.set(std::move(f.key), std::move(current));
-      else f.array.push_back(std::move(current));
+      if (sink.done()) return ok_status();
+      const bool object = sink.in_object();
+      sink.add();
       skip_whitespace();
-      if (at_end()) return fail_here(f.object ? "EOF while parsing an object" : "EOF while parsing a list");
+      if (at_end()) return fail_here(object ? "EOF while parsing an object" : "EOF while parsing a list");
       const char n = text_[pos_];
       if (n == ',') {
         ++pos_;
         skip_whitespace();
-        if (f.object) {
+        if (object) {
           if (at_end()) return fail_here("EOF while parsing a value");
           if (text_[pos_] == '}') return fail_at_next("trailing comma");
           if (text_[pos_] != '"') return fail_at_next("key must be a string");
-          if (auto k = member_key(f); !k) return std::move(k).take_error();
+          if (auto k = member_key(); !k) return k;
         } else if (!at_end() && text_[pos_] == ']') {
           return fail_at_next("trailing comma");
         }
         break;  // the next member's value
       }
-      if (n == (f.object ? '}' : ']')) {
+      if (n == (object ? '}' : ']')) {
         ++pos_;
-        current = f.object ? Value(std::move(f.members)) : Value(std::move(f.array));
-        stack.pop_back();
+        sink.close();
         continue;
       }
-      return fail_at_next(f.object ? "expected `,` or `}`" : "expected `,` or `]`");
+      return fail_at_next(object ? "expected `,` or `}`" : "expected `,` or `]`");
+    }
+  }
+}
+
+Result<Value> Reader::value(std::size_t depth) {
+  Build build{*this, depth, {}, {}};
+  if (auto s = walk(build); !s) return std::move(s).take_error();
+  return std::move(build.current);
+}
+
+Status Reader::skip_value(Skip how, std::size_t depth) {
+  Pass pass{*this, how, depth, {}};
+  return walk(pass);
+}
+
+// A string under the form-only rule, at its opening quote.
+Status Reader::skip_string_form() {
+  ++pos_;  // the opening quote
+  for (;;) {
+    if (at_end()) return fail_here("EOF while parsing a string");
+    const auto b = static_cast<unsigned char>(text_[pos_]);
+    if (b == '"') {
+      ++pos_;
+      return ok_status();
+    }
+    if (b < 0x20) return fail_at_next("control character (\\u0000-\\u001F) found while parsing a string");
+    ++pos_;
+    if (b != '\\') continue;
+    if (at_end()) return fail_here("EOF while parsing a string");
+    const char e = text_[pos_++];
+    if (e == 'u') {
+      for (int k = 0; k < 4; ++k) {
+        if (at_end()) return fail_here("EOF while parsing a string");
+        if (hex_value(text_[pos_]) < 0) return fail_at_next("invalid escape");
+        ++pos_;
+      }
+    } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+      return fail_here("invalid escape");
     }
   }
 }

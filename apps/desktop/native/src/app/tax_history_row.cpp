@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "json/json.h"
+#include "json/record.h"
 
 namespace zunda {
 
@@ -20,16 +21,16 @@ struct Field {
   std::optional<std::int64_t> TaxHistoryRow::*integer = nullptr;
 };
 
-Field text(std::string_view key, std::string TaxHistoryRow::*m) { return {key, FieldKind::text, m}; }
-Field optional_text(std::string_view key, std::optional<std::string> TaxHistoryRow::*m) {
+constexpr Field text(std::string_view key, std::string TaxHistoryRow::*m) { return {key, FieldKind::text, m}; }
+constexpr Field optional_text(std::string_view key, std::optional<std::string> TaxHistoryRow::*m) {
   return {key, FieldKind::optional_text, nullptr, m};
 }
-Field optional_i64(std::string_view key, std::optional<std::int64_t> TaxHistoryRow::*m) {
+constexpr Field optional_i64(std::string_view key, std::optional<std::int64_t> TaxHistoryRow::*m) {
   return {key, FieldKind::optional_i64, nullptr, nullptr, m};
 }
 
 // The 18 fields in their order, which is also the order of the array form.
-const std::array<Field, 18> kFields = {
+constexpr std::array<Field, 18> kFields = {
     text("id", &TaxHistoryRow::id),
     text("tributo", &TaxHistoryRow::tributo),
     optional_text("operationDate", &TaxHistoryRow::operation_date),
@@ -50,7 +51,7 @@ const std::array<Field, 18> kFields = {
     text("snapshotJson", &TaxHistoryRow::snapshot_json),
 };
 
-constexpr const char* kStruct = "struct TaxHistoryRow";
+constexpr std::string_view kStruct = "struct TaxHistoryRow";
 
 std::string invalid_type(const json::Value& v, std::string_view expected) {
   return "invalid type: " + json::describe(v) + ", expected " + std::string(expected);
@@ -93,115 +94,26 @@ std::optional<std::string> assign(TaxHistoryRow& row, const Field& f, const json
   return std::nullopt;
 }
 
-bool required(const Field& f) { return f.kind == FieldKind::text || f.kind == FieldKind::boolean; }
+constexpr bool required(const Field& f) { return f.kind == FieldKind::text || f.kind == FieldKind::boolean; }
 
-Result<TaxHistoryRow> read_object(json::Reader& r) {
-  TaxHistoryRow row;
-  std::array<bool, kFields.size()> seen{};
-  r.advance();  // {
-  r.skip_whitespace();
-  auto c = r.peek();
-  if (!c) return r.fail_here("EOF while parsing an object");
-  if (*c == '}') {
-    r.advance();
-  } else {
-    for (;;) {
-      if (*c != '"') return r.fail_at_next("key must be a string");
-      auto key = r.string();
-      if (!key) return std::move(key).take_error();
-      std::size_t field = kFields.size();
-      for (std::size_t i = 0; i < kFields.size(); ++i)
-        if (kFields[i].key == *key) field = i;
-      if (field < kFields.size()) {
-        if (seen[field]) return r.fail_here("duplicate field `" + *key + "`");
-        seen[field] = true;
-      }
-      r.skip_whitespace();
-      c = r.peek();
-      if (!c) return r.fail_here("EOF while parsing an object");
-      if (*c != ':') return r.fail_at_next("expected `:`");
-      r.advance();
-      auto v = r.value(1);
-      if (!v) return std::move(v).take_error();
-      if (field < kFields.size()) {
-        if (auto fault = assign(row, kFields[field], *v)) return r.fail_here(*fault);
-      }
-      r.skip_whitespace();
-      c = r.peek();
-      if (!c) return r.fail_here("EOF while parsing an object");
-      if (*c == '}') {
-        r.advance();
-        break;
-      }
-      if (*c != ',') return r.fail_at_next("expected `,` or `}`");
-      r.advance();
-      r.skip_whitespace();
-      c = r.peek();
-      if (!c) return r.fail_here("EOF while parsing a value");
-      if (*c == '}') return r.fail_at_next("trailing comma");
-    }
-  }
-  for (std::size_t i = 0; i < kFields.size(); ++i)
-    if (required(kFields[i]) && !seen[i]) return r.fail_here("missing field `" + std::string(kFields[i].key) + "`");
-  return row;
-}
-
-Result<TaxHistoryRow> read_array(json::Reader& r) {
-  TaxHistoryRow row;
-  r.advance();  // [
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
-    r.skip_whitespace();
-    auto c = r.peek();
-    if (!c) return r.fail_here("EOF while parsing a list");
-    if (*c == ']') {
-      r.advance();
-      return r.fail_here("invalid length " + std::to_string(i) + ", expected " + kStruct + " with 18 elements");
-    }
-    if (i > 0) {
-      if (*c != ',') return r.fail_at_next("expected `,` or `]`");
-      r.advance();
-      r.skip_whitespace();
-      c = r.peek();
-      if (c && *c == ']') return r.fail_at_next("trailing comma");
-    }
-    auto v = r.value(1);
-    if (!v) return std::move(v).take_error();
-    if (auto fault = assign(row, kFields[i], *v)) return r.fail_here(*fault);
-  }
-  r.skip_whitespace();
-  auto c = r.peek();
-  if (!c) return r.fail_here("EOF while parsing a list");
-  if (*c == ']') {
-    r.advance();
-    return row;
-  }
-  if (*c != ',') return r.fail_at_next("expected `,` or `]`");
-  r.advance();
-  r.skip_whitespace();
-  c = r.peek();
-  if (c && *c == ']') return r.fail_at_next("trailing comma");
-  return r.fail_at_next("trailing characters");
-}
+constexpr std::array<json::RecordField, kFields.size()> kRecordFields = [] {
+  std::array<json::RecordField, kFields.size()> out{};
+  for (std::size_t i = 0; i < kFields.size(); ++i) out[i] = {kFields[i].key, required(kFields[i])};
+  return out;
+}();
 
 }  // namespace
 
 Result<TaxHistoryRow> parse_tax_history_row(std::string_view text) {
-  json::Reader r(text);
-  r.skip_whitespace();
-  auto c = r.peek();
-  if (!c) return r.fail_here("EOF while parsing a value");
-  Result<TaxHistoryRow> row = fail("");
-  if (*c == '{') {
-    row = read_object(r);
-  } else if (*c == '[') {
-    row = read_array(r);
-  } else {
-    auto v = r.value();
+  TaxHistoryRow row;
+  const json::RecordShape shape{kStruct, kRecordFields, json::Reader::Skip::strict};
+  auto read = json::read_record(text, shape, [&row](std::size_t i, json::Reader& r) -> Status {
+    auto v = r.value(1);
     if (!v) return std::move(v).take_error();
-    return r.fail_here(invalid_type(*v, kStruct));
-  }
-  if (!row) return row;
-  if (auto end = r.finish(); !end) return std::move(end).take_error();
+    if (auto fault = assign(row, kFields[i], *v)) return r.fail_here(*fault);
+    return ok_status();
+  });
+  if (!read) return std::move(read).take_error();
   return row;
 }
 
