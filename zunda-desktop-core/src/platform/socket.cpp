@@ -33,7 +33,15 @@ struct AddrInfoFree {
 };
 using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoFree>;
 
+Error lookup_error(int rc) {
+  if (rc == EAI_SYSTEM) return last_error();
+  return fail(std::string("failed to lookup address information: ") + ::gai_strerror(rc));
+}
+
 Result<AddrInfoList> resolve(std::string_view host, std::uint16_t port, bool passive) {
+  // The system reads a name only up to a NUL, and would find an address that
+  // the whole name does not name: such a name names none.
+  if (host.find('\0') != std::string_view::npos) return lookup_error(EAI_NONAME);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -42,10 +50,7 @@ Result<AddrInfoList> resolve(std::string_view host, std::uint16_t port, bool pas
   const std::string port_text = std::to_string(port);
   addrinfo* found = nullptr;
   const int rc = ::getaddrinfo(host_text.c_str(), port_text.c_str(), &hints, &found);
-  if (rc != 0) {
-    if (rc == EAI_SYSTEM) return last_error();
-    return fail(std::string("failed to lookup address information: ") + ::gai_strerror(rc));
-  }
+  if (rc != 0) return lookup_error(rc);
   return AddrInfoList(found);
 }
 

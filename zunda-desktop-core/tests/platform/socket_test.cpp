@@ -57,6 +57,19 @@ TEST(Listener, AddressOfAnotherMachineIsRefused) {
   EXPECT_EQ(listener.error(), "Cannot assign requested address (os error 99)");
 }
 
+TEST(Listener, ANulInsideAHostNamesNoAddress) {
+  using namespace std::string_literals;
+  // Cut at its NUL each would be an address of this machine; whole, none is.
+  for (const std::string& host : {"127.0.0.1\0x"s, "127.0.0.1\0"s, "\0"s, "0.0.0.0\0127.0.0.2"s}) {
+    auto listener = Listener::bind(host, 0);
+    ASSERT_FALSE(listener.ok()) << host;
+    EXPECT_EQ(listener.error(), "failed to lookup address information: Name or service not known") << host;
+    auto stream = Stream::connect(host, 9);
+    ASSERT_FALSE(stream.ok()) << host;
+    EXPECT_EQ(stream.error(), listener.error()) << host;
+  }
+}
+
 TEST(Listener, NonBlockingAcceptWithNothingPending) {
   auto listener = std::move(Listener::bind("127.0.0.1", 0)).value();
   ASSERT_TRUE(listener.set_nonblocking(true).ok());

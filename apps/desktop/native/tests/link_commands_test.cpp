@@ -227,6 +227,22 @@ TEST_F(LinkCommands, ASecondPairingCancelsTheFirst) {
   EXPECT_TRUE(eventually([&] { return second_shared->status.copy_or(PairingStatus{}).phase == "closed"; }));
 }
 
+TEST_F(LinkCommands, AHostWithANulInsideIsRefusedAndNothingListens) {
+  // Cut at the NUL, each would be an address of this machine.
+  for (const char* host : {R"(127.0.0.1\u0000x)", R"(127.0.0.1\u0000)", R"(localhost\u0000127.0.0.1)"}) {
+    EXPECT_EQ(call("start_pairing", std::string(R"({"host":")") + host + R"("})"),
+              "error: failed to lookup address information: Name or service not known")
+        << host;
+    EXPECT_EQ(call("pairing_status"), "null") << host;
+  }
+  // A session already waiting is left as it was.
+  start_pairing();
+  EXPECT_EQ(call("start_pairing", R"({"host":"127.0.0.1\u0000x"})"),
+            "error: failed to lookup address information: Name or service not known");
+  EXPECT_EQ(phase(), "waiting");
+  EXPECT_EQ(call("stop_pairing"), "null");
+}
+
 TEST_F(LinkCommands, PoisonedStatesAnswerEstadoBloqueado) {
   testing::poison(state.pairing);
   for (const char* name : {"pairing_status", "stop_pairing"}) EXPECT_EQ(call(name), "error: estado bloqueado") << name;
