@@ -61,19 +61,38 @@ describe("the program's window", () => {
     }
   });
 
-  it("matches a command's name over its whole length: a NUL inside a name finds no command", async () => {
+  it("matches a command's name over its whole length: a NUL or a lone surrogate inside a name finds no command", async () => {
     const win = await startProgram(display);
     try {
-      const names = ["app_version\u0000zzz", "list_received\u0000", "app_version\u0000"];
+      // Each name as sent, and as its refusal names it: a surrogate standing alone reads as U+FFFD.
+      const names: [string, string][] = [
+        ["app_version\u0000zzz", "app_version\u0000zzz"],
+        ["list_received\u0000", "list_received\u0000"],
+        ["app_version\u0000", "app_version\u0000"],
+        ["list_received\ud800junk", "list_received\ufffdjunk"],
+        ["app_version\udfff", "app_version\ufffd"],
+        ["\udc00app_version", "\ufffdapp_version"],
+        ["list_received\ud83d", "list_received\ufffd"],
+        ["app_version\ud83d\ude00", "app_version\ud83d\ude00"],
+      ];
       const r = await win.step<unknown[]>(`
-        const names = ${JSON.stringify(names)};
+        const names = ${JSON.stringify(names.map(([sent]) => sent))};
         const refused = [];
         for (const name of names) refused.push(await window.__zundaInvoke(name, { limit: 5 }));
         return [...refused, await window.__zundaInvoke("app_version", {})];
       `);
       expect(r).toEqual([
-        ...names.map((name) => ({ ok: false, error: `Command ${name} not found` })),
+        ...names.map(([, shown]) => ({ ok: false, error: `Command ${shown} not found` })),
         { ok: true, value: "0.1.2" },
+      ]);
+      // Lone surrogates in the arguments reach the dispatcher as before: a command that reads
+      // no argument answers, one that reads them finds no JSON object.
+      expect(await win.step<unknown[]>(`return [
+        await window.__zundaInvoke("app_version", { x: "\\ud800" }),
+        await window.__zundaInvoke("list_received", { limit: 5, x: "\\udfff" }),
+      ];`)).toEqual([
+        { ok: true, value: "0.1.2" },
+        { ok: false, error: "invalid args `limit` for command `list_received`: command list_received expected a value for key limit but the IPC call used a bytes payload" },
       ]);
     } finally {
       await win.quit();

@@ -62,8 +62,6 @@ struct Shell {
   std::unique_ptr<CommandQueue> commands;
 };
 
-constexpr std::size_t kWorkerStack = kCommandWorkerStack;
-
 // WebKit measures the page's memory on the page's own thread, by reading its
 // process's whole memory map: with a year of records shown that holds the page
 // 15-100 ms. Its limits stay WebKit's own; it looks every five minutes instead
@@ -83,25 +81,23 @@ bool on_origin(std::string_view url, std::string_view origin) {
 // --- the page's local origin -------------------------------------------------
 
 struct PendingAsset {
-  WebKitURISchemeRequest* request;
+  ObjectPtr<WebKitURISchemeRequest> request;
   AssetAnswer answer;
 };
 
 gboolean finish_asset(gpointer data) {
   std::unique_ptr<PendingAsset> p(static_cast<PendingAsset*>(data));
   GBytes* bytes = g_bytes_new(p->answer.body.data(), p->answer.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(p->answer.body.size()));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(p->answer.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response, p->answer.content_type.c_str());
+  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);  // the stream holds its own reference
+  ObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(p->answer.body.size())));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(p->answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), p->answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [k, v] : p->answer.headers) soup_message_headers_append(headers, k.c_str(), v.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(p->request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-  g_object_unref(p->request);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(p->request.get(), response.get());
   return G_SOURCE_REMOVE;
 }
 
@@ -121,8 +117,8 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
   const AssetProvider* provider = shell->context.assets.get();
   std::string origin(kPageOrigin);
   Status started = start_detached_thread(
-      "page-asset", kWorkerStack, [request, url = std::move(url), provider, origin = std::move(origin)] {
-        auto* pending = new PendingAsset{request, {}};
+      "page-asset", kCommandWorkerStack, [request, url = std::move(url), provider, origin = std::move(origin)] {
+        auto* pending = new PendingAsset{ObjectPtr<WebKitURISchemeRequest>(request), {}};
         try {
           pending->answer = answer_asset_request(*provider, url, origin);
         } catch (...) {
@@ -130,17 +126,21 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
         }
         g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, finish_asset, pending, nullptr);
       });
-  if (!started) finish_asset(new PendingAsset{request, failed_asset()});
+  if (!started) finish_asset(new PendingAsset{ObjectPtr<WebKitURISchemeRequest>(request), failed_asset()});
 }
 
 // --- the command bridge --------------------------------------------------------
 
 // The property's text, whole: a NUL inside it is part of the text, so a name
-// that only begins like a command's is not taken for that command.
+// that only begins like a command's is not taken for that command. JavaScript's
+// UTF-8 ends a text at a surrogate standing alone, so each such surrogate first
+// becomes U+FFFD and what follows it is kept.
 std::string property_string(JSCValue* object, const char* name) {
   ObjectPtr<JSCValue> v(jsc_value_object_get_property(object, name));
   if (!v || !jsc_value_is_string(v.get())) return {};
-  GBytes* bytes = jsc_value_to_string_as_bytes(v.get());
+  ObjectPtr<JSCValue> whole(jsc_value_object_invoke_method(v.get(), "toWellFormed", G_TYPE_NONE));
+  if (!whole || !jsc_value_is_string(whole.get())) return {};
+  GBytes* bytes = jsc_value_to_string_as_bytes(whole.get());
   if (bytes == nullptr) return {};
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
@@ -190,16 +190,14 @@ Checked check_message(Shell& shell, JSCValue* message) {
 // One answer on its way back to the page; it is handed over on the main loop.
 struct PendingReply {
   WebKitScriptMessageReply* reply;
-  JSCContext* context;
+  ObjectPtr<JSCContext> context;
   std::string text;
 };
 
 gboolean finish_reply(gpointer data) {
   std::unique_ptr<PendingReply> p(static_cast<PendingReply*>(data));
-  JSCValue* text = jsc_value_new_string(p->context, p->text.c_str());
-  webkit_script_message_reply_return_value(p->reply, text);
-  g_object_unref(text);
-  g_object_unref(p->context);
+  ObjectPtr<JSCValue> text(jsc_value_new_string(p->context.get(), p->text.c_str()));
+  webkit_script_message_reply_return_value(p->reply, text.get());
   webkit_script_message_reply_unref(p->reply);
   return G_SOURCE_REMOVE;
 }
@@ -208,7 +206,8 @@ gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, Web
                                gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), std::string()};
+                                   ObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))),
+                                   std::string()};
   Checked checked;
   try {
     checked = check_message(*shell, message);
@@ -419,7 +418,7 @@ Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& 
   if (context.windows.empty()) return fail("no hay ventana configurada");
 
   auto shell = std::make_unique<Shell>();
-  shell->commands = std::make_unique<CommandQueue>(kWorkerStack);
+  shell->commands = std::make_unique<CommandQueue>(kCommandWorkerStack);
   shell->context = std::move(context);
   shell->hooks = std::move(hooks);
   shell->invoke_key = random_hex(32);
