@@ -28,6 +28,7 @@
 #include "base/random.h"
 #include "base/sodium_ready.h"
 #include "json/json.h"
+#include "js_text.h"
 #include "platform/glib_owners.h"
 #include "shell_driver.h"
 
@@ -130,24 +131,6 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 // --- the command bridge --------------------------------------------------------
-
-// The property's text, whole: a NUL inside it is part of the text, so a name
-// that only begins like a command's is not taken for that command. JavaScript's
-// UTF-8 ends a text at a surrogate standing alone, so each such surrogate first
-// becomes U+FFFD and what follows it is kept.
-std::string property_string(JSCValue* object, const char* name) {
-  ObjectPtr<JSCValue> v(jsc_value_object_get_property(object, name));
-  if (!v || !jsc_value_is_string(v.get())) return {};
-  ObjectPtr<JSCValue> whole(jsc_value_object_invoke_method(v.get(), "toWellFormed", G_TYPE_NONE));
-  if (!whole || !jsc_value_is_string(whole.get())) return {};
-  GBytes* bytes = jsc_value_to_string_as_bytes(whole.get());
-  if (bytes == nullptr) return {};
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string out(data != nullptr ? data : "", size);
-  g_bytes_unref(bytes);
-  return out;
-}
 
 // A command checked and ready to run, or the answer that ends it at once.
 struct Checked {
