@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/fresh_process.h"
 #include "../support/poison.h"
 #include "../support/session_bus.h"
 #include "../support/temp_dir.h"
@@ -674,6 +675,7 @@ class ReconnectWithoutAnsweringKeyring : public Reconnect {
 };
 
 TEST_F(ReconnectWithoutAnsweringKeyring, ASilentSessionBusKeepsNoPhoneOutAndLeavesNoThreads) {
+  if (!testing::in_fresh_process()) return;
   testing::SilentBus bus(dir_ / "bus-mudo");
   ASSERT_TRUE(bus.listening());
   const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -685,6 +687,7 @@ TEST_F(ReconnectWithoutAnsweringKeyring, ASilentSessionBusKeepsNoPhoneOutAndLeav
 }
 
 TEST_F(ReconnectWithoutAnsweringKeyring, ASecretServiceThatNeverRepliesKeepsNoPhoneOutAndLeavesNoThreads) {
+  if (!testing::in_fresh_process()) return;
   testing::SilentKeyringSession session;
   ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
   expect_phone_syncs("llavero mudo", [&] { return std::optional<int>(session.calls()); });
