@@ -840,18 +840,19 @@ BusyDesk busy_desk(std::uint16_t port, const PairedPhone& phone, const std::file
 // stored key is opened with no lock on the file, and once the keyring's rest
 // is over its return is found out without holding anyone. The rest is two
 // seconds here instead of a minute; D-Bus gives up the first asking after
-// some 50 s, so the run lasts long enough for the rest to end after it.
+// some 50 s, so the day lasts long enough for the rest to end after it.
 TEST_F(ReconnectWithoutAnsweringKeyring, ABusyDayWithAKeyringThatNeverRepliesGoesAsWithoutABus) {
   if (!testing::in_fresh_process()) return;
+  constexpr auto kDay = 64s;
   platform::set_keyring_rest(2s);
   const PairedPhone without_bus = pair();
-  const BusyDesk plain = busy_desk(port_, without_bus, db(), 20s);
+  const BusyDesk plain = busy_desk(port_, without_bus, db(), kDay);
   std::cout << "sin bus de sesión: " << plain << "\n";
 
   testing::SilentKeyringSession session;
   ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
   const PairedPhone phone = pair();
-  const BusyDesk silent = busy_desk(port_, phone, db(), 64s);
+  const BusyDesk silent = busy_desk(port_, phone, db(), kDay);
   std::cout << "llavero mudo: " << silent << ", " << silent.keyring_helpers << " ayudantes del llavero\n";
 
   // The first asking, and at least one more once a rest was over: the run
