@@ -620,14 +620,14 @@ class ThreadWatch {
 // Every phone on the LAN hears the deviceId in the paired phone's hellos: 64
 // peers send resume hellos with it and a proof of their own making, again
 // and again, until they are stopped. Bounded in count and time: each peer
-// stops after 3000 hellos or 100 s.
+// stops after 10000 hellos or 100 s.
 class GuessingPeers {
  public:
   GuessingPeers(std::uint16_t port, const PairedPhone& phone) {
     for (int p = 0; p < 64; ++p) {
       peers_.emplace_back([this, port, &phone] {
         const auto until = Clock::now() + 100s;
-        for (int i = 0; i < 3000 && !done_ && Clock::now() < until; ++i) {
+        for (int i = 0; i < 10000 && !done_ && Clock::now() < until; ++i) {
           auto stream = platform::Stream::connect("127.0.0.1", port);
           if (!stream) continue;
           std::array<std::uint8_t, 32> proof{};
