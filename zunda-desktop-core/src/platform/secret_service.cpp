@@ -4,41 +4,22 @@
 #include <libsecret/secret.h>
 #include <sodium.h>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 
 #include "base/base64.h"
 #include "base/sodium_ready.h"
 #include "platform/glib_owners.h"
-#include "platform/helper_thread.h"
+#include "platform/keyring_door.h"
+#include "platform/login_bus.h"
 
 namespace zunda::platform {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr const char* kSecretServiceName = "org.freedesktop.secrets";
 constexpr int kAskTimeoutMs = 2000;
-// Each asking of the keyring waits this long at most. A bus or a keyring that
-// accepts the connection and never answers would otherwise hold the command,
-// and every command queued behind it, for D-Bus's own 25 s or for good.
-constexpr auto kAnswerWait = 2500ms;
-// A keyring that let that wait run out, or could not be read, counts as
-// absent for this long after (and for as long as its asking is still out):
-// the key file answers at once meanwhile, so that a peer who makes the desktop
-// open keys again and again cannot turn each opening into a wait and a thread.
-constexpr auto kQuietAfterSilence = 60s;
-
-constexpr const char* kLateText = "el servicio de secretos no respondió a tiempo";
-constexpr const char* kQuietText = "el servicio de secretos no estuvo disponible hace poco";
 
 struct HashUnref {
   void operator()(GHashTable* t) const { g_hash_table_unref(t); }
@@ -70,19 +51,11 @@ struct Schema {
 // Whether a Secret Service runs on the session bus now. Asked of the bus
 // itself, so an installed but idle keyring daemon is not started by the asking.
 Status service_running() {
-  // Without the login session's bus there is no keyring to ask, and GLib
-  // would otherwise start a bus of its own.
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || *runtime == '\0' || ::access((std::string(runtime) + "/bus").c_str(), F_OK) != 0)
-      return fail("no hay bus de sesión");
-  }
+  Result<ObjectPtr<GDBusConnection>> bus = login_session_bus();
+  if (!bus) return std::move(bus).take_error();
   GError* raw = nullptr;
-  ObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
-  if (!bus) return g_failure(raw, "no hay bus de sesión");
   GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      bus->get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
       g_variant_new("(s)", kSecretServiceName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
       kAskTimeoutMs, nullptr, &raw);
   if (reply == nullptr) return g_failure(raw, "el bus de sesión no responde");
@@ -192,134 +165,10 @@ std::string bus_address() {
   return address != nullptr ? address : "";
 }
 
-// The one door to the keyring for the whole process. One asking is out at a
-// time, on a helper thread: readers of the same application's keys share the
-// one under way, and anyone else waits for it to end, each within a bounded
-// wait of its own. An asking that outlives its wait, or a reading that finds
-// no keyring, makes the keyring rest: while that asking is still out, and for
-// kQuietAfterSilence on the same session bus, every caller is answered at
-// once that there is no keyring, and no helper is started.
-class KeyringDoor {
- public:
-  Result<SealingKeys> read(const std::string& identifier) {
-    std::shared_ptr<HelperAnswer<SealingKeys>> pending;
-    HelperClock::time_point wait_until;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      const auto until = HelperClock::now() + kAnswerWait;
-      auto shared = turn(lock, identifier, true, until);
-      if (!shared) return std::move(shared).take_error();
-      pending = *shared;
-      if (!pending) {
-        auto asked = ask_on_helper<SealingKeys>("keyring", [identifier] { return ask_sealing_keys(identifier); });
-        if (!asked) return fail("no se pudo preguntar al servicio de secretos: " + asked.error());
-        pending = *asked;
-        out_ = Asking{pending, pending, identifier, HelperClock::now() + kAnswerWait};
-      }
-      wait_until = std::min(until, out_.deadline);
-    }
-    SealingKeys keys;
-    std::optional<Error> failed;
-    const bool answered = pending->read_by(wait_until, [&](const Result<SealingKeys>& given) {
-      if (given) keys.add_all(*given);
-      else failed = fail(given.error());
-    });
-    if (!answered) return gave_up();
-    if (failed) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      rest(HelperClock::now());
-      return std::move(*failed);
-    }
-    return keys;
-  }
-
-  Status keep(const std::string& identifier, const SealingKeys::Key& key) {
-    std::shared_ptr<HelperAnswer<Unit>> pending;
-    HelperClock::time_point wait_until;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      const auto until = HelperClock::now() + kAnswerWait;
-      auto free = turn(lock, identifier, false, until);
-      if (!free) return std::move(free).take_error();
-      // Shared with the helper, and wiped when the last of the two lets go.
-      auto copy = std::make_shared<SealingKeys>();
-      copy->add() = key;
-      auto asked = ask_on_helper<Unit>("keyring", [identifier, copy] { return ask_keep_sealing_key(identifier, (*copy)[0]); });
-      if (!asked) return fail("no se pudo preguntar al servicio de secretos: " + asked.error());
-      pending = *asked;
-      out_ = Asking{pending, nullptr, identifier, HelperClock::now() + kAnswerWait};
-      wait_until = std::min(until, out_.deadline);
-    }
-    std::optional<Status> kept;
-    if (!pending->read_by(wait_until, [&](Status& given) { kept.emplace(std::move(given)); })) return gave_up();
-    return std::move(*kept);
-  }
-
- private:
-  struct Asking {
-    std::shared_ptr<HelperWork> work;
-    std::shared_ptr<HelperAnswer<SealingKeys>> keys;  // set for a reading, which others may share
-    std::string identifier;
-    HelperClock::time_point deadline;  // past it, the keyring counts as silent
-  };
-
-  // Waits, with the lock held between looks, until no asking is out or there
-  // is a reading to share: none when the caller may start its own asking, the
-  // reading to share, or why not to ask at all.
-  Result<std::shared_ptr<HelperAnswer<SealingKeys>>> turn(std::unique_lock<std::mutex>& lock,
-                                                          const std::string& identifier, bool reading,
-                                                          HelperClock::time_point until) {
-    for (;;) {
-      const auto now = HelperClock::now();
-      settle(now);
-      if (late_ || (now < quiet_until_ && silent_bus_ == bus_address())) return fail(kQuietText);
-      if (!out_.work) return std::shared_ptr<HelperAnswer<SealingKeys>>();
-      if (reading && out_.keys && out_.identifier == identifier) return out_.keys;
-      if (now >= until) return fail(kLateText);
-      const std::shared_ptr<HelperWork> other = out_.work;
-      const auto wake = std::min(until, out_.deadline);
-      lock.unlock();
-      (void)other->ended_by(wake);
-      lock.lock();
-    }
-  }
-
-  // Forgets an asking that has ended; one that outlived its deadline makes
-  // the keyring silent.
-  void settle(HelperClock::time_point now) {
-    if (late_ && late_->ended()) late_.reset();
-    if (!out_.work) return;
-    if (out_.work->ended()) {
-      out_ = Asking{};
-    } else if (now >= out_.deadline) {
-      late_ = out_.work;
-      rest(now);
-      out_ = Asking{};
-    }
-  }
-
-  // The keyring of this session bus counts as absent for a while from now.
-  void rest(HelperClock::time_point now) {
-    silent_bus_ = bus_address();
-    quiet_until_ = now + kQuietAfterSilence;
-  }
-
-  Error gave_up() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settle(HelperClock::now());
-    return fail(kLateText);
-  }
-
-  std::mutex mutex_;
-  Asking out_;
-  std::shared_ptr<HelperWork> late_;  // an asking that outlived its deadline, still out
-  std::string silent_bus_;
-  HelperClock::time_point quiet_until_{};
-};
-
-// Never destroyed: callers may still pass through it while the process ends.
+// The one door to the keyring for the whole process. Never destroyed: callers
+// may still pass through it while the process ends.
 KeyringDoor& keyring_door() {
-  static KeyringDoor* door = new KeyringDoor;
+  static KeyringDoor* door = new KeyringDoor(KeyringAsks{ask_sealing_keys, ask_keep_sealing_key, bus_address});
   return *door;
 }
 
@@ -330,5 +179,7 @@ Result<SealingKeys> keyring_sealing_keys(const std::string& identifier) { return
 Status keyring_keep_sealing_key(const std::string& identifier, const SealingKeys::Key& key) {
   return keyring_door().keep(identifier, key);
 }
+
+void set_keyring_rest(std::chrono::milliseconds rest) { keyring_door().set_rest(rest); }
 
 }  // namespace zunda::platform

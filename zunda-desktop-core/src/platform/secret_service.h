@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -40,12 +41,15 @@ class SealingKeys {
   std::deque<Key> keys_;  // a deque never moves what it holds, so no copy is left unwiped
 };
 
-// The keyring is asked by one helper thread at a time, and each call waits a
-// few seconds at most; callers asking at once for the same keys share one
+// The keyring is asked through one KeyringDoor for the process
+// (keyring_door.h): one helper thread at a time, each call waiting a few
+// seconds at most, callers asking at once for the same keys sharing one
 // asking. A keyring that let such a wait run out, or whose keys could not be
-// read, counts as absent for a while afterwards on that session bus (and
-// until that asking ends): calls then fail at once, without asking, so that
-// many openings in a row cost one wait, not one each.
+// read, counts as absent for a minute afterwards on that session bus (and
+// until that asking ends), and after that until a reading that nobody waits
+// for finds it answering in time: calls then fail at once, so that many
+// openings in a row cost one wait, not one each, and a keyring known to hang
+// holds no one.
 
 // The sealing keys the running Secret Service holds for the application named
 // by identifier, in the service's order; empty when it holds none or only
@@ -55,5 +59,9 @@ Result<SealingKeys> keyring_sealing_keys(const std::string& identifier);
 // Keeps key as a new item of the default keyring. Fails when no Secret
 // Service answers in time or its default keyring is missing or locked.
 Status keyring_keep_sealing_key(const std::string& identifier, const SealingKeys::Key& key);
+
+// How long the keyring rests after it was found silent, from the next rest on;
+// a minute unless a test that watches rests end makes it shorter.
+void set_keyring_rest(std::chrono::milliseconds rest);
 
 }  // namespace zunda::platform

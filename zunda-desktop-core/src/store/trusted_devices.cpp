@@ -68,15 +68,22 @@ Status Store::add_trusted_device(std::string_view device_id, std::string_view re
 }
 
 Result<std::optional<std::string>> Store::resume_key(std::string_view device_id) {
-  Result<Statement> query = Statement::prepare(connection_, "SELECT resume_key_b64 FROM trusted_devices WHERE device_id=?1");
-  if (!query) return std::move(query).take_error();
-  query->bind_text(1, device_id);
-  Result<bool> row = query->step();
-  if (!row) return std::move(row).take_error();
-  if (!*row) return std::optional<std::string>();
-  Result<std::string> stored = query->required_text(0);
-  if (!stored) return std::move(stored).take_error();
-  return std::optional<std::string>(open_resume_key(folder(), std::move(stored).value()));
+  std::string stored;
+  {
+    Result<Statement> query =
+        Statement::prepare(connection_, "SELECT resume_key_b64 FROM trusted_devices WHERE device_id=?1");
+    if (!query) return std::move(query).take_error();
+    query->bind_text(1, device_id);
+    Result<bool> row = query->step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) return std::optional<std::string>();
+    Result<std::string> text = query->required_text(0);
+    if (!text) return std::move(text).take_error();
+    stored = std::move(text).value();
+  }
+  // Opened only once the statement is gone: its read lock would hold every
+  // writer of the file for as long as the keyring takes to answer.
+  return std::optional<std::string>(open_resume_key(folder(), std::move(stored)));
 }
 
 Status Store::mark_device_synced(std::string_view device_id) {

@@ -10,15 +10,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../support/fresh_process.h"
 #include "../support/poison.h"
 #include "../support/session_bus.h"
 #include "../support/temp_dir.h"
@@ -28,6 +32,8 @@
 #include "link/pairing_server.h"
 #include "link/resume_handshake.h"
 #include "link/sync_server.h"
+#include "platform/sealing.h"
+#include "platform/secret_service.h"
 #include "hostile_peers.h"
 #include "phone_flows.h"
 #include "store/store.h"
@@ -568,6 +574,106 @@ std::size_t thread_count() {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
 }
 
+// The keyring's helpers the process has run so far, each thread once.
+void note_keyring_helpers(std::set<std::string>& seen) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "keyring") seen.insert(task.path().filename().string());
+  }
+}
+
+// The most threads this process ran while it watched, and the keyring's
+// helpers among them.
+class ThreadWatch {
+ public:
+  ThreadWatch() : most_(thread_count()), thread_([this] {
+    while (!done_) {
+      const std::size_t now = thread_count();
+      if (now > most_) most_ = now;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        note_keyring_helpers(helpers_);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }) {}
+  ~ThreadWatch() { stop(); }
+  void stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  std::size_t most() const { return most_; }
+  std::size_t keyring_helpers() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return helpers_.size();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<std::size_t> most_;
+  std::mutex mutex_;
+  std::set<std::string> helpers_;
+  std::thread thread_;
+};
+
+// Every phone on the LAN hears the deviceId in the paired phone's hellos: 64
+// peers send resume hellos with it and a proof of their own making, again
+// and again, until they are stopped. Bounded in count and time: each peer
+// stops after 10000 hellos or 100 s.
+class GuessingPeers {
+ public:
+  GuessingPeers(std::uint16_t port, const PairedPhone& phone) {
+    for (int p = 0; p < 64; ++p) {
+      peers_.emplace_back([this, port, &phone] {
+        const auto until = Clock::now() + 100s;
+        for (int i = 0; i < 10000 && !done_ && Clock::now() < until; ++i) {
+          auto stream = platform::Stream::connect("127.0.0.1", port);
+          if (!stream) continue;
+          std::array<std::uint8_t, 32> proof{};
+          random_bytes(proof);
+          const std::string line = hello(phone, {}, [&](json::Object& o) {
+            o.set("proofB64", json::Value(encode_b64(proof.data(), proof.size())));
+          });
+          if (stream->write_all(line + "\n").ok()) ++guesses_;
+          (void)testing::closes_within(*stream, 10s);
+        }
+        ++ended_;
+      });
+    }
+  }
+  ~GuessingPeers() { stop(); }
+  // True when every peer was still guessing until now.
+  bool stop() {
+    const bool throughout = ended_ == 0;
+    done_ = true;
+    for (std::thread& t : peers_) {
+      if (t.joinable()) t.join();
+    }
+    return throughout;
+  }
+  int guesses() const { return guesses_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<int> guesses_{0};
+  std::atomic<int> ended_{0};
+  std::vector<std::thread> peers_;
+};
+
+// One whole synchronisation of the real phone: resumed, one record sent and
+// acknowledged, closed. The refusal or failure otherwise.
+Result<Unit> sync_once(std::uint16_t port, const PairedPhone& phone, const std::string& id) {
+  auto r = testing::resume_phone("127.0.0.1", port, phone);
+  if (!r.ok()) return std::move(r).take_error();
+  if (!r->session.has_value()) return fail(r->reject_reason);
+  auto ack = testing::request(*r->session->link, "DATA", testing::envelope_json(id, "supplier", R"({"id":"s"})"));
+  if (!ack.ok()) return std::move(ack).take_error();
+  if (ack->type != "ACK") return fail(ack->type);
+  if (auto closed = r->session->link->send("CLOSE", "{}"); !closed.ok()) return std::move(closed).take_error();
+  return Unit{};
+}
+
 // What a load of guessing peers left the real phone.
 struct GuessLoad {
   int syncs = 0;
@@ -577,65 +683,26 @@ struct GuessLoad {
   std::size_t most_threads = 0;
 };
 
-// Every phone on the LAN hears the deviceId in the paired phone's hellos: 64
-// peers send resume hellos with it and a proof of their own making, again
-// and again, while the real phone syncs 20 times, coming back when its
-// connection is closed, as a phone does. Bounded in count and time: the
-// phone gives up after 90 s, the peers after 100 s.
+// The peers guess while the real phone syncs 20 times, coming back when its
+// connection is closed, as a phone does; it gives up after 90 s.
 GuessLoad sync_among_guessing_peers(std::uint16_t port, const PairedPhone& phone) {
-  constexpr int kPeers = 64;
   constexpr int kSyncs = 20;
   GuessLoad load;
-  std::atomic<bool> done{false};
-  std::atomic<int> guesses{0};
-  std::atomic<int> peers_ended{0};
-  std::atomic<std::size_t> most_threads{thread_count()};
-  std::thread watch([&] {
-    while (!done) {
-      const std::size_t now = thread_count();
-      if (now > most_threads) most_threads = now;
-      std::this_thread::sleep_for(10ms);
-    }
-  });
-  std::vector<std::thread> peers;
-  for (int p = 0; p < kPeers; ++p) {
-    peers.emplace_back([&] {
-      const auto until = Clock::now() + 100s;
-      for (int i = 0; i < 3000 && !done && Clock::now() < until; ++i) {
-        auto stream = platform::Stream::connect("127.0.0.1", port);
-        if (!stream) continue;
-        std::array<std::uint8_t, 32> proof{};
-        random_bytes(proof);
-        const std::string line = hello(phone, {}, [&](json::Object& o) {
-          o.set("proofB64", json::Value(encode_b64(proof.data(), proof.size())));
-        });
-        if (stream->write_all(line + "\n").ok()) ++guesses;
-        (void)testing::closes_within(*stream, 10s);
-      }
-      ++peers_ended;
-    });
-  }
+  ThreadWatch watch;
+  GuessingPeers peers(port, phone);
   const auto give_up = Clock::now() + 90s;
   std::string why;
   while (load.syncs < kSyncs && Clock::now() < give_up) {
     ++load.attempts;
-    auto r = testing::resume_phone("127.0.0.1", port, phone);
-    if (!r.ok() || !r->session.has_value()) {
-      why = r.ok() ? r->reject_reason : r.error();
-      continue;
-    }
-    const std::string id = "entre-adivinos-" + std::to_string(load.syncs);
-    auto ack = testing::request(*r->session->link, "DATA", testing::envelope_json(id, "supplier", R"({"id":"s"})"));
-    if (ack.ok() && ack->type == "ACK" && r->session->link->send("CLOSE", "{}").ok()) ++load.syncs;
-    else why = ack.ok() ? ack->type : ack.error();
+    auto synced = sync_once(port, phone, "entre-adivinos-" + std::to_string(load.syncs));
+    if (synced) ++load.syncs;
+    else why = synced.error();
   }
   if (load.syncs < kSyncs) ADD_FAILURE() << "the last refusal: " << why;
-  load.guessing_throughout = peers_ended == 0;
-  load.guesses = guesses;
-  done = true;
-  for (std::thread& t : peers) t.join();
-  watch.join();
-  load.most_threads = most_threads;
+  load.guesses = peers.guesses();
+  load.guessing_throughout = peers.stop();
+  watch.stop();
+  load.most_threads = watch.most();
   return load;
 }
 
@@ -674,6 +741,7 @@ class ReconnectWithoutAnsweringKeyring : public Reconnect {
 };
 
 TEST_F(ReconnectWithoutAnsweringKeyring, ASilentSessionBusKeepsNoPhoneOutAndLeavesNoThreads) {
+  if (!testing::in_fresh_process()) return;
   testing::SilentBus bus(dir_ / "bus-mudo");
   ASSERT_TRUE(bus.listening());
   const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -685,9 +753,120 @@ TEST_F(ReconnectWithoutAnsweringKeyring, ASilentSessionBusKeepsNoPhoneOutAndLeav
 }
 
 TEST_F(ReconnectWithoutAnsweringKeyring, ASecretServiceThatNeverRepliesKeepsNoPhoneOutAndLeavesNoThreads) {
+  if (!testing::in_fresh_process()) return;
   testing::SilentKeyringSession session;
   ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
   expect_phone_syncs("llavero mudo", [&] { return std::optional<int>(session.calls()); });
+}
+
+// What a busy desk gave for a while: the phone's two-second turns and those
+// it synchronised in, the page's longest save and longest sealing and
+// opening of a secret, and the threads.
+struct BusyDesk {
+  int turns = 0;
+  int syncs = 0;
+  int saves = 0;
+  Clock::duration longest_save{};
+  Clock::duration longest_secret{};
+  std::size_t most_threads = 0;
+  std::size_t keyring_helpers = 0;
+  int guesses = 0;
+  bool guessing_throughout = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const BusyDesk& d) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  return out << d.syncs << " de " << d.turns << " sincronizaciones, " << d.saves << " guardados (el más lento "
+             << duration_cast<milliseconds>(d.longest_save).count() << " ms), el secreto más lento "
+             << duration_cast<milliseconds>(d.longest_secret).count() << " ms, " << d.most_threads
+             << " hilos como mucho, " << d.guesses << " intentos de adivinos";
+}
+
+// The guessing peers for `length`, while the real phone syncs once every two
+// seconds and the page saves a record every 0.2 s and, every second, seals and
+// opens a secret as its commands do. A turn counts when the phone synced
+// within it, coming back when its connection was closed.
+BusyDesk busy_desk(std::uint16_t port, const PairedPhone& phone, const std::filesystem::path& database,
+                   Clock::duration length) {
+  constexpr auto kTurn = 2s;
+  BusyDesk desk;
+  ThreadWatch watch;
+  GuessingPeers peers(port, phone);
+  const auto begin = Clock::now();
+  const auto end = begin + length;
+  std::atomic<bool> done{false};
+  std::thread page([&] {
+    for (int n = 0; !done; ++n) {
+      auto record = json::parse(R"({"id":"pagina-)" + std::to_string(n) + R"("})");
+      const auto saving = Clock::now();
+      const bool saved = Store::save_item_at(database, "supplier", *record, false).ok();
+      desk.longest_save = std::max(desk.longest_save, Clock::now() - saving);
+      if (saved) ++desk.saves;
+      if (n % 5 == 0) {
+        const std::vector<std::uint8_t> secret{'c', 'l', 'a', 'v', 'e'};
+        const auto sealing = Clock::now();
+        auto sealed = platform::seal_for_user(database.parent_path(), secret);
+        EXPECT_TRUE(sealed && platform::unseal_for_user(database.parent_path(), *sealed).value() == secret);
+        desk.longest_secret = std::max(desk.longest_secret, Clock::now() - sealing);
+      }
+      std::this_thread::sleep_until(saving + 200ms);
+    }
+  });
+  std::string why;
+  for (auto turn = begin; turn + kTurn <= end; turn += kTurn) {
+    ++desk.turns;
+    std::this_thread::sleep_until(turn);
+    while (Clock::now() < turn + kTurn) {
+      auto synced = sync_once(port, phone, "ocupado-" + std::to_string(desk.turns));
+      if (synced && Clock::now() <= turn + kTurn) ++desk.syncs;
+      if (synced) break;
+      why = synced.error();
+    }
+  }
+  done = true;
+  page.join();
+  desk.guesses = peers.guesses();
+  desk.guessing_throughout = peers.stop();
+  watch.stop();
+  desk.most_threads = watch.most();
+  desk.keyring_helpers = watch.keyring_helpers();
+  if (desk.syncs < desk.turns) std::cout << "the last refusal: " << why << "\n";
+  return desk;
+}
+
+// A busy day with a Secret Service that never replies costs the phone no sync
+// and the page no save, against the same day without a session bus: the
+// stored key is opened with no lock on the file, and once the keyring's rest
+// is over its return is found out without holding anyone. The rest is two
+// seconds here instead of a minute; D-Bus gives up the first asking after
+// some 50 s, so the day lasts long enough for the rest to end after it.
+TEST_F(ReconnectWithoutAnsweringKeyring, ABusyDayWithAKeyringThatNeverRepliesGoesAsWithoutABus) {
+  if (!testing::in_fresh_process()) return;
+  constexpr auto kDay = 64s;
+  platform::set_keyring_rest(2s);
+  const PairedPhone without_bus = pair();
+  const BusyDesk plain = busy_desk(port_, without_bus, db(), kDay);
+  std::cout << "sin bus de sesión: " << plain << "\n";
+
+  testing::SilentKeyringSession session;
+  ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
+  const PairedPhone phone = pair();
+  const BusyDesk silent = busy_desk(port_, phone, db(), kDay);
+  std::cout << "llavero mudo: " << silent << ", " << silent.keyring_helpers << " ayudantes del llavero\n";
+
+  // The first asking, and at least one more once a rest was over: the run
+  // met the moment that used to hold everyone.
+  EXPECT_GE(silent.keyring_helpers, 2u) << "the keyring's rest never ended within the run";
+  EXPECT_TRUE(plain.guessing_throughout);
+  EXPECT_TRUE(silent.guessing_throughout);
+  EXPECT_LE(silent.turns - silent.syncs, plain.turns - plain.syncs + 1);
+  // No save or secret waits on the keyring: none takes a second, or, on a
+  // machine so busy that the day without a bus was slow too, twice its slowest.
+  const Clock::duration bound = std::max<Clock::duration>(1s, 2 * std::max(plain.longest_save, plain.longest_secret));
+  EXPECT_LT(silent.longest_save, bound);
+  EXPECT_LT(silent.longest_secret, bound);
+  EXPECT_LE(silent.most_threads, 3 * plain.most_threads);
 }
 
 TEST_F(Reconnect, APhoneKilledMidSessionLosesNothingItWasAnsweredFor) {

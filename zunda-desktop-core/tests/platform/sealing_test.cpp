@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/fresh_process.h"
 #include "../support/session_bus.h"
 #include "../support/temp_dir.h"
 #include "keyring_session.h"
@@ -215,6 +216,7 @@ std::optional<std::string> keyring_item(const std::string& identifier) {
 }
 
 TEST(Sealing, ARunningSecretServiceKeepsTheKeyAndNoFileIsWritten) {
+  if (!testing::in_fresh_process()) return;
   DataFolder data;
   testing::KeyringSession session;
   ASSERT_TRUE(session.ready()) << "the keyring daemon did not come up on the private bus";
@@ -240,6 +242,7 @@ TEST(Sealing, ARunningSecretServiceKeepsTheKeyAndNoFileIsWritten) {
 }
 
 TEST(Sealing, ValuesSealedUnderEitherKeyOpenWhileBothExist) {
+  if (!testing::in_fresh_process()) return;
   DataFolder data;
   const auto from_file = seal_for_user(data.path, bytes("archivo")).value();
   testing::KeyringSession session;
@@ -301,6 +304,7 @@ void a_keyring_that_never_answers(const DataFolder& data, const std::function<st
 }
 
 TEST(Sealing, ASessionBusThatNeverAnswersCostsOneWaitAndTheKeyFileServes) {
+  if (!testing::in_fresh_process()) return;
   DataFolder data;
   testing::SilentBus bus(data.root / "bus-mudo");
   ASSERT_TRUE(bus.listening());
@@ -313,6 +317,7 @@ TEST(Sealing, ASessionBusThatNeverAnswersCostsOneWaitAndTheKeyFileServes) {
 }
 
 TEST(Sealing, ASecretServiceThatNeverRepliesCostsOneWaitAndTheKeyFileServes) {
+  if (!testing::in_fresh_process()) return;
   DataFolder data;
   testing::SilentKeyringSession session;
   ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";

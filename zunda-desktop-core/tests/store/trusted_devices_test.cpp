@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
 
+#include "../support/fresh_process.h"
+#include "../support/session_bus.h"
 #include "../support/temp_dir.h"
 #include "platform/sealing.h"
 #include "raw_db.h"
@@ -146,6 +153,41 @@ TEST_F(TrustedDevices, ASealingFailureWritesNothing) {
   ASSERT_FALSE(added);
   EXPECT_FALSE(added.error().empty());
   EXPECT_TRUE(store.trusted_devices()->empty());
+}
+
+// The stored key is opened once the file is let go: while a keyring that
+// never answers keeps the opening waiting, a writer that may not wait at all
+// commits, and the key still comes back, opened with the key file.
+TEST_F(TrustedDevices, TheKeyIsOpenedWithNoLockOnTheFile) {
+  if (!testing::in_fresh_process()) return;
+  ASSERT_TRUE(open().add_trusted_device("0123456789abcdef", kKeyA, "Teléfono"));
+  testing::SilentKeyringSession session;
+  ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
+
+  std::atomic<bool> opened{false};
+  std::optional<Result<std::optional<std::string>>> key;
+  std::thread opener([&] {
+    Store store = open();
+    key.emplace(store.resume_key("0123456789abcdef"));
+    opened = true;
+  });
+  // Once the keyring holds a call, the opening is waiting on it.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (session.calls() == 0 && !opened && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+  sqlite3_busy_timeout(raw, 0);
+  const int written = sqlite3_exec(raw, "BEGIN IMMEDIATE; UPDATE trusted_devices SET name='Otro'; COMMIT", nullptr,
+                                   nullptr, nullptr);
+  const bool still_opening = !opened;
+  sqlite3_close_v2(raw);
+  opener.join();
+  EXPECT_GE(session.calls(), 1) << "the keyring was never asked";
+  EXPECT_TRUE(still_opening) << "the opening ended before the writer came: nothing was shown";
+  EXPECT_EQ(written, SQLITE_OK) << "the opening held the file";
+  ASSERT_TRUE(*key) << (*key).error();
+  EXPECT_EQ(**key, kKeyA);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(Dispatch, AnswersTheTableWithItsArgumentTexts) {
 
 TEST_F(Dispatch, ANulInsideANameIsPartOfIt) {
   using namespace std::string_literals;
-  for (const std::string name : {"app_version\0zzz"s, "list_received\0"s, "\0app_version"s}) {
+  for (const std::string& name : {"app_version\0zzz"s, "list_received\0"s, "\0app_version"s}) {
     EXPECT_EQ(call(name, R"({"limit":5})"), "error: Command " + name + " not found");
   }
 }

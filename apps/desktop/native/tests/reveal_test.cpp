@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "fresh_process.h"
 #include "session_bus.h"
 #include "temp_home.h"
 
@@ -165,6 +166,7 @@ std::optional<Status> reveal_within(const std::string& path, std::chrono::second
 }
 
 TEST(RevealInFolder, SendsThePathAsOneFileUriToTheFileManager) {
+  if (!testing::in_fresh_process()) return;
   testing::TempHome home;
   testing::PrivateBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
@@ -183,6 +185,7 @@ TEST(RevealInFolder, SendsThePathAsOneFileUriToTheFileManager) {
 // nearest folder that does, in the user's application for folders, and the
 // answer is null.
 TEST(RevealInFolder, APathThatIsGoneOpensTheNearestFolderWhenNoFileManagerAnswers) {
+  if (!testing::in_fresh_process()) return;
   testing::TempHome home;
   testing::PrivateBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
@@ -198,7 +201,8 @@ TEST(RevealInFolder, APathThatIsGoneOpensTheNearestFolderWhenNoFileManagerAnswer
 
 // An empty path names no file to select: with a file manager on the bus or
 // without one, the answer is null and the user's home opens. (One case per
-// test: GLib keeps the first user's list of applications for the process.)
+// test, each in a process of its own: GLib keeps the first user's list of
+// applications for the process.)
 void expect_an_empty_path_to_open_the_home(bool with_manager) {
   testing::TempHome home;
   testing::PrivateBus bus;
@@ -216,15 +220,22 @@ void expect_an_empty_path_to_open_the_home(bool with_manager) {
   }
 }
 
-TEST(RevealInFolder, AnEmptyPathOpensTheHomeFolderBesideAFileManager) { expect_an_empty_path_to_open_the_home(true); }
+TEST(RevealInFolder, AnEmptyPathOpensTheHomeFolderBesideAFileManager) {
+  if (!testing::in_fresh_process()) return;
+  expect_an_empty_path_to_open_the_home(true);
+}
 
-TEST(RevealInFolder, AnEmptyPathOpensTheHomeFolderWithoutAFileManager) { expect_an_empty_path_to_open_the_home(false); }
+TEST(RevealInFolder, AnEmptyPathOpensTheHomeFolderWithoutAFileManager) {
+  if (!testing::in_fresh_process()) return;
+  expect_an_empty_path_to_open_the_home(false);
+}
 
 // The commands queued behind a reveal wait on the file manager about 3 s at
 // most; twice that is taken for never.
 constexpr auto kLimit = std::chrono::seconds(6);
 
 TEST(RevealInFolder, AFileManagerThatNeverAnswersIsGivenUpAndTheFolderOpened) {
+  if (!testing::in_fresh_process()) return;
   testing::TempHome home;
   testing::PrivateBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon to start a private session bus";
@@ -242,6 +253,7 @@ TEST(RevealInFolder, AFileManagerThatNeverAnswersIsGivenUpAndTheFolderOpened) {
 }
 
 TEST(RevealInFolder, ABusThatNeverAnswersIsAnErrorInTimeAndTheFolderStillOpensAfterwards) {
+  if (!testing::in_fresh_process()) return;
   testing::TempHome home;
   testing::SilentBus bus(home.root() / "bus-mudo");
   ASSERT_TRUE(bus.listening());

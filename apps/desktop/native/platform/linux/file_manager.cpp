@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/glib_owners.h"
 #include "platform/helper_thread.h"
+#include "platform/login_bus.h"
 
 namespace zunda::platform {
 
@@ -28,11 +29,11 @@ constexpr auto kRevealWait = std::chrono::seconds(3);
 constexpr int kShowItemsTimeoutMs = 2500;
 
 bool show_items(const std::string& uri) {
-  ObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  Result<ObjectPtr<GDBusConnection>> bus = login_session_bus();
   if (!bus) return false;
   const gchar* uris[] = {uri.c_str(), nullptr};
   GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+      bus->get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
       "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs,
       nullptr, nullptr);
   if (reply == nullptr) return false;
