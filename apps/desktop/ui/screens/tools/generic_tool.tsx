@@ -4,7 +4,7 @@ import type { VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { Icon } from "../../base/icons";
 import type { ToolDefinition, ToolField, ToolResult } from "../../rules/tool_definitions";
-import { AmountField, Field, Select } from "../../base/form_kit";
+import { AmountField, SelectField } from "../../base/form_kit";
 import { DecimalField, ToolFrame, SaveButton, TooLargePanel } from "./tool_frame";
 import { exactRun, isTooLarge } from "./too_large";
 import { pesos } from "../../base/format";
@@ -24,11 +24,7 @@ export function shownValue(r: ToolResult): string {
 function ToolInput({ campo, value, onChange }: { campo: ToolField; value: string; onChange: (v: string) => void }): VNode {
   if (campo.tipo === "moneda") return <AmountField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
   if (campo.tipo === "numero") return <DecimalField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
-  return (
-    <Field label={campo.etiqueta} hint={campo.ayuda}>
-      <Select value={value} options={campo.opciones ?? []} onChange={onChange} />
-    </Field>
-  );
+  return <SelectField label={campo.etiqueta} hint={campo.ayuda} value={value} options={campo.opciones ?? []} onChange={onChange} />;
 }
 
 function CopyButton({ texto }: { texto: string }): VNode {
