@@ -41,6 +41,12 @@ beforeAll(async () => {
           ...state("proveedor") }),
         h(m.Select, { label: "Red local", options: options([["10.0.0.7", "eth0 · 10.0.0.7"], ["192.168.1.20", "Wi-Fi · 192.168.1.20"]]),
           ...state("red", "192.168.1.20") }),
+        h(m.SelectField, { label: "Tipo de tasa", hint: "La que dice el contrato",
+          options: options([["EA", "Efectiva anual (E.A.)"], ["NMV", "Nominal mensual vencida (N.M.V., anual)"]]), ...state("tasa", "EA") }),
+        h(m.SelectField, { label: "¿Es autorretenedor?", hint: "Dato del perfil · por confirmar", pending: true,
+          extra: h("span", { class: "nota" }, "Queda guardado en el historial."),
+          options: [{ value: "sin_dato", label: "Sin dato", hidden: true }, ...options([["yes", "Sí"], ["no", "No"]])],
+          ...state("autorretenedor", "sin_dato") }),
         h(m.SearchBox, { class: "buscador", label: "Buscar en facturas", placeholder: "Buscar en facturas", ...state("buscaFacturas") }),
         h(m.SearchBox, { class: "hist-buscar", iconSize: 18, placeholder: "Buscar proveedor, NIT, concepto o nota", ...state("buscaHistorial") }),
         h(m.CodeBox, { label: "Código de vinculación", rows: 4, value: "ZIRUDURU2abc123" }),
@@ -99,6 +105,31 @@ describe("choices", () => {
     expect(await net.locator("option").allInnerTexts()).toEqual(["eth0 · 10.0.0.7", "Wi-Fi · 192.168.1.20"]);
     await net.selectOption("10.0.0.7");
     expect(await seen("red")).toBe("10.0.0.7");
+  });
+});
+
+describe("labelled choices", () => {
+  it("is found by its label alone, shows its hint under it and hands on the value chosen", async () => {
+    const rate = page.getByRole("combobox", { name: "Tipo de tasa", exact: true });
+    expect(await rate.inputValue()).toBe("EA");
+    expect(await rate.locator("option").allInnerTexts()).toEqual(["Efectiva anual (E.A.)", "Nominal mensual vencida (N.M.V., anual)"]);
+    const field = page.locator(".campo", { has: rate });
+    expect(await field.locator(".campo-et").innerText()).toBe("Tipo de tasa");
+    expect(await field.locator(".campo-ayuda").innerText()).toBe("La que dice el contrato");
+    expect(await field.locator(".campo-ayuda.pendiente").count()).toBe(0);
+    await rate.selectOption("NMV");
+    expect(await seen("tasa")).toBe("NMV");
+  });
+
+  it("marks a pending hint, keeps what stands under it, and shows a value its list does not offer", async () => {
+    const answer = page.getByRole("combobox", { name: "¿Es autorretenedor?", exact: true });
+    const field = page.locator(".campo", { has: answer });
+    expect(await field.locator(".campo-ayuda.pendiente").innerText()).toBe("Dato del perfil · por confirmar");
+    expect(await field.locator(".nota").innerText()).toBe("Queda guardado en el historial.");
+    expect(await answer.inputValue()).toBe("sin_dato");
+    expect(await answer.locator("option:not([hidden])").allInnerTexts()).toEqual(["Sí", "No"]);
+    await answer.selectOption("no");
+    expect(await seen("autorretenedor")).toBe("no");
   });
 });
 

@@ -165,7 +165,7 @@ describe("saved records", () => {
       const rows = await upcoming.locator(".proximo").evaluateAll((els) => els.map((e) => ({
         dia: e.querySelector(".proximo-dia")?.textContent, mes: e.querySelector(".proximo-mes")?.textContent,
         titulo: e.querySelector(".proximo-titulo")?.textContent, perfil: e.querySelector(".proximo-perfil")?.textContent,
-        pill: e.querySelector(".pildora")?.textContent,
+        pill: e.querySelector(".pastilla")?.textContent,
       })));
       expect(rows).toEqual([
         { dia: "2", mes: "mar", titulo: "<b>Declarar</b> IVA", perfil: "Tienda La 14", pill: "Vencido" },
@@ -176,6 +176,38 @@ describe("saved records", () => {
       expect(await page.locator(".hoja-cuerpo").count()).toBe(1);
       await railEntry(page, "Agenda y vencimientos").click();
       expect(await page.locator(".hoja-cabeza p").innerText()).toBe("3 registros recibidos del teléfono");
+    } finally {
+      await user.stop();
+    }
+  });
+});
+
+describe("the upcoming items' pills", () => {
+  it("are the shared pill: the overdue and soon fills, else paper or the alert colours of a high priority", async () => {
+    const user = await startTestHost();
+    try {
+      const item = (id: string, title: string, localDate: string, priority?: string) => user.invoke("save_local_item", {
+        payloadType: "organizer_item", push: false,
+        payloadJson: JSON.stringify({ id, title, type: "task", status: "pending", localDate, priority, createdAt: NOW, updatedAt: NOW }),
+      });
+      for (const saved of await Promise.all([
+        item("desk-p1", "Vencida", "2026-03-02", "high"), item("desk-p2", "Pronto", "2026-03-12"),
+        item("desk-p3", "Urgente", "2026-03-25", "high"), item("desk-p4", "Más adelante", "2026-03-30"),
+      ])) expect(saved.ok).toBe(true);
+      const page = await openPage(browser, user.url, { now: NOW });
+      const pills = page.locator(".proximos .proximo .pastilla");
+      await expect.poll(() => pills.count()).toBe(4);
+      const looks = await pills.evaluateAll((els) => els.map((e) => {
+        const c = getComputedStyle(e);
+        return [e.textContent, c.backgroundColor, c.color, c.fontSize, c.fontWeight, c.borderRadius, c.whiteSpace];
+      }));
+      const pill = ["12px", "600", "999px", "nowrap"];
+      expect(looks).toEqual([
+        ["Vencido", "rgb(248, 212, 207)", "rgb(142, 31, 20)", ...pill],
+        ["Pendiente", "rgb(252, 231, 176)", "rgb(107, 70, 0)", ...pill],
+        ["Alta", "rgb(251, 228, 225)", "rgb(163, 32, 21)", ...pill],
+        ["Pendiente", "rgb(235, 239, 238)", "rgb(86, 100, 114)", ...pill],
+      ]);
     } finally {
       await user.stop();
     }

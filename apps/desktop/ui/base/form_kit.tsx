@@ -1,9 +1,9 @@
 // The one form kit of the screens: a labelled field with its hint or error under the
 // control, the line of text (bare or labelled, with or without suggestions), the
 // check field, the amount field with the one es-CO rewrite, the date field that reads
-// dd/mm/aaaa in every engine, the select over {value, label} options, the search box,
-// the box of code text, the file chooser, and the bar of filters. Each screen family's
-// style sheet gives the same markup its look.
+// dd/mm/aaaa in every engine, the select over {value, label} options (bare or
+// labelled), the search box, the box of code text, the file chooser, and the bar of
+// filters. Each screen family's style sheet gives the same markup its look.
 import { cloneElement, type ComponentChildren, type Ref, type VNode } from "preact";
 import { useEffect, useId, useRef, useState } from "preact/hooks";
 import { parseDayFirstDate } from "../rules";
@@ -106,6 +106,18 @@ export function Select<T extends string>({ id, label, value, options, onChange }
     <select id={id} aria-label={label} value={value} onChange={(e) => onChange(e.currentTarget.value as T)}>
       {options.map((o) => <option key={o.value} value={o.value} hidden={o.hidden}>{o.label}</option>)}
     </select>
+  );
+}
+
+/** A labelled choice among options, with its hint, or anything else under it in `extra`. */
+export function SelectField<T extends string>({ label, hint, pending, extra, value, options, onChange }: {
+  label: string; hint?: ComponentChildren; pending?: boolean; extra?: ComponentChildren;
+  value: T; options: readonly Option<T>[]; onChange: (value: T) => void;
+}): VNode {
+  return (
+    <Field label={label} hint={hint} pending={pending} extra={extra}>
+      <Select value={value} options={options} onChange={onChange} />
+    </Field>
   );
 }
 

@@ -9,8 +9,9 @@ import { countLatePeriodsIso } from "./delay";
 import { addMoney, compareMoney, moneyFromPesos, multiplyByRate, ZERO_COP } from "./money";
 import type { DatedParameter } from "./parameters";
 import { blockedSanction, finishSanction, type SanctionResult } from "./sanction_common";
-import { CORRECTION_SOURCE, correctionRateTables, rulesInForce, type CorrectionActuacion, type Reduction } from "./sanction_rules";
+import { correctionRateTables, rulesInForce, type CorrectionActuacion, type Reduction } from "./sanction_rules";
 import type { BreakdownLine } from "./snapshot";
+import { nationalSourceIds } from "./sources";
 
 export type CorrectionEffect =
   | { tipo: "mayor_valor_a_pagar" | "menor_saldo_a_favor"; valor: number }
@@ -32,7 +33,7 @@ type CorrectionDates = { ok: true; due: string; initial: string; correction: str
 function invalidDates(titulo: string, explicacion: string): CorrectionDates {
   return {
     ok: false,
-    result: blockedSanction("PENDING_REVIEW", { kind: "INVALID_INPUT", codigo: "INVALID_INPUT", titulo, explicacion }, [CORRECTION_SOURCE]),
+    result: blockedSanction("PENDING_REVIEW", { kind: "INVALID_INPUT", codigo: "INVALID_INPUT", titulo, explicacion }, [nationalSourceIds.art644]),
   };
 }
 
@@ -86,7 +87,7 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
         "El art. 644 E.T. sanciona las correcciones que aumentan el impuesto a pagar o disminuyen el saldo a favor. " +
         "Una corrección en sentido contrario sigue un procedimiento distinto, que ZUNDA todavía no cubre.",
       alternativa: "Consulta el procedimiento de corrección que disminuye el valor a pagar con tu asesor o en la normativa aplicable.",
-    }, [CORRECTION_SOURCE]);
+    }, [nationalSourceIds.art644]);
   }
 
   const dates = readCorrectionDates(input);
@@ -106,7 +107,7 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
           "para declarar (vencimiento " + due + ", corrección " + correction + ").",
         valor: ZERO_COP,
       }],
-      fundamentos: [CORRECTION_SOURCE],
+      fundamentos: [nationalSourceIds.art644],
       advertencias: ["Al no existir sanción, tampoco se aplica la sanción mínima del art. 639 E.T."],
     };
   }
@@ -120,7 +121,7 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
       explicacion:
         "La sanción es del 10% si corriges antes de un emplazamiento para corregir o de un auto de inspección, y del 20% " +
         "si lo haces después. Sin ese dato el resultado se duplicaría, así que ZUNDA no propone una cifra.",
-    }, [CORRECTION_SOURCE]);
+    }, [nationalSourceIds.art644]);
   }
   const before = input.actuacion === "antes_emplazamiento";
   const correctionRates = rulesInForce(correctionRateTables, correction);
@@ -159,5 +160,6 @@ export function correctionSanction(input: CorrectionInput): SanctionResult {
     desglose.push({ concepto: "Tope legal", detalle: "La sanción no puede superar el 100% de la base (art. 644 E.T.).", valor: cap, esTope: true });
     advertencias.push("La sanción alcanzó el tope legal del 100% de la base.");
   }
-  return finishSanction(sanction, input.reduccion, input.parametros, correction, desglose, advertencias, [CORRECTION_SOURCE, "et-art-639"]);
+  return finishSanction(sanction, input.reduccion, input.parametros, correction, desglose, advertencias,
+    [nationalSourceIds.art644, nationalSourceIds.art639]);
 }

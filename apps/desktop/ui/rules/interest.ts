@@ -11,6 +11,7 @@ import { moneyFromPesos, multiplyByRateFraction, ZERO_COP, type Money } from "./
 import { findParameter, parameterAsRate, parameterPeriodLabel, type DatedParameter } from "./parameters";
 import { errorResult, okResult, type OpResult } from "./result";
 import type { Blocker, BreakdownLine, EngineState } from "./snapshot";
+import { nationalSourceIds } from "./sources";
 
 // Art. 635 E.T.: the moratorium rate is the usury rate less 2 percentage points.
 export const ART635_POINTS = 2;
@@ -82,7 +83,7 @@ export function moratoriumInterest(input: InterestInput): InterestResult {
         "Cuando hay abonos, el saldo insoluto cambia en cada fecha y los intereses se calculan por tramos. " +
         "Esa mecánica está en validación normativa y ZUNDA prefiere no improvisarla.",
       alternativa: "Si el saldo se pagó de una sola vez, indica «No» en pagos parciales y ZUNDA sí puede calcularlo.",
-    }, ["et-art-634", "et-art-635"]);
+    }, [nationalSourceIds.art634, nationalSourceIds.art635]);
   }
 
   const count = countMoraDays(input.fechaVencimiento, input.fechaPago);
@@ -92,7 +93,7 @@ export function moratoriumInterest(input: InterestInput): InterestResult {
       codigo: "fechas_invalidas",
       titulo: "Las fechas no permiten calcular la mora",
       explicacion: count.error.message,
-    }, ["et-art-634"]);
+    }, [nationalSourceIds.art634]);
   }
   const d = count.value.totalDays;
   const explanation = count.value.explanation;
@@ -107,7 +108,7 @@ export function moratoriumInterest(input: InterestInput): InterestResult {
         { concepto: "Días de mora", detalle: explanation },
         { concepto: "Intereses moratorios", valor: ZERO_COP },
       ],
-      fundamentos: ["et-art-634"],
+      fundamentos: [nationalSourceIds.art634],
       advertencias: ["El pago se hizo dentro del plazo: no se causan intereses moratorios."],
     };
   }
@@ -124,7 +125,7 @@ export function moratoriumInterest(input: InterestInput): InterestResult {
         rateLookup.message +
         " ZUNDA nunca reutiliza la tasa de otro mes: cada certificación de la Superintendencia Financiera tiene su propio período de vigencia.",
       alternativa: "Puedes volver a intentarlo cuando ZUNDA publique la tasa verificada de este período.",
-    }, ["et-art-634", "et-art-635"], { dias: d, desglose: [{ concepto: "Días de mora", detalle: explanation }] });
+    }, [nationalSourceIds.art634, nationalSourceIds.art635], { dias: d, desglose: [{ concepto: "Días de mora", detalle: explanation }] });
   }
   const rateRecord = rateLookup.parameter;
   const r = parameterAsRate(rateRecord);
@@ -169,7 +170,7 @@ export function moratoriumInterest(input: InterestInput): InterestResult {
     dias: d,
     tasa,
     desglose,
-    fundamentos: ["et-art-634", "et-art-635", "dian-concepto-13463-2023"],
+    fundamentos: [nationalSourceIds.art634, nationalSourceIds.art635, nationalSourceIds.conceptoInteres],
     advertencias,
   };
 }

@@ -12,6 +12,7 @@ import { findParameter, parameterAsMoney, type DatedParameter } from "./paramete
 import { blockedSanction, finishSanction, smallestAmount, type SanctionResult } from "./sanction_common";
 import { ratesForActuacion, rulesInForce, type LateFilingActuacion, type LateFilingArticle, type Reduction } from "./sanction_rules";
 import type { BreakdownLine } from "./snapshot";
+import { nationalSourceIds } from "./sources";
 
 export type LateFilingBase =
   | { tipo: "con_impuesto"; impuestoORetencion: number }
@@ -102,7 +103,7 @@ export function lateFilingSanction(input: LateFilingInput): SanctionResult {
         "La tarifa se duplica cuando la declaración se presenta después de un emplazamiento por no declarar o de un auto " +
         "que ordena inspección tributaria (art. 642 E.T.). Sin ese dato el resultado cambiaría al doble, así que ZUNDA no propone una cifra.",
       alternativa: "Revisa si recibiste alguna notificación de la DIAN antes de presentar la declaración.",
-    }, ["et-art-641", "et-art-642"]);
+    }, [nationalSourceIds.art641, nationalSourceIds.art642]);
   }
 
   const count = countLatePeriods(input.fechaVencimiento, input.fechaPresentacion);
@@ -153,5 +154,5 @@ export function lateFilingSanction(input: LateFilingInput): SanctionResult {
     desglose.push({ concepto: "Tope legal", detalle: "La sanción se limita a " + m.capText + ".", valor: m.cap, esTope: true });
     advertencias.push("La sanción alcanzó el tope legal previsto en la norma.");
   }
-  return finishSanction(valor, input.reduccion, input.parametros, filingDate, desglose, advertencias, [table.fuente, "et-art-639"]);
+  return finishSanction(valor, input.reduccion, input.parametros, filingDate, desglose, advertencias, [table.fuente, nationalSourceIds.art639]);
 }

@@ -15,6 +15,7 @@ import {
 import { findParameter, parameterAsMoney, type DatedParameter } from "./parameters";
 import { minimumSanctionTables, reductionFactorTables, reductionLabels, rulesInForce, type Reduction } from "./sanction_rules";
 import type { Blocker, BreakdownLine, EngineState } from "./snapshot";
+import { nationalSourceIds } from "./sources";
 
 export type SanctionReason = "SANCTION_CALCULATED" | "SANCTION_CALCULATED_BELOW_MINIMUM" | "NO_SANCTION_TRIGGERED";
 
@@ -127,7 +128,7 @@ export function finishSanction(
     valorExacto: applied.valor,
     valorAproximado: roundToThousands(applied.valor),
     desglose,
-    fundamentos: reduced ? [...fundamentos, "et-art-640"] : fundamentos,
+    fundamentos: reduced ? [...fundamentos, nationalSourceIds.art640] : fundamentos,
     advertencias,
   };
 }

@@ -5,6 +5,7 @@
 // first day, and a sanction is measured with the record in force on its date.
 
 import type { ResultState } from "./snapshot";
+import { nationalSourceIds } from "./sources";
 
 /** A table of rules with its days in force, its sources and its review. */
 export interface DatedRules<T> {
@@ -87,11 +88,11 @@ const art642Rates: LateFilingRates = {
 };
 
 export const art641: LateFilingArticle = {
-  articulo: "641", fuente: "et-art-641", tablas: [current("sancion-art641", art641Rates, ["et-art-641"])],
+  articulo: "641", fuente: nationalSourceIds.art641, tablas: [current("sancion-art641", art641Rates, [nationalSourceIds.art641])],
 };
 
 export const art642: LateFilingArticle = {
-  articulo: "642", fuente: "et-art-642", tablas: [current("sancion-art642", art642Rates, ["et-art-642"])],
+  articulo: "642", fuente: nationalSourceIds.art642, tablas: [current("sancion-art642", art642Rates, [nationalSourceIds.art642])],
 };
 
 export type LateFilingActuacion = "sin_emplazamiento" | "con_emplazamiento" | "con_auto_inspeccion" | "no_se";
@@ -125,17 +126,16 @@ export interface CorrectionRates {
   readonly tope: number;
 }
 
-export const CORRECTION_SOURCE = "et-art-644";
-
 // Art. 644 E.T.: 10 % of the larger value before a summons to correct, 20 % after it,
 // 5 % more per late period of the initial return (paragraph 1), at most 100 % of it.
 export const correctionRateTables: readonly DatedRules<CorrectionRates>[] = [
-  current("sancion-art644", { antesEmplazamiento: 0.1, despuesEmplazamiento: 0.2, incrementoPorPeriodo: 0.05, tope: 1 }, [CORRECTION_SOURCE]),
+  current("sancion-art644", { antesEmplazamiento: 0.1, despuesEmplazamiento: 0.2, incrementoPorPeriodo: 0.05, tope: 1 },
+    [nationalSourceIds.art644]),
 ];
 
 // Art. 639 E.T.: no sanction is less than 10 UVT.
 export const minimumSanctionTables: readonly DatedRules<{ readonly uvt: number }>[] = [
-  current("sancion-minima-art639", { uvt: 10 }, ["et-art-639"]),
+  current("sancion-minima-art639", { uvt: 10 }, [nationalSourceIds.art639]),
 ];
 
 // Art. 640 E.T.: the reduction is applied as the user chose it, on professional judgement.
@@ -148,7 +148,7 @@ export const reductionLabels: Readonly<Record<Reduction, string>> = {
 };
 
 export const reductionFactorTables: readonly DatedRules<Readonly<Record<Reduction, number>>>[] = [
-  current("reduccion-art640", { ninguna: 1, cincuenta: 0.5, setenta_y_cinco: 0.75 }, ["et-art-640"]),
+  current("reduccion-art640", { ninguna: 1, cincuenta: 0.5, setenta_y_cinco: 0.75 }, [nationalSourceIds.art640]),
 ];
 
 /** Every dated table of the sanction rules, for the checks that hold all of them. */

@@ -84,6 +84,7 @@ export const nationalSources: readonly LegalSource[] = [
     NORMOGRAMA_DIAN + "oficio_dian_13463_2023.htm"),
 ];
 
+// The ids the engines cite, by name; the rule files write them through this table.
 export const nationalSourceIds = {
   art634: "et-art-634",
   art635: "et-art-635",

@@ -33,6 +33,15 @@ describe("backup controls", () => {
     expect(later).not.toContain("..");
     expect(backupLine({ total: 1, activaRespaldada: true, ultimo: "" }, 0)).toBe("Último respaldo: —. Claves guardadas: 1 (anteriores: 0).");
   });
+
+  // Only an ISO instant is read, the same in every engine; an offset names the same instant as its UTC form.
+  it.each([
+    ["2026-05-04T08:00:00-05:00", backupLine({ total: 1, activaRespaldada: true, ultimo: "2026-05-04T13:00:00.000Z" }, 0)],
+    ["May 4, 2026 13:00", "Último respaldo: —. Claves guardadas: 1 (anteriores: 0)."],
+    ["2026-02-30T10:00:00.000Z", "Último respaldo: —. Claves guardadas: 1 (anteriores: 0)."],
+  ])("shows a last backup of %j as %j", (ultimo, line) => {
+    expect(backupLine({ total: 1, activaRespaldada: true, ultimo }, 0)).toBe(line);
+  });
 });
 
 describe("restore and failure texts", () => {

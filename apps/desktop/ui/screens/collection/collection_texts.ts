@@ -2,7 +2,7 @@
 // state and the outcomes of backup and restore, apart from the component.
 import { ErrorRespaldo, MIN_PASSWORD } from "../../collection/backup";
 import type { BackupState, MergeResult } from "../../collection/key_store";
-import { errorText } from "../../base/format";
+import { errorText, isoTimeMs } from "../../base/format";
 
 export const BACKUP_FILE_PREFIX = "ZUNDA-respaldo-claves-";
 export const BACKUP_FILE_EXTENSION = ".zuzazado";
@@ -38,8 +38,8 @@ export function canRestore(chosen: { text: string } | null, password: string): b
 }
 
 function backupDateTime(iso: string | null): string {
-  const time = iso === null || iso === "" ? NaN : Date.parse(iso);
-  return Number.isNaN(time) ? "—" : new Date(time).toLocaleString("es-CO");
+  const time = isoTimeMs(iso);
+  return time === null ? "—" : new Date(time).toLocaleString("es-CO");
 }
 
 export function backupLine(state: BackupState, earlier: number): string {

@@ -55,10 +55,11 @@ function receivedText(ultima: string | null): string | null {
   return when === null ? null : `Última recepción: ${when}`;
 }
 
+// The shared pill, in the overdue and soon states' fills; home.css colours the others.
 function pillClass(item: UpcomingItem): string {
-  if (item.estado === "vencido") return "pildora venc";
-  if (item.estado === "pronto") return "pildora pron";
-  return item.alta ? "pildora alta" : "pildora";
+  if (item.estado === "vencido") return "pastilla ev-vencido";
+  if (item.estado === "pronto") return "pastilla ev-pronto";
+  return item.alta ? "pastilla alta" : "pastilla";
 }
 
 function Upcoming({ datos, today, ultima }: { datos: RecordsModel; today: string; ultima: string | null }): VNode {

@@ -10,7 +10,7 @@ import { Icon } from "../../base/icons";
 import { newDeskId, nowIso } from "../../base/payloads";
 import type { SectionRecord } from "../../base/records_model";
 import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type SaveOutcome } from "./editor_forms";
-import { DateField, Field, Select, TextField, type Option } from "../../base/form_kit";
+import { DateField, SelectField, TextField, type Option } from "../../base/form_kit";
 import "./records_browser.css";
 
 // Validates, saves and closes; the error line shows why not.
@@ -62,10 +62,6 @@ function Panel(p: PanelProps): VNode {
       </form>
     </aside>
   );
-}
-
-function SelectField({ label, value, options, onChange }: { label: string; value: string; options: readonly Option[]; onChange: (v: string) => void }): VNode {
-  return <Field label={label}><Select value={value} options={options} onChange={onChange} /></Field>;
 }
 
 export interface AgendaEventEditorProps {

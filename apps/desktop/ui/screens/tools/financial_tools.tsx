@@ -8,11 +8,11 @@ import {
   calculateLoan, amortizationRows, readLoan, savingsModes, savingsResult, loanResult, ratesResult,
   type SavingsMode,
 } from "./financial_view";
-import { Field, Select } from "../../base/form_kit";
+import { SelectField } from "../../base/form_kit";
 import { DecimalField, MonthsField, PesosField, ToolFrame, FinancialOutcome } from "./tool_frame";
 
 function RateTypeSelect({ value, onChange }: { value: RateType; onChange: (t: RateType) => void }): VNode {
-  return <Field label="Tipo de tasa"><Select value={value} options={rateTypes} onChange={onChange} /></Field>;
+  return <SelectField label="Tipo de tasa" value={value} options={rateTypes} onChange={onChange} />;
 }
 
 export function LoanTool(): VNode {
@@ -85,7 +85,7 @@ export function SavingsTool(): VNode {
   const r = savingsResult({ modo, inicial, aporte: contribution, meta: goal, tipoTasa: rateType, tasa, meses: months });
   const form = (
     <>
-      <Field label="¿Qué quieres calcular?"><Select value={modo} options={savingsModes} onChange={setModo} /></Field>
+      <SelectField label="¿Qué quieres calcular?" value={modo} options={savingsModes} onChange={setModo} />
       <PesosField label="Capital inicial" value={inicial} onChange={setInicial} />
       {modo === "saldo"
         ? <PesosField label="Aporte mensual" value={contribution} onChange={setContribution} />

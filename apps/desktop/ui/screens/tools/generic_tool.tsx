@@ -4,9 +4,9 @@ import type { VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { Icon } from "../../base/icons";
 import type { ToolDefinition, ToolField, ToolResult } from "../../rules/tool_definitions";
-import { AmountField, Field, Select } from "../../base/form_kit";
+import { AmountField, SelectField } from "../../base/form_kit";
 import { DecimalField, ToolFrame, SaveButton, TooLargePanel } from "./tool_frame";
-import { TOO_LARGE } from "./too_large";
+import { exactRun, isTooLarge } from "./too_large";
 import { pesos } from "../../base/format";
 import { decimalEsCo } from "../../rules";
 
@@ -24,11 +24,7 @@ export function shownValue(r: ToolResult): string {
 function ToolInput({ campo, value, onChange }: { campo: ToolField; value: string; onChange: (v: string) => void }): VNode {
   if (campo.tipo === "moneda") return <AmountField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
   if (campo.tipo === "numero") return <DecimalField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
-  return (
-    <Field label={campo.etiqueta} hint={campo.ayuda}>
-      <Select value={value} options={campo.opciones ?? []} onChange={onChange} />
-    </Field>
-  );
+  return <SelectField label={campo.etiqueta} hint={campo.ayuda} value={value} options={campo.opciones ?? []} onChange={onChange} />;
 }
 
 function CopyButton({ texto }: { texto: string }): VNode {
@@ -72,27 +68,16 @@ function ToolResultView({ def, r, valores }: { def: ToolDefinition; r: ToolResul
   );
 }
 
-// The rule core raises a range error for an amount past its exact range; the screen
-// shows the too-large block for it, as the sanction screens do.
-function calculated(def: ToolDefinition, values: Readonly<Record<string, string>>): ToolResult | null {
-  try {
-    return def.calcular(values);
-  } catch (e) {
-    if (!(e instanceof RangeError)) throw e;
-    return null;
-  }
-}
-
 export function GenericTool({ def }: { def: ToolDefinition }): VNode {
   const [values, setValues] = useState(() => initialValues(def));
-  const r = calculated(def, values);
+  const r = exactRun(() => def.calcular(values));
   const form = def.campos.map((c) => (
     <ToolInput key={c.id} campo={c} value={values[c.id] ?? ""} onChange={(v) => setValues((old) => ({ ...old, [c.id]: v }))} />
   ));
   return (
     <ToolFrame titulo={def.titulo} descripcion={def.descripcion} form={form}>
-      {r === null ? (
-        <TooLargePanel r={TOO_LARGE} />
+      {isTooLarge(r) ? (
+        <TooLargePanel r={r} />
       ) : r.problema !== undefined ? (
         <div class="res problema">
           <p class="res-titulo">Falta información</p>

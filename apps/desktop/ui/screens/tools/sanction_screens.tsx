@@ -8,7 +8,7 @@ import { correctionSanction } from "../../rules/correction";
 import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
 import type { CorrectionActuacion, LateFilingActuacion, Reduction } from "../../rules/sanction_rules";
-import { CheckField, DateField, Field, Select } from "../../base/form_kit";
+import { CheckField, DateField, SelectField } from "../../base/form_kit";
 import { PesosField, SaveButton, ToolFrame, EmptyResult } from "./tool_frame";
 import {
   effectWithValue, runEngine, correctionInput, lateFilingInput, interestInput, amountLabel,
@@ -97,20 +97,17 @@ export function LateFilingTool(): VNode {
   const entrada = lateFilingInput(c);
   const form = (
     <>
-      <Field label="Declaración"><Select value={c.declaracion} options={declarationOptions} onChange={set("declaracion")} /></Field>
+      <SelectField label="Declaración" value={c.declaracion} options={declarationOptions} onChange={set("declaracion")} />
       <DateField label="Fecha de vencimiento" value={c.vencimiento} onChange={set("vencimiento")} />
       <DateField label="Fecha de presentación" value={c.presentacion} onChange={set("presentacion")} />
-      <Field label="Actuación de la DIAN">
-        <Select value={c.actuacion} options={lateFilingActuacionOptions} onChange={set("actuacion")} />
-      </Field>
-      <Field label="Base de la sanción"><Select value={c.base} options={baseOptions} onChange={set("base")} /></Field>
+      <SelectField label="Actuación de la DIAN" value={c.actuacion} options={lateFilingActuacionOptions} onChange={set("actuacion")} />
+      <SelectField label="Base de la sanción" value={c.base} options={baseOptions} onChange={set("base")} />
       <PesosField label={amountLabel[c.base]} value={c.monto} onChange={set("monto")} />
       {c.base !== "con_impuesto" && (
         <PesosField label="Saldo a favor (opcional)" value={c.saldoAFavor} onChange={set("saldoAFavor")} />
       )}
-      <Field label={REDUCTION} hint="Elige la que corresponde según tu criterio profesional.">
-        <Select value={c.reduccion} options={reductionOptions} onChange={set("reduccion")} />
-      </Field>
+      <SelectField label={REDUCTION} hint="Elige la que corresponde según tu criterio profesional."
+        value={c.reduccion} options={reductionOptions} onChange={set("reduccion")} />
     </>
   );
   return (
@@ -133,18 +130,16 @@ export function CorrectionTool(): VNode {
   const entrada = correctionInput(c);
   const form = (
     <>
-      <Field label="Declaración"><Select value={c.declaracion} options={declarationOptions} onChange={set("declaracion")} /></Field>
+      <SelectField label="Declaración" value={c.declaracion} options={declarationOptions} onChange={set("declaracion")} />
       <DateField label="Fecha de vencimiento" value={c.vencimiento} onChange={set("vencimiento")} />
       <DateField label="Presentación de la declaración inicial" value={c.inicial} onChange={set("inicial")} />
       <DateField label="Fecha de la corrección" value={c.correccion} onChange={set("correccion")} />
-      <Field label="Actuación de la DIAN">
-        <Select value={c.actuacion} options={correctionActuacionOptions} onChange={set("actuacion")} />
-      </Field>
-      <Field label="Efecto de la corrección"><Select value={c.efecto} options={effectOptions} onChange={set("efecto")} /></Field>
+      <SelectField label="Actuación de la DIAN" value={c.actuacion} options={correctionActuacionOptions} onChange={set("actuacion")} />
+      <SelectField label="Efecto de la corrección" value={c.efecto} options={effectOptions} onChange={set("efecto")} />
       {effectWithValue(c.efecto) && (
         <PesosField label="Valor de la diferencia" value={c.diferencia} onChange={set("diferencia")} />
       )}
-      <Field label={REDUCTION}><Select value={c.reduccion} options={reductionOptions} onChange={set("reduccion")} /></Field>
+      <SelectField label={REDUCTION} value={c.reduccion} options={reductionOptions} onChange={set("reduccion")} />
     </>
   );
   return (

@@ -1,7 +1,6 @@
 // What the sanction and interest screens hand to their engines and show of the
 // answer. The screens compute nothing: every figure comes from the engine, and an
-// amount beyond the exact range, which the money arithmetic refuses by raising,
-// comes back here as a problem to show.
+// amount beyond the exact range comes back as the too-large block, a problem to show.
 
 import type { CorrectionEffect, CorrectionInput } from "../../rules/correction";
 import { declarationTypeLabels, isGeneralRegimeDeclaration } from "../../rules/declarations";
@@ -19,7 +18,7 @@ import { findNationalSource } from "../../rules/sources";
 import type { CalculationToSave } from "./calculation_record";
 import { amountFieldValue, pesos } from "../../base/format";
 import { labelOptions, type Option } from "../../base/form_kit";
-import { TOO_LARGE } from "./too_large";
+import { exactRun, isTooLarge } from "./too_large";
 
 function labelOf<T extends string>(list: readonly Option<T>[], value: T): string {
   return list.find((o) => o.value === value)?.label ?? value;
@@ -202,12 +201,9 @@ export function resultPanel(r: SanctionResult | InterestResult): ResultPanel {
 
 /** Runs an engine; an amount the exact arithmetic cannot hold becomes a problem panel. */
 export function runEngine<I>(engine: (input: I) => SanctionResult | InterestResult, input: I): ResultPanel {
-  try {
-    return resultPanel(engine(input));
-  } catch (e) {
-    if (!(e instanceof RangeError)) throw e;
-    return { cifra: "", bloqueo: { ...TOO_LARGE }, desglose: [], advertencias: [], fundamento: "" };
-  }
+  const shown = exactRun(() => resultPanel(engine(input)));
+  if (!isTooLarge(shown)) return shown;
+  return { cifra: "", bloqueo: { ...shown }, desglose: [], advertencias: [], fundamento: "" };
 }
 
 /** What the save button records for a panel with an amount. */

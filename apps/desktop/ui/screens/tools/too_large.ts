@@ -1,6 +1,8 @@
-// What a tool shows in place of a figure it cannot give exactly: the block the
-// sanction screens show for an amount past the exact range, and its like for a
-// rate. No figure is ever shown in exponent form or with a double's noise digits.
+// What a tool shows in place of a figure it cannot give exactly: the block for an
+// amount past the exact range, and its like for a rate. No figure is ever shown in
+// exponent form or with a double's noise digits. A screen meets it as a value: the
+// financial tools check their figures, and a run of the exact arithmetic, which
+// raises past its range, comes back from `exactRun` as the block.
 import type { Blocker } from "../../rules/snapshot";
 
 export type TooLarge = Pick<Blocker, "titulo" | "explicacion">;
@@ -28,6 +30,17 @@ export function tooLargeFigures(amounts: readonly number[], rates: readonly numb
   return null;
 }
 
+/** The figure of a run of the exact arithmetic, or the amounts' block when it left the exact range. */
+export function exactRun<T extends object>(run: () => T): T | TooLarge {
+  try {
+    return run();
+  } catch (e) {
+    if (!(e instanceof RangeError)) throw e;
+    return TOO_LARGE;
+  }
+}
+
+// The blocks are these two values only, so no figure of a run is taken for one.
 export function isTooLarge(r: object): r is TooLarge {
-  return "titulo" in r;
+  return r === TOO_LARGE || r === TOO_LARGE_RATE;
 }

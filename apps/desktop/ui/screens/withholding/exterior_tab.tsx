@@ -6,7 +6,7 @@ import type { TriState } from "../../rules";
 import { ejecutarPagoExterior } from "../../withholding/run";
 import { buscarCategoria408, findCountry, categories408, convenioInvocable, treatyLabels, treatyCountries } from "../../withholding/exterior_rules";
 import type { TaxProfileView } from "../../withholding/profiles";
-import { AmountField, Field, Select, TextField, wholePesosHint } from "../../base/form_kit";
+import { AmountField, SelectField, TextField, wholePesosHint } from "../../base/form_kit";
 import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const treatmentOptions = [
@@ -43,25 +43,19 @@ export function ExteriorTab({ perfiles }: { perfiles: readonly TaxProfileView[] 
         <ProfileSelector perfiles={perfiles} valor={perfilId} onChange={setPerfilId} />
         <TextField label="Beneficiario del exterior" placeholder="Nombre" value={beneficiary} onChange={setBeneficiary} />
         <PaymentDateField valor={fecha} onChange={setFecha} />
-        <Field label="Tratamiento">
-          <Select value={tratamiento} options={treatmentOptions} onChange={setTratamiento} />
-        </Field>
+        <SelectField label="Tratamiento" value={tratamiento} options={treatmentOptions} onChange={setTratamiento} />
         {tratamiento === "sin_convenio" ? (
           <>
-            <Field label="Concepto del pago" hint={category?.ayuda}>
-              <Select value={concepto} options={categoryOptions} onChange={setConcepto} />
-            </Field>
+            <SelectField label="Concepto del pago" hint={category?.ayuda} value={concepto} options={categoryOptions} onChange={setConcepto} />
             <TriQuestion etiqueta="¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?"
               valor={noCooperante} onChange={setNoCooperante} orden={["unknown", "no", "yes"]} />
           </>
         ) : (
           <>
-            <Field label="País del beneficiario" extra={<>
+            <SelectField label="País del beneficiario" value={paisCode} options={countryOptions} onChange={setPaisCode} extra={<>
               {country && !convenioInvocable(country) ? <span class="nota ret-pendiente">Este acuerdo no se puede invocar para reducir la retención.</span> : null}
               {country?.nota !== undefined ? <span class="nota">{country.nota}</span> : null}
-              </>}>
-                <Select value={paisCode} options={countryOptions} onChange={setPaisCode} />
-              </Field>
+              </>} />
               <TextField label="Tarifa que fija el convenio (%) — la pones tú" inputMode="decimal" placeholder="Ej.: 10"
                 value={tarifaPorcentaje} onChange={setTarifaPorcentaje} extra={<>
                   {r.errorTarifa !== undefined ? <span class="nota ret-pendiente">{r.errorTarifa}</span> : null}

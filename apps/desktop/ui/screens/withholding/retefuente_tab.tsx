@@ -11,7 +11,7 @@ import { memoriaProveedor } from "../../withholding/supplier_memory";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { provenanceLabels, preguntasDelResultado, type QuestionItem } from "../../withholding/answers";
 import { retefuenteConcepts, crearSeleccion, preguntaSubtipo, tieneSubtipo, findConcept, type ConceptCode } from "../../withholding/retefuente_concepts";
-import { AmountField, Field, Select, SuggestField, TextField, wholePesosHint } from "../../base/form_kit";
+import { AmountField, SelectField, SuggestField, TextField, wholePesosHint } from "../../base/form_kit";
 import { PaymentDateField, ControlGuardar, Calculator, PendingResult, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const conceptOptions = retefuenteConcepts.map((c) => ({ value: c.codigo, label: c.label }));
@@ -31,10 +31,9 @@ function QuestionSet({ titulo, preguntas, responder }: { titulo: string; pregunt
     <fieldset>
       <legend>{titulo}</legend>
       {preguntas.map((q) => (
-        <Field key={q.id} label={q.pregunta} hint={questionHint(q)} pending={q.pendiente}>
-          <Select value={q.valor} onChange={(v) => responder(q.id, v)} options={q.opciones.some((o) => o.value === q.valor)
+        <SelectField key={q.id} label={q.pregunta} hint={questionHint(q)} pending={q.pendiente}
+          value={q.valor} onChange={(v) => responder(q.id, v)} options={q.opciones.some((o) => o.value === q.valor)
             ? q.opciones : [{ value: q.valor, label: q.valorLegible, hidden: true }, ...q.opciones]} />
-        </Field>
       ))}
     </fieldset>
   );
@@ -81,16 +80,13 @@ export function RetefuenteTab({ perfiles, proveedores, historial }: {
             ? "Usé lo que confirmaste antes con este proveedor; corrígelo si cambió."
             : "Con el NIT, ZUNDA recuerda lo que confirmes de este proveedor."} />
         <PaymentDateField valor={fecha} onChange={setFecha} />
-        <Field label="Concepto">
-          <Select value={concepto} options={conceptOptions} onChange={(c) => {
-            setConcepto(c);
-            setSubtype(initialSubtype[c] ?? "");
-          }} />
-        </Field>
+        <SelectField label="Concepto" value={concepto} options={conceptOptions} onChange={(c) => {
+          setConcepto(c);
+          setSubtype(initialSubtype[c] ?? "");
+        }} />
         {tieneSubtipo(concepto) ? (
-          <Field label={preguntaSubtipo(concepto) ?? ""}>
-            <Select value={subtype} options={(findConcept(concepto)?.subtipos ?? []).map((s) => ({ value: s.codigo, label: s.label }))} onChange={setSubtype} />
-          </Field>
+          <SelectField label={preguntaSubtipo(concepto) ?? ""} value={subtype}
+            options={(findConcept(concepto)?.subtipos ?? []).map((s) => ({ value: s.codigo, label: s.label }))} onChange={setSubtype} />
         ) : null}
         <AmountField label="Base (antes de IVA)" value={baseTexto} onChange={setBaseTexto} error={r.errorBase}
           decimalRefusal={wholePesosHint("la base")} />

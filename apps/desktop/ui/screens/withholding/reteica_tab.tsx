@@ -10,7 +10,7 @@ import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { icaQuestionText } from "../../municipal/ica_types";
-import { AmountField, Field, Select, TextField, wholePesosHint, type Option } from "../../base/form_kit";
+import { AmountField, SelectField, TextField, wholePesosHint, type Option } from "../../base/form_kit";
 import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate } from "./tab_parts";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint, municipalityOptionText } from "./reteica_view";
 
@@ -87,18 +87,15 @@ export function ReteIcaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
           setPerfilId(id);
           changeForm({ municipio: municipalityForProfile(perfiles.find((p) => p.id === id), form.municipio) });
         }} />
-        <Field label="Municipio donde se causa el impuesto" hint={municipalityHint(perfil, form.municipio)}>
-          <Select value={form.municipio} options={municipalityOptions} onChange={(municipio) => changeForm({ municipio })} />
-        </Field>
+        <SelectField label="Municipio donde se causa el impuesto" hint={municipalityHint(perfil, form.municipio)}
+          value={form.municipio} options={municipalityOptions} onChange={(municipio) => changeForm({ municipio })} />
         {perfil && perfil.agenteIca !== "unknown"
           ? <ProfileRole texto="Calidad de agente de ReteICA tomada del perfil: " valor={perfil.agenteIca} />
           : <TriQuestion etiqueta="¿El pagador es agente de retención de ICA en ese municipio?" valor={form.agente}
             onChange={(agente) => changeForm({ agente })} />}
         <PaymentDateField valor={{ fecha: form.fecha, fechaProcedencia: form.fechaProcedencia === "user" ? "user" : "suggested_default" }}
           onChange={(f) => changeForm(f)} />
-        <Field label="Compra o servicio">
-          <Select value={form.concepto} options={conceptOptions} onChange={(concepto) => changeForm({ concepto })} />
-        </Field>
+        <SelectField label="Compra o servicio" value={form.concepto} options={conceptOptions} onChange={(concepto) => changeForm({ concepto })} />
         <TextField label="Actividad del proveedor (código CIIU)" hint="La retención suele seguir la tarifa de la actividad del proveedor. Está en su RUT."
           inputMode="numeric" maxLength={4} placeholder="Ej. 6920" keep={ciiuText} value={form.ciiu} onChange={(ciiu) => changeForm({ ciiu })} />
         <AmountField label="Base del pago (antes de IVA)" value={form.baseTexto} onChange={(baseTexto) => changeForm({ baseTexto })}

@@ -5,7 +5,7 @@ import type { TriState } from "../../rules";
 import { ejecutarReteIva } from "../../withholding/run";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { buscarSupuesto, reteIvaCases } from "../../withholding/reteiva_rules";
-import { AmountField, Field, Select, wholePesosHint } from "../../base/form_kit";
+import { AmountField, SelectField, wholePesosHint } from "../../base/form_kit";
 import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const caseOptions = [{ value: "", label: "Elige uno" }, ...reteIvaCases.map((s) => ({ value: s.id, label: s.label }))];
@@ -29,9 +29,7 @@ export function ReteIvaTab({ perfiles }: { perfiles: readonly TaxProfileView[] }
           ? <ProfileRole texto="Calidad de agente de ReteIVA tomada del perfil: " valor={perfil.agenteIva} />
           : <TriQuestion etiqueta="¿El pagador es agente de retención de IVA?" valor={agente} onChange={setAgente} />}
         <PaymentDateField valor={fecha} onChange={setFecha} />
-        <Field label="Supuesto de la operación" hint={chosen?.ayuda}>
-          <Select value={supuesto} options={caseOptions} onChange={setSupuesto} />
-        </Field>
+        <SelectField label="Supuesto de la operación" hint={chosen?.ayuda} value={supuesto} options={caseOptions} onChange={setSupuesto} />
         <AmountField label="IVA de la operación" value={ivaTexto} onChange={setIvaTexto} error={r.errorIva}
           decimalRefusal={wholePesosHint("el valor")} />
       </>}

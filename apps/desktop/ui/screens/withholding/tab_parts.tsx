@@ -5,7 +5,7 @@ import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { useState } from "preact/hooks";
 import { triStateLabels, type TaxSnapshot, type TriState } from "../../rules";
-import { DateField, Field, Select, TextInput } from "../../base/form_kit";
+import { DateField, SelectField, TextInput } from "../../base/form_kit";
 import { saveTaxSnapshot } from "../../base/commands";
 import { objectOrEmpty, textOf, todayLocal } from "../../base/format";
 import { filaHistorial, type HistoryMeta } from "../../withholding/history";
@@ -107,7 +107,7 @@ export function ProfileSelector({ perfiles, valor, onChange }: {
     { value: "", label: "Sin perfil · respondo aquí" },
     ...perfiles.map((p) => ({ value: p.id, label: p.nombre + (p.documento !== "" ? ` · ${p.documento}` : "") })),
   ];
-  return <Field label="Perfil que paga" hint={hint}><Select value={valor} options={options} onChange={onChange} /></Field>;
+  return <SelectField label="Perfil que paga" hint={hint} value={valor} options={options} onChange={onChange} />;
 }
 
 /** The result column before the amount is typed: a neutral hint, not a problem. */
@@ -118,11 +118,7 @@ export function PendingResult({ texto }: { texto: string }): VNode {
 export function TriQuestion({ etiqueta, valor, onChange, orden = ["unknown", "yes", "no"] }: {
   etiqueta: string; valor: TriState; onChange: (v: TriState) => void; orden?: readonly TriState[];
 }): VNode {
-  return (
-    <Field label={etiqueta}>
-      <Select value={valor} options={orden.map((v) => ({ value: v, label: triStateLabels[v] }))} onChange={onChange} />
-    </Field>
-  );
+  return <SelectField label={etiqueta} value={valor} options={orden.map((v) => ({ value: v, label: triStateLabels[v] }))} onChange={onChange} />;
 }
 
 export function ProfileRole({ texto, valor }: { texto: string; valor: "yes" | "no" }): VNode {
