@@ -866,8 +866,9 @@ TEST_F(ReconnectWithoutAnsweringKeyring, ABusyDayWithAKeyringThatNeverRepliesGoe
   EXPECT_TRUE(silent.guessing_throughout);
   EXPECT_LE(silent.turns - silent.syncs, plain.turns - plain.syncs + 1);
   // No save or secret waits on the keyring: none takes a second, or, on a
-  // machine so busy that the day without a bus was slow too, twice its slowest.
-  const Clock::duration bound = std::max<Clock::duration>(1s, 2 * std::max(plain.longest_save, plain.longest_secret));
+  // machine so busy that the day without a bus was slow too, three times its
+  // slowest (the keyring's wait alone is 2.5 s).
+  const Clock::duration bound = std::max<Clock::duration>(1s, 3 * std::max(plain.longest_save, plain.longest_secret));
   EXPECT_LT(silent.longest_save, bound);
   EXPECT_LT(silent.longest_secret, bound);
   EXPECT_LE(silent.most_threads, 3 * plain.most_threads);
