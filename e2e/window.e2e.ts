@@ -9,7 +9,7 @@ import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
 import { saveRecords, startTestHost } from "./support/host";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
-import { CENTAVOS, READ_AS_WHOLE, WHOLE_PESOS_HINT, wholePesoCases } from "./support/whole_pesos";
+import { CENTAVOS, READ_AS_WHOLE, REFUSED_TYPED, SHOWN_WHOLE, WHOLE_PESOS_HINT, wholePesoCases } from "./support/whole_pesos";
 
 let display: VirtualDisplay;
 
@@ -328,66 +328,107 @@ describe("the program's window", () => {
     }
   });
 
-  it("refuses centavos in the tools' whole-peso fields and reads grouped and pasted pesos, in WebKitGTK", async () => {
+  it("refuses centavos in the tools' whole-peso fields and reads grouped pesos, typed key by key in WebKitGTK", async () => {
     const win = await startProgram(display);
     try {
-      const got = await win.step<Record<string, unknown>[]>(`
-        const until = async (f) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
+      // The page's side of the steps below, kept on window between them.
+      await win.step(`
+        const until = async (f) => { const end = Date.now() + 60000; while (Date.now() < end) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
         const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-        const open = async (title) => {
-          document.querySelector(".riel .entrada").click();
-          await until(() => !document.querySelector(".herr"));
-          [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
-          await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
-        };
         const control = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select");
-        // Typed as the keyboard would: the value, then the input event the page listens to.
-        const fill = async (label, text) => {
-          const input = control(label);
-          input.value = text;
-          input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: text }));
-          await settle();
+        const state = (input) => ({ value: input.value, invalid: input.getAttribute("aria-invalid"),
+          hint: input.closest(".campo").querySelector(".campo-ayuda")?.textContent ?? null,
+          headline: document.querySelector(".herr-res .res-valor")?.textContent ?? null,
+          empty: document.querySelector(".herr-res .vacio-res") !== null });
+        // Every key that changes a field is one input event; Ctrl+A starts the next text, so
+        // what the field shows then is what the text before it left.
+        let inputs = 0;
+        let shown = [];
+        document.addEventListener("input", () => { inputs++; }, true);
+        document.addEventListener("keydown", (e) => {
+          if (e.ctrlKey && e.key === "a" && e.target instanceof HTMLInputElement) shown.push(state(e.target));
+        }, true);
+        window.kit = {
+          open: async (title) => {
+            document.querySelector(".riel .entrada").click();
+            await until(() => !document.querySelector(".herr"));
+            [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
+            await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
+          },
+          choose: async (label, value) => {
+            const select = control(label);
+            select.value = value;
+            select.dispatchEvent(new Event("change", { bubbles: true }));
+            await settle();
+          },
+          // One key at a time at the end of the text, as WebKitGTK's editing hands it to the page.
+          fill: async (label, keys) => {
+            const input = control(label);
+            input.value = "";
+            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
+            for (const key of keys) {
+              input.value += key;
+              input.setSelectionRange(input.value.length, input.value.length);
+              input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
+              await settle();
+            }
+          },
+          focus: (label) => {
+            control(label).focus();
+            inputs = 0;
+            shown = [];
+            return true;
+          },
+          // What each text left once the page has taken every input, and the field when it is left.
+          typed: async (label, count) => {
+            await until(() => inputs >= count);
+            await settle();
+            const input = control(label);
+            const last = state(input);
+            input.blur();
+            await settle();
+            return { inputs, shown: [...shown.slice(1), last], left: input.value };
+          },
+          // What WebKitGTK hands the page for a paste: the text and its input event.
+          paste: async (label, text) => {
+            const input = control(label);
+            input.value = text;
+            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+            await settle();
+            return state(input);
+          },
         };
-        const choose = async (label, value) => {
-          const select = control(label);
-          select.value = value;
-          select.dispatchEvent(new Event("change", { bubbles: true }));
-          await settle();
-        };
-        const state = (label) => {
-          const input = control(label);
-          return { value: input.value, invalid: input.getAttribute("aria-invalid"),
-            hint: input.closest(".campo").querySelector(".campo-ayuda")?.textContent ?? null,
-            headline: document.querySelector(".herr-res .res-valor")?.textContent ?? null,
-            empty: document.querySelector(".herr-res .vacio-res") !== null };
-        };
-        const out = [];
-        for (const c of ${JSON.stringify(wholePesoCases)}) {
-          await open(c.tool);
-          for (const [kind, label, text] of c.setup) await (kind === "select" ? choose(label, text) : fill(label, text));
-          await fill(c.field, "1500000");
-          const plain = state(c.field);
-          await fill(c.field, ${JSON.stringify(CENTAVOS)});
-          const refused = state(c.field);
-          const read = [];
-          for (const typed of ${JSON.stringify(READ_AS_WHOLE)}) { await fill(c.field, typed); read.push(state(c.field)); }
-          out.push({ tool: c.tool, field: c.field, plain, refused, read });
-        }
-        return out;
-      `, 60_000);
-      for (const [k, c] of wholePesoCases.entries()) {
-        const r = got[k] as { plain: { headline: string }; refused: unknown; read: unknown[] };
-        expect(r.plain.headline, c.field).toMatch(/^\$ [\d.]+$/);
-        if (c.headline !== undefined) expect(r.plain.headline).toBe(c.headline);
-        expect(r.refused, c.field).toEqual({ value: CENTAVOS, invalid: "true", hint: WHOLE_PESOS_HINT, headline: null, empty: true });
-        for (const read of r.read) {
-          expect(read, c.field).toEqual({ value: "1.500.000", invalid: null, hint: null, headline: r.plain.headline, empty: false });
-        }
+        return true;
+      `);
+      const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
+      const texts = ["1500000", ...REFUSED_TYPED.map(([keys]) => keys), ...READ_AS_WHOLE.map(([keys]) => keys)];
+      // Each text's keys, and a Backspace for every text but the first, typed into an empty field.
+      const inputs = texts.reduce((n, t) => n + t.length, texts.length - 1);
+      for (const c of wholePesoCases) {
+        await kit("open", c.tool);
+        for (const [kind, label, text] of c.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
+        await kit("focus", c.field);
+        win.typeAnew(texts);
+        const got = await kit<{ inputs: number; shown: Record<string, unknown>[]; left: string }>("typed", c.field, inputs);
+        expect(got.inputs, c.field).toBe(inputs);
+        const [plain, ...rest] = got.shown as { headline: string }[];
+        expect(plain.headline, c.field).toMatch(/^\$ [\d.]+$/);
+        if (c.headline !== undefined) expect(plain.headline).toBe(c.headline);
+        const refused = { invalid: "true", hint: WHOLE_PESOS_HINT, headline: null, empty: true };
+        const whole = { invalid: null, hint: null, headline: plain.headline, empty: false };
+        expect(rest, c.field).toEqual([
+          ...REFUSED_TYPED.map(([, value]) => ({ value, ...refused })),
+          ...READ_AS_WHOLE.map(([, value]) => ({ value, ...whole })),
+        ]);
+        // Left, the commas typed last show as the field groups.
+        expect(got.left, c.field).toBe(SHOWN_WHOLE);
+        expect(await kit("paste", c.field, "1,500,000"), c.field).toEqual({ value: "1,500,000", ...whole });
+        expect(await kit("paste", c.field, CENTAVOS), c.field).toEqual({ value: CENTAVOS, ...refused });
       }
     } finally {
       await win.quit();
     }
-  });
+  }, 600_000);
 
   it("reads a date typed key by key, year first or day first, in WebKitGTK", async () => {
     const win = await startProgram(display);

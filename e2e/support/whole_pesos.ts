@@ -19,7 +19,7 @@ export const WHOLE_PESOS_HINT = "Escribe el valor en pesos enteros, sin centavos
 // Typed key by key as a user would, grouped with dots or with commas (thousands, not
 // decimals), or with the sign and spaces: each reads 1.500.000. The second text is what
 // stands while the field is in use (the user's commas stay); once it is left, "1.500.000".
-export const READ_AS_WHOLE = [["1500000", "1.500.000"], ["1.500.000", "1.500.000"], ["1,500,000", "1,500,000"], ["$ 1 500 000", "1.500.000"]] as const;
+export const READ_AS_WHOLE = [["1500000", "1.500.000"], ["1.500.000", "1.500.000"], ["$ 1 500 000", "1.500.000"], ["1,500,000", "1,500,000"]] as const;
 export const SHOWN_WHOLE = "1.500.000";
 // Typed key by key, each is refused and stands as the second text: centavos after dots,
 // after the field's own grouping, after one thousands group, and a comma that groups no thousands.
