@@ -9,6 +9,9 @@ import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
 import { saveRecords, startTestHost } from "./support/host";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
+import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
+import { filaHistorial } from "../apps/desktop/ui/withholding/history";
+import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
 import { CENTAVOS, READ_AS_WHOLE, REFUSED_TYPED, SHOWN_WHOLE, WHOLE_PESOS_HINT, wholePesoCases } from "./support/whole_pesos";
 
 let display: VirtualDisplay;
@@ -328,6 +331,77 @@ describe("the program's window", () => {
     }
   });
 
+  it("wraps a rule's id and its RuleSet line inside the result card, in the history's detail and in the calculator, in WebKitGTK", async () => {
+    const user = freshHome();
+    const host = await startTestHost(user);
+    const { snapshot } = ejecutarRetefuente({
+      fecha: "2026-02-20", fechaProcedencia: "user", baseTexto: "1.500.000",
+      respuestas: { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes" }, seleccion: crearSeleccion("bienes", "ordinario"),
+    }, { ahora: new Date("2026-03-01T10:00:00.000Z") });
+    const saved = await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(filaHistorial(snapshot, { proveedor: "Ferretería El Tornillo", nota: "" })) });
+    await host.stop();
+    expect(saved.ok).toBe(true);
+    const win = await startProgram(display, user);
+    // The page's side: the card's rule line, and how far its farthest line reaches past its padding.
+    const measure = `
+      const card = await until(() => document.querySelector(CARD));
+      const rule = await until(() => [...card.querySelectorAll("tr")].find((tr) => tr.querySelector("th")?.textContent === "Regla" && tr.querySelector("td").textContent.includes("_v")));
+      const s = getComputedStyle(card);
+      const edge = card.getBoundingClientRect().right - parseFloat(s.borderRightWidth) - parseFloat(s.paddingRight);
+      const range = document.createRange();
+      range.selectNodeContents(card);
+      rule.scrollIntoView({ block: "center" });
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      return { size: [innerWidth, innerHeight], rule: rule.querySelector("td").textContent,
+        past: Math.max(0, ...[...range.getClientRects()].map((r) => r.right - edge)), right: card.getBoundingClientRect().right };`;
+    const helpers = `
+      const until = async (f) => { for (let i = 0; i < 200; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 50)); } throw new Error("no apareció"); };
+      const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);
+      const control = (text) => until(() => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select"));
+      const choose = async (label, value) => {
+        const select = await control(label);
+        select.value = value;
+        select.dispatchEvent(new Event("change", { bubbles: true }));
+        await settle();
+      };`;
+    try {
+      for (const [width, height] of [[1280, 800], [960, 640]]) {
+        win.resize(width, height);
+        const history = await win.step<Record<string, unknown>>(`${helpers}
+          entry("Inicio").click();
+          await settle();
+          entry("Historial tributario").click();
+          (await until(() => document.querySelector(".hist-cuerpo tbody tr td"))).click();
+          const CARD = ".hist-detalle .ret-tarjeta";
+          ${measure}`);
+        win.screenshot(`window-historial-detalle-${width}`, true);
+        const calculator = await win.step<Record<string, unknown>>(`${helpers}
+          entry("Retenciones").click();
+          await choose("Concepto", "bienes");
+          await choose("¿Qué tipo de bien es?", "ordinario");
+          const base = await control("Base (antes de IVA)");
+          for (const key of "1500000") {
+            base.value += key;
+            base.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
+            await settle();
+          }
+          await choose("¿El perfil que paga está en el régimen SIMPLE de tributación?", "no");
+          await choose("¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes");
+          const CARD = ".ret-resultado .ret-tarjeta";
+          ${measure}`);
+        win.screenshot(`window-retefuente-regla-${width}`, true);
+        for (const [name, got] of [["history", history], ["calculator", calculator]] as const) {
+          expect(got, `${name} at ${width}`).toMatchObject({ size: [width, height], rule: "Compra de bienes ordinarios · RF_PURCHASE_GENERAL_DOMESTIC_v1" });
+          expect(got.past, `${name} at ${width}`).toBeLessThanOrEqual(0.5);
+          expect(got.right, `${name} at ${width}`).toBeLessThanOrEqual(width);
+        }
+      }
+    } finally {
+      await win.quit();
+    }
+  });
+
   it("refuses centavos in the tools' whole-peso fields and reads grouped pesos, typed key by key in WebKitGTK", async () => {
     const win = await startProgram(display);
     try {
@@ -343,8 +417,9 @@ describe("the program's window", () => {
         // Every key that changes a field is one input event; Ctrl+A starts the next text, so
         // what the field shows then is what the text before it left.
         let inputs = 0;
+        let lastInput = 0;
         let shown = [];
-        document.addEventListener("input", () => { inputs++; }, true);
+        document.addEventListener("input", () => { inputs++; lastInput = Date.now(); }, true);
         document.addEventListener("keydown", (e) => {
           if (e.ctrlKey && e.key === "a" && e.target instanceof HTMLInputElement) shown.push(state(e.target));
         }, true);
@@ -379,9 +454,11 @@ describe("the program's window", () => {
             shown = [];
             return true;
           },
-          // What each text left once the page has taken every input, and the field when it is left.
+          // What each text left once the page has taken every input (or none came for 20 s), and
+          // the field when it is left.
           typed: async (label, count) => {
-            await until(() => inputs >= count);
+            lastInput = Date.now();
+            await until(() => inputs >= count || Date.now() - lastInput > 20000);
             await settle();
             const input = control(label);
             const last = state(input);
@@ -409,7 +486,8 @@ describe("the program's window", () => {
         for (const [kind, label, text] of c.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
         await kit("focus", c.field);
         win.typeAnew(texts);
-        const got = await kit<{ inputs: number; shown: Record<string, unknown>[]; left: string }>("typed", c.field, inputs);
+        const got = await win.step<{ inputs: number; shown: Record<string, unknown>[]; left: string }>(
+          `return await window.kit.typed(${JSON.stringify(c.field)}, ${inputs});`, 90_000);
         expect(got.inputs, c.field).toBe(inputs);
         const [plain, ...rest] = got.shown as { headline: string }[];
         expect(plain.headline, c.field).toMatch(/^\$ [\d.]+$/);
