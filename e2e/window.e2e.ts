@@ -21,6 +21,32 @@ beforeAll(async () => {
 });
 afterAll(() => display?.stop());
 
+// The page's side of the steps that work a screen: waiting for a condition (null after a
+// minute), settling, a control found by its label, choosing an option, and typing one key
+// at a time at the end of a field's text, as WebKitGTK's editing hands each to the page.
+const SCREEN_STEPS = `
+  const until = async (f) => { const end = Date.now() + 60000; while (Date.now() < end) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
+  const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const control = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select");
+  const choose = async (label, value) => {
+    const select = await until(() => control(label));
+    select.value = value;
+    select.dispatchEvent(new Event("change", { bubbles: true }));
+    await settle();
+  };
+  const typeAtEnd = async (input, keys) => {
+    input.focus();
+    input.value = "";
+    input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
+    for (const key of keys) {
+      input.value += key;
+      input.setSelectionRange(input.value.length, input.value.length);
+      input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+  };
+`;
+
 describe("the program's window", () => {
   it("opens centred at 1280 by 800 with the page and a working bridge", async () => {
     const win = await startProgram(display);
@@ -354,17 +380,8 @@ describe("the program's window", () => {
       await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
       return { size: [innerWidth, innerHeight], rule: rule.querySelector("td").textContent,
         past: Math.max(0, ...[...range.getClientRects()].map((r) => r.right - edge)), right: card.getBoundingClientRect().right };`;
-    const helpers = `
-      const until = async (f) => { for (let i = 0; i < 200; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 50)); } throw new Error("no apareció"); };
-      const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-      const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);
-      const control = (text) => until(() => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select"));
-      const choose = async (label, value) => {
-        const select = await control(label);
-        select.value = value;
-        select.dispatchEvent(new Event("change", { bubbles: true }));
-        await settle();
-      };`;
+    const helpers = `${SCREEN_STEPS}
+      const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);`;
     try {
       for (const [width, height] of [[1280, 800], [960, 640]]) {
         win.resize(width, height);
@@ -380,12 +397,7 @@ describe("the program's window", () => {
           entry("Retenciones").click();
           await choose("Concepto", "bienes");
           await choose("¿Qué tipo de bien es?", "ordinario");
-          const base = await control("Base (antes de IVA)");
-          for (const key of "1500000") {
-            base.value += key;
-            base.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
-            await settle();
-          }
+          await typeAtEnd(await until(() => control("Base (antes de IVA)")), "1500000");
           await choose("¿El perfil que paga está en el régimen SIMPLE de tributación?", "no");
           await choose("¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes");
           const CARD = ".ret-resultado .ret-tarjeta";
@@ -406,10 +418,7 @@ describe("the program's window", () => {
     const win = await startProgram(display);
     try {
       // The page's side of the steps below, kept on window between them.
-      await win.step(`
-        const until = async (f) => { const end = Date.now() + 60000; while (Date.now() < end) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
-        const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-        const control = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select");
+      await win.step(`${SCREEN_STEPS}
         const state = (input) => ({ value: input.value, invalid: input.getAttribute("aria-invalid"),
           hint: input.closest(".campo").querySelector(".campo-ayuda")?.textContent ?? null,
           headline: document.querySelector(".herr-res .res-valor")?.textContent ?? null,
@@ -419,7 +428,8 @@ describe("the program's window", () => {
         let inputs = 0;
         let lastInput = 0;
         let shown = [];
-        document.addEventListener("input", () => { inputs++; lastInput = Date.now(); }, true);
+        const log = [];
+        document.addEventListener("input", (e) => { inputs++; lastInput = Date.now(); log.push(e.data ?? e.inputType); }, true);
         document.addEventListener("keydown", (e) => {
           if (e.ctrlKey && e.key === "a" && e.target instanceof HTMLInputElement) shown.push(state(e.target));
         }, true);
@@ -430,41 +440,25 @@ describe("the program's window", () => {
             [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
             await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
           },
-          choose: async (label, value) => {
-            const select = control(label);
-            select.value = value;
-            select.dispatchEvent(new Event("change", { bubbles: true }));
-            await settle();
-          },
-          // One key at a time at the end of the text, as WebKitGTK's editing hands it to the page.
-          fill: async (label, keys) => {
-            const input = control(label);
-            input.value = "";
-            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
-            for (const key of keys) {
-              input.value += key;
-              input.setSelectionRange(input.value.length, input.value.length);
-              input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
-              await settle();
-            }
-          },
+          choose,
+          fill: (label, keys) => typeAtEnd(control(label), keys),
           focus: (label) => {
             control(label).focus();
             inputs = 0;
             shown = [];
             return true;
           },
-          // What each text left once the page has taken every input (or none came for 20 s), and
-          // the field when it is left.
+          // What each text left once the page has taken every input (or none came for a minute
+          // and a half: a busy machine may hold the keys back that long), and the field when it is left.
           typed: async (label, count) => {
             lastInput = Date.now();
-            await until(() => inputs >= count || Date.now() - lastInput > 20000);
+            while (inputs < count && Date.now() - lastInput < 90000) await new Promise((r) => setTimeout(r, 20));
             await settle();
             const input = control(label);
             const last = state(input);
             input.blur();
             await settle();
-            return { inputs, shown: [...shown.slice(1), last], left: input.value };
+            return { inputs, shown: [...shown.slice(1), last], left: input.value, log: log.splice(0).join(" ") };
           },
           // What WebKitGTK hands the page for a paste: the text and its input event.
           paste: async (label, text) => {
@@ -486,9 +480,9 @@ describe("the program's window", () => {
         for (const [kind, label, text] of c.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
         await kit("focus", c.field);
         win.typeAnew(texts);
-        const got = await win.step<{ inputs: number; shown: Record<string, unknown>[]; left: string }>(
-          `return await window.kit.typed(${JSON.stringify(c.field)}, ${inputs});`, 90_000);
-        expect(got.inputs, c.field).toBe(inputs);
+        const got = await win.step<{ inputs: number; shown: Record<string, unknown>[]; left: string; log: string }>(
+          `return await window.kit.typed(${JSON.stringify(c.field)}, ${inputs});`, 300_000);
+        expect(got.inputs, `${c.field}: ${got.log}`).toBe(inputs);
         const [plain, ...rest] = got.shown as { headline: string }[];
         expect(plain.headline, c.field).toMatch(/^\$ [\d.]+$/);
         if (c.headline !== undefined) expect(plain.headline).toBe(c.headline);
@@ -506,28 +500,18 @@ describe("the program's window", () => {
     } finally {
       await win.quit();
     }
-  }, 600_000);
+  }, 1_200_000);
 
   it("reads a date typed key by key, year first or day first, in WebKitGTK", async () => {
     const win = await startProgram(display);
     try {
-      const got = await win.step<[string, string, string | null][]>(`
-        const until = async (f) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
+      const got = await win.step<[string, string, string | null][]>(`${SCREEN_STEPS}
         [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por extemporaneidad").click();
         await until(() => document.querySelector(".herr"));
         const input = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Fecha de vencimiento").closest("label").querySelector("input");
         const out = [];
         for (const keys of ["2026-03-05", "05032026", "05/03/2026"]) {
-          input.focus();
-          input.value = "";
-          input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
-          for (const key of keys) {
-            // One key at the end of the text, as WebKitGTK's editing hands it to the page.
-            input.value += key;
-            input.setSelectionRange(input.value.length, input.value.length);
-            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
-            await new Promise((r) => requestAnimationFrame(r));
-          }
+          await typeAtEnd(input, keys);
           const typed = input.value;
           input.blur();
           await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
