@@ -278,6 +278,7 @@ async function typeAnew(field: Locator, keys: string): Promise<void> {
 }
 
 describe("whole-peso fields of the tools", () => {
+  // Some hundred keys typed one by one into each field: a busy machine is given the time they take.
   it.each(wholePesoCases)("$tool, $field: centavos are refused with their text, grouped and pasted pesos read", async (c) => {
     const page = await openTool(c.tool);
     await runSteps(page, c.setup);
@@ -323,7 +324,7 @@ describe("whole-peso fields of the tools", () => {
     expect(await field.inputValue()).toBe(SHOWN_WHOLE);
     expect(await headline(page)).toBe(read);
     await page.context().close();
-  });
+  }, 600_000);
 
   it("keeps a hidden field's refused text, marked, for when it shows again", async () => {
     const page = await openTool("Ahorro y metas");
