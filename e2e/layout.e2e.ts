@@ -1,7 +1,7 @@
 // Boxes measured in Chromium at the two window sizes the program is used at:
 // the amount columns of the records stay in view, the correction's DIAN action
 // shows its whole text, the rail's version line reads against the rail, and a
-// long figure stays inside its card. Each screen is also kept as a screenshot.
+// long figure or rule id stays inside its card. Each screen is also kept as a screenshot.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -15,6 +15,7 @@ import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
+const PURCHASE_SUPPLIER = "Ferretería El Tornillo";
 const T = "2026-03-01T10:00:00.000Z";
 
 let host: TestHost;
@@ -36,12 +37,16 @@ beforeAll(async () => {
       inputs: { monto: "10.000.000", tasa: "24,5", tipoTasa: "EA", meses: "12" }, ruleSetVersion: "redirazora",
       createdAt: `2026-02-2${i}T15:00:00.000Z`, updatedAt: `2026-02-2${i}T15:00:00.000Z` }]),
   ]);
-  // Two rows of the tax history, as the withholding screen stores them.
-  for (const [base, proveedor] of [["48.750.000", "Hoteles y Restaurantes del Caribe Colombiano SAS"], ["1.000.157", "Hotel Ñandú"]]) {
+  // Three rows of the tax history, as the withholding screen stores them.
+  for (const [base, proveedor, concepto, subtipo] of [
+    ["1.500.000", PURCHASE_SUPPLIER, "bienes", "ordinario"],
+    ["48.750.000", "Hoteles y Restaurantes del Caribe Colombiano SAS", "servicios", "restaurante_hotel"],
+    ["1.000.157", "Hotel Ñandú", "servicios", "restaurante_hotel"],
+  ] as const) {
     const { snapshot } = ejecutarRetefuente({
       fecha: "2026-02-20", fechaProcedencia: "user", baseTexto: base,
       respuestas: { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes", supplierSubjectToSpecialSelfWithholding365: "yes" },
-      seleccion: crearSeleccion("servicios", "restaurante_hotel"),
+      seleccion: crearSeleccion(concepto, subtipo),
     }, { ahora: new Date(T) });
     const row = filaHistorial(snapshot, { perfilId: "p1", perfilNombre: "Mi empresa", proveedor, documento: "900.123.456-7", nota: "" });
     const r = await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(row) });
@@ -54,6 +59,15 @@ afterAll(async () => {
 });
 
 type Box = { left: number; right: number; top: number; bottom: number };
+
+// How far the farthest line inside a box reaches past its padding's right edge (0 when none does).
+const overflowOf = (l: Locator): Promise<number> => l.evaluate((e) => {
+  const s = getComputedStyle(e);
+  const edge = e.getBoundingClientRect().right - parseFloat(s.borderRightWidth) - parseFloat(s.paddingRight);
+  const range = document.createRange();
+  range.selectNodeContents(e);
+  return Math.max(0, ...[...range.getClientRects()].map((r) => r.right - edge));
+});
 
 const boxOf = (l: Locator): Promise<Box> =>
   l.evaluate((e) => { const r = e.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; });
@@ -189,7 +203,7 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
         else await page.getByLabel(label, { exact: true }).fill(text);
       }
       const field = page.getByLabel(c.field, { exact: true });
-      await field.fill(CENTAVOS);
+      await field.pressSequentially(CENTAVOS);
       const form = await boxOf(page.locator(".herr .form"));
       expect(inside(form, await boxOf(field.locator("xpath=ancestor::div[contains(@class, 'campo')][1]")))).toBe(true);
       await shot(page, `centavos-${c.tool.replace(/\W+/g, "-").toLowerCase()}-${width}`);
@@ -203,6 +217,33 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     await message.waitFor();
     expect((await boxOf(message)).right).toBeLessThanOrEqual(width);
     await shot(page, `facturas-hasta-${width}`);
+    await page.context().close();
+  });
+
+  // A rule's id and the RuleSet line are long single words.
+  it("wraps a rule's id and its RuleSet line inside the result card, in the history's detail and in the calculator", async () => {
+    const page = await open(width, height, "Historial tributario");
+    const expectWithin = async (card: Locator, name: string) => {
+      const rule = card.locator("tr", { has: page.getByRole("rowheader", { name: "Regla", exact: true }) }).locator("td");
+      await expect.poll(() => rule.innerText(), name).toBe("Compra de bienes ordinarios · RF_PURCHASE_GENERAL_DOMESTIC_v1");
+      expect(await overflowOf(card), name).toBeLessThanOrEqual(0.5);
+      expect(await card.evaluate((e) => e.scrollWidth <= e.clientWidth), name).toBe(true);
+      expect((await boxOf(card)).right, name).toBeLessThanOrEqual(width);
+      await rule.scrollIntoViewIfNeeded();
+      await shot(page, `${name}-${width}`);
+    };
+    await clickRow(page.locator(".hist-cuerpo tbody tr", { hasText: PURCHASE_SUPPLIER }));
+    const detail = page.locator(".hist-detalle");
+    await expectWithin(detail.locator(".ret-tarjeta"), "historial-detalle");
+    expect(inside(await boxOf(detail), await boxOf(detail.locator(".ret-tarjeta")))).toBe(true);
+
+    await railEntry(page, "Retenciones").click();
+    await page.getByLabel(/^Concepto/).selectOption("bienes");
+    await page.getByLabel("¿Qué tipo de bien es?").selectOption("ordinario");
+    await page.getByLabel("Base (antes de IVA)").pressSequentially("1500000");
+    await page.getByLabel("¿El perfil que paga está en el régimen SIMPLE de tributación?").selectOption("no");
+    await page.getByLabel("¿El perfil que paga es agente de retención en la fuente a título de renta?").selectOption("yes");
+    await expectWithin(page.locator(".ret-resultado .ret-tarjeta"), "retefuente-regla");
     await page.context().close();
   });
 

@@ -2,10 +2,10 @@
 // the loan, rate and savings tools, and the late-filing, correction and interest
 // screens, with a result saved as a calculation record.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
+import type { Browser, Locator, Page } from "playwright-core";
+import { launchBrowser, openPage, paste, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
-import { CENTAVOS, READ_AS_WHOLE, WHOLE_PESOS_HINT, wholePesoCases, type FormStep } from "./support/whole_pesos";
+import { CENTAVOS, READ_AS_WHOLE, REFUSED_TYPED, SHOWN_WHOLE, WHOLE_PESOS_HINT, wholePesoCases, type FormStep } from "./support/whole_pesos";
 
 // 10:00 in Bogotá; August 2026 has the verified moratorium rate.
 const NOW = "2026-08-20T15:00:00.000Z";
@@ -267,42 +267,68 @@ async function runSteps(page: Page, steps: readonly FormStep[]): Promise<void> {
   for (const [kind, label, text] of steps) {
     // A select's name holds its chosen option too, so it is found by its label's start.
     if (kind === "select") await page.getByLabel(label).selectOption(text);
-    else await page.getByLabel(label, { exact: true }).fill(text);
+    else await page.getByLabel(label, { exact: true }).pressSequentially(text);
   }
 }
 
+// A field's text replaced by keys typed one by one, as a user does.
+async function typeAnew(field: Locator, keys: string): Promise<void> {
+  await field.clear();
+  await field.pressSequentially(keys);
+}
+
 describe("whole-peso fields of the tools", () => {
+  // Some hundred keys typed one by one into each field: a busy machine is given the time they take.
   it.each(wholePesoCases)("$tool, $field: centavos are refused with their text, grouped and pasted pesos read", async (c) => {
     const page = await openTool(c.tool);
     await runSteps(page, c.setup);
     const field = page.getByLabel(c.field, { exact: true });
     const hint = field.locator("xpath=ancestor::div[contains(@class, 'campo')][1]/span[contains(@class, 'campo-ayuda')]");
 
-    await field.fill("1500000");
+    await typeAnew(field, "1500000");
+    await result(page).locator(".res .res-valor").waitFor();
     const read = await headline(page);
     if (c.headline !== undefined) expect(read).toBe(c.headline);
 
-    await field.fill(CENTAVOS);
-    expect(await field.inputValue()).toBe(CENTAVOS);
-    expect(await field.getAttribute("aria-invalid")).toBe("true");
-    expect(await hint.innerText()).toBe(WHOLE_PESOS_HINT);
-    // No result, and so nothing to save, is made of a refused amount.
-    await result(page).locator(".res.vacio-res").waitFor();
-    expect(await result(page).getByRole("button", { name: /historial/ }).count()).toBe(0);
+    for (const [keys, shown] of REFUSED_TYPED) {
+      await typeAnew(field, keys);
+      expect(await field.inputValue(), keys).toBe(shown);
+      expect(await field.getAttribute("aria-invalid")).toBe("true");
+      expect(await hint.innerText()).toBe(WHOLE_PESOS_HINT);
+      // No result, and so nothing to save, is made of a refused amount.
+      await result(page).locator(".res.vacio-res").waitFor();
+      expect(await result(page).getByRole("button", { name: /historial/ }).count()).toBe(0);
+    }
 
-    for (const typed of READ_AS_WHOLE) {
-      await field.fill(typed);
-      expect(await field.inputValue()).toBe("1.500.000");
+    for (const [keys, shown] of READ_AS_WHOLE) {
+      await typeAnew(field, keys);
+      expect(await field.inputValue(), keys).toBe(shown);
       expect(await field.getAttribute("aria-invalid")).toBeNull();
       expect(await hint.count()).toBe(0);
       expect(await headline(page)).toBe(read);
+      await field.blur();
+      expect(await field.inputValue(), keys).toBe(SHOWN_WHOLE);
+      expect(await headline(page)).toBe(read);
     }
+
+    // Pasted, each reads as it does typed.
+    for (const [text, shown] of [["1,500,000", "1,500,000"], [CENTAVOS, CENTAVOS]]) {
+      await field.clear();
+      await paste(page, field, text);
+      await expect.poll(() => field.inputValue()).toBe(shown);
+    }
+    expect(await field.getAttribute("aria-invalid")).toBe("true");
+    await typeAnew(field, "1");
+    await paste(page, field, ",500,000");
+    await field.blur();
+    expect(await field.inputValue()).toBe(SHOWN_WHOLE);
+    expect(await headline(page)).toBe(read);
     await page.context().close();
-  });
+  }, 600_000);
 
   it("keeps a hidden field's refused text, marked, for when it shows again", async () => {
     const page = await openTool("Ahorro y metas");
-    await page.getByLabel("Aporte mensual").fill(CENTAVOS);
+    await page.getByLabel("Aporte mensual").pressSequentially(CENTAVOS);
     await page.getByLabel("¿Qué quieres calcular?").selectOption("meta");
     await page.getByLabel("¿Qué quieres calcular?").selectOption("saldo");
     expect(await page.getByLabel("Aporte mensual").inputValue()).toBe(CENTAVOS);

@@ -9,7 +9,10 @@ import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
 import { saveRecords, startTestHost } from "./support/host";
 import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
-import { CENTAVOS, READ_AS_WHOLE, WHOLE_PESOS_HINT, wholePesoCases } from "./support/whole_pesos";
+import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
+import { filaHistorial } from "../apps/desktop/ui/withholding/history";
+import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
+import { CENTAVOS, READ_AS_WHOLE, REFUSED_TYPED, SHOWN_WHOLE, WHOLE_PESOS_HINT, wholePesoCases } from "./support/whole_pesos";
 
 let display: VirtualDisplay;
 
@@ -17,6 +20,32 @@ beforeAll(async () => {
   display = await startDisplay();
 });
 afterAll(() => display?.stop());
+
+// The page's side of the steps that work a screen: waiting for a condition (null after a
+// minute), settling, a control found by its label, choosing an option, and typing one key
+// at a time at the end of a field's text, as WebKitGTK's editing hands each to the page.
+const SCREEN_STEPS = `
+  const until = async (f) => { const end = Date.now() + 60000; while (Date.now() < end) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
+  const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const control = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select");
+  const choose = async (label, value) => {
+    const select = await until(() => control(label));
+    select.value = value;
+    select.dispatchEvent(new Event("change", { bubbles: true }));
+    await settle();
+  };
+  const typeAtEnd = async (input, keys) => {
+    input.focus();
+    input.value = "";
+    input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
+    for (const key of keys) {
+      input.value += key;
+      input.setSelectionRange(input.value.length, input.value.length);
+      input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+  };
+`;
 
 describe("the program's window", () => {
   it("opens centred at 1280 by 800 with the page and a working bridge", async () => {
@@ -347,60 +376,56 @@ describe("the program's window", () => {
     }
   });
 
-  it("refuses centavos in the tools' whole-peso fields and reads grouped and pasted pesos, in WebKitGTK", async () => {
-    const win = await startProgram(display);
+  it("wraps a rule's id and its RuleSet line inside the result card, in the history's detail and in the calculator, in WebKitGTK", async () => {
+    const user = freshHome();
+    const host = await startTestHost(user);
+    const { snapshot } = ejecutarRetefuente({
+      fecha: "2026-02-20", fechaProcedencia: "user", baseTexto: "1.500.000",
+      respuestas: { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes" }, seleccion: crearSeleccion("bienes", "ordinario"),
+    }, { ahora: new Date("2026-03-01T10:00:00.000Z") });
+    const saved = await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(filaHistorial(snapshot, { proveedor: "Ferretería El Tornillo", nota: "" })) });
+    await host.stop();
+    expect(saved.ok).toBe(true);
+    const win = await startProgram(display, user);
+    // The page's side: the card's rule line, and how far its farthest line reaches past its padding.
+    const measure = `
+      const card = await until(() => document.querySelector(CARD));
+      const rule = await until(() => [...card.querySelectorAll("tr")].find((tr) => tr.querySelector("th")?.textContent === "Regla" && tr.querySelector("td").textContent.includes("_v")));
+      const s = getComputedStyle(card);
+      const edge = card.getBoundingClientRect().right - parseFloat(s.borderRightWidth) - parseFloat(s.paddingRight);
+      const range = document.createRange();
+      range.selectNodeContents(card);
+      rule.scrollIntoView({ block: "center" });
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      return { size: [innerWidth, innerHeight], rule: rule.querySelector("td").textContent,
+        past: Math.max(0, ...[...range.getClientRects()].map((r) => r.right - edge)), right: card.getBoundingClientRect().right };`;
+    const helpers = `${SCREEN_STEPS}
+      const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);`;
     try {
-      const got = await win.step<Record<string, unknown>[]>(`
-        const until = async (f) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
-        const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-        const open = async (title) => {
-          document.querySelector(".riel .entrada").click();
-          await until(() => !document.querySelector(".herr"));
-          [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
-          await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
-        };
-        const control = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select");
-        // Typed as the keyboard would: the value, then the input event the page listens to.
-        const fill = async (label, text) => {
-          const input = control(label);
-          input.value = text;
-          input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: text }));
+      for (const [width, height] of [[1280, 800], [960, 640]]) {
+        win.resize(width, height);
+        const history = await win.step<Record<string, unknown>>(`${helpers}
+          entry("Inicio").click();
           await settle();
-        };
-        const choose = async (label, value) => {
-          const select = control(label);
-          select.value = value;
-          select.dispatchEvent(new Event("change", { bubbles: true }));
-          await settle();
-        };
-        const state = (label) => {
-          const input = control(label);
-          return { value: input.value, invalid: input.getAttribute("aria-invalid"),
-            hint: input.closest(".campo").querySelector(".campo-ayuda")?.textContent ?? null,
-            headline: document.querySelector(".herr-res .res-valor")?.textContent ?? null,
-            empty: document.querySelector(".herr-res .vacio-res") !== null };
-        };
-        const out = [];
-        for (const c of ${JSON.stringify(wholePesoCases)}) {
-          await open(c.tool);
-          for (const [kind, label, text] of c.setup) await (kind === "select" ? choose(label, text) : fill(label, text));
-          await fill(c.field, "1500000");
-          const plain = state(c.field);
-          await fill(c.field, ${JSON.stringify(CENTAVOS)});
-          const refused = state(c.field);
-          const read = [];
-          for (const typed of ${JSON.stringify(READ_AS_WHOLE)}) { await fill(c.field, typed); read.push(state(c.field)); }
-          out.push({ tool: c.tool, field: c.field, plain, refused, read });
-        }
-        return out;
-      `, 60_000);
-      for (const [k, c] of wholePesoCases.entries()) {
-        const r = got[k] as { plain: { headline: string }; refused: unknown; read: unknown[] };
-        expect(r.plain.headline, c.field).toMatch(/^\$ [\d.]+$/);
-        if (c.headline !== undefined) expect(r.plain.headline).toBe(c.headline);
-        expect(r.refused, c.field).toEqual({ value: CENTAVOS, invalid: "true", hint: WHOLE_PESOS_HINT, headline: null, empty: true });
-        for (const read of r.read) {
-          expect(read, c.field).toEqual({ value: "1.500.000", invalid: null, hint: null, headline: r.plain.headline, empty: false });
+          entry("Historial tributario").click();
+          (await until(() => document.querySelector(".hist-cuerpo tbody tr td"))).click();
+          const CARD = ".hist-detalle .ret-tarjeta";
+          ${measure}`);
+        win.screenshot(`window-historial-detalle-${width}`, true);
+        const calculator = await win.step<Record<string, unknown>>(`${helpers}
+          entry("Retenciones").click();
+          await choose("Concepto", "bienes");
+          await choose("¿Qué tipo de bien es?", "ordinario");
+          await typeAtEnd(await until(() => control("Base (antes de IVA)")), "1500000");
+          await choose("¿El perfil que paga está en el régimen SIMPLE de tributación?", "no");
+          await choose("¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes");
+          const CARD = ".ret-resultado .ret-tarjeta";
+          ${measure}`);
+        win.screenshot(`window-retefuente-regla-${width}`, true);
+        for (const [name, got] of [["history", history], ["calculator", calculator]] as const) {
+          expect(got, `${name} at ${width}`).toMatchObject({ size: [width, height], rule: "Compra de bienes ordinarios · RF_PURCHASE_GENERAL_DOMESTIC_v1" });
+          expect(got.past, `${name} at ${width}`).toBeLessThanOrEqual(0.5);
+          expect(got.right, `${name} at ${width}`).toBeLessThanOrEqual(width);
         }
       }
     } finally {
@@ -408,26 +433,104 @@ describe("the program's window", () => {
     }
   });
 
+  it("refuses centavos in the tools' whole-peso fields and reads grouped pesos, typed key by key in WebKitGTK", async () => {
+    const win = await startProgram(display);
+    try {
+      // The page's side of the steps below, kept on window between them.
+      await win.step(`${SCREEN_STEPS}
+        const state = (input) => ({ value: input.value, invalid: input.getAttribute("aria-invalid"),
+          hint: input.closest(".campo").querySelector(".campo-ayuda")?.textContent ?? null,
+          headline: document.querySelector(".herr-res .res-valor")?.textContent ?? null,
+          empty: document.querySelector(".herr-res .vacio-res") !== null });
+        // Every key that changes a field is one input event; Ctrl+A starts the next text, so
+        // what the field shows then is what the text before it left.
+        let inputs = 0;
+        let lastInput = 0;
+        let shown = [];
+        const log = [];
+        document.addEventListener("input", (e) => { inputs++; lastInput = Date.now(); log.push(e.data ?? e.inputType); }, true);
+        document.addEventListener("keydown", (e) => {
+          if (e.ctrlKey && e.key === "a" && e.target instanceof HTMLInputElement) shown.push(state(e.target));
+        }, true);
+        window.kit = {
+          open: async (title) => {
+            document.querySelector(".riel .entrada").click();
+            await until(() => !document.querySelector(".herr"));
+            [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
+            await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
+          },
+          choose,
+          fill: (label, keys) => typeAtEnd(control(label), keys),
+          focus: (label) => {
+            control(label).focus();
+            inputs = 0;
+            shown = [];
+            return true;
+          },
+          // What each text left once the page has taken every input (or none came for a minute
+          // and a half: a busy machine may hold the keys back that long), and the field when it is left.
+          typed: async (label, count) => {
+            lastInput = Date.now();
+            while (inputs < count && Date.now() - lastInput < 90000) await new Promise((r) => setTimeout(r, 20));
+            await settle();
+            const input = control(label);
+            const last = state(input);
+            input.blur();
+            await settle();
+            return { inputs, shown: [...shown.slice(1), last], left: input.value, log: log.splice(0).join(" ") };
+          },
+          // What WebKitGTK hands the page for a paste: the text and its input event.
+          paste: async (label, text) => {
+            const input = control(label);
+            input.value = text;
+            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+            await settle();
+            return state(input);
+          },
+        };
+        return true;
+      `);
+      const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
+      const texts = ["1500000", ...REFUSED_TYPED.map(([keys]) => keys), ...READ_AS_WHOLE.map(([keys]) => keys)];
+      // Each text's keys, and a Backspace for every text but the first, typed into an empty field.
+      const inputs = texts.reduce((n, t) => n + t.length, texts.length - 1);
+      for (const c of wholePesoCases) {
+        await kit("open", c.tool);
+        for (const [kind, label, text] of c.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
+        await kit("focus", c.field);
+        win.typeAnew(texts);
+        const got = await win.step<{ inputs: number; shown: Record<string, unknown>[]; left: string; log: string }>(
+          `return await window.kit.typed(${JSON.stringify(c.field)}, ${inputs});`, 300_000);
+        expect(got.inputs, `${c.field}: ${got.log}`).toBe(inputs);
+        const [plain, ...rest] = got.shown as { headline: string }[];
+        expect(plain.headline, c.field).toMatch(/^\$ [\d.]+$/);
+        if (c.headline !== undefined) expect(plain.headline).toBe(c.headline);
+        const refused = { invalid: "true", hint: WHOLE_PESOS_HINT, headline: null, empty: true };
+        const whole = { invalid: null, hint: null, headline: plain.headline, empty: false };
+        expect(rest, c.field).toEqual([
+          ...REFUSED_TYPED.map(([, value]) => ({ value, ...refused })),
+          ...READ_AS_WHOLE.map(([, value]) => ({ value, ...whole })),
+        ]);
+        // Left, the commas typed last show as the field groups.
+        expect(got.left, c.field).toBe(SHOWN_WHOLE);
+        expect(await kit("paste", c.field, "1,500,000"), c.field).toEqual({ value: "1,500,000", ...whole });
+        expect(await kit("paste", c.field, CENTAVOS), c.field).toEqual({ value: CENTAVOS, ...refused });
+      }
+    } finally {
+      await win.quit();
+    }
+  }, 1_200_000);
+
   it("reads a date typed key by key, year first or day first, in WebKitGTK", async () => {
     const win = await startProgram(display);
     try {
-      const got = await win.step<[string, string, string | null][]>(`
-        const until = async (f) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
+      const got = await win.step<[string, string, string | null][]>(`${SCREEN_STEPS}
         [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por extemporaneidad").click();
         await until(() => document.querySelector(".herr"));
         const input = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Fecha de vencimiento").closest("label").querySelector("input");
         const out = [];
         for (const keys of ["2026-03-05", "05032026", "05/03/2026"]) {
-          input.focus();
-          input.value = "";
-          input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
-          for (const key of keys) {
-            // One key at the end of the text, as WebKitGTK's editing hands it to the page.
-            input.value += key;
-            input.setSelectionRange(input.value.length, input.value.length);
-            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
-            await new Promise((r) => requestAnimationFrame(r));
-          }
+          await typeAtEnd(input, keys);
           const typed = input.value;
           input.blur();
           await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));

@@ -10,6 +10,7 @@ import type { Browser, Page } from "playwright-core";
 import { clickRow, launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
+import { REFUSED_TYPED } from "./support/whole_pesos";
 
 let host: TestHost;
 let browser: Browser;
@@ -85,9 +86,10 @@ describe("withholding calculators", () => {
       await expect.poll(() => save().count()).toBe(0);
       await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
     }
-    // Commas in groups of three are thousands: pasted, they read as whole pesos.
-    await base.fill("1,500,000");
-    await expect.poll(() => base.inputValue()).toBe("1.500.000");
+    // Commas in groups of three are thousands: typed key by key, they stay as typed and read as whole pesos.
+    await base.fill("");
+    await base.pressSequentially("1,500,000");
+    await expect.poll(() => base.inputValue()).toBe("1,500,000");
     await expect.poll(() => view().innerText()).not.toContain("sin centavos");
     await expect.poll(() => page.locator(".ret-tarjeta").innerText()).not.toBe("Escribe la base para calcular");
     await base.fill("");
@@ -241,6 +243,45 @@ describe("the result column", () => {
     await page.getByLabel("Tarifa que fija el convenio (%) — la pones tú").fill("10");
     await expect.poll(cardTable).toMatchObject({ Regla: "Convenio — España", RuleSet: "RETENCION_PAGOS_EXTERIOR · v2026.08.1 · vigente desde 2008-10-23" });
     expect(await save().count()).toBe(1);
+  });
+});
+
+describe("the whole-peso bases", () => {
+  // Each tab's amount field, with the choices that make its card show the amount read (no
+  // municipality's ReteICA is determined yet, so its card shows none).
+  it.each([
+    { tab: "ReteFuente", field: "Base (antes de IVA)", row: "Base",
+      setup: [["¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
+        ["¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"]] },
+    { tab: "ReteIVA", field: "IVA de la operación", row: "IVA de la operación",
+      setup: [["¿El pagador es agente de retención de IVA?", "yes"], ["Supuesto de la operación", "general"]] },
+    { tab: "ReteICA", field: "Base del pago (antes de IVA)", setup: [["Perfil que paga", "p1"]] },
+    { tab: "Pagos al exterior", field: "Valor del pago o abono en cuenta", row: "Base",
+      setup: [["Concepto del pago", "general_408"],
+        ["¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?", "no"]] },
+  ])("$tab reads 1,500,000 typed key by key as whole pesos and refuses centavos typed so", async ({ tab, field: label, row, setup }) => {
+    await pestana(tab).click();
+    for (const [select, value] of setup) await page.getByLabel(select).selectOption(value);
+    const field = page.getByLabel(label, { exact: true });
+    const note = field.locator("xpath=ancestor::div[contains(@class, 'campo')][1]/span[contains(@class, 'campo-ayuda')]");
+    await field.fill("");
+    await field.pressSequentially("1,500,000");
+    const amountRow = async () => (row === undefined ? undefined : (await cardTable())[row]);
+    await expect.poll(amountRow).toBe(row === undefined ? undefined : "$ 1.500.000");
+    expect(await field.inputValue()).toBe("1,500,000");
+    expect(await field.getAttribute("aria-invalid")).toBeNull();
+    expect(await note.count()).toBe(0);
+    await field.blur();
+    await expect.poll(() => field.inputValue()).toBe("1.500.000");
+    expect(await amountRow()).toBe(row === undefined ? undefined : "$ 1.500.000");
+    for (const [keys, shown] of REFUSED_TYPED) {
+      await field.fill("");
+      await field.pressSequentially(keys);
+      await expect.poll(() => field.getAttribute("aria-invalid"), keys).toBe("true");
+      expect(await field.inputValue()).toBe(shown);
+      expect(await note.innerText()).toMatch(/^Escribe (la base|el valor) en pesos enteros, sin centavos\.$/);
+      expect(await amountRow()).toBeUndefined();
+    }
   });
 });
 

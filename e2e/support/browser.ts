@@ -68,3 +68,11 @@ export function nextNotice(page: Page): Promise<{ texto: string; error?: boolean
 export function clickRow(row: Locator): Promise<void> {
   return row.locator("td").first().click();
 }
+
+// Pastes text into a field as a user does: the text on the clipboard, then Ctrl+V in the field.
+export async function paste(page: Page, field: Locator, text: string): Promise<void> {
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  await field.focus();
+  await page.keyboard.press("Control+V");
+}

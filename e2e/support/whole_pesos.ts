@@ -1,4 +1,5 @@
-// The tool screens' whole-peso fields, each with the facts that let its screen
+// Whole-peso fields: the texts typed into them that read as whole pesos or are
+// refused, and the tool screens' fields, each with the facts that let its screen
 // show a result, for the browser and the window alike (plain data: the window
 // test sends the cases into the page as JSON).
 
@@ -15,9 +16,14 @@ export interface WholePesoCase {
 
 export const CENTAVOS = "1.500.000,75";
 export const WHOLE_PESOS_HINT = "Escribe el valor en pesos enteros, sin centavos.";
-// Typed as a user would: grouped with dots or with commas (thousands, not decimals), and
-// pasted with the sign and spaces; each reads 1.500.000.
-export const READ_AS_WHOLE = ["1.500.000", "1,500,000", "$ 1 500 000"] as const;
+// Typed key by key as a user would, grouped with dots or with commas (thousands, not
+// decimals), or with the sign and spaces: each reads 1.500.000. The second text is what
+// stands while the field is in use (the user's commas stay); once it is left, "1.500.000".
+export const READ_AS_WHOLE = [["1500000", "1.500.000"], ["1.500.000", "1.500.000"], ["$ 1 500 000", "1.500.000"], ["1,500,000", "1,500,000"]] as const;
+export const SHOWN_WHOLE = "1.500.000";
+// Typed key by key, each is refused and stands as the second text: centavos after dots,
+// after the field's own grouping, after one thousands group, and a comma that groups no thousands.
+export const REFUSED_TYPED = [["1.500.000,75", "1.500.000,75"], ["1500000,75", "1.500.000,75"], ["1.500,75", "1.500,75"], ["1,5000", "1,5000"]] as const;
 
 const lateDates: FormStep[] = [["fill", "Fecha de vencimiento", "10/04/2026"], ["fill", "Fecha de presentación", "15/06/2026"]];
 const savingsTerms: FormStep[] = [["fill", "Tasa (%)", "10"], ["fill", "Plazo en meses", "12"]];

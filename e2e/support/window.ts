@@ -42,6 +42,9 @@ export interface ProgramWindow {
   windowGeometry(): { title: string; width: number; height: number; x: number; y: number } | null;
   // Sets the window's size as a user dragging its edge would; there is no window manager to ask.
   resize(width: number, height: number): void;
+  // On the display's keyboard, into the window's focused field: each text in turn typed key by
+  // key, after Ctrl+A and Backspace take the field's text away, as a user typing anew does.
+  typeAnew(texts: readonly string[]): void;
   quit(): Promise<number | null>;
 }
 
@@ -65,6 +68,12 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
     await sleep(100);
   }
   let next = 1;
+  const windowId = () => {
+    const r = spawnSync("xwininfo", ["-display", display.display, "-root", "-tree"], { encoding: "utf8" });
+    const id = r.stdout.split("\n").find((l) => l.includes('"ZADAZ Ovoderuziv"'))?.trim().split(/\s+/)[0];
+    if (!id) throw new Error("no se encontró la ventana");
+    return id;
+  };
   const win: ProgramWindow = {
     user,
     process: child,
@@ -104,9 +113,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
       return { title: m[1], width: Number(m[2]), height: Number(m[3]), x: Number(m[4]), y: Number(m[5]) };
     },
     resize(width: number, height: number) {
-      const r = spawnSync("xwininfo", ["-display", display.display, "-root", "-tree"], { encoding: "utf8" });
-      const id = r.stdout.split("\n").find((l) => l.includes('"ZADAZ Ovoderuziv"'))?.trim().split(/\s+/)[0];
-      if (!id) throw new Error("no se encontró la ventana");
+      const id = windowId();
       // Xlib through ctypes: the display has no window manager, so the resize is the X server's own.
       const script = [
         "import ctypes, sys",
@@ -118,6 +125,40 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
       ].join("\n");
       const out = spawnSync("python3", ["-c", script, display.display, id, String(width), String(height)], { encoding: "utf8" });
       if (out.status !== 0) throw new Error(`no se pudo cambiar el tamaño: ${out.stderr}`);
+    },
+    typeAnew(texts: readonly string[]) {
+      // XTest through ctypes: real key presses, which GTK hands to WebKitGTK's own editing.
+      const script = [
+        "import ctypes, sys",
+        "x = ctypes.cdll.LoadLibrary('libX11.so.6')",
+        "t = ctypes.cdll.LoadLibrary('libXtst.so.6')",
+        "x.XOpenDisplay.restype = ctypes.c_void_p",
+        "x.XStringToKeysym.restype = ctypes.c_ulong",
+        "x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]",
+        "x.XKeycodeToKeysym.restype = ctypes.c_ulong",
+        "x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int]",
+        "t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]",
+        "d = x.XOpenDisplay(sys.argv[1].encode())",
+        "x.XSetInputFocus(ctypes.c_void_p(d), ctypes.c_ulong(int(sys.argv[2], 16)), 2, 0)",
+        "code = lambda name: x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode()))",
+        "def press(key, held=()):",
+        "    for h in held: t.XTestFakeKeyEvent(d, h, 1, 0)",
+        "    t.XTestFakeKeyEvent(d, key, 1, 0)",
+        "    t.XTestFakeKeyEvent(d, key, 0, 0)",
+        "    for h in held: t.XTestFakeKeyEvent(d, h, 0, 0)",
+        "names = {',': 'comma', '.': 'period', '$': 'dollar', ' ': 'space', '/': 'slash', '-': 'minus'}",
+        "for text in sys.argv[3:]:",
+        "    press(code('a'), [code('Control_L')])",
+        "    press(code('BackSpace'))",
+        "    for ch in text:",
+        "        sym = x.XStringToKeysym(names.get(ch, ch).encode())",
+        "        key = x.XKeysymToKeycode(d, sym)",
+        "        if key == 0: sys.exit('no key for ' + ch)",
+        "        press(key, [code('Shift_L')] if x.XKeycodeToKeysym(d, key, 0) != sym else [])",
+        "x.XSync(ctypes.c_void_p(d), 0)",
+      ].join("\n");
+      const out = spawnSync("python3", ["-c", script, display.display, windowId(), ...texts], { encoding: "utf8" });
+      if (out.status !== 0) throw new Error(`no se pudieron pulsar las teclas: ${out.stderr}`);
     },
     async quit() {
       writeFileSync(join(probeDir, "quit"), "");

@@ -127,43 +127,59 @@ export function wholePesosHint(nombre: string): string {
 }
 
 /**
+ * A whole-peso field's text after an edit: the text that stands on screen, the amount text it
+ * hands on ("" while refused), and whether it is refused for a decimal part. The field's own
+ * grouping dots are not the user's, so the text is judged only when `judged` says a separator was
+ * typed or pasted or a refused text stands, or when it holds a comma, which is always the user's.
+ * Commas in groups of three stay as typed, so that the next ",000" joins the thousands they group.
+ */
+export function wholeAmountEdit(text: string, judged: boolean): { shown: string; amount: string; refused: boolean } {
+  if ((judged || text.includes(",")) && hasDecimalPart(text)) return { shown: text, amount: "", refused: true };
+  const commas = text.replace(/[^\d,]/g, "");
+  if (commas.includes(",")) return { shown: commas, amount: amountFieldText(commas), refused: false };
+  const kept = amountFieldText(text);
+  return { shown: kept, amount: kept, refused: false };
+}
+
+/**
  * An amount in whole units, grouped as it is typed ("1500000" shows "1.500.000").
  * Without `decimalRefusal` a decimal part is folded into the digits. With it,
  * text that carries a decimal part stays as typed, marked, with that text under
  * it, and the field hands on "" (no amount) until it is whole; with `refusedAsText`
  * it hands on the refused text itself, for a screen whose readings refuse it and
- * which keeps it while the field is hidden.
+ * which keeps it while the field is hidden. Commas the user groups thousands with
+ * stay as typed while the field is in use, and it hands on the digits grouped.
  */
 export function AmountField({ label, value, onChange, hint, error, placeholder, decimalRefusal, refusedAsText = false }: {
   label: string; value: string; onChange: (text: string) => void; hint?: string; error?: string;
   placeholder?: string; decimalRefusal?: string; refusedAsText?: boolean;
 }): VNode {
-  const [held, setHeld] = useState<string | null>(null);
-  const refused = refusedAsText ? (decimalRefusal !== undefined && hasDecimalPart(value) ? value : null) : held;
+  // The text on screen while the value is the one it gave: a refused text, or the user's commas.
+  const [typed, setTyped] = useState<{ text: string; value: string } | null>(null);
+  const own = typed !== null && typed.value === value ? typed.text : null;
+  const refused = refusedAsText
+    ? (decimalRefusal !== undefined && hasDecimalPart(value) ? value : null)
+    : (own !== null && hasDecimalPart(own) ? own : null);
   const note = refused !== null ? decimalRefusal : error ?? hint;
+  const give = (text: string, handed: string) => {
+    setTyped(text === handed ? null : { text, value: handed });
+    onChange(handed);
+  };
   return (
     <Field label={label} hint={note} pending={refused !== null || error !== undefined}>
-      <input type="text" inputMode="numeric" value={refused ?? value} placeholder={placeholder}
+      <input type="text" inputMode="numeric" value={refused ?? own ?? value} placeholder={placeholder}
         aria-invalid={refused !== null ? true : undefined}
+        // Once the field is left, whole text shows grouped as the field groups it.
+        onBlur={() => { if (own !== null && refused === null) setTyped(null); }}
         onInput={(e) => {
           const input = e.currentTarget;
-          const typed = input.value;
-          if (decimalRefusal !== undefined) {
-            // The field's own grouping dots are not the user's: the text is judged whole only
-            // when a separator was typed or pasted, or while a decimal part is on screen.
-            const put = (e as InputEvent).data ?? "";
-            const judge = refused !== null || /[.,]/.test(put) || (e as InputEvent).inputType?.startsWith("insertFrom");
-            if (judge && hasDecimalPart(typed)) {
-              setHeld(typed);
-              onChange(refusedAsText ? typed : "");
-              return;
-            }
-          }
+          const ie = e as InputEvent;
+          const judged = refused !== null || /[.,]/.test(ie.data ?? "") || ie.inputType?.startsWith("insertFrom") === true;
+          const folded = amountFieldText(input.value);
+          const edit = decimalRefusal === undefined ? { shown: folded, amount: folded, refused: false } : wholeAmountEdit(input.value, judged);
           // Written back at once, so a refused character never shows and what stays on screen is what is read.
-          const kept = amountFieldText(typed);
-          if (input.value !== kept) input.value = kept;
-          setHeld(null);
-          onChange(kept);
+          if (input.value !== edit.shown) input.value = edit.shown;
+          give(edit.shown, edit.refused && refusedAsText ? edit.shown : edit.amount);
         }} />
     </Field>
   );
