@@ -1,11 +1,13 @@
 // Debian's Chromium, headless, driven by playwright-core (never a downloaded browser).
 import { chromium, type Browser, type Locator, type Page } from "playwright-core";
+import { START_MS } from "./waits";
 
 // Headless Chromium hides scrollbars unless asked; `scrollbars` shows them as the window does.
 export async function launchBrowser(opts: { scrollbars?: boolean } = {}): Promise<Browser> {
   return chromium.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
+    timeout: START_MS,
     ...(opts.scrollbars ? { ignoreDefaultArgs: ["--hide-scrollbars"] } : {}),
     env: { ...process.env, LANGUAGE: "es-CO" },
     args: [
@@ -31,6 +33,8 @@ export async function openPage(
   opts: { now?: string; installClock?: boolean; viewport?: { width: number; height: number } } = {},
 ): Promise<Page> {
   const context = await browser.newContext({ locale: "es-CO", timezoneId: "America/Bogota", viewport: opts.viewport ?? { width: 1280, height: 800 } });
+  // A load or a reload is a start of the page: it gets a start's wait.
+  context.setDefaultNavigationTimeout(START_MS);
   const page = await context.newPage();
   if (opts.installClock) await page.clock.install(opts.now ? { time: new Date(opts.now) } : {});
   else if (opts.now) await page.clock.setFixedTime(new Date(opts.now));
