@@ -148,7 +148,7 @@ describe("collection screen", () => {
     await page.getByLabel("Repite la contraseña").fill("contraseña-1");
     await saveButton.click();
     const file = join(host.user.downloads, "ZUNDA-respaldo-claves-2026-03-05.zuzazado");
-    await page.getByText(/^Respaldo guardado en: /).waitFor({ timeout: 60_000 });
+    await page.getByText(/^Respaldo guardado en: /).waitFor();
     await expect(screenText()).resolves.toContain(`Respaldo guardado en: ${file}. Cópialo a un lugar fuera de este computador`);
     expect(existsSync(file)).toBe(true);
     await page.getByText(/Último respaldo: .+\. Claves guardadas: 1 \(anteriores: 0\)\./).waitFor();

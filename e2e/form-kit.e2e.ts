@@ -2,7 +2,7 @@
 // named, what it hands on as it is used, and what it keeps on screen.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser } from "./support/browser";
+import { launchBrowser, patient } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 
 let browser: Browser;
@@ -14,7 +14,7 @@ const kitBundle = () => bundleModules(
 beforeAll(async () => {
   const [b, code] = await Promise.all([launchBrowser(), kitBundle()]);
   browser = b;
-  page = await browser.newPage();
+  page = patient(await browser.newPage());
   await page.addScriptTag({ content: code });
   await page.evaluate(() => {
     type Props = Record<string, unknown>;

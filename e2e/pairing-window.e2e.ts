@@ -6,7 +6,8 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { binDir } from "./support/paths";
-import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
+import { START_MS } from "./support/waits";
+import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
 
 interface Reply<T> {
   ok: boolean;
@@ -54,19 +55,21 @@ describe("pairing a phone through the window", () => {
       const record = { id: "prov-sim-1", nombre: "Ferretería El Tornillo", documento: "900123456" };
       const sim = spawnSync(phoneSim, [payload, "supplier", JSON.stringify(record)], {
         encoding: "utf8",
-        timeout: 30_000,
+        timeout: START_MS,
       });
       expect(sim.status, sim.stderr).toBe(0);
       const outcome = JSON.parse(sim.stdout) as SimOutcome;
       expect(outcome.duplicate).toBe(false);
 
+      // The last status read, ended or not: the expectation shows it.
       const status = await win.step<Reply<PairingStatus | null>>(`
-        for (let i = 0; i < 200; i++) {
-          const s = await window.__zundaInvoke("pairing_status", {});
-          if (!s.ok || (s.value && s.value.phase !== "waiting" && s.value.phase !== "connected")) return s;
-          await new Promise((r) => setTimeout(r, 50));
-        }
-        return await window.__zundaInvoke("pairing_status", {});
+        ${untilInPage}
+        let s;
+        await until(async () => {
+          s = await window.__zundaInvoke("pairing_status", {});
+          return !s.ok || (s.value && s.value.phase !== "waiting" && s.value.phase !== "connected");
+        }).catch(() => {});
+        return s;
       `);
       expect(status).toEqual({ ok: true, value: { phase: "done", received: 1, sent: 0, error: null } });
 

@@ -9,6 +9,7 @@ import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
+import { STEP_MS } from "./support/waits";
 
 const N = 5000;
 let host: TestHost;
@@ -27,7 +28,7 @@ beforeAll(async () => {
   });
   await railEntry(page, /^Facturas/).click();
   await page.locator(".navegador tbody tr[aria-rowindex]").first().waitFor();
-}, 180_000);
+});
 afterAll(async () => {
   await browser?.close();
   await host?.stop();
@@ -84,7 +85,7 @@ describe("records browser with 5,000 invoices", () => {
 
     await page.getByRole("button", { name: "Descargar Excel" }).click();
     const file = join(host.user.downloads, "ZUNDA_Facturas_2026-03-05.xlsx");
-    await expect.poll(() => { try { return readFileSync(file).length; } catch { return 0; } }, { timeout: 60_000 }).toBeGreaterThan(0);
+    await expect.poll(() => { try { return readFileSync(file).length; } catch { return 0; } }, { timeout: STEP_MS }).toBeGreaterThan(0);
     const parts = unzipSync(new Uint8Array(readFileSync(file)));
     const numbers = new Set<string>();
     for (const [name, bytes] of Object.entries(parts))

@@ -8,7 +8,8 @@ import { formatCases } from "../apps/desktop/ui/base/format.cases";
 import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
 import { saveRecords, startTestHost } from "./support/host";
-import { startDisplay, startProgram, type VirtualDisplay } from "./support/window";
+import { START_MS, STEP_MS } from "./support/waits";
+import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
 import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
@@ -25,7 +26,7 @@ afterAll(() => display?.stop());
 // minute), settling, a control found by its label, choosing an option, and typing one key
 // at a time at the end of a field's text, as WebKitGTK's editing hands each to the page.
 const SCREEN_STEPS = `
-  const until = async (f) => { const end = Date.now() + 60000; while (Date.now() < end) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 20)); } return null; };
+  ${untilInPage}
   const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const control = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select");
   const choose = async (label, value) => {
@@ -52,10 +53,10 @@ describe("the program's window", () => {
     const win = await startProgram(display);
     try {
       const page = await win.step<{ title: string; origin: string; version: unknown; shown: string | null }>(`
+        ${untilInPage}
         const version = await window.__zundaInvoke("app_version", {});
-        const shown = () => document.querySelector(".riel .version")?.textContent;
-        for (let i = 0; i < 50 && !shown(); i++) await new Promise(r => setTimeout(r, 100));
-        return { title: document.title, origin: location.origin, version, shown: shown() ?? null };
+        const shown = await until(() => document.querySelector(".riel .version")?.textContent, "la versión");
+        return { title: document.title, origin: location.origin, version, shown };
       `);
       expect(page).toEqual({ title: "ZADAZ Ovoderuziv", origin: "zunda://localhost", version: { ok: true, value: "0.1.2" }, shown: "ZADAZ Ovoderuziv v0.1.2" });
       const g = win.windowGeometry();
@@ -212,7 +213,7 @@ describe("the program's window", () => {
           .then((reply) => answer("save_download", reply));
         const version = window.__zundaInvoke("app_version", {}).then((reply) => answer("app_version", reply));
         return { saved: await saved, version: await version, order };
-      `, 60_000);
+      `);
       expect(r).toEqual({
         order: ["save_download", "app_version"],
         saved: { ok: true, value: join(win.user.downloads, "grande.bin") },
@@ -250,8 +251,8 @@ describe("the program's window", () => {
         order.push("versión");
         const saved = await Promise.all(saves);
         return { version: version.ok, saved, order, versionAt };
-      `, 60_000);
-      await expect.poll(() => existsSync(started), { timeout: 30_000, interval: 20 }).toBe(true);
+      `);
+      await expect.poll(() => existsSync(started), { timeout: STEP_MS, interval: 20 }).toBe(true);
       // The saves are sent now and wait on the lock, which is held a second more: well within the store's busy wait.
       await new Promise((r) => setTimeout(r, 1000));
       const releasedAt = Date.now();
@@ -275,10 +276,10 @@ describe("the program's window", () => {
         win.resize(width, height);
         // Typed as the keyboard would: the value, then the input event the page listens to.
         const got = await win.step<Record<string, unknown>>(`
-          const until = async (f) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 50)); } throw new Error("no apareció"); };
+          ${untilInPage}
           const open = async (title) => {
             [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
-            await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
+            await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title), title);
           };
           const field = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text).closest("label").querySelector("input");
           const type = (input, text) => {
@@ -294,11 +295,11 @@ describe("the program's window", () => {
           type(field("Fecha de vencimiento"), "10/04/2026");
           type(field("Fecha de presentación"), "15/06/2026");
           type(field("Impuesto o retención a cargo"), "10000000");
-          const sanction = await until(() => document.querySelector(".res .res-valor")?.textContent);
+          const sanction = await until(() => document.querySelector(".res .res-valor")?.textContent, "la sanción");
           await open("Sanción por corrección");
           type(field("Fecha de vencimiento"), "10/03/2026");
           type(field("Presentación de la declaración inicial"), "31/02/2026");
-          const error = await until(() => document.querySelector(".herr .campo-ayuda.pendiente")?.textContent);
+          const error = await until(() => document.querySelector(".herr .campo-ayuda.pendiente")?.textContent, "el aviso de la fecha");
           await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
           return { size: [innerWidth, innerHeight], today, empty, sanction, error };
         `);
@@ -338,11 +339,11 @@ describe("the program's window", () => {
         win.resize(width, height);
         for (const [section, column, panel] of [["Facturas", "Total", "Nueva factura"], ["Cálculos e historial", "Valor", null]]) {
           const got = await win.step<{ size: number[]; seen: Record<string, boolean>; overflow: boolean }>(`
-            const until = async (f, what) => { for (let i = 0; i < 100; i++) { const v = f(); if (v) return v; await new Promise(r => setTimeout(r, 50)); } throw new Error("no apareció " + what + " en " + ${JSON.stringify(section)}); };
+            ${untilInPage}
             const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
             [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === ${JSON.stringify(section)}).click();
-            await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === ${JSON.stringify(section)}, "el título");
-            const row = await until(() => document.querySelector(".navegador tbody tr"), "la fila");
+            await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === ${JSON.stringify(section)}, "el título en " + ${JSON.stringify(section)});
+            const row = await until(() => document.querySelector(".navegador tbody tr"), "la fila en " + ${JSON.stringify(section)});
             const table = document.querySelector(".navegador-tabla");
             const index = [...table.querySelectorAll("th")].findIndex((th) => th.textContent.trim().startsWith(${JSON.stringify(column)}));
             const inside = (e) => { const a = table.getBoundingClientRect(), b = e.getBoundingClientRect(); return b.left >= a.left - 0.5 && b.right <= a.right + 0.5; };
@@ -352,7 +353,7 @@ describe("the program's window", () => {
                 const button = ${JSON.stringify(panel)};
                 if (button) [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === button).click();
                 else row.querySelector("td").click();
-                await until(() => document.querySelector(".navegador .panel-lateral"), "el panel");
+                await until(() => document.querySelector(".navegador .panel-lateral"), "el panel en " + ${JSON.stringify(section)});
                 // The panel's opening motion narrows the table: measured once its width holds for a frame.
                 for (let w = -1; table.getBoundingClientRect().width !== w;) { w = table.getBoundingClientRect().width; await frame(); }
               }
@@ -526,7 +527,7 @@ describe("the program's window", () => {
     try {
       const got = await win.step<[string, string, string | null][]>(`${SCREEN_STEPS}
         [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por extemporaneidad").click();
-        await until(() => document.querySelector(".herr"));
+        await until(() => document.querySelector(".herr"), "Sanción por extemporaneidad");
         const input = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Fecha de vencimiento").closest("label").querySelector("input");
         const out = [];
         for (const keys of ["2026-03-05", "05032026", "05/03/2026"]) {
@@ -545,8 +546,9 @@ describe("the program's window", () => {
       ]);
       // The correction's longest DIAN action, chosen: the select makes room for its whole text.
       const fit = await win.step<{ needed: number; room: number }>(`
+        ${untilInPage}
         [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por corrección").click();
-        for (let i = 0; i < 100 && ![...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === "Sanción por corrección"); i++) await new Promise(r => setTimeout(r, 20));
+        await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === "Sanción por corrección"), "Sanción por corrección");
         const e = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Actuación de la DIAN").closest("label").querySelector("select");
         e.value = "despues_emplazamiento";
         e.dispatchEvent(new Event("change", { bubbles: true }));
@@ -584,7 +586,7 @@ describe("the program's window", () => {
 
 describe("start-up failures", () => {
   it("ends with code 101 and the shell's text when there is no display", () => {
-    const r = spawnSync(join(binDir, "zadaz-ovoderuziv"), [], { env: { ...freshHome().env, DISPLAY: "" }, encoding: "utf8", timeout: 30_000 });
+    const r = spawnSync(join(binDir, "zadaz-ovoderuziv"), [], { env: { ...freshHome().env, DISPLAY: "" }, encoding: "utf8", timeout: START_MS });
     expect(r.status).toBe(101);
     expect(r.stderr).toContain("error al ejecutar ZADAZ Ovoderuziv: ");
   });

@@ -21,6 +21,7 @@ import type { RecordsModel, Registro } from "../apps/desktop/ui/base/records_mod
 import type { TaxHistoryRow } from "../apps/desktop/ui/base/replies";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { openpyxlRead, type BookRead } from "./support/openpyxl";
+import { START_MS } from "./support/waits";
 
 const ODD = "\uFFFE\uFFFF\u0001\uD800"; // characters XML 1.0 cannot hold
 
@@ -110,7 +111,7 @@ function libreProfile(dir: string): string {
 
 async function soffice(profile: string, format: string, outDir: string, files: string[]): Promise<void> {
   await run("soffice", [`-env:UserInstallation=${profile}`, "--headless", "--norestore", "--convert-to", format, "--outdir", outDir, ...files],
-    { encoding: "utf8", timeout: 300_000 });
+    { encoding: "utf8", timeout: START_MS });
 }
 
 // RFC 4180 as LibreOffice writes it: quoted fields may hold commas, quotes and line breaks.
@@ -188,7 +189,7 @@ describe("report workbooks in LibreOffice and openpyxl", () => {
     }
     const again = await openpyxlRead(Object.keys(books).map((name) => join(dir, "resaved", `${name}.xlsx`)));
     for (const name of Object.keys(books)) resaved[name] = again[join(dir, "resaved", `${name}.xlsx`)];
-  }, 600_000); // two starts of LibreOffice on a loaded machine
+  });
 
   afterAll(() => rmSync(dir, { recursive: true, force: true }));
 

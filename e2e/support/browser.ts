@@ -1,11 +1,13 @@
 // Debian's Chromium, headless, driven by playwright-core (never a downloaded browser).
-import { chromium, type Browser, type Locator, type Page } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type Locator, type Page } from "playwright-core";
+import { START_MS, STEP_MS } from "./waits";
 
 // Headless Chromium hides scrollbars unless asked; `scrollbars` shows them as the window does.
 export async function launchBrowser(opts: { scrollbars?: boolean } = {}): Promise<Browser> {
   return chromium.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
+    timeout: START_MS,
     ...(opts.scrollbars ? { ignoreDefaultArgs: ["--hide-scrollbars"] } : {}),
     env: { ...process.env, LANGUAGE: "es-CO" },
     args: [
@@ -22,6 +24,14 @@ export async function launchBrowser(opts: { scrollbars?: boolean } = {}): Promis
   });
 }
 
+// Waits that allow a slow, busy machine: a load or a reload is a start of the
+// page, an action or a wait for an element one step.
+export function patient<T extends BrowserContext | Page>(target: T): T {
+  target.setDefaultTimeout(STEP_MS);
+  target.setDefaultNavigationTimeout(START_MS);
+  return target;
+}
+
 // A page of the test host, with the clock fixed when asked (local time of Bogotá).
 // With `installClock` the page's timers run only when the test moves the clock on
 // (page.clock.runFor), starting from `now`.
@@ -30,7 +40,7 @@ export async function openPage(
   url: string,
   opts: { now?: string; installClock?: boolean; viewport?: { width: number; height: number } } = {},
 ): Promise<Page> {
-  const context = await browser.newContext({ locale: "es-CO", timezoneId: "America/Bogota", viewport: opts.viewport ?? { width: 1280, height: 800 } });
+  const context = patient(await browser.newContext({ locale: "es-CO", timezoneId: "America/Bogota", viewport: opts.viewport ?? { width: 1280, height: 800 } }));
   const page = await context.newPage();
   if (opts.installClock) await page.clock.install(opts.now ? { time: new Date(opts.now) } : {});
   else if (opts.now) await page.clock.setFixedTime(new Date(opts.now));

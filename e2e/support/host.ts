@@ -3,6 +3,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { createServer } from "node:net";
 import { join } from "node:path";
 import { binDir, freshHome, type UserHome } from "./paths";
+import { START_MS } from "./waits";
 
 export interface TestHost {
   url: string;
@@ -26,7 +27,7 @@ export function freePort(): Promise<number> {
 }
 
 async function waitUntilServing(url: string, child: ChildProcess): Promise<void> {
-  const deadline = Date.now() + 20_000;
+  const deadline = Date.now() + START_MS;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`zunda-test-host terminó con código ${child.exitCode}`);
     try {

@@ -5,6 +5,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { binDir, freshHome, repoRoot, type UserHome } from "./paths";
+import { PAGE_WAIT_MS, START_MS, STEP_MS } from "./waits";
 
 export interface VirtualDisplay {
   display: string;
@@ -24,7 +25,8 @@ export async function startDisplay(width = 1600, height = 1000): Promise<Virtual
       if (text.includes("\n")) resolve(text.trim());
     });
     xvfb.once("exit", (code) => reject(new Error(`Xvfb terminó (${code})`)));
-    setTimeout(() => reject(new Error("Xvfb no arrancó")), 15_000);
+    const late = setTimeout(() => reject(new Error("Xvfb no arrancó")), START_MS);
+    pipe.once("data", () => clearTimeout(late));
   });
   return { display: `:${number}`, stop: () => xvfb.kill("SIGTERM") };
 }
@@ -50,6 +52,17 @@ export interface ProgramWindow {
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
+// For a step's script: `await until(() => value, "what")` gives the value once it
+// is truthy (f may be async), or fails naming what never came.
+export const untilInPage = `const until = async (f, what = "") => {
+  for (const end = Date.now() + ${PAGE_WAIT_MS};;) {
+    const v = await f();
+    if (v) return v;
+    if (Date.now() > end) throw new Error("no apareció " + what);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+};`;
+
 export async function startProgram(display: VirtualDisplay, user: UserHome = freshHome()): Promise<ProgramWindow> {
   const probeDir = mkdtempSync(join(tmpdir(), "zunda-probe-"));
   const child = spawn(join(binDir, "zadaz-ovoderuziv-probe"), ["--probe", probeDir], {
@@ -61,7 +74,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
   let stderr = "";
   child.stderr?.on("data", (d: Buffer) => (stderr += d.toString()));
   const exited = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
-  const deadline = Date.now() + 30_000;
+  const deadline = Date.now() + START_MS;
   while (!existsSync(join(probeDir, "loaded"))) {
     if (child.exitCode !== null) throw new Error(`el programa terminó (${child.exitCode}): ${stderr}`);
     if (Date.now() > deadline) throw new Error(`la página no cargó: ${stderr}`);
@@ -80,7 +93,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
     probeDir,
     exited,
     stderr: () => stderr,
-    async step<T>(body: string, timeoutMs = 30_000): Promise<T> {
+    async step<T>(body: string, timeoutMs = STEP_MS): Promise<T> {
       const n = next++;
       writeFileSync(join(probeDir, `${n}.js.tmp`), body);
       spawnSync("mv", [join(probeDir, `${n}.js.tmp`), join(probeDir, `${n}.js`)]);
@@ -162,7 +175,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
     },
     async quit() {
       writeFileSync(join(probeDir, "quit"), "");
-      const t = setTimeout(() => child.kill("SIGKILL"), 10_000);
+      const t = setTimeout(() => child.kill("SIGKILL"), STEP_MS);
       const code = await exited;
       clearTimeout(t);
       return code;
