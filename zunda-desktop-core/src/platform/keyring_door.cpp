@@ -34,7 +34,8 @@ Result<SealingKeys> KeyringDoor::read(const std::string& identifier) {
       auto asked = ask_on_helper<SealingKeys>("keyring", [read = asks_.read, identifier] { return read(identifier); });
       if (!asked) return helper_failure(asked.error());
       pending = *asked;
-      out_ = Asking{pending, pending, identifier, HelperClock::now() + answer_wait_};
+      // Its deadline is its starter's own: the starter, giving up, finds it late.
+      out_ = Asking{pending, pending, identifier, until};
     }
     wait_until = std::min(until, out_.deadline);
   }
@@ -68,7 +69,7 @@ Status KeyringDoor::keep(const std::string& identifier, const SealingKeys::Key& 
         ask_on_helper<Unit>("keyring", [keep = asks_.keep, identifier, copy] { return keep(identifier, (*copy)[0]); });
     if (!asked) return helper_failure(asked.error());
     pending = *asked;
-    out_ = Asking{pending, nullptr, identifier, HelperClock::now() + answer_wait_};
+    out_ = Asking{pending, nullptr, identifier, until};
     wait_until = std::min(until, out_.deadline);
   }
   std::optional<Status> kept;
