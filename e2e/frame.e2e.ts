@@ -221,7 +221,15 @@ describe("notices", () => {
   it("close after 12 s, restart that time when replaced, and an error notice stays", async () => {
     const page = await openFrame({ installClock: true });
     // Stop the clock too, so a slow machine's real seconds never count toward the 12 s.
-    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
+    // A busy machine may pass a near target before the call lands: aim again from the new now.
+    for (let tries = 1; ; tries++) {
+      try {
+        await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
+        break;
+      } catch (e) {
+        if (tries === 10 || !String(e).includes("to the past")) throw e;
+      }
+    }
     const notice = page.locator(".aviso");
 
     await raiseNotice(page, { texto: "Excel guardado en Descargas: ZUNDA_Todo_2026-03-10.xlsx", ruta: "/tmp/ZUNDA_Todo_2026-03-10.xlsx" });
