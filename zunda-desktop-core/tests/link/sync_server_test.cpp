@@ -839,39 +839,94 @@ BusyDesk busy_desk(std::uint16_t port, const PairedPhone& phone, const std::file
   return desk;
 }
 
+// A busy desk's figures, kept in a file for the process that compares them.
+void write_desk(const std::filesystem::path& file, const BusyDesk& d) {
+  using std::chrono::duration_cast;
+  using std::chrono::microseconds;
+  std::ofstream out(file);
+  out << d.turns << ' ' << d.syncs << ' ' << d.saves << ' ' << duration_cast<microseconds>(d.longest_save).count()
+      << ' ' << duration_cast<microseconds>(d.longest_secret).count() << ' ' << d.most_threads << ' '
+      << d.keyring_helpers << ' ' << d.guesses << ' ' << d.guessing_throughout << '\n';
+}
+
+std::optional<BusyDesk> read_desk(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  BusyDesk d;
+  long long save_us = 0;
+  long long secret_us = 0;
+  if (!(in >> d.turns >> d.syncs >> d.saves >> save_us >> secret_us >> d.most_threads >> d.keyring_helpers >>
+        d.guesses >> d.guessing_throughout))
+    return std::nullopt;
+  d.longest_save = std::chrono::microseconds(save_us);
+  d.longest_secret = std::chrono::microseconds(secret_us);
+  return d;
+}
+
+// Each day's process says it is ready and waits for the others, so that the
+// days run at the same time.
+bool meet_the_others(const std::filesystem::path& folder, const std::string& role,
+                     const std::vector<std::string>& roles) {
+  std::ofstream(folder / (role + ".listo")).put('\n');
+  return eventually(
+      [&] {
+        return std::all_of(roles.begin(), roles.end(),
+                           [&](const std::string& r) { return std::filesystem::exists(folder / (r + ".listo")); });
+      },
+      120s);
+}
+
 // A busy day with a Secret Service that never replies costs the phone no sync
 // and the page no save, against the same day without a session bus: the
 // stored key is opened with no lock on the file, and once the keyring's rest
 // is over its return is found out without holding anyone. The rest is two
 // seconds here instead of a minute; D-Bus gives up the first asking after
-// some 50 s, so the day lasts long enough for the rest to end after it.
+// some 50 s, so the day lasts long enough for the rest to end after it. The
+// two days run side by side, each in a process of its own (the keyring is
+// the process's), so a machine busy with other work weighs on both alike.
 TEST_F(ReconnectWithoutAnsweringKeyring, ABusyDayWithAKeyringThatNeverRepliesGoesAsWithoutABus) {
-  if (!testing::in_fresh_process()) return;
-  constexpr auto kDay = 64s;
-  platform::set_keyring_rest(2s);
-  const PairedPhone without_bus = pair();
-  const BusyDesk plain = busy_desk(port_, without_bus, db(), kDay);
-  std::cout << "sin bus de sesión: " << plain << "\n";
-
-  testing::SilentKeyringSession session;
-  ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
-  const PairedPhone phone = pair();
-  const BusyDesk silent = busy_desk(port_, phone, db(), kDay);
-  std::cout << "llavero mudo: " << silent << ", " << silent.keyring_helpers << " ayudantes del llavero\n";
+  constexpr const char* kFolderVariable = "ZUNDA_BUSY_DAY_FOLDER";
+  const std::vector<std::string> days{"sin-bus", "llavero-mudo"};
+  std::optional<testing::TempDir> figures;
+  if (std::getenv(kFolderVariable) == nullptr) {
+    figures.emplace();
+    ::setenv(kFolderVariable, figures->path().c_str(), 1);
+  }
+  const std::filesystem::path folder = std::getenv(kFolderVariable);
+  const std::optional<std::string> day = testing::in_fresh_processes_side_by_side(days);
+  if (day) {
+    constexpr auto kDay = 64s;
+    platform::set_keyring_rest(2s);
+    std::optional<testing::SilentKeyringSession> session;
+    if (*day == "llavero-mudo") {
+      session.emplace();
+      ASSERT_TRUE(session->ready()) << "the silent keyring did not come up on the private bus";
+    }
+    const PairedPhone phone = pair();
+    ASSERT_TRUE(meet_the_others(folder, *day, days)) << "the other day never began";
+    write_desk(folder / *day, busy_desk(port_, phone, db(), kDay));
+    return;
+  }
+  ::unsetenv(kFolderVariable);
+  const std::optional<BusyDesk> plain = read_desk(folder / "sin-bus");
+  const std::optional<BusyDesk> silent = read_desk(folder / "llavero-mudo");
+  ASSERT_TRUE(plain && silent) << "a day left no figures";
+  std::cout << "sin bus de sesión: " << *plain << "\n";
+  std::cout << "llavero mudo: " << *silent << ", " << silent->keyring_helpers << " ayudantes del llavero\n";
 
   // The first asking, and at least one more once a rest was over: the run
   // met the moment that used to hold everyone.
-  EXPECT_GE(silent.keyring_helpers, 2u) << "the keyring's rest never ended within the run";
-  EXPECT_TRUE(plain.guessing_throughout);
-  EXPECT_TRUE(silent.guessing_throughout);
-  EXPECT_LE(silent.turns - silent.syncs, plain.turns - plain.syncs + 1);
+  EXPECT_GE(silent->keyring_helpers, 2u) << "the keyring's rest never ended within the run";
+  EXPECT_TRUE(plain->guessing_throughout);
+  EXPECT_TRUE(silent->guessing_throughout);
+  EXPECT_LE(silent->turns - silent->syncs, plain->turns - plain->syncs + 1);
   // No save or secret waits on the keyring: none takes a second, or, on a
   // machine so busy that the day without a bus was slow too, three times its
   // slowest (the keyring's wait alone is 2.5 s).
-  const Clock::duration bound = std::max<Clock::duration>(1s, 3 * std::max(plain.longest_save, plain.longest_secret));
-  EXPECT_LT(silent.longest_save, bound);
-  EXPECT_LT(silent.longest_secret, bound);
-  EXPECT_LE(silent.most_threads, 3 * plain.most_threads);
+  const Clock::duration bound =
+      std::max<Clock::duration>(1s, 3 * std::max(plain->longest_save, plain->longest_secret));
+  EXPECT_LT(silent->longest_save, bound);
+  EXPECT_LT(silent->longest_secret, bound);
+  EXPECT_LE(silent->most_threads, 3 * plain->most_threads);
 }
 
 TEST_F(Reconnect, APhoneKilledMidSessionLosesNothingItWasAnsweredFor) {
