@@ -1,20 +1,17 @@
 // The built page loads from the test host and reaches the real dispatcher.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser } from "playwright-core";
-import { launchBrowser, openPage } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { openPage } from "./support/browser";
+import type { TestHost } from "./support/host";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
 
 beforeAll(async () => {
-  host = await startTestHost();
-  browser = await launchBrowser();
+  [host, browser] = await startHostAndBrowser();
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 describe("the page on the test host", () => {
   it("loads and shows the version the program answers", async () => {

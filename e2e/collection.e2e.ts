@@ -10,6 +10,7 @@ import type { Browser, Page } from "playwright-core";
 import { launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
+import { stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
@@ -54,10 +55,7 @@ beforeAll(async () => {
   await page.addScriptTag({ content: code });
   await showScreen();
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 describe("collection screen", () => {
   it("offers creation only, then shows the new code and copies it", async () => {

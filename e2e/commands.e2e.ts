@@ -4,22 +4,19 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { invokeFromPage, launchBrowser, openPage } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { invokeFromPage, openPage } from "./support/browser";
+import type { TestHost } from "./support/host";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
-  host = await startTestHost();
-  browser = await launchBrowser();
+  [host, browser] = await startHostAndBrowser();
   page = await openPage(browser, host.url);
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 describe("commands from the page", () => {
   it("app_version answers the version text", async () => {

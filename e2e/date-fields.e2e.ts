@@ -3,8 +3,9 @@
 // the field, and a filter date that does not read, said by the filter.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
-import { saveRecords, startTestHost, type TestHost } from "./support/host";
+import { openPage, railEntry } from "./support/browser";
+import { saveRecords, type TestHost } from "./support/host";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 const NOW = "2026-03-05T15:00:00-05:00";
 const IMPOSSIBLE = "Esa fecha no existe en el calendario: 31/02/2026.";
@@ -13,7 +14,7 @@ let host: TestHost;
 let browser: Browser;
 
 beforeAll(async () => {
-  [host, browser] = await Promise.all([startTestHost(), launchBrowser()]);
+  [host, browser] = await startHostAndBrowser();
   await saveRecords(host, [
     ["workspace_profile", { id: "w1", ownerId: "u-1", displayName: "Mi negocio", updatedAt: "2026-01-01T10:00:00.000Z" }],
     ...["2026-01-15", "2026-02-20", "2026-12-10"].map((d, i): [string, Record<string, unknown>] => ["invoice_capture", {
@@ -22,10 +23,7 @@ beforeAll(async () => {
     }]),
   ]);
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 async function openScreen(label: string | RegExp): Promise<Page> {
   const page = await openPage(browser, host.url, { now: NOW });

@@ -9,9 +9,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { ejecutarReteIca } from "../apps/desktop/ui/municipal/ica_run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
-import { launchBrowser, nextNotice, openPage, railEntry } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { nextNotice, openPage, railEntry } from "./support/browser";
+import type { TestHost } from "./support/host";
 import { openpyxlRead } from "./support/openpyxl";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
@@ -37,19 +38,14 @@ const received = {
 };
 
 beforeAll(async () => {
-  const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
-  host = h;
-  browser = b;
+  [host, browser] = await startHostAndBrowser();
   for (const row of [formulaRow, oddAnswers]) {
     expect(await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(row) })).toEqual({ ok: true, value: true });
   }
   expect((await host.invoke("save_local_item", { payloadType: "invoice_capture", payloadJson: JSON.stringify(received), push: false })).ok).toBe(true);
   page = await openPage(browser, host.url, { now: "2026-12-15T18:00:00-05:00" });
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 describe("history exports from the real page", () => {
   it("shows the negative half peso rounded up, and writes a CSV no spreadsheet runs as formulas", async () => {

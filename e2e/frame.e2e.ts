@@ -8,9 +8,10 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { strFromU8, unzipSync } from "fflate";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
+import { openPage, railEntry } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 // 10:00 in Bogotá on a Tuesday.
 const NOW = "2026-03-10T15:00:00.000Z";
@@ -22,14 +23,10 @@ let host: TestHost;
 let browser: Browser;
 
 beforeAll(async () => {
-  host = await startTestHost();
-  browser = await launchBrowser();
+  [host, browser] = await startHostAndBrowser();
   mkdirSync(SHOTS, { recursive: true });
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 async function openFrame(opts: Parameters<typeof openPage>[2] = {}): Promise<Page> {
   const page = await openPage(browser, host.url, { now: NOW, ...opts });

@@ -6,13 +6,14 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { clickRow, launchBrowser, openPage, railEntry } from "./support/browser";
-import { saveRecords, startTestHost, type TestHost } from "./support/host";
+import { clickRow, openPage, railEntry } from "./support/browser";
+import { saveRecords, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
 import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
 import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
 const PURCHASE_SUPPLIER = "Ferretería El Tornillo";
@@ -22,7 +23,7 @@ let host: TestHost;
 let browser: Browser;
 
 beforeAll(async () => {
-  [host, browser] = await Promise.all([startTestHost(), launchBrowser()]);
+  [host, browser] = await startHostAndBrowser();
   await saveRecords(host, [
     ...[1, 2, 3].map((i): [string, Record<string, unknown>] => ["invoice_capture", {
       id: `ph-${i}`, status: "analizada", origin: "camara", note: "Compra de insumos de oficina para el trimestre", updatedAt: T,
@@ -53,10 +54,7 @@ beforeAll(async () => {
     if (!r.ok) throw new Error(`no se guardó la fila del historial: ${r.error}`);
   }
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 type Box = { left: number; right: number; top: number; bottom: number };
 

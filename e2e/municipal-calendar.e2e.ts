@@ -8,6 +8,7 @@ import type { Browser, Page } from "playwright-core";
 import { launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
+import { stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
@@ -31,10 +32,7 @@ beforeAll(async () => {
     }] }), document.getElementById("cal")!);
   });
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 const filas = () => page.locator("#cal tbody tr");
 

@@ -6,10 +6,11 @@ import { join } from "node:path";
 import { unzipSync, strFromU8 } from "fflate";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { openPage, railEntry } from "./support/browser";
+import type { TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
 import { STEP_MS } from "./support/waits";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 const N = 5000;
 let host: TestHost;
@@ -17,9 +18,7 @@ let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
-  const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
-  host = h;
-  browser = b;
+  [host, browser] = await startHostAndBrowser();
   await fillInvoices(host, N);
   page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
   await page.evaluate(() => {
@@ -29,10 +28,7 @@ beforeAll(async () => {
   await railEntry(page, /^Facturas/).click();
   await page.locator(".navegador tbody tr[aria-rowindex]").first().waitFor();
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 const drawn = () => page.locator(".navegador tbody tr[aria-rowindex]");
 const cuenta = () => page.locator(".filtros-cuenta").innerText();

@@ -5,8 +5,9 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { clickRow, launchBrowser, nextNotice, openPage, railEntry } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { clickRow, nextNotice, openPage, railEntry } from "./support/browser";
+import type { TestHost } from "./support/host";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
@@ -30,9 +31,7 @@ const seed: [string, Record<string, unknown>][] = [
 ];
 
 beforeAll(async () => {
-  const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
-  host = h;
-  browser = b;
+  [host, browser] = await startHostAndBrowser();
   for (const [payloadType, d] of seed) {
     const r = await host.invoke("save_local_item", { payloadType, payloadJson: JSON.stringify(d), push: false });
     expect(r.ok).toBe(true);
@@ -43,10 +42,7 @@ beforeAll(async () => {
     Object.defineProperty(navigator, "clipboard", { value: { writeText: async (t: string) => void (w.copiado = t) } });
   });
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 const openSection = async (section: RegExp) => {
   await railEntry(page, section).click();

@@ -3,24 +3,20 @@
 // form as typed, and a clipboard that refuses the copy.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { openPage } from "./support/browser";
+import type { TestHost } from "./support/host";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
-  const [h, b] = await Promise.all([startTestHost(), launchBrowser()]);
-  host = h;
-  browser = b;
+  [host, browser] = await startHostAndBrowser();
   page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
   await page.locator(".riel .version").waitFor();
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 const openSection = async (section: RegExp) => {
   await page.locator(".riel .entrada", { hasText: section }).click();

@@ -5,6 +5,7 @@ import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openPage } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { bundleModules } from "./support/bundle";
+import { stopHostAndBrowser } from "./support/stage";
 
 // The shell modules as one script that puts their exports on window.zundaShell.
 const shellBundle = () => bundleModules(["base/commands.ts", "base/records_model.ts", "base/payloads.ts"], "zundaShell");
@@ -20,10 +21,7 @@ beforeAll(async () => {
   page = await openPage(browser, host.url);
   await page.addScriptTag({ content: code });
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 interface PageResult {
   saves: { ok: boolean; value: string }[];

@@ -3,9 +3,10 @@
 // screens, with a result saved as a calculation record.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, openPage, paste, railEntry } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { openPage, paste, railEntry } from "./support/browser";
+import type { TestHost } from "./support/host";
 import { CENTAVOS, READ_AS_WHOLE, REFUSED_TYPED, SHOWN_WHOLE, WHOLE_PESOS_HINT, wholePesoCases, type FormStep } from "./support/whole_pesos";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 // 10:00 in Bogotá; August 2026 has the verified moratorium rate.
 const NOW = "2026-08-20T15:00:00.000Z";
@@ -16,13 +17,9 @@ let host: TestHost;
 let browser: Browser;
 
 beforeAll(async () => {
-  host = await startTestHost();
-  browser = await launchBrowser();
+  [host, browser] = await startHostAndBrowser();
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 async function openTool(title: string, now = NOW): Promise<Page> {
   const page = await openPage(browser, host.url, { now });

@@ -6,13 +6,14 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { clickRow, launchBrowser, openPage, railEntry } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { clickRow, openPage, railEntry } from "./support/browser";
+import type { TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
 import { repoRoot } from "./support/paths";
 import { ejecutarPagoExterior, ejecutarReteIva, ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 const SHOTS = join(repoRoot, "build", "e2e-shots");
 const NOW = "2026-08-21T10:30:00-05:00";
@@ -23,7 +24,7 @@ let browser: Browser;
 
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
-  [host, browser] = await Promise.all([startTestHost(), launchBrowser({ scrollbars: true })]);
+  [host, browser] = await startHostAndBrowser({ scrollbars: true });
   const now = new Date("2026-08-20T20:27:35.000Z");
   const retefuente = ejecutarRetefuente({
     fecha: "2026-08-20", fechaProcedencia: "user", baseTexto: "148.750.000",
@@ -45,10 +46,7 @@ beforeAll(async () => {
   for (const row of filas) await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(row) });
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 async function open(size: { width: number; height: number }): Promise<Page> {
   const page = await openPage(browser, host.url, { now: NOW, viewport: size });

@@ -11,6 +11,7 @@ import { clickRow, launchBrowser, nextNotice, openPage } from "./support/browser
 import { bundleModules } from "./support/bundle";
 import { startTestHost, type TestHost } from "./support/host";
 import { REFUSED_TYPED } from "./support/whole_pesos";
+import { stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
@@ -52,10 +53,7 @@ beforeAll(async () => {
     return w.dibujar();
   }, perfil);
 });
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 const view = () => page.locator("#ret");
 const pestana = (nombre: string | RegExp) => page.getByRole("tab", { name: nombre });

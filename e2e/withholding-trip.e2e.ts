@@ -6,9 +6,10 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage, railEntry } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { openPage, railEntry } from "./support/browser";
+import type { TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 const SHOTS = join(repoRoot, "build", "e2e-shots");
 const SIZES = [{ width: 1280, height: 800 }, { width: 960, height: 640 }] as const;
@@ -18,13 +19,10 @@ let browser: Browser;
 
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
-  [host, browser] = await Promise.all([startTestHost(), launchBrowser()]);
+  [host, browser] = await startHostAndBrowser();
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+afterAll(() => stopHostAndBrowser(host, browser));
 
 const tab = (page: Page, name: string | RegExp) => page.getByRole("tab", { name });
 const title = (page: Page) => page.locator(".hoja-cabeza h1").innerText();

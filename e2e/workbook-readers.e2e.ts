@@ -17,7 +17,7 @@ import { fullWorkbookSheets } from "../apps/desktop/ui/records/full_workbook";
 import { historyWorkbookSheets } from "../apps/desktop/ui/records/history_workbook";
 import { buildWorkbook } from "../apps/desktop/ui/base/export/xlsx";
 import { todayLocal } from "../apps/desktop/ui/base/format";
-import type { RecordsModel, Registro } from "../apps/desktop/ui/base/records_model";
+import type { RecordsModel, SectionRecord } from "../apps/desktop/ui/base/records_model";
 import type { TaxHistoryRow } from "../apps/desktop/ui/base/replies";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { openpyxlRead, type BookRead } from "./support/openpyxl";
@@ -31,16 +31,16 @@ function plusDays(date: string, n: number): string {
   return d.toISOString().slice(0, 10);
 }
 
-function record(tipo: string, d: Record<string, unknown>): Registro {
+function record(tipo: string, d: Record<string, unknown>): SectionRecord {
   return { id: `${tipo}:${String(d.id)}`, tipo, recibido: "2026-01-01T00:00:00+00:00", d };
 }
 
-function invoice(id: string, fields: Record<string, unknown>, extra: Record<string, unknown> = {}): Registro {
+function invoice(id: string, fields: Record<string, unknown>, extra: Record<string, unknown> = {}): SectionRecord {
   const wrapped = Object.fromEntries(Object.entries(fields).map(([k, v]) => [k, { value: v }]));
   return record("invoice_capture", { id, fields: wrapped, ...extra });
 }
 
-function agenda(id: string, title: string, extra: Record<string, unknown>): Registro {
+function agenda(id: string, title: string, extra: Record<string, unknown>): SectionRecord {
   return record("organizer_item", { id, title, type: "deadline", source: "manual", priority: "normal", ...extra });
 }
 

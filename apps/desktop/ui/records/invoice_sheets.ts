@@ -151,7 +151,6 @@ function bySupplierSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
 
 function byMonthSheet(rows: readonly InvoiceRow[], last: number): SheetSpec {
   const months = [...new Set(rows.map((r) => r.mes).filter((m) => m !== ""))].sort();
-  const t = months.length + 1;
   const filas: CellSpec[][] = [headerRow(["Mes", "Facturas", "Subtotal", "IVA", "Total"], (i) => i >= 1)];
   const k = `Facturas!$K$2:$K$${last}`;
   const every = (column: string) => `Facturas!$${column}$2:$${column}$${last}`;
