@@ -3,7 +3,7 @@
 // the field, and a filter date that does not read, said by the filter.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { openPage, railEntry } from "./support/browser";
+import { openPage, railEntry, pageStarted } from "./support/browser";
 import { saveRecords, type TestHost } from "./support/host";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
@@ -27,7 +27,7 @@ afterAll(() => stopHostAndBrowser(host, browser));
 
 async function openScreen(label: string | RegExp): Promise<Page> {
   const page = await openPage(browser, host.url, { now: NOW });
-  await page.locator(".riel .version").waitFor();
+  await pageStarted(page);
   await railEntry(page, label).click();
   return page;
 }

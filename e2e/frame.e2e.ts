@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { strFromU8, unzipSync } from "fflate";
-import { openPage, railEntry } from "./support/browser";
+import { openPage, railEntry, pageStarted } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
@@ -30,7 +30,7 @@ afterAll(() => stopHostAndBrowser(host, browser));
 
 async function openFrame(opts: Parameters<typeof openPage>[2] = {}): Promise<Page> {
   const page = await openPage(browser, host.url, { now: NOW, ...opts });
-  await page.locator(".riel .version").waitFor();
+  await pageStarted(page);
   return page;
 }
 
@@ -133,7 +133,7 @@ describe("saved records", () => {
       expect(first.ok).toBe(true);
 
       const page = await openPage(browser, user.url, { now: NOW });
-      await page.locator(".riel .version").waitFor();
+      await pageStarted(page);
       const counts = async () => Object.fromEntries((await railEntries(page)).filter(([, c]) => c !== null));
       await expect.poll(counts).toMatchObject({ Facturas: "1", "Agenda y vencimientos": "0" });
 
@@ -145,8 +145,18 @@ describe("saved records", () => {
       }, true);
       await save("organizer_item", { id: "desk-a2", title: "Reunión", type: "meeting", status: "pending", localDate: TODAY, priority: "high", createdAt: NOW, updatedAt: NOW });
       await save("organizer_item", { id: "desk-a3", title: "Hecha", status: "completed", localDate: TODAY, createdAt: NOW, updatedAt: NOW });
+      // The button says "Actualizado ✓" for 2.5 s of real time, which a busy machine can spend
+      // between the click and a look: what it said is kept from before the click.
+      await page.evaluate(() => {
+        const labels: string[] = [];
+        const button = () => document.querySelector(".riel-pie .pie-botones button");
+        new MutationObserver(() => labels.push(button()?.textContent ?? "")).observe(
+          document.querySelector(".riel-pie")!, { subtree: true, childList: true, characterData: true });
+        (window as unknown as { refreshLabels: string[] }).refreshLabels = labels;
+      });
       await page.getByRole("button", { name: "Actualizar" }).click();
-      expect(await page.locator(".riel-pie").innerText()).toContain("Actualizado ✓");
+      await expect.poll(() => page.evaluate(() => (window as unknown as { refreshLabels: string[] }).refreshLabels))
+        .toContain("Actualizado ✓");
       await expect.poll(counts).toEqual({
         Facturas: "1", Proveedores: "0", "Agenda y vencimientos": "3", "Cálculos e historial": "0", Perfiles: "1",
         "Historial tributario": "0",
@@ -278,7 +288,9 @@ function decodeQr(file: string): string {
 // The code as drawn, in a file of this test's own (runs side by side share the
 // screenshots' folder), and kept there to look at.
 async function qrOnScreen(page: Page, name: string): Promise<string> {
-  const image = await page.locator(".qr-marco").screenshot();
+  // With the sheet's entrance and the status dot's pulse stopped, the frame is still at
+  // once: a busy machine's slow frames no longer hold the look at it.
+  const image = await page.locator(".qr-marco").screenshot({ animations: "disabled" });
   writeFileSync(join(SHOTS, `${name}.png`), image);
   const file = join(mkdtempSync(join(tmpdir(), "zunda-qr-")), `${name}.png`);
   writeFileSync(file, image);
@@ -294,7 +306,7 @@ async function answerCommands(page: Page, answers: (cmd: string) => { value: unk
     return route.fulfill({ contentType: "application/json", body: JSON.stringify({ ok: true, value: a.value }) });
   });
   await page.reload();
-  await page.locator(".riel .version").waitFor();
+  await pageStarted(page);
 }
 
 // A pairing payload of the form the desktop writes: compact JSON, ASCII only.
@@ -374,7 +386,7 @@ describe("the pairing panel", () => {
       return route.continue();
     });
     await page.reload();
-    await page.locator(".riel .version").waitFor();
+    await pageStarted(page);
     await page.getByRole("button", { name: "Generar código" }).click();
     await page.locator(".qr").waitFor();
     await page.clock.runFor(1_000);

@@ -6,7 +6,7 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { clickRow, openPage, railEntry } from "./support/browser";
+import { clickRow, openPage, railEntry, pageStarted } from "./support/browser";
 import { saveRecords, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
 import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
@@ -119,7 +119,7 @@ const PINNED: PinnedCase[] = [
 
 async function open(width: number, height: number, entry: string | RegExp): Promise<Page> {
   const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
-  await page.locator(".riel .version").waitFor();
+  await pageStarted(page);
   await railEntry(page, entry).click();
   return page;
 }

@@ -3,7 +3,7 @@
 // form as typed, and a clipboard that refuses the copy.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { openPage } from "./support/browser";
+import { openPage, pageStarted } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
@@ -14,7 +14,7 @@ let page: Page;
 beforeAll(async () => {
   [host, browser] = await startHostAndBrowser();
   page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
-  await page.locator(".riel .version").waitFor();
+  await pageStarted(page);
 });
 afterAll(() => stopHostAndBrowser(host, browser));
 

@@ -6,7 +6,7 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { clickRow, openPage, railEntry } from "./support/browser";
+import { clickRow, openPage, railEntry, pageStarted } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
 import { repoRoot } from "./support/paths";
@@ -50,7 +50,7 @@ afterAll(() => stopHostAndBrowser(host, browser));
 
 async function open(size: { width: number; height: number }): Promise<Page> {
   const page = await openPage(browser, host.url, { now: NOW, viewport: size });
-  await page.locator(".riel .version").waitFor();
+  await pageStarted(page);
   return page;
 }
 

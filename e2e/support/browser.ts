@@ -48,6 +48,12 @@ export async function openPage(
   return page;
 }
 
+// The page has started once the rail shows the version: part of the page's
+// load, so it waits as long as a start does.
+export function pageStarted(page: Page): Promise<void> {
+  return page.locator(".riel .version").waitFor({ timeout: START_MS });
+}
+
 // Calls a command through the page's own transport and returns {ok, value|error}.
 export async function invokeFromPage(page: Page, cmd: string, args: Record<string, unknown> = {}) {
   return page.evaluate(
