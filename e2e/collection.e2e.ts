@@ -7,10 +7,10 @@ import { existsSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, nextNotice, openPage } from "./support/browser";
+import { nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
-import { startTestHost, type TestHost } from "./support/host";
-import { stopHostAndBrowser } from "./support/stage";
+import type { TestHost } from "./support/host";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
@@ -47,9 +47,8 @@ const codeBox = () => page.getByLabel("Código de recopilación", { exact: true 
 const button = (name: string) => page.getByRole("button", { name, exact: true });
 
 beforeAll(async () => {
-  const [h, b, code] = await Promise.all([startTestHost(), launchBrowser(), bundle()]);
-  host = h;
-  browser = b;
+  const [stage, code] = await Promise.all([startHostAndBrowser(), bundle()]);
+  [host, browser] = stage;
   page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
   await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: host.url });
   await page.addScriptTag({ content: code });

@@ -5,10 +5,10 @@ import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, nextNotice, openPage } from "./support/browser";
+import { nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
-import { startTestHost, type TestHost } from "./support/host";
-import { stopHostAndBrowser } from "./support/stage";
+import type { TestHost } from "./support/host";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
@@ -17,9 +17,8 @@ let page: Page;
 const calendarBundle = () => bundleModules(["screens/withholding/calendar_tab.tsx", "node_modules/preact/dist/preact.mjs"], "zundaCalendario");
 
 beforeAll(async () => {
-  const [h, b, code] = await Promise.all([startTestHost(), launchBrowser(), calendarBundle()]);
-  host = h;
-  browser = b;
+  const [stage, code] = await Promise.all([startHostAndBrowser(), calendarBundle()]);
+  [host, browser] = stage;
   page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
   await page.addScriptTag({ content: code });
   await page.evaluate(() => {

@@ -2,10 +2,10 @@
 // the test host's store and merged by the page's own records model.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage } from "./support/browser";
-import { startTestHost, type TestHost } from "./support/host";
+import { openPage } from "./support/browser";
+import type { TestHost } from "./support/host";
 import { bundleModules } from "./support/bundle";
-import { stopHostAndBrowser } from "./support/stage";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 // The shell modules as one script that puts their exports on window.zundaShell.
 const shellBundle = () => bundleModules(["base/commands.ts", "base/records_model.ts", "base/payloads.ts"], "zundaShell");
@@ -15,9 +15,8 @@ let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
-  const [h, b, code] = await Promise.all([startTestHost(), launchBrowser(), shellBundle()]);
-  host = h;
-  browser = b;
+  const [stage, code] = await Promise.all([startHostAndBrowser(), shellBundle()]);
+  [host, browser] = stage;
   page = await openPage(browser, host.url);
   await page.addScriptTag({ content: code });
 });

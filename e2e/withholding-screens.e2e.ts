@@ -9,9 +9,9 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { clickRow, launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
-import { startTestHost, type TestHost } from "./support/host";
+import type { TestHost } from "./support/host";
 import { REFUSED_TYPED } from "./support/whole_pesos";
-import { stopHostAndBrowser } from "./support/stage";
+import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
 let browser: Browser;
@@ -30,9 +30,8 @@ beforeAll(async () => {
   const code = bundleModules(
     ["screens/withholding/withholding_view.tsx", "base/commands.ts", "node_modules/preact/dist/preact.mjs"], "zundaRetenciones",
   );
-  const [h, b, c] = await Promise.all([startTestHost(), launchBrowser(), code]);
-  host = h;
-  browser = b;
+  const [stage, c] = await Promise.all([startHostAndBrowser(), code]);
+  [host, browser] = stage;
   page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00" });
   await page.addScriptTag({ content: c });
   await page.evaluate((p) => {

@@ -23,14 +23,13 @@ namespace zunda::testing {
 // The marks a fresh process is given, each starting with the prefix.
 inline constexpr const char* kFreshProcessPrefix = "ZUNDA_FRESH_PROCESS_";
 inline constexpr const char* kFreshProcessVariable = "ZUNDA_FRESH_PROCESS_TEST";
+inline constexpr const char* kFreshProcessRoleVariable = "ZUNDA_FRESH_PROCESS_ROLE";
 
 // The running test's full name, "Suite.Name".
 inline std::string current_test_name() {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   return std::string(info->test_suite_name()) + "." + info->name();
 }
-
-inline constexpr const char* kFreshProcessRoleVariable = "ZUNDA_FRESH_PROCESS_ROLE";
 
 // Starts the running test again in a process of its own, in the given role.
 // The child's pid, or -1 with the failure added.
