@@ -1,9 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { categories408, exteriorSources } from "../withholding/exterior_rules";
-import { retefuenteSources } from "../withholding/retefuente_sources";
-import { retefuenteRules } from "../withholding/retefuente_rules";
-import { retefuenteWindows } from "../withholding/retefuente_windows";
-import { reteIvaSources, reteIvaCases } from "../withholding/reteiva_rules";
+import { exteriorSourceIds, exteriorSources } from "../withholding/exterior_rules";
+import { retefuenteSourceIds, retefuenteSources } from "../withholding/retefuente_sources";
+import { reteIvaSourceIds, reteIvaSources } from "../withholding/reteiva_rules";
 import { icaSources, municipiosIca } from "../municipal/ica_register";
 import { buscarFuente, sourceCatalogues, directorioFuentes, referenciaFuente } from "./source_register";
 
@@ -28,14 +26,21 @@ describe("source register", () => {
     for (const f of all) expect(directorioFuentes.get(f.id)).toBe(f);
   });
 
-  it("holds every source the withholding rules, windows, cases and municipalities cite", () => {
-    const cited = [
-      ...retefuenteRules.flatMap((r) => r.fuentes), ...retefuenteWindows.flatMap((v) => v.fuentes),
-      ...categories408.flatMap((c) => c.fuentes), ...reteIvaCases.flatMap((s) => s.fuentes),
-      "et-art-368", "et-art-368-2", "et-art-383", "et-art-911", "dian-oficio-4198-2026", "dian-oficio-7654-2025",
-      "decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025", "et-art-240", "dian-convenios-internacionales",
-      ...municipiosIca.flatMap((m) => m.ruleSets.flatMap((r) => [...r.fuentes, ...r.hechosVerificados.map((h) => h.fuente), ...r.exclusiones.map((e) => e.fuente)])),
-    ];
+  // The withholding rules, windows, stops, cases and engines cite only through these
+  // tables (their types hold them to it), so a table that names its catalogue's
+  // sources, and only those, leaves no cited id outside the register.
+  it.each([
+    ["income-tax", retefuenteSourceIds, retefuenteSources],
+    ["VAT", reteIvaSourceIds, reteIvaSources],
+    ["payments abroad", exteriorSourceIds, exteriorSources],
+  ] as const)("names each %s source by its id, in the catalogue's order", (_, ids, catalogue) => {
+    expect(Object.values(ids)).toEqual(catalogue.map((f) => f.id));
+  });
+
+  it("holds every source the municipalities cite", () => {
+    const cited = municipiosIca.flatMap((m) => m.ruleSets.flatMap((r) => [
+      ...r.fuentes, ...r.hechosVerificados.map((h) => h.fuente), ...r.exclusiones.map((e) => e.fuente),
+    ]));
     expect(cited.filter((id) => !directorioFuentes.has(id))).toEqual([]);
   });
 });

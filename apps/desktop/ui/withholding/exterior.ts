@@ -10,8 +10,8 @@ import {
 } from "../rules";
 import { caseBlock, triLabel, withheldAmount } from "./rule_set";
 import {
-  buscarCategoria408, findCountry, exteriorRuleSet, treatyLabels,
-  type TreatyCountry,
+  buscarCategoria408, findCountry, exteriorRuleSet, exteriorSourceIds, treatyLabels,
+  type ExteriorSourceId, type TreatyCountry,
 } from "./exterior_rules";
 
 export type ExteriorTreatment = "sin_convenio" | "con_convenio";
@@ -45,10 +45,12 @@ export interface ExteriorResult {
   advertencias: string[];
 }
 
-const TREATIES = "dian-convenios-internacionales";
-const CAN = "can-decision-578-2004";
+const TREATIES = exteriorSourceIds.conveniosDian;
+const CAN = exteriorSourceIds.decisionCan578;
 
-function blocked(estado: ExteriorState, fechaOperacion: string | undefined, concepto: string, bloqueo: Blocker, fundamentos: readonly string[]): ExteriorResult {
+function blocked(
+  estado: ExteriorState, fechaOperacion: string | undefined, concepto: string, bloqueo: Blocker, fundamentos: readonly ExteriorSourceId[],
+): ExteriorResult {
   return {
     estado,
     ...(fechaOperacion !== undefined ? { fechaOperacion } : {}),
@@ -65,7 +67,7 @@ interface Calculation {
   origenTarifa: ExteriorRateOrigin;
   concepto: string;
   fundamentoTexto: string;
-  fundamentos: readonly string[];
+  fundamentos: readonly ExteriorSourceId[];
   advertencias: readonly string[];
 }
 
@@ -103,20 +105,17 @@ function calculateWithoutTreaty(entrada: ExteriorInput, fecha: string): Exterior
     return blocked("PENDING_REVIEW", fecha, general, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_CONCEPT", titulo: "Falta el concepto del pago",
       explicacion: "El art. 408 tiene tarifas distintas por inciso: 1 %, 5 %, 10 %, 15 %, 20 % y 33 %. Sin saber por qué se paga, no hay una «tarifa general» que aplicar.",
-    }, ["et-art-408"]);
+    }, [exteriorSourceIds.art408]);
   }
   const category = buscarCategoria408(entrada.concepto);
   if (!category) {
     return blocked("NOT_SUPPORTED", fecha, general, {
       kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_CONCEPTO_EXTERIOR", titulo: "Concepto desconocido",
       explicacion: "ZUNDA no reconoce ese concepto y no le aplica una tarifa por defecto.",
-    }, ["et-art-408"]);
+    }, [exteriorSourceIds.art408]);
   }
   if (category.tarifa === undefined) {
-    const { estado, bloqueo } = caseBlock(category.bloqueo ?? {
-      codigo: "NOT_SUPPORTED_CONCEPTO_EXTERIOR", titulo: "Concepto desconocido",
-      explicacion: "ZUNDA no reconoce ese concepto y no le aplica una tarifa por defecto.",
-    });
+    const { estado, bloqueo } = caseBlock(category.bloqueo);
     return blocked(estado, fecha, category.label, bloqueo, category.fuentes);
   }
   const noCooperante = entrada.beneficiarioEnJurisdiccionNoCooperante ?? "unknown";
@@ -124,14 +123,14 @@ function calculateWithoutTreaty(entrada: ExteriorInput, fecha: string): Exterior
     return blocked("PENDING_REVIEW", fecha, category.label, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_NON_COOPERATIVE_FACT", titulo: "Falta confirmar la jurisdicción del beneficiario",
       explicacion: "Si el beneficiario reside, está constituido, localizado o en funcionamiento en una jurisdicción no cooperante, de baja o nula imposición o con régimen tributario preferencial, el parágrafo del art. 408 desplaza la tarifa del inciso y manda a la tarifa general del impuesto de renta de personas jurídicas.",
-    }, ["et-art-408"]);
+    }, [exteriorSourceIds.art408]);
   }
   if (noCooperante === "yes") {
     return blocked("PENDING_REVIEW", fecha, category.label, {
       kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_NON_COOPERATIVE", titulo: "Beneficiario en jurisdicción no cooperante",
       explicacion: "El parágrafo del art. 408 ordena aplicar la tarifa general del impuesto sobre la renta para personas jurídicas (art. 240 E.T.), no la del inciso. ZUNDA no tiene cargada ni la lista oficial de jurisdicciones no cooperantes ni la tarifa general como parámetro verificado por vigencia, así que no calcula este caso.",
       alternativa: "Verifica el listado del art. 1.2.2.5.1 del Decreto 1625 de 2016 y aplica la tarifa general del art. 240 vigente para el año del pago.",
-    }, ["et-art-408", "et-art-240"]);
+    }, [exteriorSourceIds.art408, exteriorSourceIds.art240]);
   }
   if (!entrada.base) {
     return blocked("PENDING_REVIEW", fecha, category.label, {

@@ -32,6 +32,18 @@ export const exteriorSources: readonly LegalSource[] = [
   },
 ];
 
+// The ids the concepts and the engine cite, by name and in the catalogue's order.
+export const exteriorSourceIds = {
+  art408: "et-art-408",
+  art124: "et-art-124",
+  art240: "et-art-240",
+  art245: "et-art-245",
+  decisionCan578: "can-decision-578-2004",
+  conveniosDian: "dian-convenios-internacionales",
+} as const;
+
+export type ExteriorSourceId = (typeof exteriorSourceIds)[keyof typeof exteriorSourceIds];
+
 export type TreatyKind = "cdi_vigente" | "can_decision_578" | "suscrito_no_vigente" | "solo_transporte";
 
 export const treatyLabels: Readonly<Record<TreatyKind, string>> = {
@@ -88,56 +100,55 @@ export function convenioInvocable(country: TreatyCountry): boolean {
   return country.tipo === "cdi_vigente" || country.tipo === "can_decision_578";
 }
 
-export interface Art408Category {
+/** A concept has its rate or the blocking data of why it has none: never both, never neither. */
+export type Art408Category = {
   id: string;
   label: string;
   ayuda: string;
-  tarifa?: number;
   inciso?: string;
-  fuentes: readonly string[];
-  bloqueo?: DataBlock;
-}
+  fuentes: readonly ExteriorSourceId[];
+} & ({ tarifa: number; bloqueo?: undefined } | { tarifa?: undefined; bloqueo: DataBlock });
 
 export const categories408: readonly Art408Category[] = [
   {
     id: "general_408", label: "Intereses, honorarios, regalías, arrendamientos, servicios, software",
     ayuda: "Inciso 1: intereses, comisiones, honorarios, regalías, arrendamientos, compensaciones por servicios personales, propiedad industrial o know-how, prestación de servicios, propiedad literaria, artística y científica, películas y software.",
-    tarifa: 0.2, inciso: "art. 408 inc. 1", fuentes: ["et-art-408"],
+    tarifa: 0.2, inciso: "art. 408 inc. 1", fuentes: [exteriorSourceIds.art408],
   },
   {
     id: "consultoria_servicios_tecnicos", label: "Consultoría, servicios técnicos y asistencia técnica",
     ayuda: "Inciso 2: prestados por no residentes o no domiciliados, en el país o desde el exterior. Misma tarifa que el inciso 1, pero se identifica aparte porque es el concepto que más discusión genera y su fundamento es propio.",
-    tarifa: 0.2, inciso: "art. 408 inc. 2", fuentes: ["et-art-408"],
+    tarifa: 0.2, inciso: "art. 408 inc. 2", fuentes: [exteriorSourceIds.art408],
   },
   {
     id: "rendimientos_credito_mayor_un_anio", label: "Rendimientos financieros de crédito externo a más de un año",
     ayuda: "Inciso 3: créditos obtenidos en el exterior a plazo igual o superior a un año, y el costo financiero del canon de leasing con entidades extranjeras sin domicilio en el país.",
-    tarifa: 0.15, inciso: "art. 408 inc. 3", fuentes: ["et-art-408"],
+    tarifa: 0.15, inciso: "art. 408 inc. 3", fuentes: [exteriorSourceIds.art408],
   },
   {
     id: "leasing_naves_aerodinos", label: "Leasing de naves, helicópteros y aerodinos",
     ayuda: "Inciso 4: contratos de leasing sobre naves, helicópteros y/o aerodinos.",
-    tarifa: 0.01, inciso: "art. 408 inc. 4", fuentes: ["et-art-408"],
+    tarifa: 0.01, inciso: "art. 408 inc. 4", fuentes: [exteriorSourceIds.art408],
   },
   {
     id: "app_infraestructura", label: "Financiación de proyectos de infraestructura (APP) a 8 años o más",
     ayuda: "Inciso 5: rendimientos de créditos y títulos de contenido crediticio para proyectos de infraestructura bajo el esquema de Asociaciones Público Privadas (Ley 1508 de 2012), con plazo mínimo de ocho años.",
-    tarifa: 0.05, inciso: "art. 408 inc. 5", fuentes: ["et-art-408"],
+    tarifa: 0.05, inciso: "art. 408 inc. 5", fuentes: [exteriorSourceIds.art408],
   },
   {
     id: "prima_reaseguro", label: "Prima cedida por reaseguros",
     ayuda: "Inciso 6: prima cedida por concepto de reaseguros a favor de no residentes.",
-    tarifa: 0.01, inciso: "art. 408 inc. 6", fuentes: ["et-art-408"],
+    tarifa: 0.01, inciso: "art. 408 inc. 6", fuentes: [exteriorSourceIds.art408],
   },
   {
     id: "administracion_direccion", label: "Administración o dirección (casa matriz)",
     ayuda: "Inciso 7: pagos por administración o dirección de que trata el art. 124 E.T. a no residentes o no domiciliados.",
-    tarifa: 0.33, inciso: "art. 408 inc. 7", fuentes: ["et-art-408", "et-art-124"],
+    tarifa: 0.33, inciso: "art. 408 inc. 7", fuentes: [exteriorSourceIds.art408, exteriorSourceIds.art124],
   },
   {
     id: "presencia_economica_significativa", label: "Presencia económica significativa (venta de bienes / servicios digitales)",
     ayuda: "Inciso 8: no residentes con presencia económica significativa en Colombia que venden bienes o prestan servicios a usuarios ubicados en el país.",
-    inciso: "art. 408 inc. 8", fuentes: ["et-art-408"],
+    inciso: "art. 408 inc. 8", fuentes: [exteriorSourceIds.art408],
     bloqueo: {
       codigo: "PENDING_REVIEW_PES", titulo: "Presencia económica significativa: ZUNDA no calcula este caso",
       explicacion: "La retención del 10 % del inciso 8 del art. 408 solo procede si el no residente con presencia económica significativa NO optó por declarar el impuesto de renta, y los agentes de retención son los que señala el parágrafo 2 (emisores de tarjetas, pasarelas de pago y demás). ZUNDA no puede establecer ninguno de esos dos hechos por ti y no va a suponerlos.",
@@ -146,7 +157,7 @@ export const categories408: readonly Art408Category[] = [
   {
     id: "dividendos", label: "Dividendos o participaciones",
     ayuda: "Distribución de utilidades a socios o accionistas no residentes.",
-    fuentes: ["et-art-245"],
+    fuentes: [exteriorSourceIds.art245],
     bloqueo: {
       codigo: "NOT_SUPPORTED_DIVIDENDOS", titulo: "Los dividendos no se rigen por el art. 408",
       explicacion: "Los dividendos y participaciones pagados a no residentes tienen tarifa propia en el art. 245 E.T., y la parte proveniente de utilidades no gravadas en cabeza de la sociedad se somete además a la tarifa del art. 240. ZUNDA no tiene cargada esa matriz y no le aplica el 20 % del art. 408, que no le corresponde.",

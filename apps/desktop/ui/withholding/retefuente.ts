@@ -7,7 +7,7 @@ import {
 } from "../rules";
 import { withheldAmount } from "./rule_set";
 import { etiquetaSeleccion, type ConceptSelection } from "./retefuente_concepts";
-import { retefuenteRuleSet } from "./retefuente_sources";
+import { retefuenteRuleSet, retefuenteSourceIds, type RetefuenteSourceId } from "./retefuente_sources";
 import { findFact, etiquetaDeValor, preguntaFaltante, type FactId, type Facts, type MissingFact } from "./retefuente_facts";
 import { referenciaRegla, seleccionarRegla, type WithholdingRule } from "./retefuente_rules";
 import { alwaysMissing, qualityStops, noRuleStops, reasonByRule, type NoWithholdingReason } from "./retefuente_stops";
@@ -97,7 +97,14 @@ export function umbralEnPesos(uvt: Money, quantity: number): Money {
   return moneyFromMinor(uvt.minor * quantity);
 }
 
-const NATURAL_PERSON_SOURCES = ["decreto-2231-2023", "dian-oficio-10656-2025", "dian-oficio-15492-2025"] as const;
+// A result cites the rule set's sources by name and the UVT's sources as the
+// parameter carries them; no id written here by hand gets into its grounds.
+type UvtSourceId = string & { readonly deLaUvt: true };
+type CitedId = RetefuenteSourceId | UvtSourceId;
+
+const NATURAL_PERSON_SOURCES = [
+  retefuenteSourceIds.decreto2231, retefuenteSourceIds.concepto10656, retefuenteSourceIds.concepto15492,
+] as const;
 
 export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
   const reader = new LectorDeHechos(entrada.hechos);
@@ -106,7 +113,7 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
   let fechaOperacion: string | undefined;
 
   const resultadoBloqueado = (
-    estado: RetefuenteState, bloqueo: Blocker, fundamentos: readonly string[],
+    estado: RetefuenteState, bloqueo: Blocker, fundamentos: readonly CitedId[],
     missing: MissingFact[] = [], desglose: BreakdownLine[] = [],
   ): RetefuenteResult => ({
     estado,
@@ -120,7 +127,7 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
     procedencia: reader.procedencia(),
   });
 
-  const resultadoSinRetencion = (motivo: RetefuenteReason, line: BreakdownLine, fundamentos: readonly string[]): RetefuenteResult => ({
+  const resultadoSinRetencion = (motivo: RetefuenteReason, line: BreakdownLine, fundamentos: readonly CitedId[]): RetefuenteResult => ({
     estado: "PRODUCTIVE_VERIFIED",
     ...(fechaOperacion !== undefined ? { fechaOperacion } : {}),
     valor: ZERO_COP,
@@ -159,7 +166,7 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
       titulo: "ZUNDA no tiene cargada la matriz de esa fecha",
       explicacion: `Las bases y tarifas de esta matriz rigen desde el ${retefuenteRuleSet.efectivoDesde} (Decreto 572 de 2025). Para una operación anterior habría que aplicar la matriz que estaba vigente entonces, y ZUNDA todavía no la tiene cargada.`,
       alternativa: "ZUNDA prefiere no calcular antes que aplicar hacia atrás unas bases que no regían.",
-    }, ["decreto-572-2025"]);
+    }, [retefuenteSourceIds.decreto572]);
   }
   if (ventana.estado === "suspendida") {
     return resultadoBloqueado("NOT_SUPPORTED", {
@@ -196,7 +203,7 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
     return resultadoBloqueado(stopEntry.estado, stopEntry.bloqueo(entrada.concepto), stopEntry.fundamentos);
   }
   const regla = selection.regla;
-  const fundamentos: string[] = [...regla.fuentes, ...uvtParameter.sourceIds];
+  const fundamentos: CitedId[] = [...regla.fuentes, ...(uvtParameter.sourceIds as readonly UvtSourceId[])];
 
   // 13. Every fact that changes this rule's outcome must be answered; none is defaulted.
   const missing: MissingFact[] = [];
@@ -230,7 +237,7 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
         titulo: "Este caso requiere el módulo de rentas de trabajo del art. 383 E.T.",
         explicacion: "El tratamiento Art. 383 requiere el módulo de pagos mensualizados. ZUNDA todavía no calcula esta alternativa. El parágrafo 2 vigente del art. 383, modificado por la Ley 2277 de 2022, lleva a la tabla de rentas de trabajo los pagos que no provienen de relación laboral, y la DIAN exige metodología de pagos mensualizados (Concepto 7654 de 2025). Mostrar aquí un 10 % u 11 % sería aplicar un criterio que ya no rige.",
         alternativa: "Ver docs/ART383_NEXT_MODULE.md. Está previsto como módulo V0.3.1.",
-      }, ["et-art-383", "dian-oficio-7654-2025"]);
+      }, [retefuenteSourceIds.art383, retefuenteSourceIds.concepto7654]);
     }
     if (regla.personaNaturalOrdinariaParametrizada !== true) {
       const label = regla.label.toLowerCase();
@@ -312,7 +319,7 @@ export function calcularRetefuente(entrada: RetefuenteInput): RetefuenteResult {
         kind: "NORMATIVE_PENDING", codigo: "PENDING_REVIEW_BOUNDARY_2UVT", titulo: `La base es exactamente ${quantity} UVT`,
         explicacion: "Las fuentes no coinciden en este punto exacto: el Decreto 572 de 2025 excluye la cuantía INFERIOR a 2 UVT, el Concepto 12329 de 2025 habla de practicar A PARTIR de 2 UVT y el Concepto 5224 de 2026 señala que no hay retención cuando el pago NO SUPERA las 2 UVT. Por debajo y por encima el resultado es claro; justo en la frontera, ZUNDA no elige una lectura por ti.",
         alternativa: "Si necesitas resolverlo hoy, la decisión es tuya y conviene dejarla documentada.",
-      }, [...fundamentos, "dian-oficio-12329-2025", "dian-oficio-5224-2026"], [], desglose);
+      }, [...fundamentos, retefuenteSourceIds.concepto12329, retefuenteSourceIds.concepto5224], [], desglose);
     }
   }
 

@@ -2,6 +2,7 @@
 // withholding rules with their rates, minimum bases in UVT and the special
 // treatments that stop a calculation, and the choice of rule for a concept.
 import type { ConceptSelection } from "./retefuente_concepts";
+import { retefuenteSourceIds, type RetefuenteSourceId } from "./retefuente_sources";
 
 export type RuleId =
   | "RF_PURCHASE_GENERAL_DOMESTIC"
@@ -27,7 +28,7 @@ export interface WithholdingRule {
   label: string;
   tarifa: RuleRate;
   umbral?: { uvt: number; modo: ThresholdMode };
-  fuentes: readonly string[];
+  fuentes: readonly RetefuenteSourceId[];
   personaNaturalVaAlArt383: boolean;
   personaNaturalOrdinariaParametrizada?: boolean;
   exigeDeclarante?: boolean;
@@ -44,56 +45,62 @@ export const retefuenteRules: readonly WithholdingRule[] = [
   {
     id: "RF_PURCHASE_GENERAL_DOMESTIC", version: 1, label: "Compra de bienes ordinarios",
     tarifa: { tipo: "segun_declarante", declarante: 0.025, noDeclarante: 0.035 }, umbral: TEN_UVT,
-    fuentes: ["et-art-401", "decreto-1625-2016", "decreto-572-2025"], personaNaturalVaAlArt383: false,
+    fuentes: [retefuenteSourceIds.art401, retefuenteSourceIds.decreto1625, retefuenteSourceIds.decreto572],
+    personaNaturalVaAlArt383: false,
   },
   {
     id: "RF_SERVICE_GENERAL_DOMESTIC", version: 1, label: "Servicio general no calificado",
     tarifa: { tipo: "segun_declarante", declarante: 0.04, noDeclarante: 0.06 }, umbral: TWO_UVT,
-    fuentes: ["et-art-392", "decreto-1625-2016", "decreto-572-2025", "dian-oficio-12327-2025"],
+    fuentes: [retefuenteSourceIds.art392, retefuenteSourceIds.decreto1625, retefuenteSourceIds.decreto572, retefuenteSourceIds.concepto12327],
     personaNaturalVaAlArt383: true, personaNaturalOrdinariaParametrizada: true,
   },
   {
     id: "RF_FEES_QUALIFIED_SERVICE", version: 1, label: "Honorarios / servicio calificado",
     tarifa: { tipo: "fija", rate: 0.11 },
-    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-730-2026"], personaNaturalVaAlArt383: true,
+    fuentes: [retefuenteSourceIds.art392, retefuenteSourceIds.decreto1625, retefuenteSourceIds.concepto730],
+    personaNaturalVaAlArt383: true,
   },
   {
     id: "RF_COMMISSION_DOMESTIC", version: 1, label: "Comisión",
     tarifa: { tipo: "fija", rate: 0.11 },
-    fuentes: ["et-art-392", "decreto-1625-2016"], personaNaturalVaAlArt383: true,
+    fuentes: [retefuenteSourceIds.art392, retefuenteSourceIds.decreto1625],
+    personaNaturalVaAlArt383: true,
   },
   {
     id: "RF_SOFTWARE_DOMESTIC", version: 1, label: "Software / licenciamiento",
     tarifa: { tipo: "fija", rate: 0.035 },
-    fuentes: ["decreto-2499-2012", "dian-oficio-4854-2019"], personaNaturalVaAlArt383: true, exigeDeclarante: true,
+    fuentes: [retefuenteSourceIds.decreto2499, retefuenteSourceIds.concepto4854],
+    personaNaturalVaAlArt383: true, exigeDeclarante: true,
   },
   {
     id: "RF_RENT_IMMOVABLE", version: 1, label: "Arrendamiento de bienes inmuebles",
     tarifa: { tipo: "fija", rate: 0.035 }, umbral: TEN_UVT,
-    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-12329-2025"], personaNaturalVaAlArt383: false,
+    fuentes: [retefuenteSourceIds.art392, retefuenteSourceIds.decreto1625, retefuenteSourceIds.concepto12329],
+    personaNaturalVaAlArt383: false,
   },
   {
     id: "RF_RENT_MOVABLE", version: 1, label: "Arrendamiento de bienes muebles",
     tarifa: { tipo: "fija", rate: 0.04 }, umbral: TWO_UVT,
-    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
+    fuentes: [retefuenteSourceIds.art392, retefuenteSourceIds.decreto1625, retefuenteSourceIds.concepto5224, retefuenteSourceIds.concepto10128],
     personaNaturalVaAlArt383: false, notaBase: AIU_NOTE,
   },
   {
     id: "RF_CLEANING_SECURITY", version: 1, label: "Servicios de aseo y vigilancia",
     tarifa: { tipo: "fija", rate: 0.02 }, umbral: TWO_UVT,
-    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
+    fuentes: [retefuenteSourceIds.art392, retefuenteSourceIds.decreto1625, retefuenteSourceIds.concepto5224, retefuenteSourceIds.concepto10128],
     personaNaturalVaAlArt383: true, notaBase: AIU_NOTE,
   },
   {
     id: "RF_TEMP_EMPLOYMENT", version: 1, label: "Empresa de servicios temporales",
     tarifa: { tipo: "fija", rate: 0.01 }, umbral: TWO_UVT,
-    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-5224-2026", "dian-oficio-10128-2026"],
+    fuentes: [retefuenteSourceIds.art392, retefuenteSourceIds.decreto1625, retefuenteSourceIds.concepto5224, retefuenteSourceIds.concepto10128],
     personaNaturalVaAlArt383: true, notaBase: AIU_NOTE,
   },
   {
     id: "RF_RESTAURANT_HOTEL", version: 1, label: "Restaurante, hotel y hospedaje",
     tarifa: { tipo: "fija", rate: 0.035 }, umbral: TWO_UVT,
-    fuentes: ["et-art-392", "decreto-1625-2016", "dian-oficio-12329-2025"], personaNaturalVaAlArt383: true,
+    fuentes: [retefuenteSourceIds.art392, retefuenteSourceIds.decreto1625, retefuenteSourceIds.concepto12329],
+    personaNaturalVaAlArt383: true,
   },
 ];
 

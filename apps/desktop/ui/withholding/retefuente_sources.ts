@@ -1,6 +1,7 @@
 // Income-tax withholding (retefuente): the rule set's identity and the legal
-// sources its rules, windows and results cite. Decreto 572 de 2025 and the
-// court order that suspended and restored it carry the dates they rule.
+// sources its rules, windows and results cite, with the table of their ids by
+// name. Decreto 572 de 2025 and the court order that suspended and restored it
+// carry the dates they rule.
 import { statuteArticleSource, type LegalSource } from "../rules";
 import type { RuleSetHeader } from "./rule_set";
 import { links } from "./links";
@@ -97,3 +98,34 @@ export const retefuenteSources: readonly LegalSource[] = [
     "La manifestación hecha para efectos de retención no es una elección irrevocable para la declaración de renta posterior",
     "oficio_dian_15492_2025", "2026-08-20"),
 ];
+
+// The ids the rules, windows, stops and engine cite, by name and in the catalogue's
+// order (a test holds the two alike); they write them through this table, so that a
+// mistyped id fails the type check instead of showing bare on the card.
+export const retefuenteSourceIds = {
+  art368: "et-art-368",
+  art368_2: "et-art-368-2",
+  art383: "et-art-383",
+  art392: "et-art-392",
+  art401: "et-art-401",
+  art911: "et-art-911",
+  decreto1625: "decreto-1625-2016",
+  decreto572: "decreto-572-2025",
+  autoConsejoEstado30229: "ce-auto-30229-2026",
+  comunicado070: "dian-comunicado-070-2026",
+  decreto2499: "decreto-2499-2012",
+  concepto12327: "dian-oficio-12327-2025",
+  concepto12329: "dian-oficio-12329-2025",
+  concepto5224: "dian-oficio-5224-2026",
+  concepto10128: "dian-oficio-10128-2026",
+  concepto730: "dian-oficio-730-2026",
+  concepto7654: "dian-oficio-7654-2025",
+  concepto4854: "dian-oficio-4854-2019",
+  concepto4198: "dian-oficio-4198-2026",
+  concepto8536: "dian-oficio-8536-2025",
+  decreto2231: "decreto-2231-2023",
+  concepto10656: "dian-oficio-10656-2025",
+  concepto15492: "dian-oficio-15492-2025",
+} as const;
+
+export type RetefuenteSourceId = (typeof retefuenteSourceIds)[keyof typeof retefuenteSourceIds];

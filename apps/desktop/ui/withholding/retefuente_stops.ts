@@ -6,6 +6,7 @@ import type { Blocker } from "../rules";
 import { subtypeLabel, type ConceptSelection } from "./retefuente_concepts";
 import type { FactId } from "./retefuente_facts";
 import type { NoRuleCause } from "./retefuente_rules";
+import { retefuenteSourceIds, type RetefuenteSourceId } from "./retefuente_sources";
 
 export type StopState = "PENDING_REVIEW" | "NOT_SUPPORTED";
 
@@ -13,8 +14,8 @@ export type NoWithholdingReason = "NO_RETIENE_PAGADOR_SIMPLE" | "NO_RETIENE_PAGA
 
 /** What a quality does when the fact holds the value that triggers it. */
 export type QualityEffect =
-  | { tipo: "sin_retencion"; motivo: NoWithholdingReason; concepto: string; detalle: string; fundamentos: readonly string[] }
-  | { tipo: "bloqueo"; estado: StopState; bloqueo: Blocker; fundamentos: readonly string[] }
+  | { tipo: "sin_retencion"; motivo: NoWithholdingReason; concepto: string; detalle: string; fundamentos: readonly RetefuenteSourceId[] }
+  | { tipo: "bloqueo"; estado: StopState; bloqueo: Blocker; fundamentos: readonly RetefuenteSourceId[] }
   | { tipo: "advertencia"; texto: string };
 
 export interface QualityStop {
@@ -30,7 +31,7 @@ export const qualityStops: readonly QualityStop[] = [
     efecto: {
       tipo: "sin_retencion", motivo: "NO_RETIENE_PAGADOR_SIMPLE", concepto: "El pagador está en el régimen SIMPLE",
       detalle: "El contribuyente del SIMPLE no practica retención en la fuente a título de renta sobre compras y servicios (art. 911 E.T.). Es una regla del PAGADOR, no una exención del proveedor. No confundir con ReteIVA, que tiene reglas propias.",
-      fundamentos: ["et-art-911", "dian-oficio-4198-2026"],
+      fundamentos: [retefuenteSourceIds.art911, retefuenteSourceIds.concepto4198],
     },
   },
   {
@@ -38,7 +39,7 @@ export const qualityStops: readonly QualityStop[] = [
     efecto: {
       tipo: "sin_retencion", motivo: "NO_RETIENE_PAGADOR_NO_AGENTE", concepto: "El pagador no es agente de retención",
       detalle: "Sin la calidad de agente de retención para este concepto no hay obligación de practicarla (arts. 368 y 368-2 E.T.).",
-      fundamentos: ["et-art-368", "et-art-368-2"],
+      fundamentos: [retefuenteSourceIds.art368, retefuenteSourceIds.art368_2],
     },
   },
   {
@@ -57,7 +58,7 @@ export const qualityStops: readonly QualityStop[] = [
     efecto: {
       tipo: "sin_retencion", motivo: "NO_RETIENE_PROVEEDOR_SIMPLE", concepto: "El proveedor está en el régimen SIMPLE",
       detalle: "El contribuyente del SIMPLE no está sujeto a retención en la fuente a título de renta (art. 911 E.T.), así que el pagador no la practica. En las compras a un contribuyente del SIMPLE puede haber reglas de autorretención en cabeza del receptor ordinario: eso NO es una retención practicada por ti.",
-      fundamentos: ["et-art-911", "dian-oficio-4198-2026"],
+      fundamentos: [retefuenteSourceIds.art911, retefuenteSourceIds.concepto4198],
     },
   },
   {
@@ -94,7 +95,7 @@ export const qualityStops: readonly QualityStop[] = [
 export interface NoRuleStop {
   estado: StopState;
   bloqueo: (selection: ConceptSelection) => Blocker;
-  fundamentos: readonly string[];
+  fundamentos: readonly RetefuenteSourceId[];
 }
 
 /** Why no rule fits the chosen concept, by cause. */
@@ -111,7 +112,7 @@ export const noRuleStops: Readonly<Record<NoRuleCause, NoRuleStop>> = {
     }),
   },
   bien_especial: {
-    estado: "NOT_SUPPORTED", fundamentos: ["et-art-401", "decreto-572-2025"],
+    estado: "NOT_SUPPORTED", fundamentos: [retefuenteSourceIds.art401, retefuenteSourceIds.decreto572],
     bloqueo: (selection) => ({
       kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_SPECIAL_GOOD", titulo: "Bien con tratamiento especial",
       explicacion: `«${subtypeLabel(selection)}» tiene régimen propio de retención. Aplicarle la regla general de compras daría una cifra plausible y equivocada, que es peor que no dar ninguna.`,
@@ -119,7 +120,7 @@ export const noRuleStops: Readonly<Record<NoRuleCause, NoRuleStop>> = {
     }),
   },
   servicio_especial: {
-    estado: "NOT_SUPPORTED", fundamentos: ["et-art-392"],
+    estado: "NOT_SUPPORTED", fundamentos: [retefuenteSourceIds.art392],
     bloqueo: () => ({
       kind: "NOT_SUPPORTED", codigo: "NOT_SUPPORTED_SPECIAL_SERVICE", titulo: "Servicio fuera de la matriz de la V0.3.0",
       explicacion: "Transporte, salud IPS, construcción, mandato, servicios financieros, seguros y publicidad con particularidades tienen reglas propias que ZUNDA todavía no tiene cargadas. No se extrapola la tarifa del servicio general.",

@@ -7,7 +7,7 @@ import {
   type ProvenanceEntry, type FactSource, type TaxSnapshot, type TriState,
 } from "../rules";
 import { caseBlock, triLabel, withheldAmount } from "./rule_set";
-import { buscarSupuesto, reteIvaRuleSet } from "./reteiva_rules";
+import { buscarSupuesto, reteIvaRuleSet, reteIvaSourceIds, type ReteIvaSourceId } from "./reteiva_rules";
 
 export interface ReteivaInput {
   fechaOperacion?: string;
@@ -33,7 +33,10 @@ export interface ReteivaResult {
 
 const RETEIVA = "ReteIVA";
 
-function blocked(estado: ReteIvaState, fechaOperacion: string | undefined, supuesto: string, bloqueo: Blocker, fundamentos: readonly string[], referencia?: string): ReteivaResult {
+function blocked(
+  estado: ReteIvaState, fechaOperacion: string | undefined, supuesto: string, bloqueo: Blocker,
+  fundamentos: readonly ReteIvaSourceId[], referencia?: string,
+): ReteivaResult {
   return {
     estado,
     ...(fechaOperacion !== undefined ? { fechaOperacion } : {}),
@@ -69,27 +72,27 @@ export function calcularReteIva(entrada: ReteivaInput): ReteivaResult {
     return blocked("NOT_SUPPORTED", fecha, RETEIVA, {
       kind: "NOT_SUPPORTED", codigo: "HISTORICAL_RULESET_NOT_LOADED", titulo: "ZUNDA no tiene cargada la matriz de ReteIVA de esa fecha",
       explicacion: `Las tarifas cargadas rigen desde el ${reteIvaRuleSet.efectivoDesde}. Para una operación anterior habría que aplicar la que estaba vigente entonces.`,
-    }, ["et-art-437-1"]);
+    }, [reteIvaSourceIds.art437_1]);
   }
   const agente = entrada.pagadorEsAgenteReteIva ?? "unknown";
   if (agente === "unknown") {
     return blocked("PENDING_REVIEW", fecha, RETEIVA, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_AGENT_ROLE", titulo: "Falta confirmar si actúas como agente de retención de IVA",
       explicacion: "Sin la calidad de agente de retención de IVA (art. 437-2 E.T.) no hay obligación de practicarla. Se declara en el perfil tributario.",
-    }, ["et-art-437-2"]);
+    }, [reteIvaSourceIds.art437_2]);
   }
   if (agente === "no") {
     // A verified answer without an amount: nothing is withheld because no one is bound to.
     return blocked("PRODUCTIVE_VERIFIED", fecha, RETEIVA, {
       kind: "NOT_SUPPORTED", codigo: "NOT_AGENT", titulo: "Este perfil no actúa como agente de retención de IVA",
       explicacion: "Quien no es agente de retención de IVA no la practica. Cámbialo en el perfil si esa calidad no está bien declarada.",
-    }, ["et-art-437-2"]);
+    }, [reteIvaSourceIds.art437_2]);
   }
   if (entrada.supuesto === undefined) {
     return blocked("PENDING_REVIEW", fecha, RETEIVA, {
       kind: "MISSING_USER_FACT", codigo: "MISSING_SUPUESTO", titulo: "Falta el supuesto de la operación",
       explicacion: "La tarifa de ReteIVA no es única: junto al 15 % general hay supuestos de retención del 100 % del impuesto. Elige cuál es el tuyo.",
-    }, ["et-art-437-1"]);
+    }, [reteIvaSourceIds.art437_1]);
   }
   const ivaCase = buscarSupuesto(entrada.supuesto);
   if (!ivaCase) {
@@ -99,9 +102,7 @@ export function calcularReteIva(entrada: ReteivaInput): ReteivaResult {
     }, []);
   }
   if (ivaCase.tarifa === undefined) {
-    const { estado, bloqueo } = caseBlock(ivaCase.bloqueo ?? {
-      codigo: "NOT_SUPPORTED_SUPUESTO_RETEIVA", titulo: "ZUNDA no calcula este supuesto", explicacion: "No hay tarifa parametrizada para este supuesto.",
-    });
+    const { estado, bloqueo } = caseBlock(ivaCase.bloqueo);
     return blocked(estado, fecha, ivaCase.label, bloqueo, ivaCase.fuentes, ivaCase.referencia);
   }
   if (!entrada.iva) {

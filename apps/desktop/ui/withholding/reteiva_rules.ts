@@ -19,47 +19,55 @@ export const reteIvaSources: readonly LegalSource[] = [
   statuteArticleSource("437-5", "Retención de IVA para venta de tabaco en rama o sin elaborar", "2026-08-22"),
 ];
 
-export interface ReteivaCase {
+// The ids the cases and the engine cite, by name and in the catalogue's order.
+export const reteIvaSourceIds = {
+  art437_1: "et-art-437-1",
+  art437_2: "et-art-437-2",
+  art437_4: "et-art-437-4",
+  art437_5: "et-art-437-5",
+} as const;
+
+export type ReteIvaSourceId = (typeof reteIvaSourceIds)[keyof typeof reteIvaSourceIds];
+
+/** A case has its rate, a fraction of the VAT, or the blocking data of why it has none: never both, never neither. */
+export type ReteivaCase = {
   id: string;
   label: string;
   ayuda: string;
-  /** A fraction of the VAT; absent on the cases that block. */
-  tarifa?: number;
   referencia?: string;
-  fuentes: readonly string[];
-  bloqueo?: DataBlock;
-}
+  fuentes: readonly ReteIvaSourceId[];
+} & ({ tarifa: number; bloqueo?: undefined } | { tarifa?: undefined; bloqueo: DataBlock });
 
 export const reteIvaCases: readonly ReteivaCase[] = [
   {
     id: "general", label: "Caso general",
     ayuda: "Compra de bienes o servicios gravados a un responsable de IVA en Colombia.",
-    tarifa: 0.15, referencia: "Art. 437-1 E.T.", fuentes: ["et-art-437-1"],
+    tarifa: 0.15, referencia: "Art. 437-1 E.T.", fuentes: [reteIvaSourceIds.art437_1],
   },
   {
     id: "servicios_desde_el_exterior", label: "Servicios gravados prestados desde el exterior por no residentes",
     ayuda: "El responsable que contrata con una persona o entidad sin residencia ni domicilio en Colombia retiene el IVA completo.",
-    tarifa: 1, referencia: "Art. 437-2 num. 8 E.T.", fuentes: ["et-art-437-2", "et-art-437-1"],
+    tarifa: 1, referencia: "Art. 437-2 num. 8 E.T.", fuentes: [reteIvaSourceIds.art437_2, reteIvaSourceIds.art437_1],
   },
   {
     id: "chatarra_siderurgicas", label: "Venta de chatarra a siderúrgicas",
     ayuda: "Chatarra de las partidas arancelarias 72.04, 74.04 y 76.02 vendida a siderúrgicas.",
-    tarifa: 1, referencia: "Art. 437-4 E.T.", fuentes: ["et-art-437-4"],
+    tarifa: 1, referencia: "Art. 437-4 E.T.", fuentes: [reteIvaSourceIds.art437_4],
   },
   {
     id: "tabaco_en_rama", label: "Venta de tabaco en rama o sin elaborar a empresas tabacaleras",
     ayuda: "Tabaco en rama o sin elaborar y desperdicios de tabaco de la partida 24.01.",
-    tarifa: 1, referencia: "Art. 437-5 E.T.", fuentes: ["et-art-437-5"],
+    tarifa: 1, referencia: "Art. 437-5 E.T.", fuentes: [reteIvaSourceIds.art437_5],
   },
   {
     id: "desperdicios_plomo", label: "Venta de desperdicios de plomo a fabricantes de baterías",
     ayuda: "Desperdicios y desechos de plomo de la partida 78.02.",
-    tarifa: 1, referencia: "Art. 437-4 E.T. y normas concordantes", fuentes: ["et-art-437-4"],
+    tarifa: 1, referencia: "Art. 437-4 E.T. y normas concordantes", fuentes: [reteIvaSourceIds.art437_4],
   },
   {
     id: "tarifa_reducida_autorizada", label: "Tarifa reducida autorizada por la DIAN",
     ayuda: "Responsables con saldo a favor originado en retenciones de IVA durante seis períodos consecutivos, cuando la DIAN lo autorizó expresamente.",
-    referencia: "Art. 437-1 par. E.T.", fuentes: ["et-art-437-1"],
+    referencia: "Art. 437-1 par. E.T.", fuentes: [reteIvaSourceIds.art437_1],
     bloqueo: {
       codigo: "PENDING_REVIEW_TARIFA_REDUCIDA", titulo: "La tarifa reducida depende de una autorización individual",
       explicacion: "El parágrafo del art. 437-1 permite una retención menor a los responsables con saldo a favor originado en retenciones de IVA en seis períodos consecutivos, pero solo cuando la DIAN lo autoriza. ZUNDA no conoce esa autorización y no la presume.",
