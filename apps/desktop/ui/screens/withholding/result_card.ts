@@ -1,7 +1,7 @@
 // What the result card of a withholding snapshot says, line by line. A stored
 // snapshot's nested records arrive unchecked, so every inner field is read as text.
 import { isPlainObject, type TaxSnapshot } from "../../rules";
-import { textOf } from "../../base/format";
+import { isoTimeMs, textOf } from "../../base/format";
 import { referenciaFuente } from "../../sources/source_register";
 import { etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
 import { pesosTexto } from "./money_text";
@@ -67,8 +67,8 @@ export function groundsText(s: TaxSnapshot): string {
 
 /** "Calculado el <local date and time>", with how the operation date was set. */
 export function calculatedLine(s: TaxSnapshot): string {
-  const when = new Date(s.calculadoEl);
-  const text = Number.isNaN(when.getTime()) ? s.calculadoEl : when.toLocaleString("es-CO");
+  const when = isoTimeMs(s.calculadoEl);
+  const text = when === null ? s.calculadoEl : new Date(when).toLocaleString("es-CO");
   const fuente = s.operationDateSource !== undefined ? dateOf[s.operationDateSource] : undefined;
   return `Calculado el ${text}${fuente !== undefined ? ` · fecha ${fuente}` : ""}`;
 }

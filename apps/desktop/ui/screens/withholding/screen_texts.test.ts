@@ -5,7 +5,7 @@ import { formatoTarifa } from "../../withholding/display_texts";
 import { amountFieldText } from "../../base/format";
 import { pesosTexto } from "./money_text";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint } from "./reteica_view";
-import { cardRows, groundsText, reasonLine } from "./result_card";
+import { calculatedLine, cardRows, groundsText, reasonLine } from "./result_card";
 import { ejecutarPagoExterior, ejecutarRetefuente, ejecutarReteIva } from "../../withholding/run";
 import { ejecutarReteIca } from "../../municipal/ica_run";
 import { ICA_DATA_VERSION } from "../../municipal/ica_types";
@@ -44,6 +44,13 @@ describe("result card", () => {
     ]);
     const exterior = cardRows({ ...base, baseTipo: undefined, exterior: { tratamiento: "con_convenio", origenTarifa: "declarada_por_usuario", articuloConvenio: "art. 12" } });
     expect(exterior.map((f) => f.etiqueta)).toEqual(["Fecha de operación", "Base", "Tarifa (declarada por ti)", "Artículo del convenio", "Retención"]);
+  });
+
+  it("reads the calculation time as an ISO instant, in local es-CO time, and any other text as it stands", () => {
+    const local = new Date(Date.UTC(2026, 2, 1, 15, 4, 5, 123)).toLocaleString("es-CO");
+    expect(calculatedLine({ ...base, operationDateSource: "user" })).toBe(`Calculado el ${local} · fecha escrita por ti`);
+    // A form that Date reads in some engines and not in others is not a time here.
+    expect(calculatedLine({ ...base, calculadoEl: "March 1, 2026 10:04" })).toBe("Calculado el March 1, 2026 10:04");
   });
 
   it.each([
