@@ -41,15 +41,9 @@ class SealingKeys {
   std::deque<Key> keys_;  // a deque never moves what it holds, so no copy is left unwiped
 };
 
-// The keyring is asked through one KeyringDoor for the process
-// (keyring_door.h): one helper thread at a time, each call waiting a few
-// seconds at most, callers asking at once for the same keys sharing one
-// asking. A keyring that let such a wait run out, or whose keys could not be
-// read, counts as absent for a minute afterwards on that session bus (and
-// until that asking ends), and after that until a reading that nobody waits
-// for finds it answering in time: calls then fail at once, so that many
-// openings in a row cost one wait, not one each, and a keyring known to hang
-// holds no one.
+// The keyring is asked through one KeyringDoor for the process; how long a
+// call waits, who shares an asking and when a silent keyring is asked again
+// are that door's rules, written in keyring_door.h.
 
 // The sealing keys the running Secret Service holds for the application named
 // by identifier, in the service's order; empty when it holds none or only
