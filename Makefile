@@ -74,12 +74,13 @@ run: program
 test: build
 	@$(NODE_RUN) bash tools/run-tests.sh $(BUILD)
 
-# Development: the page from the development server on port 1420.
-dev: npm
+# Development: the page from the development server on port 1420, in a Debug
+# build of the program alone; without a display, on a virtual one as `make run`.
+dev: ui
 	cmake -S . -B build-dev -DZUNDA_DEV_SERVER=ON -DCMAKE_BUILD_TYPE=Debug
-	cd $(UI) && $(NODE_RUN) npm run build
-	cmake --build build-dev -j$(JOBS)
-	@bash tools/with-dev-server.sh $(abspath $(BUILD)) 1420 $(ROOT)/build-dev/bin/zadaz-ovoderuziv
+	cmake --build build-dev -j$(JOBS) --target zadaz-ovoderuziv
+	@bash tools/with-dev-server.sh $(abspath $(BUILD)) 1420 \
+	  bash $(ROOT)/tools/with-display.sh $(ROOT)/build-dev/bin/zadaz-ovoderuziv
 
 # Fuzz targets, built with clang into their own folder.
 fuzz: npm ui

@@ -47,3 +47,23 @@ bash "$root/tools/with-dev-server.sh" "$build" "$port" sh -c 'echo ran >"$0"' "$
 rc=$?
 [ "$rc" != 0 ] && [ ! -e "$tmp/ran" ] && grep -q "El puerto $port ya está ocupado" "$tmp/out3" && ! server_left "$port"
 result $? "a port already taken is refused before anything starts" "$tmp/out3"
+
+# As `make dev` runs it with no display: the program meets the server on a
+# virtual display of its own with the plain renderer, and stopping the run ends
+# the program, the display and the server.
+port=$(free_port)
+mkdir "$tmp/dev"
+env -u DISPLAY bash "$root/tools/with-dev-server.sh" "$build" "$port" bash "$root/tools/with-display.sh" sh -c '
+  xdpyinfo >/dev/null && echo "$DISPLAY $WEBKIT_DISABLE_DMABUF_RENDERER" >"$0/shown"
+  echo $$ >"$0/pid.new" && mv "$0/pid.new" "$0/pid"
+  exec sleep 120' "$tmp/dev" >"$tmp/out4" 2>&1 &
+runner=$!
+for _ in $(seq 1200); do [ -s "$tmp/dev/pid" ] && break; sleep 0.1; done
+number=$(sed -n 's/.*Xvfb en :\([0-9]*\)\..*/\1/p' "$tmp/out4")
+[ -n "$number" ] && grep -qxF ":$number 1" "$tmp/dev/shown"
+result $? "with no display the program runs on a virtual one with the plain renderer" "$tmp/out4"
+kill "$runner"
+wait "$runner"
+[ -s "$tmp/dev/pid" ] && ! kill -0 "$(cat "$tmp/dev/pid")" 2>/dev/null \
+  && ! xdpyinfo -display ":$number" >/dev/null 2>&1 && ! answers "$port" && ! server_left "$port"
+result $? "stopping that run ends the program, the virtual display and the server" "$tmp/out4"
