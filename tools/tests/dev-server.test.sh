@@ -58,7 +58,7 @@ env -u DISPLAY bash "$root/tools/with-dev-server.sh" "$build" "$port" bash "$roo
   echo $$ >"$0/pid.new" && mv "$0/pid.new" "$0/pid"
   exec sleep 120' "$tmp/dev" >"$tmp/out4" 2>&1 &
 runner=$!
-for _ in $(seq 1200); do [ -s "$tmp/dev/pid" ] && break; sleep 0.1; done
+for _ in $(seq 1200); do [ -s "$tmp/dev/pid" ] && break; kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
 number=$(sed -n 's/.*Xvfb en :\([0-9]*\)\..*/\1/p' "$tmp/out4")
 [ -n "$number" ] && grep -qxF ":$number 1" "$tmp/dev/shown"
 result $? "with no display the program runs on a virtual one with the plain renderer" "$tmp/out4"
