@@ -5,69 +5,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <regex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "../support/fresh_process.h"
 #include "../support/poison.h"
-#include "../support/session_bus.h"
 #include "../support/temp_dir.h"
 #include "base/base64.h"
-#include "base/random.h"
 #include "link/handshake_limits.h"
-#include "link/pairing_server.h"
 #include "link/resume_handshake.h"
 #include "link/sync_server.h"
-#include "platform/sealing.h"
-#include "platform/secret_service.h"
 #include "hostile_peers.h"
 #include "phone_flows.h"
+#include "reconnect_fixture.h"
 #include "store/store.h"
 
 namespace zunda {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
+using testing::hello;
 using testing::PairedPhone;
 using testing::PhoneLink;
 using testing::PhoneResume;
+using testing::quick_limits;
+using testing::Reconnect;
+using testing::reject_line;
 using Clock = std::chrono::steady_clock;
-
-SyncServerLimits quick_limits() {
-  SyncServerLimits l;
-  l.idle_poll = 5ms;
-  l.error_backoff = 20ms;
-  l.read_timeout = 100ms;
-  l.reject_pause = 20ms;
-  return l;
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds within = 10s) {
-  const auto until = Clock::now() + within;
-  while (!condition()) {
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-std::string reject_line(const char* reason) {
-  return std::string(R"({"reason":")") + reason + R"(","type":"RESUME_REJECT","v":"2.0.0"})";
-}
 
 // Ten consecutive ports of 127.0.0.1 held by this test, below the ephemeral range.
 std::vector<platform::Listener> hold_ten_ports(std::uint16_t& base) {
@@ -83,71 +54,6 @@ std::vector<platform::Listener> hold_ten_ports(std::uint16_t& base) {
     if (held.size() == 10) return held;
   }
   return {};
-}
-
-class Reconnect : public ::testing::Test {
- protected:
-  void SetUp() override { restart(quick_limits()); }
-
-  void restart(SyncServerLimits limits) {
-    server_.reset();
-    auto started = SyncServer::start(db(), "127.0.0.1", 0, limits);
-    ASSERT_TRUE(started.ok()) << started.error();
-    server_.emplace(std::move(*started));
-    port_ = SyncServer::port(*server_);
-  }
-
-  std::filesystem::path db() const { return dir_ / "zunda-redirazora.db"; }
-  Store store() { return std::move(Store::open(db())).value(); }
-  SyncServerStatus status() const { return SyncServer::status(*server_); }
-
-  // A phone paired through the pairing listener, which told it this server's port.
-  PairedPhone pair() {
-    auto handle = PairingServer::start("127.0.0.1", 0, db(), port_, PairingTimings{600s, 5ms, 100ms}).value();
-    auto paired = testing::pair_phone(handle.qr());
-    EXPECT_TRUE(paired.ok()) << paired.error();
-    EXPECT_TRUE(paired->session.link->send("CLOSE", "{}").ok());
-    EXPECT_TRUE(eventually([&] { return PairingServer::status(handle).phase == "done"; }));
-    EXPECT_EQ(paired->phone.resume_port, port_);
-    return std::move(paired->phone);
-  }
-
-  testing::Resumed resume(const PairedPhone& phone, std::string nonce = testing::random_nonce_b64()) {
-    auto r = testing::resume_phone("127.0.0.1", port_, phone, std::move(nonce));
-    EXPECT_TRUE(r.ok()) << r.error();
-    return r.ok() ? std::move(*r) : testing::Resumed{};
-  }
-
-  // A raw first line and the one line the server answers (none when it just closes).
-  std::optional<std::string> send_raw(std::string_view line) {
-    PhoneLink link(platform::Stream::connect("127.0.0.1", port_).value());
-    EXPECT_TRUE(link.send_line(line).ok());
-    auto answer = link.read_plain_line();
-    if (!answer.ok() || !answer->has_value()) return std::nullopt;
-    auto end = link.read_plain_line();  // the server closes after its one line
-    EXPECT_TRUE(!end.ok() || !end->has_value());
-    return **answer;
-  }
-
-  bool idle() const { return !status().connected; }
-
-  testing::TempDir dir_;
-  std::optional<SyncServerHandle> server_;
-  std::uint16_t port_ = 0;
-};
-
-// The hello line of this phone with a fresh nonce, changed by the test.
-std::string hello(const PairedPhone& phone, const std::function<void(PhoneResume&)>& before = {},
-                  const std::function<void(json::Object&)>& after = {}) {
-  PhoneResume r;
-  r.device_id = phone.device_id;
-  r.nonce_b64 = testing::random_nonce_b64();
-  if (before) before(r);
-  std::string line = r.hello_line(phone.resume_key);
-  if (!after) return line;
-  json::Value v = json::parse(line).value();
-  after(v.object());
-  return json::write(v);
 }
 
 TEST(SyncServerStart, SearchesItsPortsInOrder) {
@@ -567,366 +473,6 @@ TEST_F(Reconnect, AFloodOfRefusedHellosDoesNotKeepARealPhoneOut) {
   EXPECT_EQ(completed, 20);
   EXPECT_GT(sent_while_syncing, 20);  // the flood really ran alongside
   EXPECT_TRUE(eventually([&] { return store().count_received().value() == 20 && status().last_sync_at; }));
-}
-
-// The threads this process runs now.
-std::size_t thread_count() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
-}
-
-// The keyring's helpers the process has run so far, each thread once.
-void note_keyring_helpers(std::set<std::string>& seen) {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && name == "keyring") seen.insert(task.path().filename().string());
-  }
-}
-
-// The most threads this process ran while it watched, and the keyring's
-// helpers among them.
-class ThreadWatch {
- public:
-  ThreadWatch() : most_(thread_count()), thread_([this] {
-    while (!done_) {
-      const std::size_t now = thread_count();
-      if (now > most_) most_ = now;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        note_keyring_helpers(helpers_);
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-  }) {}
-  ~ThreadWatch() { stop(); }
-  void stop() {
-    done_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  std::size_t most() const { return most_; }
-  std::size_t keyring_helpers() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return helpers_.size();
-  }
-
- private:
-  std::atomic<bool> done_{false};
-  std::atomic<std::size_t> most_;
-  std::mutex mutex_;
-  std::set<std::string> helpers_;
-  std::thread thread_;
-};
-
-// Every phone on the LAN hears the deviceId in the paired phone's hellos: 64
-// peers send resume hellos with it and a proof of their own making, again
-// and again, until they are stopped. Bounded in count and time: each peer
-// stops after 10000 hellos or 100 s.
-class GuessingPeers {
- public:
-  GuessingPeers(std::uint16_t port, const PairedPhone& phone) {
-    for (int p = 0; p < 64; ++p) {
-      peers_.emplace_back([this, port, &phone] {
-        const auto until = Clock::now() + 100s;
-        for (int i = 0; i < 10000 && !done_ && Clock::now() < until; ++i) {
-          auto stream = platform::Stream::connect("127.0.0.1", port);
-          if (!stream) continue;
-          std::array<std::uint8_t, 32> proof{};
-          random_bytes(proof);
-          const std::string line = hello(phone, {}, [&](json::Object& o) {
-            o.set("proofB64", json::Value(encode_b64(proof.data(), proof.size())));
-          });
-          if (stream->write_all(line + "\n").ok()) ++guesses_;
-          (void)testing::closes_within(*stream, 10s);
-        }
-        ++ended_;
-      });
-    }
-  }
-  ~GuessingPeers() { stop(); }
-  // True when every peer was still guessing until now.
-  bool stop() {
-    const bool throughout = ended_ == 0;
-    done_ = true;
-    for (std::thread& t : peers_) {
-      if (t.joinable()) t.join();
-    }
-    return throughout;
-  }
-  int guesses() const { return guesses_; }
-
- private:
-  std::atomic<bool> done_{false};
-  std::atomic<int> guesses_{0};
-  std::atomic<int> ended_{0};
-  std::vector<std::thread> peers_;
-};
-
-// One whole synchronisation of the real phone: resumed, one record sent and
-// acknowledged, closed. The refusal or failure otherwise.
-Result<Unit> sync_once(std::uint16_t port, const PairedPhone& phone, const std::string& id) {
-  auto r = testing::resume_phone("127.0.0.1", port, phone);
-  if (!r.ok()) return std::move(r).take_error();
-  if (!r->session.has_value()) return fail(r->reject_reason);
-  auto ack = testing::request(*r->session->link, "DATA", testing::envelope_json(id, "supplier", R"({"id":"s"})"));
-  if (!ack.ok()) return std::move(ack).take_error();
-  if (ack->type != "ACK") return fail(ack->type);
-  if (auto closed = r->session->link->send("CLOSE", "{}"); !closed.ok()) return std::move(closed).take_error();
-  return Unit{};
-}
-
-// What a load of guessing peers left the real phone.
-struct GuessLoad {
-  int syncs = 0;
-  int attempts = 0;
-  int guesses = 0;
-  bool guessing_throughout = false;
-  std::size_t most_threads = 0;
-  std::size_t keyring_helpers = 0;
-};
-
-// The peers guess while the real phone syncs 20 times, coming back when its
-// connection is closed, as a phone does; it gives up after 90 s.
-GuessLoad sync_among_guessing_peers(std::uint16_t port, const PairedPhone& phone) {
-  constexpr int kSyncs = 20;
-  GuessLoad load;
-  ThreadWatch watch;
-  GuessingPeers peers(port, phone);
-  const auto give_up = Clock::now() + 90s;
-  std::string why;
-  while (load.syncs < kSyncs && Clock::now() < give_up) {
-    ++load.attempts;
-    auto synced = sync_once(port, phone, "entre-adivinos-" + std::to_string(load.syncs));
-    if (synced) ++load.syncs;
-    else why = synced.error();
-  }
-  if (load.syncs < kSyncs) ADD_FAILURE() << "the last refusal: " << why;
-  load.guesses = peers.guesses();
-  load.guessing_throughout = peers.stop();
-  watch.stop();
-  load.most_threads = watch.most();
-  load.keyring_helpers = watch.keyring_helpers();
-  return load;
-}
-
-// A keyring that never answers, in its two forms: a session bus that never
-// says a word, and one whose Secret Service never replies. Once the keyring
-// has kept one asking waiting, opening the phone's key for each guess costs no
-// wait and no thread: the paired phone syncs every time, and once the guessing
-// stops the threads are back to those there were.
-class ReconnectWithoutAnsweringKeyring : public Reconnect {
- protected:
-  void SetUp() override {
-    SyncServerLimits limits = quick_limits();
-    limits.reject_pause = 400ms;  // as in use: refused connections linger
-    restart(limits);
-  }
-
-  void expect_phone_syncs(const char* keyring) {
-    const auto paired = Clock::now();
-    const PairedPhone phone = pair();
-    const std::size_t before = thread_count();
-    const GuessLoad load = sync_among_guessing_peers(port_, phone);
-    std::size_t after = thread_count();
-    // The connections' threads end as their sockets close.
-    (void)eventually([&] { return (after = thread_count()) <= before + 4; }, 15s);
-    std::cout << keyring << ": " << load.syncs << " de 20 sincronizaciones en " << load.attempts << " intentos, "
-              << load.guesses << " intentos de adivinos, " << load.most_threads << " hilos como mucho, " << before
-              << " antes y " << after << " después, " << load.keyring_helpers << " ayudantes del llavero\n";
-    EXPECT_EQ(load.syncs, 20);
-    EXPECT_TRUE(load.guessing_throughout);
-    EXPECT_LE(after, before + 4) << "threads were left behind";
-    // Only the pairing's asking, still out: none for the guesses. The door may
-    // ask again once its minute of rest is over, which a slow run can reach.
-    if (Clock::now() - paired < 60s) {
-      EXPECT_LE(load.keyring_helpers, 1u) << "the keyring was asked again for the guesses";
-    }
-    EXPECT_TRUE(eventually([&] { return store().count_received().value() == 20 && status().last_sync_at; }));
-  }
-};
-
-TEST_F(ReconnectWithoutAnsweringKeyring, ASilentSessionBusKeepsNoPhoneOutAndLeavesNoThreads) {
-  if (!testing::in_fresh_process()) return;
-  testing::SilentBus bus(dir_ / "bus-mudo");
-  ASSERT_TRUE(bus.listening());
-  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  const std::string saved = old != nullptr ? old : "";
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  expect_phone_syncs("bus de sesión mudo");
-  bus.close();
-  saved.empty() ? ::unsetenv("DBUS_SESSION_BUS_ADDRESS") : ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
-}
-
-TEST_F(ReconnectWithoutAnsweringKeyring, ASecretServiceThatNeverRepliesKeepsNoPhoneOutAndLeavesNoThreads) {
-  if (!testing::in_fresh_process()) return;
-  testing::SilentKeyringSession session;
-  ASSERT_TRUE(session.ready()) << "the silent keyring did not come up on the private bus";
-  expect_phone_syncs("llavero mudo");
-}
-
-// What a busy desk gave for a while: the phone's two-second turns and those
-// it synchronised in, the page's longest save and longest sealing and
-// opening of a secret, and the threads.
-struct BusyDesk {
-  int turns = 0;
-  int syncs = 0;
-  int saves = 0;
-  Clock::duration longest_save{};
-  Clock::duration longest_secret{};
-  std::size_t most_threads = 0;
-  std::size_t keyring_helpers = 0;
-  int guesses = 0;
-  bool guessing_throughout = false;
-};
-
-std::ostream& operator<<(std::ostream& out, const BusyDesk& d) {
-  using std::chrono::duration_cast;
-  using std::chrono::milliseconds;
-  return out << d.syncs << " de " << d.turns << " sincronizaciones, " << d.saves << " guardados (el más lento "
-             << duration_cast<milliseconds>(d.longest_save).count() << " ms), el secreto más lento "
-             << duration_cast<milliseconds>(d.longest_secret).count() << " ms, " << d.most_threads
-             << " hilos como mucho, " << d.guesses << " intentos de adivinos";
-}
-
-// The guessing peers for `length`, while the real phone syncs once every two
-// seconds and the page saves a record every 0.2 s and, every second, seals and
-// opens a secret as its commands do. A turn counts when the phone synced
-// within it, coming back when its connection was closed.
-BusyDesk busy_desk(std::uint16_t port, const PairedPhone& phone, const std::filesystem::path& database,
-                   Clock::duration length) {
-  constexpr auto kTurn = 2s;
-  BusyDesk desk;
-  ThreadWatch watch;
-  GuessingPeers peers(port, phone);
-  const auto begin = Clock::now();
-  const auto end = begin + length;
-  std::atomic<bool> done{false};
-  std::thread page([&] {
-    for (int n = 0; !done; ++n) {
-      auto record = json::parse(R"({"id":"pagina-)" + std::to_string(n) + R"("})");
-      const auto saving = Clock::now();
-      const bool saved = Store::save_item_at(database, "supplier", *record, false).ok();
-      desk.longest_save = std::max(desk.longest_save, Clock::now() - saving);
-      if (saved) ++desk.saves;
-      if (n % 5 == 0) {
-        const std::vector<std::uint8_t> secret{'c', 'l', 'a', 'v', 'e'};
-        const auto sealing = Clock::now();
-        auto sealed = platform::seal_for_user(database.parent_path(), secret);
-        EXPECT_TRUE(sealed && platform::unseal_for_user(database.parent_path(), *sealed).value() == secret);
-        desk.longest_secret = std::max(desk.longest_secret, Clock::now() - sealing);
-      }
-      std::this_thread::sleep_until(saving + 200ms);
-    }
-  });
-  std::string why;
-  for (auto turn = begin; turn + kTurn <= end; turn += kTurn) {
-    ++desk.turns;
-    std::this_thread::sleep_until(turn);
-    while (Clock::now() < turn + kTurn) {
-      auto synced = sync_once(port, phone, "ocupado-" + std::to_string(desk.turns));
-      if (synced && Clock::now() <= turn + kTurn) ++desk.syncs;
-      if (synced) break;
-      why = synced.error();
-    }
-  }
-  done = true;
-  page.join();
-  desk.guesses = peers.guesses();
-  desk.guessing_throughout = peers.stop();
-  watch.stop();
-  desk.most_threads = watch.most();
-  desk.keyring_helpers = watch.keyring_helpers();
-  if (desk.syncs < desk.turns) std::cout << "the last refusal: " << why << "\n";
-  return desk;
-}
-
-// A busy desk's figures, kept in a file for the process that compares them.
-void write_desk(const std::filesystem::path& file, const BusyDesk& d) {
-  using std::chrono::duration_cast;
-  using std::chrono::microseconds;
-  std::ofstream out(file);
-  out << d.turns << ' ' << d.syncs << ' ' << d.saves << ' ' << duration_cast<microseconds>(d.longest_save).count()
-      << ' ' << duration_cast<microseconds>(d.longest_secret).count() << ' ' << d.most_threads << ' '
-      << d.keyring_helpers << ' ' << d.guesses << ' ' << d.guessing_throughout << '\n';
-}
-
-std::optional<BusyDesk> read_desk(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  BusyDesk d;
-  long long save_us = 0;
-  long long secret_us = 0;
-  if (!(in >> d.turns >> d.syncs >> d.saves >> save_us >> secret_us >> d.most_threads >> d.keyring_helpers >>
-        d.guesses >> d.guessing_throughout))
-    return std::nullopt;
-  d.longest_save = std::chrono::microseconds(save_us);
-  d.longest_secret = std::chrono::microseconds(secret_us);
-  return d;
-}
-
-// Each day's process says it is ready and waits for the others, so that the
-// days run at the same time.
-bool meet_the_others(const std::filesystem::path& folder, const std::string& role,
-                     const std::vector<std::string>& roles) {
-  std::ofstream(folder / (role + ".listo")).put('\n');
-  return eventually(
-      [&] {
-        return std::all_of(roles.begin(), roles.end(),
-                           [&](const std::string& r) { return std::filesystem::exists(folder / (r + ".listo")); });
-      },
-      120s);
-}
-
-// A busy day with a Secret Service that never replies costs the phone no sync
-// and the page no save, against the same day without a session bus: the
-// stored key is opened with no lock on the file, and once the keyring's rest
-// is over its return is found out without holding anyone. The rest is two
-// seconds here instead of a minute; D-Bus gives up the first asking after
-// some 50 s, so the day lasts long enough for the rest to end after it. The
-// two days run side by side, each in a process of its own (the keyring is
-// the process's), so a machine busy with other work weighs on both alike.
-TEST_F(ReconnectWithoutAnsweringKeyring, ABusyDayWithAKeyringThatNeverRepliesGoesAsWithoutABus) {
-  constexpr const char* kFolderVariable = "ZUNDA_BUSY_DAY_FOLDER";
-  const std::vector<std::string> days{"sin-bus", "llavero-mudo"};
-  std::optional<testing::TempDir> figures;
-  if (std::getenv(kFolderVariable) == nullptr) {
-    figures.emplace();
-    ::setenv(kFolderVariable, figures->path().c_str(), 1);
-  }
-  const std::filesystem::path folder = std::getenv(kFolderVariable);
-  const std::optional<std::string> day = testing::in_fresh_processes_side_by_side(days);
-  if (day) {
-    constexpr auto kDay = 64s;
-    platform::set_keyring_rest(2s);
-    std::optional<testing::SilentKeyringSession> session;
-    if (*day == "llavero-mudo") {
-      session.emplace();
-      ASSERT_TRUE(session->ready()) << "the silent keyring did not come up on the private bus";
-    }
-    const PairedPhone phone = pair();
-    ASSERT_TRUE(meet_the_others(folder, *day, days)) << "the other day never began";
-    write_desk(folder / *day, busy_desk(port_, phone, db(), kDay));
-    return;
-  }
-  ::unsetenv(kFolderVariable);
-  const std::optional<BusyDesk> plain = read_desk(folder / "sin-bus");
-  const std::optional<BusyDesk> silent = read_desk(folder / "llavero-mudo");
-  ASSERT_TRUE(plain && silent) << "a day left no figures";
-  std::cout << "sin bus de sesión: " << *plain << "\n";
-  std::cout << "llavero mudo: " << *silent << ", " << silent->keyring_helpers << " ayudantes del llavero\n";
-
-  // The first asking, and at least one more once a rest was over: the run
-  // met the moment that used to hold everyone.
-  EXPECT_GE(silent->keyring_helpers, 2u) << "the keyring's rest never ended within the run";
-  EXPECT_TRUE(plain->guessing_throughout);
-  EXPECT_TRUE(silent->guessing_throughout);
-  EXPECT_LE(silent->turns - silent->syncs, plain->turns - plain->syncs + 1);
-  // No save or secret waits on the keyring: none takes a second, or, on a
-  // machine so busy that the day without a bus was slow too, three times its
-  // slowest (the keyring's wait alone is 2.5 s).
-  const Clock::duration bound =
-      std::max<Clock::duration>(1s, 3 * std::max(plain->longest_save, plain->longest_secret));
-  EXPECT_LT(silent->longest_save, bound);
-  EXPECT_LT(silent->longest_secret, bound);
-  EXPECT_LE(silent->most_threads, 3 * plain->most_threads);
 }
 
 TEST_F(Reconnect, APhoneKilledMidSessionLosesNothingItWasAnsweredFor) {
