@@ -109,6 +109,25 @@ Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) {
   return Stream(*fd);
 }
 
+Result<Stream> Stream::connect_from(std::string_view source, std::string_view host, std::uint16_t port) {
+  auto local = resolve(source, 0, false);
+  if (!local) return std::move(local).take_error();
+  const addrinfo& from = *local->get();
+  auto fd = first_address(host, port, false, [&](int fd, const addrinfo& a) {
+    if (a.ai_family != from.ai_family) {
+      errno = EAFNOSUPPORT;
+      return false;
+    }
+    if (::bind(fd, from.ai_addr, from.ai_addrlen) != 0) return false;
+    int rc;
+    do rc = ::connect(fd, a.ai_addr, a.ai_addrlen);
+    while (rc < 0 && errno == EINTR);
+    return rc == 0;
+  });
+  if (!fd) return std::move(fd).take_error();
+  return Stream(*fd);
+}
+
 Result<std::pair<Stream, Stream>> Stream::pair() {
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) < 0) return last_error();
@@ -129,6 +148,19 @@ Result<Stream> Stream::try_clone() const {
   const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return last_error();
   return Stream(fd);
+}
+
+Result<std::string> Stream::peer_address() const {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &size) < 0) return last_error();
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* bytes = nullptr;
+  if (address.ss_family == AF_INET) bytes = &reinterpret_cast<const sockaddr_in*>(&address)->sin_addr;
+  else if (address.ss_family == AF_INET6) bytes = &reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr;
+  else return std::string();
+  if (::inet_ntop(address.ss_family, bytes, text, sizeof text) == nullptr) return last_error();
+  return std::string(text);
 }
 
 Result<Received> Stream::receive(char* buf, std::size_t capacity) {
