@@ -77,6 +77,28 @@ Result<int> first_address(std::string_view host, std::uint16_t port, bool passiv
   return last;
 }
 
+// A connection to host and port, from the local address `from` when one is given.
+Result<Stream> connect_stream(std::string_view host, std::uint16_t port, const addrinfo* from) {
+  auto fd = first_address(host, port, false, [from](int fd, const addrinfo& a) {
+    if (from != nullptr) {
+      if (a.ai_family != from->ai_family) {
+        errno = EAFNOSUPPORT;
+        return false;
+      }
+      // The port is still chosen at connect, as for any client, not at bind.
+      const int on = 1;
+      (void)::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+      if (::bind(fd, from->ai_addr, from->ai_addrlen) != 0) return false;
+    }
+    int rc;
+    do rc = ::connect(fd, a.ai_addr, a.ai_addrlen);
+    while (rc < 0 && errno == EINTR);
+    return rc == 0;
+  });
+  if (!fd) return std::move(fd).take_error();
+  return Stream(*fd);
+}
+
 }  // namespace
 
 std::string os_error_text(int code) {
@@ -98,34 +120,12 @@ Stream& Stream::operator=(Stream&& other) noexcept {
 
 void Stream::close() { close_fd(fd_); }
 
-Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) {
-  auto fd = first_address(host, port, false, [](int fd, const addrinfo& a) {
-    int rc;
-    do rc = ::connect(fd, a.ai_addr, a.ai_addrlen);
-    while (rc < 0 && errno == EINTR);
-    return rc == 0;
-  });
-  if (!fd) return std::move(fd).take_error();
-  return Stream(*fd);
-}
+Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) { return connect_stream(host, port, nullptr); }
 
 Result<Stream> Stream::connect_from(std::string_view source, std::string_view host, std::uint16_t port) {
   auto local = resolve(source, 0, false);
   if (!local) return std::move(local).take_error();
-  const addrinfo& from = *local->get();
-  auto fd = first_address(host, port, false, [&](int fd, const addrinfo& a) {
-    if (a.ai_family != from.ai_family) {
-      errno = EAFNOSUPPORT;
-      return false;
-    }
-    if (::bind(fd, from.ai_addr, from.ai_addrlen) != 0) return false;
-    int rc;
-    do rc = ::connect(fd, a.ai_addr, a.ai_addrlen);
-    while (rc < 0 && errno == EINTR);
-    return rc == 0;
-  });
-  if (!fd) return std::move(fd).take_error();
-  return Stream(*fd);
+  return connect_stream(host, port, local->get());
 }
 
 Result<std::pair<Stream, Stream>> Stream::pair() {

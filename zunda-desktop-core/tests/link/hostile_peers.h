@@ -162,7 +162,7 @@ class GuessingPeers {
 // forgotten their nonces, at every start of its server and whenever its set
 // passes 2,048. Each of `peers` holders replays one, gets RESUME_ACCEPT, never
 // sends a frame and keeps the connection open until the desktop closes it,
-// then comes back with the next. The recordings never run out: each holder
+// then comes back with the next 50 ms later. The recordings never run out: each holder
 // makes its hellos with the phone's key, as the phone made the recorded ones.
 // Bounded: each holder makes at most 2000 connections in at most 100 s.
 class SilentHolders {
@@ -179,6 +179,7 @@ class SilentHolders {
                  ++held_;
                  (void)closes_within(link.writer(), std::chrono::seconds{100}, &done);
                  --held_;
+                 if (!done) std::this_thread::sleep_for(std::chrono::milliseconds{50});
                }) {}
   bool stop() { return crowd_.stop(); }
   std::size_t size() const { return crowd_.size(); }

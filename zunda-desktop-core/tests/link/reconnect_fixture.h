@@ -34,6 +34,14 @@ inline SyncServerLimits quick_limits() {
   return l;
 }
 
+// The server's own limits, but for how soon a waiting read looks at the stop
+// flag, so that each test's server ends at once.
+inline SyncServerLimits limits_in_use() {
+  SyncServerLimits l;
+  l.read_timeout = std::chrono::milliseconds{100};
+  return l;
+}
+
 inline bool eventually(const std::function<bool()>& condition,
                        std::chrono::milliseconds within = std::chrono::seconds{10}) {
   const auto until = std::chrono::steady_clock::now() + within;

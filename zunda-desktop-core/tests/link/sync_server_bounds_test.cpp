@@ -1,9 +1,8 @@
-// The reconnect server's bounds against hostile peers on the network: idle
-// and overdue hellos, floods of refused ones, hellos recorded on the LAN that
-// pass their proof and then never open a frame, and guesses of the paired
-// phone's proof. The peers stand for other hosts (127.0.0.2 and up), the phone
-// is on 127.0.0.1, and however the peers play, the phone keeps synchronising
-// and the server's threads stay within its bounds.
+// The reconnect server's bounds against hostile peers, one case at a time:
+// idle and overdue hellos, floods of refused ones, and hellos recorded on the
+// LAN that pass their proof and then never open a frame. The peers stand for
+// other hosts (127.0.0.2 and up), the phone is on 127.0.0.1. The same bounds
+// under long loads are in link_load/.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "../support/threads.h"
 #include "hostile_peers.h"
 #include "link/sync_server.h"
 #include "phone_flows.h"
@@ -31,24 +29,13 @@ using namespace std::chrono_literals;
 using testing::closes_within;
 using testing::eventually;
 using testing::hello;
-using testing::other_hosts;
+using testing::limits_in_use;
 using testing::PairedPhone;
 using testing::PhoneLink;
 using testing::quick_limits;
 using testing::Reconnect;
 using testing::reject_line;
-using testing::sync_once;
-using testing::thread_count;
-using testing::ThreadWatch;
 using Clock = std::chrono::steady_clock;
-
-// The server's own limits, but for how soon a waiting read looks at the stop
-// flag, so that each test's server ends at once.
-SyncServerLimits limits_in_use() {
-  SyncServerLimits l;
-  l.read_timeout = 100ms;
-  return l;
-}
 
 // True when the desktop has closed the connection; bytes it sent are dropped.
 bool is_closed(platform::Stream& stream) {
@@ -79,38 +66,6 @@ std::unique_ptr<PhoneLink> silent_session(std::string_view from, std::uint16_t p
   EXPECT_TRUE(accept.ok() && accept->has_value() && accept->value().find("RESUME_ACCEPT") != std::string::npos)
       << from;
   return link;
-}
-
-// What the phone got in its tries, one whole synchronisation each.
-struct Tries {
-  int made = 0;
-  int synced = 0;
-  std::string last_failure;
-};
-
-// `count` tries of the phone from 127.0.0.1, one every `every`.
-Tries sync_tries(std::uint16_t port, const PairedPhone& phone, int count, Clock::duration every,
-                 const std::string& prefix) {
-  Tries tries;
-  auto next = Clock::now();
-  for (int i = 0; i < count; ++i) {
-    std::this_thread::sleep_until(next);
-    next += every;
-    ++tries.made;
-    auto synced = sync_once(port, phone, prefix + std::to_string(i));
-    if (synced) ++tries.synced;
-    else tries.last_failure = synced.error();
-  }
-  return tries;
-}
-
-// The threads the server may run: its connections' (the two bounds, and as
-// many again as the unproven bound for closed ones still finishing), its
-// accept thread, and a few that have let go of their connection and are
-// ending. The test's own threads (the peers and the watch) come on top.
-std::size_t thread_bound(std::size_t before, std::size_t own) {
-  const SyncServerLimits limits;
-  return before + own + limits.max_sessions + 2 * limits.max_unproven + 1 + 8;
 }
 
 TEST_F(Reconnect, FortyIdleConnectionsDoNotKeepARealPhoneOut) {
@@ -362,85 +317,6 @@ TEST_F(Reconnect, ASilentSessionIsClosedAfterFiveSeconds) {
   EXPECT_EQ(status().last_sync_at, std::nullopt);
 }
 
-// Holders on other hosts keep 64 or 128 connections with recorded hellos
-// open, coming back whenever the desktop closes one, while the phone tries 20
-// times in five seconds: it synchronises in at least 18.
-class ReconnectAmongSilentHolders : public Reconnect, public ::testing::WithParamInterface<int> {};
-
-TEST_P(ReconnectAmongSilentHolders, ThePhoneSyncsInNineTriesOfTen) {
-  restart(limits_in_use());
-  const PairedPhone phone = pair();
-  const int holding = GetParam();
-  const std::size_t before = thread_count();
-  ThreadWatch watch;
-  testing::SilentHolders holders(holding, port_, phone, other_hosts(8));
-  const bool filled = eventually([&] { return holders.held() >= 64; }, 60s);
-  const Tries tries = sync_tries(port_, phone, 20, 250ms, "entre-retenidas-");
-  const int accepted = holders.accepted();
-  const bool throughout = holders.stop();
-  watch.stop();
-  std::cout << holding << " retenidas: " << tries.synced << " de " << tries.made << " sincronizaciones, " << accepted
-            << " hellos aceptados a los retenedores, " << watch.most() << " hilos como mucho (" << before
-            << " antes)\n";
-  ASSERT_TRUE(filled) << "the holders never took every place";
-  EXPECT_GE(tries.synced, 18) << tries.last_failure;
-  EXPECT_TRUE(throughout);
-  EXPECT_LE(watch.most(), thread_bound(before, holders.size() + 1));
-  EXPECT_TRUE(eventually([&] { return store().count_received().value() == tries.synced; }));
-}
-
-INSTANTIATE_TEST_SUITE_P(Held, ReconnectAmongSilentHolders, ::testing::Values(64, 128));
-
-// 20 phones' sessions at once beside holders that take every other place:
-// each session that has spoken keeps being served, past the first frame's
-// deadline too.
-TEST_F(Reconnect, TwentySessionsAtOnceAreServedBesideSilentHolders) {
-  restart(limits_in_use());
-  const PairedPhone phone = pair();
-  testing::SilentHolders holders(64, port_, phone, other_hosts(8));
-  ASSERT_TRUE(eventually([&] { return holders.held() >= 64; }, 60s));
-  std::vector<testing::PhoneSession> sessions;
-  for (int i = 0; i < 20; ++i) {
-    auto r = resume(phone);
-    ASSERT_TRUE(r.session.has_value()) << i << ": " << r.reject_reason;
-    ASSERT_TRUE(testing::request(*r.session->link, "PULL", "{}").ok()) << i;
-    sessions.push_back(std::move(*r.session));
-  }
-  for (int round = 0; round < 2; ++round) {
-    if (round > 0) std::this_thread::sleep_for(limits_in_use().first_frame_deadline + 1s);
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
-      const std::string id = "a-la-vez-" + std::to_string(round) + "-" + std::to_string(i);
-      auto ack = testing::request(*sessions[i].link, "DATA", testing::envelope_json(id, "supplier", R"({"id":"s"})"));
-      ASSERT_TRUE(ack.ok()) << id << ": " << ack.error();
-      EXPECT_EQ(ack->type, "ACK") << id;
-    }
-  }
-  for (auto& session : sessions) EXPECT_TRUE(session.link->send("CLOSE", "{}").ok());
-  EXPECT_TRUE(holders.stop());
-  EXPECT_TRUE(eventually([&] { return store().count_received().value() == 40 && status().last_sync_at; }));
-}
-
-// 64 peers on other hosts send hellos with the paired deviceId and proofs of
-// their own for 40 s, as fast as the desktop answers them, while the phone
-// tries once every two seconds: it misses at most one of its 20 syncs.
-TEST_F(Reconnect, AFloodOfBadProofsFromOtherHostsCostsThePhoneAtMostOneSyncInTwenty) {
-  restart(limits_in_use());
-  const PairedPhone phone = pair();
-  const std::size_t before = thread_count();
-  ThreadWatch watch;
-  testing::GuessingPeers peers(port_, phone, other_hosts(8));
-  const Tries tries = sync_tries(port_, phone, 20, 2s, "inundacion-");
-  const int guesses = peers.guesses();
-  const bool throughout = peers.stop();
-  watch.stop();
-  std::cout << tries.synced << " de " << tries.made << " sincronizaciones entre " << guesses
-            << " intentos de adivinos, " << watch.most() << " hilos como mucho (" << before << " antes)\n";
-  EXPECT_GE(tries.synced, 19) << tries.last_failure;
-  EXPECT_TRUE(throughout);
-  EXPECT_GT(guesses, 20 * 64);  // the flood really ran alongside
-  EXPECT_LE(watch.most(), thread_bound(before, 64 + 1));
-  EXPECT_TRUE(eventually([&] { return store().count_received().value() == tries.synced; }));
-}
 
 }  // namespace
 }  // namespace zunda
