@@ -7,6 +7,9 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace zunda {
 
@@ -23,10 +26,13 @@ enum class Stage {
 };
 
 bool unproven(Stage stage) { return stage == Stage::waiting || stage == Stage::checking || stage == Stage::refused; }
+bool answered(Stage stage) { return stage == Stage::refused; }
+bool silent(Stage stage) { return stage == Stage::accepted; }
 
 struct Slot {
   Stage stage = Stage::waiting;
   Clock::time_point since;  // when the stage began
+  std::string peer;         // the address it came from
   platform::Stream watch;
   bool closed = false;
   std::condition_variable woken;  // ends a refusal's pause early
@@ -49,10 +55,26 @@ struct Doorkeeper::State {
     return std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.get() == &slot; });
   }
 
-  Slots::iterator make_room() {
-    auto refused = std::find_if(slots.begin(), slots.end(), [](const auto& s) { return s->stage == Stage::refused; });
-    if (refused != slots.end()) return refused;
-    return std::find_if(slots.begin(), slots.end(), [](const auto& s) { return unproven(s->stage); });
+  // The one to close among the slots of a kind: `first` ones before the
+  // rest, then one from the address that holds the most of the kind, and of
+  // those the one that came first. None when the kind has no slot.
+  template <class Kind, class First>
+  Slots::iterator give_way(Kind kind, First first) {
+    std::unordered_map<std::string_view, std::size_t> held;
+    for (const auto& slot : slots) {
+      if (kind(slot->stage)) ++held[slot->peer];
+    }
+    auto chosen = slots.end();
+    std::pair<bool, std::size_t> chosen_rank{};
+    for (auto it = slots.begin(); it != slots.end(); ++it) {
+      if (!kind((*it)->stage)) continue;
+      const std::pair<bool, std::size_t> rank{first((*it)->stage), held[(*it)->peer]};
+      if (chosen == slots.end() || rank > chosen_rank) {
+        chosen = it;
+        chosen_rank = rank;
+      }
+    }
+    return chosen;
   }
 
   Slots::iterator close(Slots::iterator it) {
@@ -73,9 +95,17 @@ struct Doorkeeper::State {
     return true;
   }
 
+  // Connections whose thread still runs: those in the list and those closed
+  // but still on their way out, which a flood can make many.
+  std::size_t running_bound() const {
+    return limits.max_sessions + 2 * std::max<std::size_t>(limits.max_unproven, 1);
+  }
+
   const SyncServerLimits limits;
   std::mutex mutex;
   Slots slots;  // guarded by mutex, in the order the connections came
+  std::size_t running = 0;  // guarded by mutex: gates not yet dropped
+  std::condition_variable room;  // a gate was dropped
 };
 
 namespace {
@@ -89,18 +119,24 @@ class DoorGate final : public ConnectionGate {
   ~DoorGate() override {
     std::lock_guard lock(state_->mutex);
     if (auto it = state_->find(*slot_); it != state_->slots.end()) state_->slots.erase(it);
+    --state_->running;
+    state_->room.notify_all();
   }
 
   bool hello_read() override { return state_->move_to(*slot_, Stage::checking); }
 
-  // With every session place taken the newcomer is closed; the sessions that
-  // run are left alone.
+  // With every session place taken a silent session gives way (see
+  // give_way); when every session has spoken, the newcomer is closed.
   bool proven() override {
     std::lock_guard lock(state_->mutex);
     if (slot_->closed) return false;
     if (state_->count([](Stage s) { return !unproven(s); }) >= state_->limits.max_sessions) {
-      state_->close(state_->find(*slot_));
-      return false;
+      auto quiet = state_->give_way(silent, [](Stage) { return false; });
+      if (quiet == state_->slots.end()) {
+        state_->close(state_->find(*slot_));
+        return false;
+      }
+      state_->close(quiet);
     }
     slot_->stage = Stage::accepted;
     slot_->since = Clock::now();
@@ -131,17 +167,26 @@ class DoorGate final : public ConnectionGate {
 
 Doorkeeper::Doorkeeper(const SyncServerLimits& limits) : state_(std::make_shared<State>(limits)) {}
 
-std::unique_ptr<ConnectionGate> Doorkeeper::enter(platform::Stream watch) {
+std::unique_ptr<ConnectionGate> Doorkeeper::enter(platform::Stream watch, std::string peer) {
   auto slot = std::make_shared<Slot>();
   slot->since = Clock::now();
+  slot->peer = std::move(peer);
   slot->watch = std::move(watch);
   {
     std::lock_guard lock(state_->mutex);
-    const std::size_t room = std::max<std::size_t>(state_->limits.max_unproven, 1);
-    while (state_->count(unproven) >= room) state_->close(state_->make_room());
+    // The newcomer counts for its address, and is closed itself only when it
+    // is the first of the address that must give way.
     state_->slots.push_back(slot);
+    ++state_->running;
+    const std::size_t room = std::max<std::size_t>(state_->limits.max_unproven, 1);
+    while (state_->count(unproven) > room) state_->close(state_->give_way(unproven, answered));
   }
   return std::make_unique<DoorGate>(state_, std::move(slot));
+}
+
+bool Doorkeeper::wait_for_room(std::chrono::milliseconds at_most) {
+  std::unique_lock lock(state_->mutex);
+  return state_->room.wait_for(lock, at_most, [&] { return state_->running < state_->running_bound(); });
 }
 
 void Doorkeeper::close_late(Clock::time_point now) {

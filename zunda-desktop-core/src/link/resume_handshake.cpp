@@ -118,12 +118,13 @@ Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context
   const std::string expected =
       resume_tag(*key, PROOF_TAG_LABEL, {hello->device_id, hello->nonce_b64, hello->mobile_public_key_b64});
   if (!constant_time_eq(expected, hello->proof_b64)) return reject("prueba");
-  // No room for one more session: closed before its nonce is spent.
-  if (!gate.proven()) return false;
 
   auto fresh = remember_nonce(context.seen, hello->device_id, hello->nonce_b64);
   if (!fresh) return std::move(fresh).take_error();
   if (!*fresh) return reject("repetido");
+  // Only a fresh hello takes a session's place, so replaying one already seen
+  // pushes no session out. No place at all: closed without a word.
+  if (!gate.proven()) return false;
 
   auto phone_key = parse_public_key(hello->mobile_public_key_b64);
   if (!phone_key) return fail("clave pública inválida");

@@ -35,17 +35,17 @@ using SeenNonces = PoisonLock<std::unordered_set<std::string>>;
 Result<bool> remember_nonce(SeenNonces& seen, std::string_view device_id, std::string_view nonce_b64);
 
 // What the server's doorkeeper learns of one connection as it goes, and where
-// it may say no. Until its proof is accepted a connection is the one closed to
-// make room; a proven session that opens no frame in time is closed too. A
-// closed connection ends quietly and counts as nothing. This base lets every
-// connection through.
+// it may say no. Until its proof is accepted a connection may be closed to
+// make room for another; so may a proven session until its phone opens a
+// frame, and it is closed when no frame opens in time. A closed connection
+// ends quietly and counts as nothing. This base lets every connection through.
 class ConnectionGate {
  public:
   virtual ~ConnectionGate() = default;
   // The hello line has been read, or the read gave up; false when the
   // connection was closed meanwhile.
   virtual bool hello_read() { return true; }
-  // The proof is valid: true when a session may take its place.
+  // The proof is valid and the nonce new: true when a session may take its place.
   virtual bool proven() { return true; }
   // The hello was refused; waits out the pause before the close.
   virtual void refused(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }

@@ -2,7 +2,8 @@
 // A doorkeeper, swept by the accept thread, closes connections that keep their
 // hello back too long or never speak under the session keys, and bounds how
 // many unproven connections and how many sessions are served, so that idle,
-// refused or replayed connections cannot keep a real phone out.
+// refused or replayed connections from other hosts cannot keep a real phone
+// out.
 #include "link/sync_server.h"
 
 #include <algorithm>
@@ -72,13 +73,16 @@ void sync_connection(ConnectionContext c) {
 }
 
 // Gives an accepted connection its thread. When none can be made, the
-// connection is closed and the server goes on.
+// connection is closed and the server goes on. A peer whose address cannot be
+// read has already gone.
 void admit(platform::Stream socket, const ServerRun& run) {
   auto watch = socket.try_clone();
-  if (!watch) return;
+  auto peer = socket.peer_address();
+  if (!watch || !peer) return;
   try {
     std::thread(sync_connection, ConnectionContext{run.database, std::move(socket), run.shared, run.seen,
-                                                   run.door->enter(std::move(*watch)), run.limits})
+                                                   run.door->enter(std::move(*watch), std::move(*peer)),
+                                                   run.limits})
         .detach();
   } catch (const std::system_error&) {
     // The context's drop closes the socket and lets it out of the doorkeeper.
@@ -89,6 +93,7 @@ void sync_accept_loop(platform::Listener listener, ServerRun run) {
   while (!run.shared->stop.load()) {
     try {
       run.door->close_late(Clock::now());
+      if (!run.door->wait_for_room(run.limits.idle_poll)) continue;
       auto accepted = listener.accept();
       if (!accepted) {
         std::this_thread::sleep_for(run.limits.error_backoff);

@@ -71,15 +71,29 @@ struct SyncServerLimits {
   // A connection that has not sent its whole hello by then is closed.
   std::chrono::milliseconds hello_deadline = HELLO_DEADLINE;
   // A resumed session whose phone sends no frame that opens under the session
-  // keys by then is closed and counts as nothing.
-  std::chrono::milliseconds first_frame_deadline{30000};
+  // keys by then is closed and counts as nothing. The phone sends its first
+  // frame as soon as it has read the ACK, one round trip after RESUME_ACCEPT:
+  // a few milliseconds on a LAN, and under two seconds even when a poor Wi-Fi
+  // link loses a segment three times over (TCP sends it again after 0.2, 0.4
+  // and 0.8 s). Five seconds leave a slow phone that and more, while a
+  // replayed hello holds its place and thread no longer than that.
+  std::chrono::milliseconds first_frame_deadline{5000};
   // Connections whose proof has not been accepted yet (waiting for, checking
-  // or refused their hello); one more closes one of them to make room, a
-  // refused one first, else the one that has waited longest.
+  // or refused their hello); one more closes one of them to make room: a
+  // refused one first, else one not yet answered, either from the address
+  // that holds the most unproven connections, the one there that came first.
+  // So a flood from other hosts pushes out its own connections, not a phone's
+  // hello.
   std::size_t max_unproven = 32;
-  // Sessions served at once; a phone that proves itself beyond them is closed,
-  // nothing recorded.
+  // Sessions served at once. A phone that proves itself beyond them takes the
+  // place of a session whose phone has not opened a frame yet, from the
+  // address that holds the most such sessions, the oldest there; when every
+  // session has opened a frame, the newcomer is closed, nothing recorded.
   std::size_t max_sessions = 64;
+  // Connection threads run, closed or not, at most max_sessions + 2 *
+  // max_unproven at once (the second max_unproven for closed ones still
+  // finishing what they began); beyond that a new connection waits in the
+  // system's queue until one ends.
 };
 
 class SyncServer {

@@ -77,6 +77,28 @@ Result<int> first_address(std::string_view host, std::uint16_t port, bool passiv
   return last;
 }
 
+// A connection to host and port, from the local address `from` when one is given.
+Result<Stream> connect_stream(std::string_view host, std::uint16_t port, const addrinfo* from) {
+  auto fd = first_address(host, port, false, [from](int fd, const addrinfo& a) {
+    if (from != nullptr) {
+      if (a.ai_family != from->ai_family) {
+        errno = EAFNOSUPPORT;
+        return false;
+      }
+      // The port is still chosen at connect, as for any client, not at bind.
+      const int on = 1;
+      (void)::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+      if (::bind(fd, from->ai_addr, from->ai_addrlen) != 0) return false;
+    }
+    int rc;
+    do rc = ::connect(fd, a.ai_addr, a.ai_addrlen);
+    while (rc < 0 && errno == EINTR);
+    return rc == 0;
+  });
+  if (!fd) return std::move(fd).take_error();
+  return Stream(*fd);
+}
+
 }  // namespace
 
 std::string os_error_text(int code) {
@@ -98,15 +120,12 @@ Stream& Stream::operator=(Stream&& other) noexcept {
 
 void Stream::close() { close_fd(fd_); }
 
-Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) {
-  auto fd = first_address(host, port, false, [](int fd, const addrinfo& a) {
-    int rc;
-    do rc = ::connect(fd, a.ai_addr, a.ai_addrlen);
-    while (rc < 0 && errno == EINTR);
-    return rc == 0;
-  });
-  if (!fd) return std::move(fd).take_error();
-  return Stream(*fd);
+Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) { return connect_stream(host, port, nullptr); }
+
+Result<Stream> Stream::connect_from(std::string_view source, std::string_view host, std::uint16_t port) {
+  auto local = resolve(source, 0, false);
+  if (!local) return std::move(local).take_error();
+  return connect_stream(host, port, local->get());
 }
 
 Result<std::pair<Stream, Stream>> Stream::pair() {
@@ -129,6 +148,19 @@ Result<Stream> Stream::try_clone() const {
   const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return last_error();
   return Stream(fd);
+}
+
+Result<std::string> Stream::peer_address() const {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &size) < 0) return last_error();
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* bytes = nullptr;
+  if (address.ss_family == AF_INET) bytes = &reinterpret_cast<const sockaddr_in*>(&address)->sin_addr;
+  else if (address.ss_family == AF_INET6) bytes = &reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr;
+  else return std::string();
+  if (::inet_ntop(address.ss_family, bytes, text, sizeof text) == nullptr) return last_error();
+  return std::string(text);
 }
 
 Result<Received> Stream::receive(char* buf, std::size_t capacity) {

@@ -42,6 +42,9 @@ class Stream {
 
   // A TCP connection to host and port (the client side: tests and tools).
   static Result<Stream> connect(std::string_view host, std::uint16_t port);
+  // The same from the local address `source` (an IP literal), so that tests
+  // can play several hosts of one network on the loopback range.
+  static Result<Stream> connect_from(std::string_view source, std::string_view host, std::uint16_t port);
   // Two connected ends of a local stream socket.
   static Result<std::pair<Stream, Stream>> pair();
 
@@ -52,6 +55,9 @@ class Stream {
   Status set_receive_timeout(std::chrono::milliseconds timeout);
   // A second handle on the same connection, so reading and writing have an owner each.
   Result<Stream> try_clone() const;
+  // The peer's IP address as text ("192.168.1.20"), without the port; empty
+  // for a local stream socket.
+  Result<std::string> peer_address() const;
 
   // One receive into buf; an interrupted receive is repeated.
   Result<Received> receive(char* buf, std::size_t capacity);

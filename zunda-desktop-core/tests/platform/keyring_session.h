@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "../support/environment.h"
 #include "../support/session_bus.h"
 #include "../support/temp_dir.h"
 
@@ -27,13 +29,11 @@ class KeyringSession {
     std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
     if (bus_.address().empty()) return;
     if (!start_keyring()) return;
-    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (old != nullptr) old_address_ = old;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
+    address_.emplace("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     ready_ = wait_for_service();
   }
   ~KeyringSession() {
-    if (!old_address_.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", old_address_.c_str(), 1);
+    address_.reset();
     if (keyring_ > 0) {
       ::kill(keyring_, SIGTERM);
       ::waitpid(keyring_, nullptr, 0);
@@ -95,7 +95,7 @@ class KeyringSession {
   TempDir dir_;
   const std::filesystem::path& root_;
   PrivateBus bus_;  // ended after the keyring, which the destructor ends first
-  std::string old_address_;
+  std::optional<EnvironmentVariable> address_;
   pid_t keyring_ = -1;
   bool ready_ = false;
 };

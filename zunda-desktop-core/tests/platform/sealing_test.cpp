@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "../support/environment.h"
 #include "../support/fresh_process.h"
 #include "../support/session_bus.h"
 #include "../support/temp_dir.h"
+#include "../support/threads.h"
 #include "keyring_session.h"
 #include "platform/sealing.h"
 
@@ -25,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using testing::thread_count;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -67,10 +70,8 @@ TEST(Sealing, WithoutASecretServiceTheKeyFileLivesInThePrivateDataFolder) {
 }
 
 TEST(Sealing, ThePrivateDataFolderFollowsTheSystemsHomes) {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  const std::string saved_data = data_home != nullptr ? data_home : "";
-  const char* home = std::getenv("HOME");
-  const std::string saved_home = home != nullptr ? home : "";
+  const testing::EnvironmentVariable data_home("XDG_DATA_HOME", nullptr);
+  const testing::EnvironmentVariable home("HOME", nullptr);
   struct Case {
     const char* data_home;
     const char* home;
@@ -83,12 +84,10 @@ TEST(Sealing, ThePrivateDataFolderFollowsTheSystemsHomes) {
       {nullptr, nullptr, std::nullopt},
   };
   for (const Case& c : cases) {
-    c.data_home ? ::setenv("XDG_DATA_HOME", c.data_home, 1) : ::unsetenv("XDG_DATA_HOME");
-    c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+    data_home.put(c.data_home);
+    home.put(c.home);
     EXPECT_EQ(private_data_folder("/config/com.example.prueba"), c.folder) << (c.data_home ? c.data_home : "-");
   }
-  ::setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
-  saved_home.empty() ? ::unsetenv("HOME") : ::setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST(Sealing, ATamperedOrForeignValueDoesNotOpen) {
@@ -253,11 +252,6 @@ TEST(Sealing, ValuesSealedUnderEitherKeyOpenWhileBothExist) {
   EXPECT_EQ(unseal_for_user(data.path, from_keyring).value(), bytes("llavero"));
 }
 
-// The threads this process runs now.
-std::size_t thread_count() {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), {}));
-}
-
 // Runs job(i) for i below n, each on a thread of its own, all at once. False
 // when they have not all ended within limit: they are then left running, so
 // that a job that never returns fails the test instead of hanging it.
@@ -308,12 +302,9 @@ TEST(Sealing, ASessionBusThatNeverAnswersCostsOneWaitAndTheKeyFileServes) {
   DataFolder data;
   testing::SilentBus bus(data.root / "bus-mudo");
   ASSERT_TRUE(bus.listening());
-  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  const std::string saved = old != nullptr ? old : "";
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  const testing::EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", bus.address());
   a_keyring_that_never_answers(data, [] { return std::optional<int>(); });
   bus.close();
-  saved.empty() ? ::unsetenv("DBUS_SESSION_BUS_ADDRESS") : ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
 }
 
 TEST(Sealing, ASecretServiceThatNeverRepliesCostsOneWaitAndTheKeyFileServes) {

@@ -131,5 +131,26 @@ TEST(Stream, ConnectionRefusedHasTheSystemsText) {
   EXPECT_EQ(refused.error(), "Connection refused (os error 111)");
 }
 
+TEST(Stream, TheServerSeesTheAddressAClientConnectedFrom) {
+  auto listener = std::move(Listener::bind("127.0.0.1", 0)).value();
+  const std::uint16_t port = listener.local_port().value();
+  for (const char* source : {"127.0.0.1", "127.0.0.2", "127.0.0.77"}) {
+    auto client = Stream::connect_from(source, "127.0.0.1", port);
+    ASSERT_TRUE(client.ok()) << source << ": " << client.error();
+    auto accepted = std::move(listener.accept()).value();
+    ASSERT_TRUE(accepted.has_value());
+    EXPECT_EQ(accepted->peer_address().value(), source);
+  }
+  auto plain = std::move(Stream::connect("127.0.0.1", port)).value();
+  EXPECT_EQ(std::move(listener.accept()).value()->peer_address().value(), "127.0.0.1");
+
+  auto ends = std::move(Stream::pair()).value();
+  EXPECT_EQ(ends.first.peer_address().value(), "");
+  // 192.0.2.1 is reserved for documentation: no interface has it, nothing is sent.
+  auto foreign = Stream::connect_from("192.0.2.1", "127.0.0.1", port);
+  ASSERT_FALSE(foreign.ok());
+  EXPECT_EQ(foreign.error(), "Cannot assign requested address (os error 99)");
+}
+
 }  // namespace
 }  // namespace zunda::platform

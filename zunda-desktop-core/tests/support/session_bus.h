@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "environment.h"
+
 namespace zunda::testing {
 
 class PrivateBus {
@@ -151,9 +153,7 @@ class SilentKeyringSession {
   SilentKeyringSession() {
     if (bus_.address().empty()) return;
     keyring_.emplace(bus_.address());
-    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (old != nullptr) old_address_ = old;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
+    address_.emplace("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     // The process's shared connection to the session bus would end the
     // process when that bus goes away; the test's bus goes away on purpose.
     shared_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -164,8 +164,7 @@ class SilentKeyringSession {
     bus_.stop();
     keyring_.reset();
     if (shared_ != nullptr) g_object_unref(shared_);
-    if (old_address_.empty()) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    else ::setenv("DBUS_SESSION_BUS_ADDRESS", old_address_.c_str(), 1);
+    address_.reset();
   }
   SilentKeyringSession(const SilentKeyringSession&) = delete;
   SilentKeyringSession& operator=(const SilentKeyringSession&) = delete;
@@ -179,7 +178,7 @@ class SilentKeyringSession {
   PrivateBus bus_;
   std::optional<SilentKeyring> keyring_;
   GDBusConnection* shared_ = nullptr;
-  std::string old_address_;
+  std::optional<EnvironmentVariable> address_;
   bool ready_ = false;
 };
 

@@ -1,32 +1,18 @@
 // Start-up pieces: the context thread and where the database lives.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "app/startup.h"
 #include "app/platform.h"
+#include "environment.h"
 
 namespace zunda {
 namespace {
 
-// Sets or clears an environment variable for one test and puts it back after.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using EnvVar = testing::EnvironmentVariable;
 
 TEST(Startup, BuildsTheContextOnItsOwnThread) {
   auto context = build_context_on_thread();

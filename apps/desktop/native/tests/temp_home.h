@@ -2,15 +2,12 @@
 // temporary folder, and the environment is put back afterwards.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "environment.h"
 #include "temp_dir.h"
 
 namespace zunda::testing {
@@ -25,11 +22,9 @@ class TempHome {
     // person running the tests is never reached.
     set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root_ / "no-bus").string());
   }
+  // The last set is put back first, so a name set twice ends as it began.
   ~TempHome() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else ::unsetenv(it->first.c_str());
-    }
+    while (!saved_.empty()) saved_.pop_back();
   }
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
@@ -38,15 +33,13 @@ class TempHome {
   std::filesystem::path downloads() const { return root_ / "Downloads"; }
 
   void set(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    ::setenv(name.c_str(), value.c_str(), 1);
+    saved_.push_back(std::make_unique<EnvironmentVariable>(name, value));
   }
 
  private:
   TempDir dir_;  // removed after the environment is put back
   const std::filesystem::path& root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::vector<std::unique_ptr<EnvironmentVariable>> saved_;
 };
 
 }  // namespace zunda::testing
