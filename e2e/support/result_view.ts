@@ -1,7 +1,14 @@
-// Every calculator with a result column, as a user fills it: what is chosen or
-// written first, the amount typed key by key (scrolled to first), what is answered
-// after it, and where its headline figure stands. Plain data: the window test sends
-// the cases into the page as JSON.
+// Every calculator with a result column, as a user fills it (what is chosen or
+// written first, the amount typed key by key once scrolled to, what is answered
+// after it, and where its headline figure stands), and the measure of that figure
+// against the sheet's visible area that the browser and the window tests share.
+// The cases are plain data: the window test sends them into the page as JSON.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import { repoRoot } from "./paths";
+
+export const SIZES = [[1280, 800], [960, 640]] as const;
 
 // [kind, label, value]: "select" chooses an option, "fill" writes the text.
 export type ViewStep = readonly ["select" | "fill", string, string];
@@ -57,3 +64,48 @@ export const VIEW_CASES: readonly ViewCase[] = [
     setup: [["fill", "Capital inicial", "1000000"], ["fill", "Aporte mensual", "200000"], ["fill", "Tasa (%)", "10"]],
     field: "Plazo en meses", keys: "24", shows: "24", figure: TOOL_FIGURE, shot: "ahorro" },
 ];
+
+// What each case measured, printed at the end of a file for the record.
+export function printFigures(figures: readonly (readonly [string, Measure])[]): void {
+  for (const [name, m] of figures) {
+    console.log(`${name}: headline ${m.headline ? `${Math.round(m.headline.top - m.sheet.top)}..${Math.round(m.headline.bottom - m.sheet.top)}` : "none"} px in a sheet of ${Math.round(m.sheet.bottom - m.sheet.top)}, scrolled ${Math.round(m.scrollTop)}`);
+  }
+}
+
+// The page's side of a measure, as plain script for both engines: where the headline,
+// the field and the sheet's visible area stand, in px of the window.
+export const MEASURE = `(figure, field) => {
+  const body = document.querySelector(".hoja-cuerpo");
+  const box = (e) => { const r = e.getBoundingClientRect(); return { top: r.top, bottom: r.bottom }; };
+  const shown = document.querySelector(figure);
+  return { sheet: box(body), headline: shown ? box(shown) : null, field: box(field), scrollTop: body.scrollTop,
+    window: [innerWidth, innerHeight] };
+}`;
+
+export interface Measure {
+  sheet: { top: number; bottom: number };
+  headline: { top: number; bottom: number } | null;
+  field: { top: number; bottom: number };
+  scrollTop: number;
+  window: [number, number];
+}
+
+// How far the headline stands outside the sheet's visible area (0 when whole inside it).
+export function outside(m: Measure): number {
+  if (m.headline === null) return Infinity;
+  return Math.max(0, m.sheet.top - m.headline.top, m.headline.bottom - m.sheet.bottom);
+}
+
+export function expectSteady(name: string, seen: Measure[]): void {
+  const first = seen[0];
+  for (const m of seen) {
+    expect(m.scrollTop, `${name}: the sheet moved under a key`).toBeCloseTo(first.scrollTop, 0);
+    expect(m.field.top, `${name}: the field moved under a key`).toBeCloseTo(first.field.top, 0);
+  }
+}
+
+export function shotPath(name: string): string {
+  const dir = join(repoRoot, "build", "e2e-shots");
+  mkdirSync(dir, { recursive: true });
+  return join(dir, `${name}.png`);
+}
