@@ -87,6 +87,15 @@ describe("in Chromium", () => {
       figures.push([`${c.name} ${width}: end`, end]);
       expect(outside(end), `${c.name} at ${width}, the sheet at its end`).toBe(0);
       await page.screenshot({ path: shotPath(`figura-${c.shot}-fin-${width}`) });
+      // What the column holds below its fold is reached with the wheel over it: the end of
+      // its last piece (the save control, say) comes into the sheet's visible area.
+      const column = page.locator(c.column);
+      const box = (await column.boundingBox())!;
+      await page.mouse.move(box.x + box.width / 2, box.y + Math.min(box.height, sheet.height) / 2);
+      await wheelUntil(() => column.evaluate((e) => e.scrollTop + e.clientHeight >= e.scrollHeight - 1));
+      const last = await column.evaluate((e) => e.lastElementChild!.getBoundingClientRect().bottom);
+      expect(last, `${c.name} at ${width}: the column's end`).toBeGreaterThan(sheet.y);
+      expect(last, `${c.name} at ${width}: the column's end`).toBeLessThanOrEqual(sheet.y + sheet.height + 0.5);
       await page.context().close();
     });
   });

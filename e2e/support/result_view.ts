@@ -21,48 +21,49 @@ export interface ViewCase {
   field: string; // the amount, typed key by key
   keys: string;
   shows: string; // what the field shows once they are typed
+  column: string; // the result column's selector
   figure: string; // the headline figure's selector
   after?: readonly (readonly [string, string])[]; // selects answered once the amount is in
   shot: string;
 }
 
-const CARD_FIGURE = ".ret-resultado .ret-tarjeta .ret-grande";
-const TOOL_FIGURE = ".herr-res .res-valor";
+const CARD = { column: ".ret-resultado", figure: ".ret-resultado .ret-tarjeta .ret-grande" };
+const TOOL = { column: ".herr-res", figure: ".herr-res .res-valor" };
 const lateDates: ViewStep[] = [["fill", "Fecha de vencimiento", "10/04/2026"], ["fill", "Fecha de presentación", "15/06/2026"]];
 
 export const VIEW_CASES: readonly ViewCase[] = [
   { name: "ReteFuente", entry: "Retenciones", setup: [["fill", "Proveedor", "Hoteles y Restaurantes del Caribe SAS"],
     ["fill", "NIT o documento del proveedor", "900.123.456-7"]],
-  field: "Base (antes de IVA)", keys: "48750000", shows: "48.750.000", figure: CARD_FIGURE, shot: "retefuente",
+  field: "Base (antes de IVA)", keys: "48750000", shows: "48.750.000", ...CARD, shot: "retefuente",
   after: [["¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
     ["¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"]] },
   { name: "ReteIVA", entry: "Retenciones", tab: "ReteIVA",
     setup: [["select", "¿El pagador es agente de retención de IVA?", "yes"], ["select", "Supuesto de la operación", "general"]],
-    field: "IVA de la operación", keys: "9262500", shows: "9.262.500", figure: CARD_FIGURE, shot: "reteiva" },
+    field: "IVA de la operación", keys: "9262500", shows: "9.262.500", ...CARD, shot: "reteiva" },
   { name: "Pagos al exterior", entry: "Retenciones", tab: "Pagos al exterior",
     setup: [["fill", "Beneficiario del exterior", "Software Ibérico S.L."], ["select", "Concepto del pago", "general_408"],
       ["select", "¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?", "no"]],
-    field: "Valor del pago o abono en cuenta", keys: "25000000", shows: "25.000.000", figure: CARD_FIGURE, shot: "exterior" },
+    field: "Valor del pago o abono en cuenta", keys: "25000000", shows: "25.000.000", ...CARD, shot: "exterior" },
   { name: "ReteICA", entry: "Retenciones", tab: "ReteICA",
     setup: [["select", "Municipio donde se causa el impuesto", "05001"], ["select", "Compra o servicio", "servicio"],
       ["fill", "Actividad del proveedor (código CIIU)", "6920"]],
-    field: "Base del pago (antes de IVA)", keys: "3200000", shows: "3.200.000", figure: CARD_FIGURE, shot: "reteica" },
-  { name: "UVT y conversiones", entry: "UVT y conversiones", setup: [], field: "Cantidad", keys: "1250", shows: "1250", figure: TOOL_FIGURE, shot: "uvt" },
+    field: "Base del pago (antes de IVA)", keys: "3200000", shows: "3.200.000", ...CARD, shot: "reteica" },
+  { name: "UVT y conversiones", entry: "UVT y conversiones", setup: [], field: "Cantidad", keys: "1250", shows: "1250", ...TOOL, shot: "uvt" },
   { name: "Sanción por extemporaneidad", entry: "Sanción por extemporaneidad", setup: lateDates,
-    field: "Impuesto o retención a cargo", keys: "18500000", shows: "18.500.000", figure: TOOL_FIGURE, shot: "extemporaneidad" },
+    field: "Impuesto o retención a cargo", keys: "18500000", shows: "18.500.000", ...TOOL, shot: "extemporaneidad" },
   { name: "Sanción por corrección", entry: "Sanción por corrección",
     setup: [["fill", "Fecha de vencimiento", "10/03/2026"], ["fill", "Presentación de la declaración inicial", "10/03/2026"],
       ["fill", "Fecha de la corrección", "20/05/2026"]],
-    field: "Valor de la diferencia", keys: "4300000", shows: "4.300.000", figure: TOOL_FIGURE, shot: "correccion" },
+    field: "Valor de la diferencia", keys: "4300000", shows: "4.300.000", ...TOOL, shot: "correccion" },
   { name: "Intereses de mora", entry: "Intereses de mora",
     setup: [["fill", "Fecha de vencimiento", "10/07/2026"], ["fill", "Fecha de pago", "20/08/2026"]],
-    field: "Saldo insoluto", keys: "12750000", shows: "12.750.000", figure: TOOL_FIGURE, shot: "intereses" },
+    field: "Saldo insoluto", keys: "12750000", shows: "12.750.000", ...TOOL, shot: "intereses" },
   { name: "Préstamo y cuotas", entry: "Préstamo y cuotas", setup: [["fill", "Valor del préstamo", "10000000"], ["fill", "Tasa (%)", "24,5"]],
-    field: "Plazo en meses", keys: "36", shows: "36", figure: TOOL_FIGURE, shot: "prestamo" },
-  { name: "Conversión de tasas", entry: "Conversión de tasas", setup: [], field: "Tasa (%)", keys: "28,5", shows: "28,5", figure: TOOL_FIGURE, shot: "tasas" },
+    field: "Plazo en meses", keys: "36", shows: "36", ...TOOL, shot: "prestamo" },
+  { name: "Conversión de tasas", entry: "Conversión de tasas", setup: [], field: "Tasa (%)", keys: "28,5", shows: "28,5", ...TOOL, shot: "tasas" },
   { name: "Ahorro y metas", entry: "Ahorro y metas",
     setup: [["fill", "Capital inicial", "1000000"], ["fill", "Aporte mensual", "200000"], ["fill", "Tasa (%)", "10"]],
-    field: "Plazo en meses", keys: "24", shows: "24", figure: TOOL_FIGURE, shot: "ahorro" },
+    field: "Plazo en meses", keys: "24", shows: "24", ...TOOL, shot: "ahorro" },
 ];
 
 // What each case measured, printed at the end of a file for the record.
