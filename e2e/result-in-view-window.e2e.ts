@@ -5,7 +5,7 @@
 // the two window sizes.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
-import { expectSteady, MEASURE, outside, printFigures, SIZES, VIEW_CASES, type Measure } from "./support/result_view";
+import { expectSteady, MEASURE, outside, printFigures, SIZES, viewCasesAt, type Measure } from "./support/result_view";
 
 const figures: [string, Measure][] = [];
 afterAll(() => printFigures(figures));
@@ -107,7 +107,7 @@ describe("in the program's window", () => {
       await win.step(KIT);
       for (const [width, height] of SIZES) {
         win.resize(width, height);
-        for (const c of VIEW_CASES) {
+        for (const c of viewCasesAt(width)) {
           const name = `${c.name} at ${width}`;
           await win.step(`return await window.kit.open(${JSON.stringify(c)});`);
           win.typeAnew([c.keys]);

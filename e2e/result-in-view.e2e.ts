@@ -7,7 +7,7 @@ import type { Browser, Page } from "playwright-core";
 import { openPage, pageStarted, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
-import { expectSteady, MEASURE, outside, printFigures, shotPath, SIZES, VIEW_CASES, type Measure, type ViewCase } from "./support/result_view";
+import { expectSteady, MEASURE, outside, printFigures, shotPath, SIZES, viewCasesAt, type Measure, type ViewCase } from "./support/result_view";
 
 // A control by the start of its label: a hint may follow the label's text.
 const labelled = (page: Page, label: string) =>
@@ -27,7 +27,7 @@ describe("in Chromium", () => {
   const frame = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
   describe.each(SIZES)("at %d by %d", (width, height) => {
-    it.each(VIEW_CASES)("keeps $name's headline in view while its form is filled", async (c: ViewCase) => {
+    it.each(viewCasesAt(width))("keeps $name's headline in view while its form is filled", async (c: ViewCase) => {
       const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
       await pageStarted(page);
       await railEntry(page, c.entry).click();

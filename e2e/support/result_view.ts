@@ -66,6 +66,12 @@ export const VIEW_CASES: readonly ViewCase[] = [
     field: "Plazo en meses", keys: "24", shows: "24", ...TOOL, shot: "ahorro" },
 ];
 
+// The tool screens stack their two columns at most 1040 px of window width, the result
+// below the form; only side by side does their result column stay beside it.
+export function viewCasesAt(width: number): readonly ViewCase[] {
+  return width > 1040 ? VIEW_CASES : VIEW_CASES.filter((c) => c.column !== TOOL.column);
+}
+
 // What each case measured, printed at the end of a file for the record.
 export function printFigures(figures: readonly (readonly [string, Measure])[]): void {
   for (const [name, m] of figures) {
