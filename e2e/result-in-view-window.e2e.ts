@@ -1,0 +1,132 @@
+// The calculators' figure stays in view in the program's window (WebKitGTK) while their
+// form is filled: the sheet scrolled down to the amount, the amount typed on the
+// display's keyboard key by key, the form answered on to its end; the result's headline
+// stays inside the sheet's visible area, without the sheet moving under the keys, at
+// the two window sizes.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
+import { expectSteady, MEASURE, outside, printFigures, SIZES, viewCasesAt, type Measure } from "./support/result_view";
+
+const figures: [string, Measure][] = [];
+afterAll(() => printFigures(figures));
+
+describe("in the program's window", () => {
+  let display: VirtualDisplay;
+  beforeAll(async () => {
+    display = await startDisplay();
+  });
+  afterAll(() => display?.stop());
+
+  // The page's side, kept on window between the steps: a control by the start of its label,
+  // each case's screen opened and its form filled, the sheet scrolled down a wheel's step
+  // at a time until the field shows whole, and the measure after every key the display's
+  // keyboard types into it.
+  const KIT = `
+    ${untilInPage}
+    const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
+      ?.closest("label").querySelector("input, select");
+    const measure = ${MEASURE};
+    window.kit = {
+      open: async (c) => {
+        const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);
+        entry("Inicio").click();
+        await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === "Inicio", "el inicio");
+        entry(c.entry).click();
+        await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === c.entry, c.entry);
+        // The view settles on the tab it was opened with after its first paint: clicked again until the tab is the one shown.
+        if (c.tab) await until(async () => {
+          const tab = [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent === c.tab);
+          if (tab?.getAttribute("aria-selected") !== "true") tab?.click();
+          await frame();
+          return document.querySelector(".ret-cabeza h2")?.textContent === c.tab;
+        }, c.tab);
+        for (const [kind, label, value] of c.setup) {
+          const input = await until(() => control(label), label);
+          if (kind === "select") {
+            input.value = value;
+            input.dispatchEvent(new Event("change", { bubbles: true }));
+          } else {
+            input.focus();
+            input.value = "";
+            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
+            for (const key of value) {
+              input.value += key;
+              input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
+              await new Promise((r) => requestAnimationFrame(r));
+            }
+            input.blur();
+          }
+          await frame();
+        }
+        const body = document.querySelector(".hoja-cuerpo");
+        body.scrollTop = 0;
+        await frame();
+        const field = await until(() => control(c.field), c.field);
+        const sheet = body.getBoundingClientRect();
+        for (let i = 0; i < 60 && field.getBoundingClientRect().bottom > sheet.bottom - 8; i++) {
+          body.scrollTop += 60;
+          await frame();
+        }
+        field.focus();
+        await frame();
+        window.seen = [measure(c.figure, field)];
+        window.typing = (e) => requestAnimationFrame(() => requestAnimationFrame(() => window.seen.push(measure(c.figure, field))));
+        field.addEventListener("input", window.typing);
+        return true;
+      },
+      // Once the field shows what was typed, the measures taken, the rest answered and the sheet at its end.
+      typed: async (c) => {
+        const field = control(c.field);
+        await until(() => field.value === c.shows, "lo escrito en " + c.field);
+        await frame();
+        field.removeEventListener("input", window.typing);
+        const typed = window.seen;
+        const answered = [];
+        for (const [label, value] of c.after ?? []) {
+          const select = await until(() => control(label), label);
+          select.value = value;
+          select.dispatchEvent(new Event("change", { bubbles: true }));
+          await frame();
+          answered.push(measure(c.figure, field));
+        }
+        const body = document.querySelector(".hoja-cuerpo");
+        for (let i = 0; i < 200 && body.scrollTop + body.clientHeight < body.scrollHeight - 1; i++) {
+          body.scrollTop += 60;
+          await frame();
+        }
+        return { typed, answered, end: measure(c.figure, field) };
+      },
+    };
+    return true;
+  `;
+
+  it("keeps every calculator's headline in view while its form is filled, typed key by key in WebKitGTK", async () => {
+    const win = await startProgram(display);
+    try {
+      await win.step(KIT);
+      for (const [width, height] of SIZES) {
+        win.resize(width, height);
+        for (const c of viewCasesAt(width)) {
+          const name = `${c.name} at ${width}`;
+          await win.step(`return await window.kit.open(${JSON.stringify(c)});`);
+          win.typeAnew([c.keys]);
+          const got = await win.step<{ typed: Measure[]; answered: Measure[]; end: Measure }>(
+            `return await window.kit.typed(${JSON.stringify(c)});`);
+          win.screenshot(`ventana-figura-${c.shot}-${width}`, true);
+          expect(got.end.window, name).toEqual([width, height]);
+          // One measure before the first key and one after each.
+          expect(got.typed.length, name).toBe(c.keys.length + 1);
+          expectSteady(name, got.typed);
+          const typed = got.typed[got.typed.length - 1];
+          figures.push([`${c.name} ${width} (WebKitGTK): typed`, typed], [`${c.name} ${width} (WebKitGTK): end`, got.end]);
+          expect(outside(typed), name).toBe(0);
+          for (const m of got.answered) expect(outside(m), `${name}, answered`).toBe(0);
+          expect(outside(got.end), `${name}, the sheet at its end`).toBe(0);
+        }
+      }
+    } finally {
+      await win.quit();
+    }
+  });
+});
