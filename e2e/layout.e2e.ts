@@ -2,13 +2,10 @@
 // the correction's DIAN action shows its whole text, the rail's version line
 // reads against the rail, and a long figure or rule id stays inside its card.
 // Each screen is also kept as a screenshot. The tables have their own file.
-import { mkdirSync } from "node:fs";
-import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { clickRow, openPage, railEntry, pageStarted } from "./support/browser";
+import { clickRow, openPage, railEntry, pageStarted, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
-import { repoRoot } from "./support/paths";
 import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 import { fillPhoneStore, PURCHASE_SUPPLIER } from "./support/tables";
@@ -40,13 +37,6 @@ const boxOf = (l: Locator): Promise<Box> =>
 
 // Whether b lies inside a (half a pixel of rounding allowed).
 const inside = (a: Box, b: Box) => b.left >= a.left - 0.5 && b.right <= a.right + 0.5;
-
-async function shot(page: Page, name: string): Promise<void> {
-  const dir = join(repoRoot, "build", "e2e-shots");
-  mkdirSync(dir, { recursive: true });
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await page.screenshot({ path: join(dir, `${name}.png`) });
-}
 
 async function open(width: number, height: number, entry: string | RegExp): Promise<Page> {
   const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });

@@ -103,29 +103,31 @@ describe("the tables in the window", () => {
   });
 
   it.each([
-    ["Historial tributario", "Buscar proveedor, NIT, concepto o nota", ".hist-detalle", "Quitar del historial", "Confirmar: quitar del historial"],
-    ["Facturas", "Buscar en facturas", ".navegador .panel-lateral", "Editar", "Guardar cambios"],
-    ["Agenda y vencimientos", "Buscar en agenda y vencimientos", ".navegador .panel-lateral", "Reabrir", "Marcar como hecho"],
-  ])("walks %s's rows with real key presses and reaches the detail's action", async (entry, search, panel, action, after) => {
+    ["Historial tributario", ".hist-detalle", "Quitar del historial", "Confirmar: quitar del historial"],
+    ["Facturas", ".navegador .panel-lateral", "Editar", "Guardar cambios"],
+    ["Agenda y vencimientos", ".navegador .panel-lateral", "Reabrir", "Marcar como hecho"],
+  ])("walks %s's rows with real key presses and reaches the detail's action", async (entry, panel, action, after) => {
     await withProgram(async (win) => {
       win.resize(1280, 800);
+      // The focus starts on what stands last before the table's rows in the Tab order (the
+      // search field's walk there is Chromium's test), so one Tab enters the table.
       const rows = await win.step<string[]>(`${STEPS}
         await entry(${JSON.stringify(entry)});
-        document.querySelector('input[placeholder=${JSON.stringify(search)}]').focus();
+        const body = document.querySelector("tbody");
+        const before = [...document.querySelectorAll("input, select, button, [tabindex='0']")]
+          .filter((e) => !e.disabled && e.offsetParent !== null && (e.compareDocumentPosition(body) & Node.DOCUMENT_POSITION_FOLLOWING));
+        before.at(-1).focus();
         return [...document.querySelectorAll("tbody tr[data-fila]")].slice(0, 2).map((r) => r.textContent);
       `);
-      const now = () => win.step<Focus>(`${STEPS} return focused();`);
-      const press = async (key: string) => {
+      const press = (key: string) => {
         win.pressKeys([key]);
-        await win.step(`${STEPS} await frame(); return true;`);
-        return now();
+        return win.step<Focus>(`${STEPS} await frame(); return focused();`);
       };
       const until = async (key: string, reached: (f: Focus) => boolean, most: number) => {
         for (let n = 1; n <= most; n++) if (reached(await press(key))) return n;
         throw new Error(`${most} pulsaciones de ${key} sin llegar`);
       };
-      await until("Tab", (f) => "row" in f, 60);
-      expect(await now()).toEqual({ row: rows[0], outline: FOCUS_OUTLINE, visible: true, selected: false });
+      expect(await press("Tab")).toEqual({ row: rows[0], outline: FOCUS_OUTLINE, visible: true, selected: false });
       expect(await press("Down")).toMatchObject({ row: rows[1], outline: FOCUS_OUTLINE, visible: true });
       expect(await press("Up")).toMatchObject({ row: rows[0] });
       expect(await press("space")).toMatchObject({ row: rows[0], selected: true });

@@ -4,15 +4,12 @@
 // stays pinned, and every row stands one line tall; from the keyboard, Tab enters
 // a table, Up and Down move between its rows, Enter and Space choose one, and the
 // detail's actions follow in the Tab order.
-import { mkdirSync } from "node:fs";
-import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { openPage, pageStarted, railEntry } from "./support/browser";
+import { openPage, pageStarted, railEntry, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
-import { repoRoot } from "./support/paths";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
-import { fillPhoneStore, MEASURE_TABLE, PURCHASE_SUPPLIER, TABLES, type TableCase, type TableView } from "./support/tables";
+import { fillPhoneStore, MEASURE_TABLE, TABLES, type TableCase, type TableView } from "./support/tables";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
 const ROOM = 40;
@@ -25,13 +22,6 @@ beforeAll(async () => {
   await fillPhoneStore(host);
 });
 afterAll(() => stopHostAndBrowser(host, browser));
-
-async function shot(page: Page, name: string): Promise<void> {
-  const dir = join(repoRoot, "build", "e2e-shots");
-  mkdirSync(dir, { recursive: true });
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await page.screenshot({ path: join(dir, `${name}.png`) });
-}
 
 async function open(width: number, height: number, entry: string): Promise<Page> {
   const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
