@@ -1,58 +1,23 @@
 // Boxes measured in Chromium at the two window sizes the program is used at:
-// the amount columns of the records stay in view, the correction's DIAN action
-// shows its whole text, the rail's version line reads against the rail, and a
-// long figure or rule id stays inside its card. Each screen is also kept as a screenshot.
-import { mkdirSync } from "node:fs";
-import { join } from "node:path";
+// the correction's DIAN action shows its whole text, the rail's version line
+// reads against the rail, and a long figure or rule id stays inside its card.
+// Each screen is also kept as a screenshot. The tables have their own file.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
-import { clickRow, openPage, railEntry, pageStarted } from "./support/browser";
-import { saveRecords, type TestHost } from "./support/host";
-import { repoRoot } from "./support/paths";
+import { clickRow, openPage, railEntry, pageStarted, shot } from "./support/browser";
+import type { TestHost } from "./support/host";
 import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
-import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
-import { filaHistorial } from "../apps/desktop/ui/withholding/history";
-import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
+import { fillPhoneStore, PURCHASE_SUPPLIER } from "./support/tables";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
-const PURCHASE_SUPPLIER = "Ferretería El Tornillo";
-const T = "2026-03-01T10:00:00.000Z";
 
 let host: TestHost;
 let browser: Browser;
 
 beforeAll(async () => {
   [host, browser] = await startHostAndBrowser();
-  await saveRecords(host, [
-    ...[1, 2, 3].map((i): [string, Record<string, unknown>] => ["invoice_capture", {
-      id: `ph-${i}`, status: "analizada", origin: "camara", note: "Compra de insumos de oficina para el trimestre", updatedAt: T,
-      remitente: { nombre: "Contabilidad Andina" },
-      fields: { issueDate: { value: `2026-02-1${i}` }, invoiceNumber: { value: `FE-2026-00${i}` },
-        issuerName: { value: "Distribuidora de Papelería y Suministros del Valle SAS" }, issuerDocument: { value: "900123456-7" },
-        subtotal: { value: 12_345_678 * i }, vat: { value: 2_345_679 * i }, total: { value: 14_691_357 * i },
-        cufe: { value: "a3f9c1e7b2d84f6a9c0e1b2d3f4a5b6c7d8e9f0a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f8a9b0" } } }]),
-    ...[1, 2].map((i): [string, Record<string, unknown>] => ["calculation", {
-      id: `desk-calc-${i}`, kind: "prestamo", resultLabel: "Cuota mensual", resultAmount: 936_497 * i,
-      explanation: "Tasa efectiva mensual: 1,8429 % · Total a pagar: $ 11.237.960 · Total de intereses: $ 1.237.960",
-      inputs: { monto: "10.000.000", tasa: "24,5", tipoTasa: "EA", meses: "12" }, ruleSetVersion: "redirazora",
-      createdAt: `2026-02-2${i}T15:00:00.000Z`, updatedAt: `2026-02-2${i}T15:00:00.000Z` }]),
-  ]);
-  // Three rows of the tax history, as the withholding screen stores them.
-  for (const [base, proveedor, concepto, subtipo] of [
-    ["1.500.000", PURCHASE_SUPPLIER, "bienes", "ordinario"],
-    ["48.750.000", "Hoteles y Restaurantes del Caribe Colombiano SAS", "servicios", "restaurante_hotel"],
-    ["1.000.157", "Hotel Ñandú", "servicios", "restaurante_hotel"],
-  ] as const) {
-    const { snapshot } = ejecutarRetefuente({
-      fecha: "2026-02-20", fechaProcedencia: "user", baseTexto: base,
-      respuestas: { payerIsSimple: "no", payerIsIncomeWithholdingAgent: "yes", supplierSubjectToSpecialSelfWithholding365: "yes" },
-      seleccion: crearSeleccion(concepto, subtipo),
-    }, { ahora: new Date(T) });
-    const row = filaHistorial(snapshot, { perfilId: "p1", perfilNombre: "Mi empresa", proveedor, documento: "900.123.456-7", nota: "" });
-    const r = await host.invoke("save_tax_snapshot", { rowJson: JSON.stringify(row) });
-    if (!r.ok) throw new Error(`no se guardó la fila del historial: ${r.error}`);
-  }
+  await fillPhoneStore(host);
 });
 afterAll(() => stopHostAndBrowser(host, browser));
 
@@ -73,50 +38,6 @@ const boxOf = (l: Locator): Promise<Box> =>
 // Whether b lies inside a (half a pixel of rounding allowed).
 const inside = (a: Box, b: Box) => b.left >= a.left - 0.5 && b.right <= a.right + 0.5;
 
-async function shot(page: Page, name: string): Promise<void> {
-  const dir = join(repoRoot, "build", "e2e-shots");
-  mkdirSync(dir, { recursive: true });
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await page.screenshot({ path: join(dir, `${name}.png`) });
-}
-
-// Scrolls a table's box fully to one side and waits for the frame that shows it.
-async function scrollTo(table: Locator, end: "left" | "right"): Promise<void> {
-  await table.evaluate((e, side) => { e.scrollLeft = side === "left" ? 0 : e.scrollWidth; }, end);
-  await table.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-}
-
-interface PinnedCase {
-  name: string;
-  entry: string | RegExp;
-  table: string; // the box that scrolls sideways
-  cell: string; // the amount's cell within a row
-  header: string;
-  figure: RegExp;
-  shot: string;
-  openPanel: (page: Page, row: Locator) => Promise<void>;
-}
-
-async function chooseRow(page: Page, row: Locator, panel: string): Promise<void> {
-  await clickRow(row);
-  await page.locator(panel).waitFor();
-}
-
-const PINNED: PinnedCase[] = [
-  { name: "Facturas' Total", entry: /^Facturas/, table: ".navegador-tabla", cell: "td:nth-child(7)", header: "Total",
-    figure: /^\d{1,3}(\.\d{3})+$/, shot: "facturas",
-    openPanel: async (page) => {
-      await page.getByRole("button", { name: "Nueva factura" }).click();
-      await page.getByRole("complementary", { name: "Factura" }).getByLabel("Fecha", { exact: true }).fill("31/02/2026");
-    } },
-  { name: "the calculations' Valor", entry: /^Cálculos/, table: ".navegador-tabla", cell: "td:nth-child(4)", header: "Valor",
-    figure: /^\d{1,3}(\.\d{3})+$/, shot: "calculos",
-    openPanel: (page, row) => chooseRow(page, row, ".navegador .panel-lateral") },
-  { name: "the tax history's Valor", entry: "Historial tributario", table: ".hist-cuerpo > .tabla-caja", cell: "td.f-valor", header: "Valor",
-    figure: /^\$ \d{1,3}(\.\d{3})+/, shot: "historial",
-    openPanel: (page, row) => chooseRow(page, row, ".hist-detalle") },
-];
-
 async function open(width: number, height: number, entry: string | RegExp): Promise<Page> {
   const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
   await pageStarted(page);
@@ -125,31 +46,6 @@ async function open(width: number, height: number, entry: string | RegExp): Prom
 }
 
 describe.each(SIZES)("at %d by %d", (width, height) => {
-  // Each pinned amount at rest and with its side panel open, the table scrolled to either end.
-  it.each(PINNED)("keeps $name in view at either end of its table's scroll", async (c) => {
-    const page = await open(width, height, c.entry);
-    const table = page.locator(c.table);
-    const row = table.locator("tbody tr").first();
-    const amount = row.locator(c.cell);
-    const header = table.getByRole("columnheader", { name: c.header, exact: true });
-    await row.waitFor();
-    expect((await boxOf(table)).right).toBeLessThanOrEqual(width);
-    expect(await amount.innerText()).toMatch(c.figure);
-    for (const panel of [false, true]) {
-      if (panel) await c.openPanel(page, row);
-      for (const end of ["left", "right"] as const) {
-        await scrollTo(table, end);
-        // The panel's opening motion may still move the table: measured once both settle.
-        await expect.poll(async () => inside(await boxOf(table), await boxOf(amount)), { message: `${c.name}, ${end}` }).toBe(true);
-        expect(inside(await boxOf(table), await boxOf(header))).toBe(true);
-      }
-      await shot(page, `${c.shot}${panel ? "-panel" : ""}-${width}`);
-    }
-    // The table is wider than its box with the panel open, so the ends above are two places.
-    expect(await table.evaluate((e) => e.scrollWidth > e.clientWidth + 100)).toBe(true);
-    await page.context().close();
-  });
-
   it("shows the correction's chosen DIAN action whole", async () => {
     const page = await open(width, height, "Sanción por corrección");
     const select = page.getByLabel("Actuación de la DIAN");

@@ -1,6 +1,7 @@
 // The records browser over a year of invoices (5,000 stored): the table draws
 // only the rows in view and a margin, yet sorting, filters, the count, copying
-// and the workbook take every row, and scrolling reaches the last one.
+// and the workbook take every row, scrolling reaches the last one, and so do
+// Up and Down from the keyboard.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { unzipSync, strFromU8 } from "fflate";
@@ -87,5 +88,24 @@ describe("records browser with 5,000 invoices", () => {
     for (const [name, bytes] of Object.entries(parts))
       if (name.endsWith(".xml")) for (const m of strFromU8(bytes).matchAll(/FE-\d+(?=<)/g)) numbers.add(m[0]);
     expect(numbers.size).toBe(N);
+  });
+
+  it("walks the rows with Down past those first drawn, keeping the focused one in view, and back up with Up", async () => {
+    await toTop();
+    await page.getByPlaceholder("Buscar en facturas").click();
+    const focusedRow = () => page.evaluate(() => {
+      const row = document.activeElement?.parentElement;
+      const sheet = document.querySelector(".hoja-cuerpo")!.getBoundingClientRect();
+      const r = row?.getBoundingClientRect();
+      return row?.dataset.fila === undefined || r === undefined ? null
+        : { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= sheet.top - 0.5 && r.bottom <= sheet.bottom + 0.5 };
+    });
+    for (let n = 0; n < 60 && (await focusedRow()) === null; n++) await page.keyboard.press("Tab");
+    expect(await focusedRow()).toEqual({ index: 2, inView: true });
+    const first = await drawn().count();
+    for (let n = 0; n < first + 40; n++) await page.keyboard.press("ArrowDown");
+    expect(await focusedRow()).toEqual({ index: first + 42, inView: true });
+    for (let n = 0; n < first + 40; n++) await page.keyboard.press("ArrowUp");
+    expect(await focusedRow()).toEqual({ index: 2, inView: true });
   });
 });

@@ -1,7 +1,8 @@
 // What an accountant meets on the screens at the two window sizes, measured on
-// the real page: the rail's footer in view, the history's amount columns and the
-// calendar's due dates visible without scrolling, a visible scrollbar wherever a
-// table scrolls sideways, and every button readable at rest.
+// the real page: the rail's footer in view, the history's amount columns at hand
+// (pinned where they fit beside what names a row) and the calendar's due dates
+// visible without scrolling, a visible scrollbar wherever a table scrolls
+// sideways, and every button readable at rest.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -97,22 +98,26 @@ describe.each(SIZES)("at %o", (size) => {
     await page.close();
   });
 
-  it("shows the history's amount and result columns without scrolling, with the detail open too", async () => {
+  // The amounts pin only where the box holds them beside the columns that name a row;
+  // elsewhere the row's own columns come first and the amounts lie a sideways scroll away.
+  it("shows the history's amount and result columns at the table's start where they fit beside what names a row, else by scrolling, detail open too", async () => {
     const page = await open(size);
     await railEntry(page, "Historial tributario").click();
-    await page.locator(".hist-cuerpo tbody tr").first().waitFor();
-    await shot(page, "trust-history", size);
-    for (const t of ["Base", "Tarifa", "Valor", "Resultado"]) expect(await wholeInView(header(page, t)), t).toBe(true);
-    for (const cell of await page.locator(".hist-cuerpo tbody tr").first().locator("td.num").all()) {
-      expect(await wholeInView(cell)).toBe(true);
+    const box = page.locator(".hist-cuerpo > .tabla-caja");
+    await box.locator("tbody tr").first().waitFor();
+    for (const detail of [false, true]) {
+      if (detail) {
+        await clickRow(box.locator("tbody tr").first());
+        await page.locator(".hist-detalle").waitFor();
+      }
+      await shot(page, detail ? "trust-history-detail" : "trust-history", size);
+      // Pinned, they are in view as the table opens; else once it is scrolled to its end.
+      if (!(await box.locator("table").evaluate((e) => e.classList.contains("fijas")))) await box.evaluate((e) => void (e.scrollLeft = e.scrollWidth));
+      for (const t of ["Base", "Tarifa", "Valor", "Resultado"]) await expect.poll(() => wholeInView(header(page, t)), t).toBe(true);
+      for (const cell of await box.locator("tbody tr").first().locator("td.num").all()) expect(await wholeInView(cell)).toBe(true);
+      expect(await hiddenSideScrollbars(page)).toEqual([]);
+      await box.evaluate((e) => void (e.scrollLeft = 0));
     }
-    expect(await hiddenSideScrollbars(page)).toEqual([]);
-
-    await clickRow(page.locator(".hist-cuerpo tbody tr").first());
-    await page.locator(".hist-detalle").waitFor();
-    await shot(page, "trust-history-detail", size);
-    for (const t of ["Valor", "Resultado"]) expect(await wholeInView(header(page, t)), t).toBe(true);
-    expect(await hiddenSideScrollbars(page)).toEqual([]);
     await page.close();
   });
 

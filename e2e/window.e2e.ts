@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { formatCases } from "../apps/desktop/ui/base/format.cases";
 import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
-import { saveRecords, startTestHost } from "./support/host";
+import { startTestHost } from "./support/host";
 import { START_MS, STEP_MS } from "./support/waits";
 import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
 import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
@@ -311,66 +311,6 @@ describe("the program's window", () => {
         });
         expect(got.today).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
         win.screenshot(`window-dates-${width}`, true);
-      }
-    } finally {
-      await win.quit();
-    }
-  });
-
-  it("keeps the invoices' Total and the calculations' Valor in view at either end of the table's scroll, in WebKitGTK", async () => {
-    const user = freshHome();
-    const host = await startTestHost(user);
-    await saveRecords(host, [
-      ["invoice_capture", { id: "ph-1", status: "analizada", origin: "camara", note: "Compra de insumos de oficina para el trimestre",
-        updatedAt: "2026-03-01T10:00:00.000Z", remitente: { nombre: "Contabilidad Andina" },
-        fields: { issueDate: { value: "2026-02-11" }, invoiceNumber: { value: "FE-2026-001" },
-          issuerName: { value: "Distribuidora de Papelería y Suministros del Valle SAS" }, issuerDocument: { value: "900123456-7" },
-          subtotal: { value: 12_345_678 }, vat: { value: 2_345_679 }, total: { value: 14_691_357 },
-          cufe: { value: "a3f9c1e7b2d84f6a9c0e1b2d3f4a5b6c7d8e9f0a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f8a9b0" } } }],
-      ["calculation", { id: "desk-calc-1", kind: "prestamo", resultLabel: "Cuota mensual", resultAmount: 936_497,
-        explanation: "Tasa efectiva mensual: 1,8429 % · Total a pagar: $ 11.237.960 · Total de intereses: $ 1.237.960",
-        inputs: { monto: "10.000.000", tasa: "24,5", tipoTasa: "EA", meses: "12" }, ruleSetVersion: "redirazora",
-        createdAt: "2026-02-21T15:00:00.000Z", updatedAt: "2026-02-21T15:00:00.000Z" }],
-    ]);
-    await host.stop();
-    const win = await startProgram(display, user);
-    try {
-      for (const [width, height] of [[1280, 800], [960, 640]]) {
-        win.resize(width, height);
-        for (const [section, column, panel] of [["Facturas", "Total", "Nueva factura"], ["Cálculos e historial", "Valor", null]]) {
-          const got = await win.step<{ size: number[]; seen: Record<string, boolean>; overflow: boolean }>(`
-            ${untilInPage}
-            const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-            [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === ${JSON.stringify(section)}).click();
-            await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === ${JSON.stringify(section)}, "el título en " + ${JSON.stringify(section)});
-            const row = await until(() => document.querySelector(".navegador tbody tr"), "la fila en " + ${JSON.stringify(section)});
-            const table = document.querySelector(".navegador-tabla");
-            const index = [...table.querySelectorAll("th")].findIndex((th) => th.textContent.trim().startsWith(${JSON.stringify(column)}));
-            const inside = (e) => { const a = table.getBoundingClientRect(), b = e.getBoundingClientRect(); return b.left >= a.left - 0.5 && b.right <= a.right + 0.5; };
-            const seen = {};
-            for (const open of [false, true]) {
-              if (open) {
-                const button = ${JSON.stringify(panel)};
-                if (button) [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === button).click();
-                else row.querySelector("td").click();
-                await until(() => document.querySelector(".navegador .panel-lateral"), "el panel en " + ${JSON.stringify(section)});
-                // The panel's opening motion narrows the table: measured once its width holds for a frame.
-                for (let w = -1; table.getBoundingClientRect().width !== w;) { w = table.getBoundingClientRect().width; await frame(); }
-              }
-              for (const end of ["left", "right"]) {
-                table.scrollLeft = end === "left" ? 0 : table.scrollWidth;
-                await frame();
-                seen[(open ? "panel " : "") + end] = inside(row.children[index]) && inside(table.querySelectorAll("th")[index]);
-              }
-            }
-            return { size: [innerWidth, innerHeight], seen, overflow: table.scrollWidth > table.clientWidth + 100 };
-          `);
-          expect(got, `${section} at ${width}`).toEqual({
-            size: [width, height], overflow: true,
-            seen: { left: true, right: true, "panel left": true, "panel right": true },
-          });
-          win.screenshot(`window-pinned-${section === "Facturas" ? "facturas" : "calculos"}-${width}`, true);
-        }
       }
     } finally {
       await win.quit();

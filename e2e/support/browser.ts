@@ -1,5 +1,8 @@
 // Debian's Chromium, headless, driven by playwright-core (never a downloaded browser).
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
 import { chromium, type Browser, type BrowserContext, type Locator, type Page } from "playwright-core";
+import { repoRoot } from "./paths";
 import { START_MS, STEP_MS } from "./waits";
 
 // Headless Chromium hides scrollbars unless asked; `scrollbars` shows them as the window does.
@@ -91,4 +94,12 @@ export async function paste(page: Page, field: Locator, text: string): Promise<v
   await page.evaluate((t) => navigator.clipboard.writeText(t), text);
   await field.focus();
   await page.keyboard.press("Control+V");
+}
+
+// Keeps what the page shows, once the frame after the last change is drawn, as build/e2e-shots/<name>.png.
+export async function shot(page: Page, name: string): Promise<void> {
+  const dir = join(repoRoot, "build", "e2e-shots");
+  mkdirSync(dir, { recursive: true });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.screenshot({ path: join(dir, `${name}.png`) });
 }

@@ -47,6 +47,9 @@ export interface ProgramWindow {
   // On the display's keyboard, into the window's focused field: each text in turn typed key by
   // key, after Ctrl+A and Backspace take the field's text away, as a user typing anew does.
   typeAnew(texts: readonly string[]): void;
+  // Key presses on the display's keyboard, into the window, each an X key name with the
+  // modifiers held before it: "Tab", "Down", "Return", "space", "Shift+Tab".
+  pressKeys(keys: readonly string[]): void;
   quit(): Promise<number | null>;
 }
 
@@ -62,6 +65,35 @@ export const untilInPage = `const until = async (f, what = "") => {
     await new Promise((r) => setTimeout(r, 20));
   }
 };`;
+
+// Runs a Python script on the display's keyboard through XTest (ctypes): real key
+// presses, which GTK hands to WebKitGTK as a user's. `body` sees the display `d`,
+// `code(name)` for a key's code, `press(key, held)` and the arguments in sys.argv[3:].
+function xtest(display: string, windowId: string, body: readonly string[], args: readonly string[]): void {
+  const script = [
+    "import ctypes, sys",
+    "x = ctypes.cdll.LoadLibrary('libX11.so.6')",
+    "t = ctypes.cdll.LoadLibrary('libXtst.so.6')",
+    "x.XOpenDisplay.restype = ctypes.c_void_p",
+    "x.XStringToKeysym.restype = ctypes.c_ulong",
+    "x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]",
+    "x.XKeycodeToKeysym.restype = ctypes.c_ulong",
+    "x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int]",
+    "t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]",
+    "d = x.XOpenDisplay(sys.argv[1].encode())",
+    "x.XSetInputFocus(ctypes.c_void_p(d), ctypes.c_ulong(int(sys.argv[2], 16)), 2, 0)",
+    "code = lambda name: x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode()))",
+    "def press(key, held=()):",
+    "    for h in held: t.XTestFakeKeyEvent(d, h, 1, 0)",
+    "    t.XTestFakeKeyEvent(d, key, 1, 0)",
+    "    t.XTestFakeKeyEvent(d, key, 0, 0)",
+    "    for h in held: t.XTestFakeKeyEvent(d, h, 0, 0)",
+    ...body,
+    "x.XSync(ctypes.c_void_p(d), 0)",
+  ].join("\n");
+  const out = spawnSync("python3", ["-c", script, display, windowId, ...args], { encoding: "utf8" });
+  if (out.status !== 0) throw new Error(`no se pudieron pulsar las teclas: ${out.stderr}`);
+}
 
 export async function startProgram(display: VirtualDisplay, user: UserHome = freshHome()): Promise<ProgramWindow> {
   const probeDir = mkdtempSync(join(tmpdir(), "zunda-probe-"));
@@ -140,25 +172,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
       if (out.status !== 0) throw new Error(`no se pudo cambiar el tamaño: ${out.stderr}`);
     },
     typeAnew(texts: readonly string[]) {
-      // XTest through ctypes: real key presses, which GTK hands to WebKitGTK's own editing.
-      const script = [
-        "import ctypes, sys",
-        "x = ctypes.cdll.LoadLibrary('libX11.so.6')",
-        "t = ctypes.cdll.LoadLibrary('libXtst.so.6')",
-        "x.XOpenDisplay.restype = ctypes.c_void_p",
-        "x.XStringToKeysym.restype = ctypes.c_ulong",
-        "x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]",
-        "x.XKeycodeToKeysym.restype = ctypes.c_ulong",
-        "x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int]",
-        "t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]",
-        "d = x.XOpenDisplay(sys.argv[1].encode())",
-        "x.XSetInputFocus(ctypes.c_void_p(d), ctypes.c_ulong(int(sys.argv[2], 16)), 2, 0)",
-        "code = lambda name: x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode()))",
-        "def press(key, held=()):",
-        "    for h in held: t.XTestFakeKeyEvent(d, h, 1, 0)",
-        "    t.XTestFakeKeyEvent(d, key, 1, 0)",
-        "    t.XTestFakeKeyEvent(d, key, 0, 0)",
-        "    for h in held: t.XTestFakeKeyEvent(d, h, 0, 0)",
+      xtest(display.display, windowId(), [
         "names = {',': 'comma', '.': 'period', '$': 'dollar', ' ': 'space', '/': 'slash', '-': 'minus'}",
         "for text in sys.argv[3:]:",
         "    press(code('a'), [code('Control_L')])",
@@ -168,10 +182,15 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
         "        key = x.XKeysymToKeycode(d, sym)",
         "        if key == 0: sys.exit('no key for ' + ch)",
         "        press(key, [code('Shift_L')] if x.XKeycodeToKeysym(d, key, 0) != sym else [])",
-        "x.XSync(ctypes.c_void_p(d), 0)",
-      ].join("\n");
-      const out = spawnSync("python3", ["-c", script, display.display, windowId(), ...texts], { encoding: "utf8" });
-      if (out.status !== 0) throw new Error(`no se pudieron pulsar las teclas: ${out.stderr}`);
+      ], texts);
+    },
+    pressKeys(keys: readonly string[]) {
+      xtest(display.display, windowId(), [
+        "for combo in sys.argv[3:]:",
+        "    *held, name = combo.split('+')",
+        "    if code(name) == 0: sys.exit('no key for ' + name)",
+        "    press(code(name), [code(h + '_L') for h in held])",
+      ], keys);
     },
     async quit() {
       writeFileSync(join(probeDir, "quit"), "");

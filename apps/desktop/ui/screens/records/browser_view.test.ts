@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { SectionRecord, SectionId } from "../../base/records_model";
 import {
-  columnsOf, copyText, countText, detailEntries, filterOptions, initialCriteria, invoiceTotals, nextSort, rowCells,
+  columnClasses, columnsOf, copyText, countText, headClasses, detailEntries, filterOptions, initialCriteria, invoiceTotals, nextSort, rowCells,
   sectionDownload, browserRows, type Criteria,
 } from "./browser_view";
 
@@ -126,5 +126,22 @@ describe("downloads", () => {
     const d = sectionDownload(id, [], "2026-03-05");
     expect(d.nombre).toBe(nombre);
     expect(d.hojas.map((h) => h.nombre)).toEqual(sheets);
+  });
+});
+
+describe("the columns' classes", () => {
+  // Each section's amount (its last numeric column) pins; the columns that name a row are marked in the head.
+  it.each([
+    ["facturas", { "N.º factura": "nombra", Emisor: "nombra", Subtotal: "num", IVA: "num", Total: "num fija" }],
+    ["proveedores", { Proveedor: "nombra", Operaciones: "num fija" }],
+    ["calculos", { "Nombre / resultado": "nombra", Valor: "num fija" }],
+    ["agenda", { "Título": "nombra" }],
+    ["perfiles", { Perfil: "nombra" }],
+  ] as const)("%s", (id, expected) => {
+    const titles = columnsOf(id).map((c) => c.titulo);
+    const marked = (classes: readonly (string | undefined)[]) =>
+      Object.fromEntries(titles.flatMap((t, i) => (classes[i] === undefined ? [] : [[t, classes[i]]])));
+    expect(marked(headClasses(id))).toEqual(expected);
+    expect(marked(columnClasses(id))).toEqual(Object.fromEntries(Object.entries(expected).filter(([, k]) => k !== "nombra")));
   });
 });

@@ -41,6 +41,28 @@ export function columnsOf(id: SectionId): readonly ColumnDef[] {
   return sectionColumns[id];
 }
 
+// The columns that say what a row is: the pinned amount never covers them.
+const namingColumns: Readonly<Record<SectionId, readonly string[]>> = {
+  facturas: ["N.º factura", "Emisor"],
+  proveedores: ["Proveedor"],
+  agenda: ["Título"],
+  calculos: ["Nombre / resultado"],
+  perfiles: ["Perfil"],
+};
+
+// Numeric columns are right-aligned; the last of them, the section's amount, is
+// pinned at the table's right edge while the box leaves the naming columns room.
+export function columnClasses(id: SectionId): (string | undefined)[] {
+  const columns = columnsOf(id);
+  const amount = columns.map((c) => c.num === true).lastIndexOf(true);
+  return columns.map((c, i) => (i === amount ? "num fija" : c.num ? "num" : undefined));
+}
+
+// The header cells' classes: a naming column is marked for the pinning's measure.
+export function headClasses(id: SectionId): (string | undefined)[] {
+  return columnClasses(id).map((k, i) => (namingColumns[id].includes(columnsOf(id)[i].titulo) ? [k, "nombra"].filter(Boolean).join(" ") : k));
+}
+
 export function hasDateRange(columns: readonly ColumnDef[]): boolean {
   return columns.length > 0 && columns[0].titulo === "Fecha";
 }

@@ -15,14 +15,16 @@ import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
 import type { SectionRecord, SectionId } from "../../base/records_model";
 import {
-  columnsOf, copiedMessage, copyText, countText, COPY_FAILED, detailEntries, filterOptions, filteredRows, hasCriteria,
-  hasDateRange, initialCriteria, invoiceTotals, nextSort, rowCells, sectionDef, sectionDownload, sortedRows,
+  columnClasses, columnsOf, copiedMessage, copyText, countText, COPY_FAILED, detailEntries, filterOptions, filteredRows, hasCriteria,
+  hasDateRange, headClasses, initialCriteria, invoiceTotals, nextSort, rowCells, sectionDef, sectionDownload, sortedRows,
   type Criteria, type VisibleRow,
 } from "./browser_view";
 import { AgendaEventEditor, InvoiceEditor, ProfileEditor } from "./editors";
 import { RecordActions } from "./record_actions";
 import { useRowWindow } from "./row_window";
 import { saveWorkbook } from "../../base/export/save";
+import { usePinning } from "../../base/pinned_columns";
+import { useRowKeys } from "../../base/row_keys";
 import "./records_browser.css";
 
 export interface RecordsBrowserProps {
@@ -42,24 +44,18 @@ interface RowProps {
   index: number; // among the visible rows
   clases: string;
   cellClass: readonly (string | undefined)[];
+  tabbable: boolean; // the one row in the Tab order
   onChoose: (id: string) => void;
 }
 
-// A row draws again only when its record, place, classes or columns change.
-const Row = memo(function Row({ fila, index, clases, cellClass, onChoose }: RowProps): VNode {
+// A row draws again only when its record, place, classes, columns or Tab stop change.
+const Row = memo(function Row({ fila, index, clases, cellClass, tabbable, onChoose }: RowProps): VNode {
   return (
-    <tr aria-rowindex={index + 2} class={clases || undefined} onClick={() => onChoose(fila.r.id)}>
-      {fila.celdas.map((t, i) => <td key={i} class={cellClass[i]} title={t}>{t}</td>)}
+    <tr aria-rowindex={index + 2} class={clases || undefined} data-fila={fila.r.id} onClick={() => onChoose(fila.r.id)}>
+      {fila.celdas.map((t, i) => <td key={i} class={cellClass[i]} title={t} tabIndex={i > 0 ? undefined : tabbable ? 0 : -1}>{t}</td>)}
     </tr>
   );
 });
-
-// Numeric columns are right-aligned; the last of them, the section's amount, stays
-// in view at the table's right edge while the columns before it scroll.
-function columnClasses(columns: readonly { num?: boolean }[]): (string | undefined)[] {
-  const amount = columns.map((c) => c.num === true).lastIndexOf(true);
-  return columns.map((c, i) => (i === amount ? "num fija" : c.num ? "num" : undefined));
-}
 
 // Stands in for rows that are not drawn, at their height.
 function Blank({ height, span }: { height: number; span: number }): VNode | null {
@@ -92,7 +88,9 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   const shown = useMemo(
     () => filteredRows(sorted, columns, { query, filtros, desde, hasta, orden: null }),
     [sorted, columns, query, filtros, desde, hasta]);
-  const cellClass = useMemo(() => columnClasses(columns), [columns]);
+  const cellClass = useMemo(() => columnClasses(pestana), [pestana]);
+  const headClass = useMemo(() => headClasses(pestana), [pestana]);
+  const [tableBox, pinned] = usePinning();
   const body = useRef<HTMLTableSectionElement | null>(null);
   const rowWindow = useRowWindow(shown.length, body);
   const totals = useMemo(() => (pestana === "facturas" && shown.length > 0 ? invoiceTotals(shown) : null), [pestana, shown]);
@@ -112,6 +110,9 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
     setEditor(null);
     setSelId((cur) => (cur === id ? null : id));
   }, []);
+  const rowKeys = useRowKeys(choose);
+  const drawn = shown.slice(rowWindow.first, rowWindow.last);
+  const tabStop = rowKeys.tabbable(drawn.map((f) => f.r.id), selId);
 
   const show = (text: string) => {
     setMessage(text);
@@ -221,14 +222,14 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
         </div>
       ) : (
         <div class="navegador-cuerpo">
-          <div class="navegador-tabla">
-            <table class="tabla" aria-rowcount={shown.length + 1}>
+          <div class="navegador-tabla" ref={tableBox}>
+            <table class={pinned ? "tabla fijas" : "tabla"} aria-rowcount={shown.length + 1}>
               <thead>
                 <tr aria-rowindex={1}>
                   {columns.map((c, i) => {
                     const order = crit.orden !== null && crit.orden.col === i ? crit.orden : null;
                     return (
-                      <th key={c.titulo} class={cellClass[i]}
+                      <th key={c.titulo} class={headClass[i]}
                         aria-sort={order === null ? "none" : order.asc ? "ascending" : "descending"}>
                         <button type="button" class="orden" title="Ordenar"
                           onClick={() => setCrit((k) => ({ ...k, orden: nextSort(k.orden, i) }))}>
@@ -239,14 +240,15 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
                   })}
                 </tr>
               </thead>
-              <tbody ref={body}>
+              <tbody ref={body} {...rowKeys.body}>
                 <Blank height={rowWindow.first * rowWindow.rowHeight} span={columns.length} />
-                {shown.slice(rowWindow.first, rowWindow.last).map((f, k) => {
+                {drawn.map((f, k) => {
                   const classes = [
                     pestana === "agenda" ? agendaStateClass(agendaState(f.r.d, today)) : "",
                     f.r.id === selId ? "sel" : "",
                   ].filter((c) => c !== "").join(" ");
-                  return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} cellClass={cellClass} onChoose={choose} />;
+                  return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} cellClass={cellClass}
+                    tabbable={f.r.id === tabStop} onChoose={choose} />;
                 })}
                 <Blank height={(shown.length - rowWindow.last) * rowWindow.rowHeight} span={columns.length} />
               </tbody>

@@ -3,13 +3,15 @@
 // saved as a workbook or a CSV file. Rows keep the store's order.
 import { utf8 } from "../../base/bytes";
 import type { VNode } from "preact";
-import { useState } from "preact/hooks";
+import { useCallback, useState } from "preact/hooks";
 import { historyWorkbookSheets } from "../../records/history_workbook";
 import { buildAndSave, reportFileName, saveWorkbook } from "../../base/export/save";
 import { deleteTaxSnapshot } from "../../base/commands";
 import { pesos, todayLocal } from "../../base/format";
 import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
 import { Icon } from "../../base/icons";
+import { usePinning } from "../../base/pinned_columns";
+import { useRowKeys } from "../../base/row_keys";
 import type { TaxHistoryRow } from "../../base/replies";
 import { readHistorySnapshot } from "../../withholding/history";
 import { etiquetaEstado, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
@@ -25,6 +27,8 @@ function centavosText(minor: number | null): string {
   const p = pesosEnteros(minor);
   return p === null ? "" : pesos(p);
 }
+
+const resultado = (f: TaxHistoryRow): string => (f.blocked ? "Bloqueado" : etiquetaEstado(f.state));
 
 function downloadExcel(filas: readonly TaxHistoryRow[]): void {
   void saveWorkbook(reportFileName("Historial_tributario", todayLocal()), () => historyWorkbookSheets(filas));
@@ -57,6 +61,13 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
   const [filters, setFilters] = useState<HistoryFilters>(initialHistoryFilters);
   const [chosen, setChosen] = useState<string | null>(null);
   const [armed, setArmed] = useState(false);
+  const [tableBox, pinned] = usePinning();
+  // A press toggles the row and always disarms the deletion.
+  const choose = useCallback((id: string) => {
+    setChosen((cur) => (cur === id ? null : id));
+    setArmed(false);
+  }, []);
+  const rowKeys = useRowKeys(choose);
 
   if (historial.length === 0) {
     return (
@@ -70,6 +81,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
   const shown = visibleRows(historial, filters);
   const perfiles = historyProfiles(historial);
   const detalle = shown.find((f) => f.id === chosen);
+  const tabStop = rowKeys.tabbable(shown.map((f) => f.id), chosen);
   const changeFilters = (part: Partial<HistoryFilters>) => setFilters({ ...filters, ...part });
   const removeRow = (row: TaxHistoryRow) => {
     if (!armed) {
@@ -104,30 +116,27 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
         <span class="tenue">{shown.length} de {historial.length}</span>
       </FilterBar>
       <div class="hist-cuerpo">
-        <div class="tabla-caja">
-          <table class="tabla">
+        <div class="tabla-caja" ref={tableBox}>
+          <table class={pinned ? "tabla fijas" : "tabla"}>
             <thead>
               <tr>
-                <th>Operación</th><th>Tributo</th><th>Concepto</th><th>Proveedor</th>
+                <th>Operación</th><th class="nombra">Tributo</th><th class="nombra">Concepto</th><th class="nombra">Proveedor</th>
                 <th class="num fija f-base">Base</th><th class="num fija f-tarifa">Tarifa</th>
                 <th class="num fija f-valor">Valor</th><th class="fija f-resultado">Resultado</th>
               </tr>
             </thead>
-            <tbody>
+            <tbody {...rowKeys.body}>
               {shown.map((f) => (
                 <tr key={f.id} class={f.id === chosen ? "sel" : f.blocked ? "ev-vencido" : undefined}
-                  onClick={() => {
-                    setChosen(f.id === chosen ? null : f.id);
-                    setArmed(false);
-                  }}>
-                  <td>{f.operationDate ?? "—"}</td>
+                  data-fila={f.id} onClick={() => choose(f.id)}>
+                  <td tabIndex={f.id === tabStop ? 0 : -1}>{f.operationDate ?? "—"}</td>
                   <td>{etiquetaTributo(f.tributo)}</td>
-                  <td class="envuelve" title={f.concept}>{f.concept}</td>
-                  <td class="envuelve">{f.supplierName ?? ""}</td>
+                  <td class="nombre" title={f.concept}>{f.concept}</td>
+                  <td class="nombre" title={f.supplierName ?? undefined}>{f.supplierName ?? ""}</td>
                   <td class="num fija f-base">{centavosText(f.baseMinor)}</td>
                   <td class="num fija f-tarifa">{formatoTarifa(f.rate)}</td>
                   <td class="num fija f-valor">{centavosText(f.amountMinor)}</td>
-                  <td class="fija f-resultado">{f.blocked ? "Bloqueado" : etiquetaEstado(f.state)}</td>
+                  <td class="fija f-resultado" title={resultado(f)}>{resultado(f)}</td>
                 </tr>
               ))}
             </tbody>

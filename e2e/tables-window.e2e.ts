@@ -1,0 +1,146 @@
+// The records tables and the tax history in the real window (WebKitGTK under Xvfb),
+// over a store filled as the phone fills it: the columns that name a row keep
+// their room beside what stays pinned at both sizes, detail open and closed, rows
+// stand one line tall; and the rows are walked with real key presses on the
+// display's keyboard: Tab into the table, Down and Up, Space and Enter, then Tab
+// on to the detail's action.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { freshHome, type UserHome } from "./support/paths";
+import { startTestHost } from "./support/host";
+import { startDisplay, startProgram, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { fillPhoneStore, MEASURE_TABLE, TABLES } from "./support/tables";
+
+const ROOM = 40;
+const FOCUS_OUTLINE = "2px solid rgb(240, 180, 41)";
+
+let display: VirtualDisplay;
+let user: UserHome;
+
+beforeAll(async () => {
+  display = await startDisplay();
+  user = freshHome();
+  const host = await startTestHost(user);
+  await fillPhoneStore(host);
+  await host.stop();
+});
+afterAll(() => display?.stop());
+
+// The page's side: opening a rail entry, a frame's wait, and what has the focus.
+const STEPS = `
+  ${untilInPage}
+  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const go = async (title) => {
+    [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title).click();
+    await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === title, "el título " + title);
+  };
+  // A table opened afresh, by way of the home screen: its first row.
+  const entry = async (title) => {
+    await go("Inicio");
+    await go(title);
+    return until(() => document.querySelector("tbody tr[data-fila]"), "las filas de " + title);
+  };
+  const focused = () => {
+    const e = document.activeElement;
+    const row = e?.parentElement;
+    if (row?.dataset?.fila !== undefined) {
+      const s = getComputedStyle(row);
+      return { row: row.textContent, outline: s.outlineWidth + " " + s.outlineStyle + " " + s.outlineColor,
+        visible: e.matches(":focus-visible"), selected: row.classList.contains("sel") };
+    }
+    return { other: e?.tagName === "BUTTON" ? e.textContent.trim() : e?.tagName ?? "" };
+  };
+`;
+
+type Focus = { row: string; outline: string; visible: boolean; selected: boolean } | { other: string };
+
+async function withProgram(run: (win: ProgramWindow) => Promise<void>): Promise<void> {
+  const win = await startProgram(display, user);
+  try {
+    await run(win);
+  } finally {
+    await win.quit();
+  }
+}
+
+describe("the tables in the window", () => {
+  it("leave each table's naming columns their room, detail closed and open, rows one line tall, at both sizes", async () => {
+    await withProgram(async (win) => {
+      const figures: string[] = [];
+      for (const [width, height] of [[1280, 800], [960, 640]]) {
+        win.resize(width, height);
+        for (const c of TABLES) {
+          const views = await win.step<{ size: number[]; views: Record<string, unknown>[] }>(`${STEPS}
+            const measure = ${MEASURE_TABLE};
+            const first = await entry(${JSON.stringify(c.entry)});
+            const views = [];
+            for (const open of [false, true]) {
+              if (open) {
+                const button = ${JSON.stringify(c.open)};
+                if (button === "row") first.querySelector("td").click();
+                else [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === button).click();
+                await until(() => document.querySelector(${JSON.stringify(c.panel)}), "el panel");
+                const box = document.querySelector(${JSON.stringify(c.box)});
+                for (let w = -1; box.getBoundingClientRect().width !== w;) { w = box.getBoundingClientRect().width; await frame(); }
+              }
+              views.push(await measure(${JSON.stringify(c.box)}, ${JSON.stringify(c.naming)}, ${JSON.stringify(c.amount)}));
+            }
+            return { size: [innerWidth, innerHeight], views };
+          `);
+          expect(views.size).toEqual([width, height]);
+          views.views.forEach((v, k) => {
+            const view = v as { pinned: boolean; naming: Record<string, number>; amountInView: object; rows: number[]; oneLine: number };
+            const label = `${c.name} at ${width}, detail ${k === 1 ? "open" : "closed"}`;
+            figures.push(`${label}: ${Object.entries(view.naming).map(([t, px]) => `${t} ${px}`).join(", ")}; amounts ${view.pinned ? "pinned" : "scroll"}`);
+            for (const [title, px] of Object.entries(view.naming)) expect(px, `${label}: ${title}`).toBeGreaterThanOrEqual(ROOM);
+            if (view.pinned) expect(view.amountInView, label).toEqual({ start: true, end: true });
+            for (const h of view.rows) expect(h, `${label}: a row's height`).toBeLessThanOrEqual(view.oneLine);
+          });
+          win.screenshot(`window-tabla-${c.name.replace(/\W+/g, "-").toLowerCase()}-${width}`, true);
+        }
+      }
+      console.info(`WebKitGTK, px of each naming column in view at the table's start:\n${figures.join("\n")}`);
+    });
+  });
+
+  it.each([
+    ["Historial tributario", ".hist-detalle", "Quitar del historial", "Confirmar: quitar del historial"],
+    ["Facturas", ".navegador .panel-lateral", "Editar", "Guardar cambios"],
+    ["Agenda y vencimientos", ".navegador .panel-lateral", "Reabrir", "Marcar como hecho"],
+  ])("walks %s's rows with real key presses and reaches the detail's action", async (entry, panel, action, after) => {
+    await withProgram(async (win) => {
+      win.resize(1280, 800);
+      // The focus starts on what stands last before the table's rows in the Tab order (the
+      // search field's walk there is Chromium's test), so one Tab enters the table.
+      const rows = await win.step<string[]>(`${STEPS}
+        await entry(${JSON.stringify(entry)});
+        const body = document.querySelector("tbody");
+        const before = [...document.querySelectorAll("input, select, button, [tabindex='0']")]
+          .filter((e) => !e.disabled && e.offsetParent !== null && (e.compareDocumentPosition(body) & Node.DOCUMENT_POSITION_FOLLOWING));
+        before.at(-1).focus();
+        return [...document.querySelectorAll("tbody tr[data-fila]")].slice(0, 2).map((r) => r.textContent);
+      `);
+      const press = (key: string) => {
+        win.pressKeys([key]);
+        return win.step<Focus>(`${STEPS} await frame(); return focused();`);
+      };
+      const until = async (key: string, reached: (f: Focus) => boolean, most: number) => {
+        for (let n = 1; n <= most; n++) if (reached(await press(key))) return n;
+        throw new Error(`${most} pulsaciones de ${key} sin llegar`);
+      };
+      expect(await press("Tab")).toEqual({ row: rows[0], outline: FOCUS_OUTLINE, visible: true, selected: false });
+      expect(await press("Down")).toMatchObject({ row: rows[1], outline: FOCUS_OUTLINE, visible: true });
+      expect(await press("Up")).toMatchObject({ row: rows[0] });
+      expect(await press("space")).toMatchObject({ row: rows[0], selected: true });
+      await win.step(`${STEPS} await until(() => document.querySelector(${JSON.stringify(panel)}), "el detalle"); return true;`);
+      win.screenshot(`window-teclado-${entry.split(" ")[0].toLowerCase()}`, true);
+      expect(await press("space")).toMatchObject({ row: rows[0], selected: false });
+      expect(await press("Return")).toMatchObject({ row: rows[0], selected: true });
+      await until("Tab", (f) => "other" in f && f.other === action, 40);
+      win.pressKeys(["Return"]);
+      // The action answered: the armed deletion, the editor's save, or the record reopened.
+      await win.step(`${STEPS}
+        await until(() => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === ${JSON.stringify(after)}), ${JSON.stringify(after)});
+        return true;`);
+    });
+  });
+});
