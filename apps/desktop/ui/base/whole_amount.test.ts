@@ -33,9 +33,7 @@ function typeInto(keys: string) {
 
 describe("a whole-peso field typed key by key", () => {
   it.each(wholeAmountCases)("$keys stands as $shown and reads $reads", (c) => {
-    const { keys, ...expected } = c;
-    const got = typeInto(keys);
-    expect({ ...got, refusal: got.refusal, firstMarked: got.firstMarked }).toEqual({ refusal: undefined, firstMarked: undefined, ...expected });
+    expect(typeInto(c.keys)).toEqual({ shown: c.shown, reads: c.reads, refusal: c.refusal, firstMarked: c.firstMarked });
   });
 });
 
