@@ -110,7 +110,7 @@ describe("in the program's window", () => {
         for (const c of viewCasesAt(width)) {
           const name = `${c.name} at ${width}`;
           await win.step(`return await window.kit.open(${JSON.stringify(c)});`);
-          win.typeAnew([c.keys]);
+          await win.press(["SelectAll", "Backspace", ...c.keys]);
           const got = await win.step<{ typed: Measure[]; answered: Measure[]; end: Measure }>(
             `return await window.kit.typed(${JSON.stringify(c)});`);
           win.screenshot(`ventana-figura-${c.shot}-${width}`, true);

@@ -119,8 +119,8 @@ describe("the tables in the window", () => {
         before.at(-1).focus();
         return [...document.querySelectorAll("tbody tr[data-fila]")].slice(0, 2).map((r) => r.textContent);
       `);
-      const press = (key: string) => {
-        win.pressKeys([key]);
+      const press = async (key: string) => {
+        await win.press([key]);
         return win.step<Focus>(`${STEPS} await frame(); return focused();`);
       };
       const until = async (key: string, reached: (f: Focus) => boolean, most: number) => {
@@ -136,7 +136,7 @@ describe("the tables in the window", () => {
       expect(await press("space")).toMatchObject({ row: rows[0], selected: false });
       expect(await press("Return")).toMatchObject({ row: rows[0], selected: true });
       await until("Tab", (f) => "other" in f && f.other === action, 40);
-      win.pressKeys(["Return"]);
+      await win.press(["Return"]);
       // The action answered: the armed deletion, the editor's save, or the record reopened.
       await win.step(`${STEPS}
         await until(() => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === ${JSON.stringify(after)}), ${JSON.stringify(after)});

@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { openPage, paste, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
-import { CENTAVOS, READ_AS_WHOLE, REFUSED_TYPED, SHOWN_WHOLE, WHOLE_PESOS_HINT, wholePesoCases, type FormStep } from "./support/whole_pesos";
+import { CENTAVOS, expectKeyedSnapshots, keyStream, toolFields, typeKeyed, type FormStep } from "./support/whole_pesos";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 // 10:00 in Bogotá; August 2026 has the verified moratorium rate.
@@ -268,57 +268,34 @@ async function runSteps(page: Page, steps: readonly FormStep[]): Promise<void> {
   }
 }
 
-// A field's text replaced by keys typed one by one, as a user does.
-async function typeAnew(field: Locator, keys: string): Promise<void> {
-  await field.clear();
-  await field.pressSequentially(keys);
-}
-
 describe("whole-peso fields of the tools", () => {
-  // Some hundred keys typed one by one into each field: a busy machine is given the time they take.
-  it.each(wholePesoCases)("$tool, $field: centavos are refused with their text, grouped and pasted pesos read", async (c) => {
-    const page = await openTool(c.tool);
-    await runSteps(page, c.setup);
-    const field = page.getByLabel(c.field, { exact: true });
-    const hint = field.locator("xpath=ancestor::div[contains(@class, 'campo')][1]/span[contains(@class, 'campo-ayuda')]");
-
-    await typeAnew(field, "1500000");
-    await result(page).locator(".res .res-valor").waitFor();
-    const read = await headline(page);
-    if (c.headline !== undefined) expect(read).toBe(c.headline);
-
-    for (const [keys, shown] of REFUSED_TYPED) {
-      await typeAnew(field, keys);
-      expect(await field.inputValue(), keys).toBe(shown);
-      expect(await field.getAttribute("aria-invalid")).toBe("true");
-      expect(await hint.innerText()).toBe(WHOLE_PESOS_HINT);
-      // No result, and so nothing to save, is made of a refused amount.
-      await result(page).locator(".res.vacio-res").waitFor();
-      expect(await result(page).getByRole("button", { name: /historial/ }).count()).toBe(0);
-    }
-
-    for (const [keys, shown] of READ_AS_WHOLE) {
-      await typeAnew(field, keys);
-      expect(await field.inputValue(), keys).toBe(shown);
-      expect(await field.getAttribute("aria-invalid")).toBeNull();
-      expect(await hint.count()).toBe(0);
-      expect(await headline(page)).toBe(read);
-      await field.blur();
-      expect(await field.inputValue(), keys).toBe(SHOWN_WHOLE);
-      expect(await headline(page)).toBe(read);
-    }
+  // The table's keys, some five hundred, typed one by one into each field: a busy machine is given the time they take.
+  it.each(toolFields)("$screen, $field: typed key by key as the table says, pasted as typed", async (target) => {
+    const page = await openTool(target.screen);
+    await runSteps(page, target.setup);
+    const field = page.getByLabel(target.field, { exact: true });
+    const stream = keyStream();
+    expectKeyedSnapshots(target.field, target, stream, await typeKeyed(page, field, target, stream));
 
     // Pasted, each reads as it does typed.
-    for (const [text, shown] of [["1,500,000", "1,500,000"], [CENTAVOS, CENTAVOS]]) {
-      await field.clear();
-      await paste(page, field, text);
-      await expect.poll(() => field.inputValue()).toBe(shown);
-    }
-    expect(await field.getAttribute("aria-invalid")).toBe("true");
-    await typeAnew(field, "1");
+    await field.fill("");
+    await paste(page, field, "1,500,000");
+    await expect.poll(() => field.inputValue()).toBe("1,500,000");
+    await result(page).locator(".res .res-valor").waitFor();
+    const read = await headline(page);
+    if (target.headline !== undefined) expect(read).toBe(target.headline);
+    await field.fill("");
+    await paste(page, field, CENTAVOS);
+    await expect.poll(() => field.getAttribute("aria-invalid")).toBe("true");
+    expect(await field.inputValue()).toBe(CENTAVOS);
+    // No result, and so nothing to save, is made of a refused amount.
+    await result(page).locator(".res.vacio-res").waitFor();
+    expect(await result(page).getByRole("button", { name: /historial/ }).count()).toBe(0);
+    await field.fill("");
+    await field.pressSequentially("1");
     await paste(page, field, ",500,000");
     await field.blur();
-    expect(await field.inputValue()).toBe(SHOWN_WHOLE);
+    await expect.poll(() => field.inputValue()).toBe("1,500,000");
     expect(await headline(page)).toBe(read);
     await page.context().close();
   }, 600_000);

@@ -13,9 +13,18 @@ import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./
 import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
-import { CENTAVOS, READ_AS_WHOLE, REFUSED_TYPED, SHOWN_WHOLE, WHOLE_PESOS_HINT, wholePesoCases } from "./support/whole_pesos";
+import { wholeAmountCases } from "../apps/desktop/ui/base/whole_amount.cases";
+import { CENTAVOS, WATCH_SOURCE, expectKeyedSnapshots, keyStream, toolFields, withholdingFields, type KeyedSnapshot } from "./support/whole_pesos";
 
 let display: VirtualDisplay;
+
+// Keys in parts, each click a part of its own.
+const clicksApart = (keys: readonly string[]): string[][] =>
+  keys.reduce<string[][]>((parts, k) => {
+    if (k === "Click") parts.push([k], []);
+    else parts[parts.length - 1].push(k);
+    return parts;
+  }, [[]]).filter((p) => p.length > 0);
 
 beforeAll(async () => {
   display = await startDisplay();
@@ -374,88 +383,98 @@ describe("the program's window", () => {
     }
   });
 
-  it("refuses centavos in the tools' whole-peso fields and reads grouped pesos, typed key by key in WebKitGTK", async () => {
+  it("takes the table's display keys in every whole-peso field, typed and clicked on the display in WebKitGTK", async () => {
     const win = await startProgram(display);
     try {
       // The page's side of the steps below, kept on window between them.
       await win.step(`${SCREEN_STEPS}
-        const state = (input) => ({ value: input.value, invalid: input.getAttribute("aria-invalid"),
-          hint: input.closest(".campo").querySelector(".campo-ayuda")?.textContent ?? null,
-          headline: document.querySelector(".herr-res .res-valor")?.textContent ?? null,
-          empty: document.querySelector(".herr-res .vacio-res") !== null });
-        // Every key that changes a field is one input event; Ctrl+A starts the next text, so
-        // what the field shows then is what the text before it left.
-        let inputs = 0;
-        let lastInput = 0;
-        let shown = [];
-        const log = [];
-        document.addEventListener("input", (e) => { inputs++; lastInput = Date.now(); log.push(e.data ?? e.inputType); }, true);
-        document.addEventListener("keydown", (e) => {
-          if (e.ctrlKey && e.key === "a" && e.target instanceof HTMLInputElement) shown.push(state(e.target));
-        }, true);
+        ${WATCH_SOURCE}
+        const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === title);
+        let field = null;
         window.kit = {
+          // A tool, or a tab of the withholding screen, opened afresh from the home screen.
           open: async (title) => {
             document.querySelector(".riel .entrada").click();
-            await until(() => !document.querySelector(".herr"));
-            [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
-            await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title));
+            await until(() => !document.querySelector(".herr, .ret-resultado"), "la pantalla de inicio");
+            const tool = entry(title);
+            if (tool !== undefined) {
+              tool.click();
+              await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title), title);
+            } else {
+              entry("Retenciones").click();
+              const tab = () => [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent.trim() === title);
+              // Clicked until it is the chosen tab: a click may come before the view takes clicks.
+              await until(() => {
+                if (tab()?.getAttribute("aria-selected") === "true") return true;
+                tab()?.click();
+                return false;
+              }, "la pestaña " + title);
+            }
           },
           choose,
           fill: (label, keys) => typeAtEnd(control(label), keys),
-          focus: (label) => {
-            control(label).focus();
-            inputs = 0;
-            shown = [];
+          // The field watched, with the focus in it.
+          watch: async (label, area, noAmount) => {
+            field = await until(() => control(label), label);
+            field.focus();
+            window.__wholePesoWatch.start(field, area, noAmount);
             return true;
           },
-          // What each text left once the page has taken every input (or none came for a minute
-          // and a half: a busy machine may hold the keys back that long), and the field when it is left.
-          typed: async (label, count) => {
-            lastInput = Date.now();
-            while (inputs < count && Date.now() - lastInput < 90000) await new Promise((r) => setTimeout(r, 20));
+          // The field in view, and the point at the right end of its box, where a click leaves the caret at the
+          // end; asked afresh before each click, since what the screen shows above the field may move it.
+          point: async () => {
+            field.scrollIntoView({ block: "center" });
             await settle();
-            const input = control(label);
-            const last = state(input);
-            input.blur();
-            await settle();
-            return { inputs, shown: [...shown.slice(1), last], left: input.value, log: log.splice(0).join(" ") };
+            const r = field.getBoundingClientRect();
+            return { x: r.right - 3, y: r.top + r.height / 2 };
           },
+          // The presses taken once the page has taken count presses (or none came for a minute and a half:
+          // a busy machine may hold the keys back that long), and where the next click goes.
+          taken: async (count) => {
+            let seen = -1;
+            let since = Date.now();
+            while (window.__wholePesoWatch.keys() < count && Date.now() - since < 90000) {
+              if (window.__wholePesoWatch.keys() !== seen) [seen, since] = [window.__wholePesoWatch.keys(), Date.now()];
+              await new Promise((r) => setTimeout(r, 20));
+            }
+            return { keys: window.__wholePesoWatch.keys(), point: await window.kit.point() };
+          },
+          // What each entry left, once the page has taken every key.
+          typed: async (count) => ({ keys: (await window.kit.taken(count)).keys, snaps: window.__wholePesoWatch.finish() }),
           // What WebKitGTK hands the page for a paste: the text and its input event.
-          paste: async (label, text) => {
-            const input = control(label);
-            input.value = text;
-            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+          paste: async (text) => {
+            field.value = text;
+            field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
             await settle();
-            return state(input);
+            return { value: field.value, invalid: field.getAttribute("aria-invalid") };
           },
         };
         return true;
       `);
       const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
-      const texts = ["1500000", ...REFUSED_TYPED.map(([keys]) => keys), ...READ_AS_WHOLE.map(([keys]) => keys)];
-      // Each text's keys, and a Backspace for every text but the first, typed into an empty field.
-      const inputs = texts.reduce((n, t) => n + t.length, texts.length - 1);
-      for (const c of wholePesoCases) {
-        await kit("open", c.tool);
-        for (const [kind, label, text] of c.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
-        await kit("focus", c.field);
-        win.typeAnew(texts);
-        const got = await win.step<{ inputs: number; shown: Record<string, unknown>[]; left: string; log: string }>(
-          `return await window.kit.typed(${JSON.stringify(c.field)}, ${inputs});`, 300_000);
-        expect(got.inputs, `${c.field}: ${got.log}`).toBe(inputs);
-        const [plain, ...rest] = got.shown as { headline: string }[];
-        expect(plain.headline, c.field).toMatch(/^\$ [\d.]+$/);
-        if (c.headline !== undefined) expect(plain.headline).toBe(c.headline);
-        const refused = { invalid: "true", hint: WHOLE_PESOS_HINT, headline: null, empty: true };
-        const whole = { invalid: null, hint: null, headline: plain.headline, empty: false };
-        expect(rest, c.field).toEqual([
-          ...REFUSED_TYPED.map(([, value]) => ({ value, ...refused })),
-          ...READ_AS_WHOLE.map(([, value]) => ({ value, ...whole })),
-        ]);
-        // Left, the commas typed last show as the field groups.
-        expect(got.left, c.field).toBe(SHOWN_WHOLE);
-        expect(await kit("paste", c.field, "1,500,000"), c.field).toEqual({ value: "1,500,000", ...whole });
-        expect(await kit("paste", c.field, CENTAVOS), c.field).toEqual({ value: CENTAVOS, ...refused });
+      // The table's cases marked for the display, in every field: the browser tests type the whole table.
+      const stream = keyStream(wholeAmountCases.filter((c) => c.display));
+      const keys = stream.flatMap((e) => e.keys);
+      for (const target of [...withholdingFields, ...toolFields]) {
+        await kit("open", target.screen);
+        for (const [kind, label, text] of target.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
+        await kit("watch", target.field, target.area, target.noAmount);
+        // WebKitGTK hands the page a click before keys pressed ahead of it: a click waits for the keys
+        // before it to be taken, and the keys after it for the click, as a hand moves between them.
+        let sent = 0;
+        let at = await kit<{ x: number; y: number }>("point");
+        for (const part of clicksApart(keys)) {
+          await win.press(part, at);
+          sent += part.length;
+          const taken = await win.step<{ keys: number; point: { x: number; y: number } }>(`return await window.kit.taken(${sent});`);
+          expect(taken.keys, target.field).toBe(sent);
+          at = taken.point;
+        }
+        const got = await win.step<{ keys: number; snaps: KeyedSnapshot[] }>(`return await window.kit.typed(${keys.length});`, 300_000);
+        expect(got.keys, target.field).toBe(keys.length);
+        expectKeyedSnapshots(`${target.screen}, ${target.field}`, target, stream, got.snaps);
+        expect(await kit("paste", "1,500,000"), target.field).toEqual({ value: "1,500,000", invalid: null });
+        expect(await kit("paste", CENTAVOS), target.field).toEqual({ value: CENTAVOS, invalid: "true" });
       }
     } finally {
       await win.quit();

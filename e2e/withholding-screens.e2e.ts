@@ -10,7 +10,7 @@ import type { Browser, Page } from "playwright-core";
 import { clickRow, launchBrowser, nextNotice, openPage } from "./support/browser";
 import { bundleModules } from "./support/bundle";
 import type { TestHost } from "./support/host";
-import { REFUSED_TYPED } from "./support/whole_pesos";
+import { expectKeyedSnapshots, keyStream, typeKeyed, withholdingFields } from "./support/whole_pesos";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
@@ -75,7 +75,7 @@ describe("withholding calculators", () => {
     await expect.poll(headline).toBe("Faltan 2 datos que cambian el resultado");
     // Centavos are refused, never folded into the digits.
     // Typed key by key: the field groups the digits as they come, and keeps the decimal part as typed.
-    for (const [withCentavos, seen] of [["1.500.000,75", "1.500.000,75"], ["1500000.5", "1.500.000.5"]]) {
+    for (const [withCentavos, seen] of [["1.500.000,75", "1.500.000,75"], ["1500000,5", "1.500.000,5"]]) {
       await base.fill("");
       await base.pressSequentially(withCentavos);
       await expect.poll(() => base.inputValue()).toBe(seen);
@@ -244,42 +244,21 @@ describe("the result column", () => {
 });
 
 describe("the whole-peso bases", () => {
-  // Each tab's amount field, with the choices that make its card show the amount read (no
+  // Each tab's amount field, with the choices that bring its card to the amount, typed key by key
+  // as the table says. The row that shows the amount read, where the card has one (no
   // municipality's ReteICA is determined yet, so its card shows none).
-  it.each([
-    { tab: "ReteFuente", field: "Base (antes de IVA)", row: "Base",
-      setup: [["¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
-        ["¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"]] },
-    { tab: "ReteIVA", field: "IVA de la operación", row: "IVA de la operación",
-      setup: [["¿El pagador es agente de retención de IVA?", "yes"], ["Supuesto de la operación", "general"]] },
-    { tab: "ReteICA", field: "Base del pago (antes de IVA)", setup: [["Perfil que paga", "p1"]] },
-    { tab: "Pagos al exterior", field: "Valor del pago o abono en cuenta", row: "Base",
-      setup: [["Concepto del pago", "general_408"],
-        ["¿El beneficiario está en jurisdicción no cooperante, de baja o nula imposición o régimen preferencial?", "no"]] },
-  ])("$tab reads 1,500,000 typed key by key as whole pesos and refuses centavos typed so", async ({ tab, field: label, row, setup }) => {
-    await pestana(tab).click();
-    for (const [select, value] of setup) await page.getByLabel(select).selectOption(value);
-    const field = page.getByLabel(label, { exact: true });
-    const note = field.locator("xpath=ancestor::div[contains(@class, 'campo')][1]/span[contains(@class, 'campo-ayuda')]");
+  const rowOf: Record<string, string> = { ReteFuente: "Base", ReteIVA: "IVA de la operación", "Pagos al exterior": "Base" };
+  it.each(withholdingFields)("$screen, $field: typed key by key as the table says", async (target) => {
+    await pestana(target.screen).click();
+    for (const [, select, value] of target.setup) await page.getByLabel(select).selectOption(value);
+    const field = page.getByLabel(target.field, { exact: true });
+    const stream = keyStream();
+    expectKeyedSnapshots(target.screen, target, stream, await typeKeyed(page, field, target, stream));
+    const row = rowOf[target.screen];
     await field.fill("");
     await field.pressSequentially("1,500,000");
-    const amountRow = async () => (row === undefined ? undefined : (await cardTable())[row]);
-    await expect.poll(amountRow).toBe(row === undefined ? undefined : "$ 1.500.000");
-    expect(await field.inputValue()).toBe("1,500,000");
-    expect(await field.getAttribute("aria-invalid")).toBeNull();
-    expect(await note.count()).toBe(0);
-    await field.blur();
-    await expect.poll(() => field.inputValue()).toBe("1.500.000");
-    expect(await amountRow()).toBe(row === undefined ? undefined : "$ 1.500.000");
-    for (const [keys, shown] of REFUSED_TYPED) {
-      await field.fill("");
-      await field.pressSequentially(keys);
-      await expect.poll(() => field.getAttribute("aria-invalid"), keys).toBe("true");
-      expect(await field.inputValue()).toBe(shown);
-      expect(await note.innerText()).toMatch(/^Escribe (la base|el valor) en pesos enteros, sin centavos\.$/);
-      expect(await amountRow()).toBeUndefined();
-    }
-  });
+    await expect.poll(async () => (row === undefined ? undefined : (await cardTable())[row])).toBe(row === undefined ? undefined : "$ 1.500.000");
+  }, 600_000);
 });
 
 describe("tax history", () => {

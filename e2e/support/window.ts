@@ -44,12 +44,11 @@ export interface ProgramWindow {
   windowGeometry(): { title: string; width: number; height: number; x: number; y: number } | null;
   // Sets the window's size as a user dragging its edge would; there is no window manager to ask.
   resize(width: number, height: number): void;
-  // On the display's keyboard, into the window's focused field: each text in turn typed key by
-  // key, after Ctrl+A and Backspace take the field's text away, as a user typing anew does.
-  typeAnew(texts: readonly string[]): void;
-  // Key presses on the display's keyboard, into the window, each an X key name with the
-  // modifiers held before it: "Tab", "Down", "Return", "space", "Shift+Tab".
-  pressKeys(keys: readonly string[]): void;
+  // On the display's keyboard and mouse, into the window: each key in turn, a character or a
+  // key's name (Home, End, ArrowLeft, ArrowRight, Backspace, Delete, Tab, or any X key name:
+  // Down, Return, space), held modifiers before it ("Shift+Tab"; SelectAll is Ctrl+A), and
+  // Click, a click of the first button at `click`, a point of the page.
+  press(keys: readonly string[], click?: { x: number; y: number }): Promise<void>;
   quit(): Promise<number | null>;
 }
 
@@ -66,33 +65,81 @@ export const untilInPage = `const until = async (f, what = "") => {
   }
 };`;
 
-// Runs a Python script on the display's keyboard through XTest (ctypes): real key
-// presses, which GTK hands to WebKitGTK as a user's. `body` sees the display `d`,
-// `code(name)` for a key's code, `press(key, held)` and the arguments in sys.argv[3:].
-function xtest(display: string, windowId: string, body: readonly string[], args: readonly string[]): void {
-  const script = [
-    "import ctypes, sys",
-    "x = ctypes.cdll.LoadLibrary('libX11.so.6')",
-    "t = ctypes.cdll.LoadLibrary('libXtst.so.6')",
-    "x.XOpenDisplay.restype = ctypes.c_void_p",
-    "x.XStringToKeysym.restype = ctypes.c_ulong",
-    "x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]",
-    "x.XKeycodeToKeysym.restype = ctypes.c_ulong",
-    "x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int]",
-    "t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]",
-    "d = x.XOpenDisplay(sys.argv[1].encode())",
-    "x.XSetInputFocus(ctypes.c_void_p(d), ctypes.c_ulong(int(sys.argv[2], 16)), 2, 0)",
-    "code = lambda name: x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode()))",
-    "def press(key, held=()):",
-    "    for h in held: t.XTestFakeKeyEvent(d, h, 1, 0)",
-    "    t.XTestFakeKeyEvent(d, key, 1, 0)",
-    "    t.XTestFakeKeyEvent(d, key, 0, 0)",
-    "    for h in held: t.XTestFakeKeyEvent(d, h, 0, 0)",
-    ...body,
-    "x.XSync(ctypes.c_void_p(d), 0)",
-  ].join("\n");
-  const out = spawnSync("python3", ["-c", script, display, windowId, ...args], { encoding: "utf8" });
-  if (out.status !== 0) throw new Error(`no se pudieron pulsar las teclas: ${out.stderr}`);
+// The display's keyboard and mouse, driven by one helper for the window's life: XTest through
+// ctypes, real key presses and clicks, which GTK hands to WebKitGTK's own editing. Each line
+// sent is {keys, at}; the helper answers "ok" once the X server has them all.
+interface Keyboard {
+  send(line: string): Promise<string>;
+  stop(): void;
+}
+
+const KEYBOARD_SCRIPT = [
+  "import ctypes, json, sys",
+  "x = ctypes.cdll.LoadLibrary('libX11.so.6')",
+  "t = ctypes.cdll.LoadLibrary('libXtst.so.6')",
+  "x.XOpenDisplay.restype = ctypes.c_void_p",
+  "x.XStringToKeysym.restype = ctypes.c_ulong",
+  "x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]",
+  "x.XKeycodeToKeysym.restype = ctypes.c_ulong",
+  "x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int]",
+  "t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]",
+  "t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]",
+  "t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]",
+  "d = x.XOpenDisplay(sys.argv[1].encode())",
+  "x.XSetInputFocus(ctypes.c_void_p(d), ctypes.c_ulong(int(sys.argv[2], 16)), 2, 0)",
+  "code = lambda name: x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode()))",
+  "def press(key, held=()):",
+  "    for h in held: t.XTestFakeKeyEvent(d, h, 1, 0)",
+  "    t.XTestFakeKeyEvent(d, key, 1, 0)",
+  "    t.XTestFakeKeyEvent(d, key, 0, 0)",
+  "    for h in held: t.XTestFakeKeyEvent(d, h, 0, 0)",
+  "names = {',': 'comma', '.': 'period', '$': 'dollar', ' ': 'space', '/': 'slash', '-': 'minus',",
+  "         'Backspace': 'BackSpace', 'ArrowLeft': 'Left', 'ArrowRight': 'Right'}",
+  "def run(keys, at):",
+  "    for k in keys:",
+  "        if k == 'Click':",
+  "            t.XTestFakeMotionEvent(d, -1, at[0], at[1], 0)",
+  "            t.XTestFakeButtonEvent(d, 1, 1, 0)",
+  "            t.XTestFakeButtonEvent(d, 1, 0, 0)",
+  "        elif k == 'SelectAll':",
+  "            press(code('a'), [code('Control_L')])",
+  "        elif len(k) > 1 and '+' in k:",
+  "            *held, name = k.split('+')",
+  "            if code(names.get(name, name)) == 0: return 'no key for ' + k",
+  "            press(code(names.get(name, name)), [code(h + '_L') for h in held])",
+  "        else:",
+  "            sym = x.XStringToKeysym(names.get(k, k).encode())",
+  "            key = x.XKeysymToKeycode(d, sym)",
+  "            if key == 0: return 'no key for ' + k",
+  "            press(key, [code('Shift_L')] if x.XKeycodeToKeysym(d, key, 0) != sym else [])",
+  "    x.XSync(ctypes.c_void_p(d), 0)",
+  "    return 'ok'",
+  "for line in sys.stdin:",
+  "    c = json.loads(line)",
+  "    print(run(c['keys'], c['at']), flush=True)",
+].join("\n");
+
+function startKeyboard(displayName: string, windowId: string): Keyboard {
+  const child = spawn("python3", ["-c", KEYBOARD_SCRIPT, displayName, windowId], { stdio: ["pipe", "pipe", "pipe"] });
+  const waiting: ((line: string) => void)[] = [];
+  let out = "";
+  let err = "";
+  child.stderr.on("data", (d: Buffer) => (err += d.toString()));
+  child.stdout.on("data", (d: Buffer) => {
+    out += d.toString();
+    for (let i = out.indexOf("\n"); i >= 0; i = out.indexOf("\n")) {
+      waiting.shift()?.(out.slice(0, i));
+      out = out.slice(i + 1);
+    }
+  });
+  child.once("exit", () => { while (waiting.length > 0) waiting.shift()?.(`el teclado terminó: ${err}`); });
+  return {
+    send: (line) => new Promise((resolve) => {
+      waiting.push(resolve);
+      child.stdin.write(line + "\n");
+    }),
+    stop: () => { child.stdin.end(); },
+  };
 }
 
 export async function startProgram(display: VirtualDisplay, user: UserHome = freshHome()): Promise<ProgramWindow> {
@@ -113,6 +160,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
     await sleep(100);
   }
   let next = 1;
+  let keyboard: Keyboard | undefined;
   const windowId = () => {
     const r = spawnSync("xwininfo", ["-display", display.display, "-root", "-tree"], { encoding: "utf8" });
     const id = r.stdout.split("\n").find((l) => l.includes('"ZADAZ Ovoderuziv"'))?.trim().split(/\s+/)[0];
@@ -171,28 +219,16 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
       const out = spawnSync("python3", ["-c", script, display.display, id, String(width), String(height)], { encoding: "utf8" });
       if (out.status !== 0) throw new Error(`no se pudo cambiar el tamaño: ${out.stderr}`);
     },
-    typeAnew(texts: readonly string[]) {
-      xtest(display.display, windowId(), [
-        "names = {',': 'comma', '.': 'period', '$': 'dollar', ' ': 'space', '/': 'slash', '-': 'minus'}",
-        "for text in sys.argv[3:]:",
-        "    press(code('a'), [code('Control_L')])",
-        "    press(code('BackSpace'))",
-        "    for ch in text:",
-        "        sym = x.XStringToKeysym(names.get(ch, ch).encode())",
-        "        key = x.XKeysymToKeycode(d, sym)",
-        "        if key == 0: sys.exit('no key for ' + ch)",
-        "        press(key, [code('Shift_L')] if x.XKeycodeToKeysym(d, key, 0) != sym else [])",
-      ], texts);
-    },
-    pressKeys(keys: readonly string[]) {
-      xtest(display.display, windowId(), [
-        "for combo in sys.argv[3:]:",
-        "    *held, name = combo.split('+')",
-        "    if code(name) == 0: sys.exit('no key for ' + name)",
-        "    press(code(name), [code(h + '_L') for h in held])",
-      ], keys);
+    async press(keys: readonly string[], click?: { x: number; y: number }) {
+      const g = click === undefined ? null : win.windowGeometry();
+      if (click !== undefined && g === null) throw new Error("no se encontró la ventana");
+      const at = g === null || click === undefined ? [0, 0] : [Math.round(g.x + click.x), Math.round(g.y + click.y)];
+      keyboard ??= startKeyboard(display.display, windowId());
+      const reply = await keyboard.send(JSON.stringify({ keys, at }));
+      if (reply !== "ok") throw new Error(`no se pudieron pulsar las teclas: ${reply}`);
     },
     async quit() {
+      keyboard?.stop();
       writeFileSync(join(probeDir, "quit"), "");
       const t = setTimeout(() => child.kill("SIGKILL"), STEP_MS);
       const code = await exited;

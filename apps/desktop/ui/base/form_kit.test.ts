@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { shownDate, typedDateText, wholeAmountEdit } from "./form_kit";
+import { shownDate, typedDateText } from "./form_kit";
 
 describe("the date field's text", () => {
   it.each([
@@ -23,41 +23,5 @@ describe("the date field's text", () => {
   ])("typed key by key, %j stands as %j", (keys, shown) => {
     const text = [...keys].reduce((t, k) => typedDateText(t + k).slice(0, 10), "");
     expect(text).toBe(shown);
-  });
-});
-
-describe("a whole-peso field's text", () => {
-  // Each key typed at the end, judged as the field judges it: once a separator is typed or while a refused text stands.
-  const typeKeys = (keys: string) => [...keys].reduce(
-    (last, key) => wholeAmountEdit(last.shown + key, last.refused || key === "." || key === ","),
-    { shown: "", amount: "", refused: false });
-
-  it.each([
-    ["1500000", "1.500.000", "1.500.000"],
-    ["1.500.000", "1.500.000", "1.500.000"],
-    // Commas in groups of three are thousands, as when the text is pasted: they stay as typed.
-    ["1,500,000", "1,500,000", "1.500.000"],
-    ["1,500", "1,500", "1.500"],
-    ["0,500", "0,500", "500"],
-    ["1,500a,000", "1,500,000", "1.500.000"],
-  ])("typed key by key, %j stands as %j and hands on %j", (keys, shown, amount) => {
-    expect(typeKeys(keys)).toEqual({ shown, amount, refused: false });
-  });
-
-  it.each([
-    ["1.500.000,75", "1.500.000,75"], ["1500000,75", "1.500.000,75"], ["1.500,75", "1.500,75"], ["1,5000", "1,5000"],
-    ["1,500,000.50", "1,500,000.50"], ["1500000.5", "1.500.000.5"], ["1,500,00", "1,500,00"], ["12.", "12."], ["1.500,", "1.500,"],
-  ])("typed key by key, %j is refused as %j", (keys, shown) => {
-    expect(typeKeys(keys)).toEqual({ shown, amount: "", refused: true });
-  });
-
-  it("takes the field's own grouping dots as no decimal point", () => {
-    expect(wholeAmountEdit("1.5000", false)).toEqual({ shown: "15.000", amount: "15.000", refused: false });
-    expect(wholeAmountEdit("1.5000", true)).toEqual({ shown: "1.5000", amount: "", refused: true });
-  });
-
-  it("reads pasted text whole", () => {
-    expect(wholeAmountEdit("$ 1 500 000", true)).toEqual({ shown: "1.500.000", amount: "1.500.000", refused: false });
-    expect(wholeAmountEdit("$ 1,500,000", true)).toEqual({ shown: "1,500,000", amount: "1.500.000", refused: false });
   });
 });

@@ -7,7 +7,7 @@
 import { cloneElement, type ComponentChildren, type Ref, type VNode } from "preact";
 import { useEffect, useId, useRef, useState } from "preact/hooks";
 import { parseDayFirstDate } from "../rules";
-import { amountFieldText, hasDecimalPart } from "./format";
+import { digitsAmountEdit, leftAmountText, readWholeAmount, wholeAmountEdit, type WholeAmountReading, type WholeAmountState } from "./whole_amount";
 import { Icon } from "./icons";
 import "./form_kit.css";
 
@@ -127,59 +127,60 @@ export function wholePesosHint(nombre: string): string {
 }
 
 /**
- * A whole-peso field's text after an edit: the text that stands on screen, the amount text it
- * hands on ("" while refused), and whether it is refused for a decimal part. The field's own
- * grouping dots are not the user's, so the text is judged only when `judged` says a separator was
- * typed or pasted or a refused text stands, or when it holds a comma, which is always the user's.
- * Commas in groups of three stay as typed, so that the next ",000" joins the thousands they group.
- */
-export function wholeAmountEdit(text: string, judged: boolean): { shown: string; amount: string; refused: boolean } {
-  if ((judged || text.includes(",")) && hasDecimalPart(text)) return { shown: text, amount: "", refused: true };
-  const commas = text.replace(/[^\d,]/g, "");
-  if (commas.includes(",")) return { shown: commas, amount: amountFieldText(commas), refused: false };
-  const kept = amountFieldText(text);
-  return { shown: kept, amount: kept, refused: false };
-}
-
-/**
- * An amount in whole units, grouped as it is typed ("1500000" shows "1.500.000").
- * Without `decimalRefusal` a decimal part is folded into the digits. With it,
- * text that carries a decimal part stays as typed, marked, with that text under
- * it, and the field hands on "" (no amount) until it is whole; with `refusedAsText`
- * it hands on the refused text itself, for a screen whose readings refuse it and
- * which keeps it while the field is hidden. Commas the user groups thousands with
- * stay as typed while the field is in use, and it hands on the digits grouped.
+ * An amount in whole units, grouped as it is typed ("1500000" shows "1.500.000"), the caret
+ * kept after the same digits. Without `decimalRefusal` any separator is folded away. With
+ * it, the text is read as the amount reader reads it: the user's own separators stay as
+ * typed, a text that typing on at its end can still make whole stands unmarked while the
+ * field has focus (the digits so far are handed on) and is judged once the field is left;
+ * any other text that is not whole stays as typed, marked, with the reader's reason under
+ * it ("… sin centavos." for a decimal part), and the field hands on "" (no amount) until
+ * it is whole; with `refusedAsText` it hands on the refused text itself, for a screen
+ * whose readings refuse it and which keeps it while the field is hidden.
  */
 export function AmountField({ label, value, onChange, hint, error, placeholder, decimalRefusal, refusedAsText = false }: {
   label: string; value: string; onChange: (text: string) => void; hint?: string; error?: string;
   placeholder?: string; decimalRefusal?: string; refusedAsText?: boolean;
 }): VNode {
-  // The text on screen while the value is the one it gave: a refused text, or the user's commas.
-  const [typed, setTyped] = useState<{ text: string; value: string } | null>(null);
-  const own = typed !== null && typed.value === value ? typed.text : null;
-  const refused = refusedAsText
-    ? (decimalRefusal !== undefined && hasDecimalPart(value) ? value : null)
-    : (own !== null && hasDecimalPart(own) ? own : null);
-  const note = refused !== null ? decimalRefusal : error ?? hint;
-  const give = (text: string, handed: string) => {
-    setTyped(text === handed ? null : { text, value: handed });
+  // The text on screen and how it stands, while the value is the one the field gave.
+  const [typed, setTyped] = useState<{ text: string; value: string; state: WholeAmountState } | null>(null);
+  const own = typed !== null && typed.value === value ? typed : null;
+  const text = own?.text ?? value;
+  const state = own?.state ?? (decimalRefusal === undefined ? { kind: "whole" as const } : readWholeAmount(value, false).state);
+  const refused = state.kind === "refused";
+  // The text the next edit starts from, kept between renders for keys that come before one.
+  const before = useRef(text);
+  before.current = text;
+  const note = refused ? state.reason ?? decimalRefusal : error ?? hint;
+  const give = (shown: string, reading: WholeAmountReading) => {
+    const handed = reading.state.kind === "refused" && refusedAsText ? shown : reading.amount;
+    before.current = shown;
+    setTyped({ text: shown, value: handed, state: reading.state });
     onChange(handed);
   };
   return (
-    <Field label={label} hint={note} pending={refused !== null || error !== undefined}>
-      <input type="text" inputMode="numeric" value={refused ?? own ?? value} placeholder={placeholder}
-        aria-invalid={refused !== null ? true : undefined}
-        // Once the field is left, whole text shows grouped as the field groups it.
-        onBlur={() => { if (own !== null && refused === null) setTyped(null); }}
+    <Field label={label} hint={note} pending={refused || error !== undefined}>
+      <input type="text" inputMode="numeric" value={text} placeholder={placeholder}
+        aria-invalid={refused ? true : undefined}
+        // Once the field is left, its text is judged whole or refused, and whole dots show as the field groups them.
+        onBlur={() => {
+          if (decimalRefusal === undefined || own === null) return;
+          const reading = readWholeAmount(own.text, false);
+          const shown = leftAmountText(own.text, reading);
+          if (shown !== own.text || reading.state.kind !== own.state.kind) give(shown, reading);
+        }}
         onInput={(e) => {
           const input = e.currentTarget;
           const ie = e as InputEvent;
-          const judged = refused !== null || /[.,]/.test(ie.data ?? "") || ie.inputType?.startsWith("insertFrom") === true;
-          const folded = amountFieldText(input.value);
-          const edit = decimalRefusal === undefined ? { shown: folded, amount: folded, refused: false } : wholeAmountEdit(input.value, judged);
+          const key = { inputType: ie.inputType, data: ie.data };
+          const edit = decimalRefusal === undefined
+            ? digitsAmountEdit(before.current, input.value, input.selectionStart ?? input.value.length, key)
+            : wholeAmountEdit(before.current, input.value, input.selectionStart ?? input.value.length, key);
           // Written back at once, so a refused character never shows and what stays on screen is what is read.
-          if (input.value !== edit.shown) input.value = edit.shown;
-          give(edit.shown, edit.refused && refusedAsText ? edit.shown : edit.amount);
+          if (input.value !== edit.shown) {
+            input.value = edit.shown;
+            input.setSelectionRange(edit.caret, edit.caret);
+          }
+          give(edit.shown, edit);
         }} />
     </Field>
   );
