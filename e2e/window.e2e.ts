@@ -462,9 +462,13 @@ describe("the program's window", () => {
         // WebKitGTK hands the page a click before keys pressed ahead of it: a click waits for the keys
         // before it to be taken, and the keys after it for the click, as a hand moves between them.
         let sent = 0;
+        let clicks = 0;
         let at = await kit<{ x: number; y: number }>("point");
         for (const part of clicksApart(keys)) {
-          await win.press(part, at);
+          // Each click a dozen pixels from the one before, both past the text's end: GTK takes two
+          // clicks at one spot within its double-click time for a double click, which selects a word.
+          const shift = part[0] === "Click" ? 12 * (clicks++ % 2) : 0;
+          await win.press(part, { x: at.x - shift, y: at.y });
           sent += part.length;
           const taken = await win.step<{ keys: number; point: { x: number; y: number } }>(`return await window.kit.taken(${sent});`);
           expect(taken.keys, target.field).toBe(sent);
