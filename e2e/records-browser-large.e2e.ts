@@ -1,7 +1,7 @@
 // The records browser over a year of invoices (5,000 stored): the table draws
 // only the rows in view and a margin, yet sorting, filters, the count, copying
 // and the workbook take every row, scrolling reaches the last one, and so do
-// Up and Down from the keyboard.
+// Up and Down, End and Home, PageUp and PageDown from the keyboard.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { unzipSync, strFromU8 } from "fflate";
@@ -41,6 +41,15 @@ const sortBy = (title: string) => page.locator("th").getByRole("button", { name:
 const issuer = () => page.locator("label.filtro").filter({ has: page.getByText("Emisor", { exact: true }) }).locator("select");
 const toBottom = () => page.locator(".hoja-cuerpo").evaluate((el) => void (el.scrollTop = el.scrollHeight));
 const toTop = () => page.locator(".hoja-cuerpo").evaluate((el) => void (el.scrollTop = 0));
+
+// The focused row's place among all rows (aria-rowindex: 2 is the first), and whether it lies wholly in the sheet's view.
+const focusedRow = () => page.evaluate(() => {
+  const row = document.activeElement?.parentElement;
+  const sheet = document.querySelector(".hoja-cuerpo")!.getBoundingClientRect();
+  const r = row?.getBoundingClientRect();
+  return row?.dataset.fila === undefined || r === undefined ? null
+    : { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= sheet.top - 0.5 && r.bottom <= sheet.bottom + 0.5 };
+});
 
 describe("records browser with 5,000 invoices", () => {
   it("counts every row as a table of 5,000 while drawing only those near the view", async () => {
@@ -93,13 +102,6 @@ describe("records browser with 5,000 invoices", () => {
   it("walks the rows with Down past those first drawn, keeping the focused one in view, and back up with Up", async () => {
     await toTop();
     await page.getByPlaceholder("Buscar en facturas").click();
-    const focusedRow = () => page.evaluate(() => {
-      const row = document.activeElement?.parentElement;
-      const sheet = document.querySelector(".hoja-cuerpo")!.getBoundingClientRect();
-      const r = row?.getBoundingClientRect();
-      return row?.dataset.fila === undefined || r === undefined ? null
-        : { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= sheet.top - 0.5 && r.bottom <= sheet.bottom + 0.5 };
-    });
     for (let n = 0; n < 60 && (await focusedRow()) === null; n++) await page.keyboard.press("Tab");
     expect(await focusedRow()).toEqual({ index: 2, inView: true });
     const first = await drawn().count();
@@ -107,5 +109,37 @@ describe("records browser with 5,000 invoices", () => {
     expect(await focusedRow()).toEqual({ index: first + 42, inView: true });
     for (let n = 0; n < first + 40; n++) await page.keyboard.press("ArrowUp");
     expect(await focusedRow()).toEqual({ index: 2, inView: true });
+  });
+
+  it("takes the focus to the last row with End and back with Home, and a page at a time, the row drawn and in view, at 960 by 640", async () => {
+    await page.setViewportSize({ width: 960, height: 640 });
+    try {
+      await toTop();
+      await page.getByPlaceholder("Buscar en facturas").click();
+      for (let n = 0; n < 60 && (await focusedRow()) === null; n++) await page.keyboard.press("Tab");
+      expect(await focusedRow()).toEqual({ index: 2, inView: true });
+      // A move waits for its row to be drawn, so each key is followed by the focus landing.
+      const after = async (key: string, index: number) => {
+        await page.keyboard.press(key);
+        await expect.poll(focusedRow, { timeout: STEP_MS }).toEqual({ index, inView: true });
+      };
+      await after("End", N + 1);
+      expect(await drawn().count()).toBeLessThan(300);
+      // The keys go on from there: the focus never fell out of the table.
+      await after("ArrowUp", N);
+      await after("ArrowDown", N + 1);
+      await after("Home", 2);
+      const step = await page.evaluate(() => {
+        const sheet = document.querySelector(".hoja-cuerpo")!;
+        return Math.floor(sheet.clientHeight / document.activeElement!.parentElement!.getBoundingClientRect().height);
+      });
+      await after("PageDown", 2 + step);
+      await after("PageDown", 2 + 2 * step);
+      await after("PageUp", 2 + step);
+      await after("End", N + 1);
+      await after("PageUp", N + 1 - step);
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 });
+    }
   });
 });

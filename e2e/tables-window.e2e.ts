@@ -3,7 +3,9 @@
 // their room beside what stays pinned at both sizes, detail open and closed, rows
 // stand one line tall; and the rows are walked with real key presses on the
 // display's keyboard: Tab into the table, Down and Up, Space and Enter, then Tab
-// on to the detail's action.
+// on to the detail's action; at the smaller size, Tab from the search reaches a
+// row that shows its name, End and Home move the focus, and closing the detail
+// hands it back to the row.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freshHome, type UserHome } from "./support/paths";
 import { startTestHost } from "./support/host";
@@ -47,7 +49,27 @@ const STEPS = `
       return { row: row.textContent, outline: s.outlineWidth + " " + s.outlineStyle + " " + s.outlineColor,
         visible: e.matches(":focus-visible"), selected: row.classList.contains("sel") };
     }
-    return { other: e?.tagName === "BUTTON" ? e.textContent.trim() : e?.tagName ?? "" };
+    return { other: e?.tagName === "BUTTON" ? e.getAttribute("aria-label") ?? e.textContent.trim() : e?.tagName ?? "" };
+  };
+  // The focused row: its place, whether it lies wholly in the sheet's view, the table's
+  // sideways scroll, and the px of each naming column in view where the point shows that cell.
+  const place = () => {
+    const row = document.activeElement?.parentElement;
+    if (row?.dataset?.fila === undefined) return null;
+    const sheet = document.querySelector(".hoja-cuerpo").getBoundingClientRect();
+    const table = row.closest("table"), box = table.parentElement;
+    const b = box.getBoundingClientRect(), r = row.getBoundingClientRect();
+    const left = b.left + box.clientLeft, right = left + box.clientWidth, y = r.top + r.height / 2;
+    const naming = {};
+    [...table.querySelectorAll("thead th")].forEach((th, i) => {
+      if (!th.classList.contains("nombra")) return;
+      const cell = row.children[i], c = cell.getBoundingClientRect();
+      let n = 0;
+      for (let x = Math.max(c.left, left) + 0.5; x < Math.min(c.right, right); x += 1) if (document.elementFromPoint(x, y)?.closest("td") === cell) n += 1;
+      naming[th.textContent.replace(/[▲▼]/g, "").trim()] = n;
+    });
+    return { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= sheet.top - 0.5 && r.bottom <= sheet.bottom + 0.5,
+      scrollLeft: box.scrollLeft, naming };
   };
 `;
 
@@ -99,6 +121,44 @@ describe("the tables in the window", () => {
         }
       }
       console.info(`WebKitGTK, px of each naming column in view at the table's start:\n${figures.join("\n")}`);
+    });
+  });
+
+  it.each([
+    ["Proveedores", "Buscar en proveedores"],
+    ["Facturas", "Buscar en facturas"],
+  ])("at 960 by 640, %s: Tab from the search reaches a row that shows its name, End and Home move the focus, "
+    + "and closing the detail brings it back, with real key presses", async (entry, search) => {
+    await withProgram(async (win) => {
+      win.resize(960, 640);
+      const count = await win.step<number>(`${STEPS}
+        await entry(${JSON.stringify(entry)});
+        document.querySelector(${JSON.stringify(`input[placeholder="${search}"]`)}).focus();
+        return document.querySelectorAll("tbody tr[data-fila]").length;
+      `);
+      type Place = { index: number; inView: boolean; scrollLeft: number; naming: Record<string, number> } | null;
+      const press = async (key: string) => {
+        await win.press([key]);
+        return win.step<{ focus: Focus; place: Place }>(`${STEPS} await frame(); return { focus: focused(), place: place() };`);
+      };
+      let at = await press("Tab");
+      for (let n = 1; n < 60 && at.place === null; n++) at = await press("Tab");
+      // The column titles on the way scroll the table sideways; the row brings it back to its start.
+      expect(at.place).toMatchObject({ index: 2, inView: true, scrollLeft: 0 });
+      for (const [title, px] of Object.entries(at.place!.naming)) expect(px, `${entry}: ${title}`).toBeGreaterThanOrEqual(ROOM);
+      expect(at.focus).toMatchObject({ outline: FOCUS_OUTLINE, visible: true });
+      win.screenshot(`window-teclado-fila-${entry.toLowerCase()}-960`, true);
+      expect((await press("End")).place).toMatchObject({ index: count + 1, inView: true });
+      expect((await press("Home")).place).toMatchObject({ index: 2, inView: true });
+      await press("Down");
+      await press("Return");
+      await win.step(`${STEPS} await until(() => document.querySelector(".navegador .panel-lateral"), "el detalle"); return true;`);
+      for (let n = 0; n < 10 && !("other" in at.focus && at.focus.other === "Cerrar detalle"); n++) at = await press("Tab");
+      expect(at.focus).toEqual({ other: "Cerrar detalle" });
+      const closed = await press("Return");
+      expect(closed.place).toMatchObject({ index: 3, inView: true });
+      expect(closed.focus).toMatchObject({ selected: false, outline: FOCUS_OUTLINE, visible: true });
+      win.screenshot(`window-teclado-cerrado-${entry.toLowerCase()}-960`, true);
     });
   });
 

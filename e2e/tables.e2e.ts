@@ -2,12 +2,15 @@
 // store filled as the phone fills it: at both window sizes, with a row's detail
 // open and closed, the columns that name a row keep their room beside whatever
 // stays pinned, and every row stands one line tall; from the keyboard, Tab enters
-// a table, Up and Down move between its rows, Enter and Space choose one, and the
-// detail's actions follow in the Tab order.
+// a table on a row that shows its name, Up and Down move between its rows, Home,
+// End, PageUp and PageDown farther, Enter and Space choose one, the detail's
+// actions follow in the Tab order, and closing the detail or removing its record
+// leaves the focus on a row of the table.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { openPage, pageStarted, railEntry, shot } from "./support/browser";
-import type { TestHost } from "./support/host";
+import { startTestHost, type TestHost } from "./support/host";
+import { fillInvoices } from "./support/invoices";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 import { fillPhoneStore, MEASURE_TABLE, TABLES, type TableCase, type TableView } from "./support/tables";
 
@@ -83,7 +86,7 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
   });
 });
 
-// What has the focus: a row (its text, outline and choice), a button (by its text) or another element.
+// What has the focus: a row (its text, outline and choice), a button (by its name) or another element.
 const focused = (page: Page) => page.evaluate(() => {
   const e = document.activeElement as HTMLElement | null;
   const row = e?.parentElement;
@@ -92,7 +95,7 @@ const focused = (page: Page) => page.evaluate(() => {
     return { row: row.textContent ?? "", outline: `${s.outlineWidth} ${s.outlineStyle} ${s.outlineColor}`,
       visible: e.matches(":focus-visible"), selected: row.classList.contains("sel") };
   }
-  return { other: e?.tagName === "BUTTON" ? e.textContent?.trim() : e?.tagName ?? "" };
+  return { other: e?.tagName === "BUTTON" ? e.getAttribute("aria-label") ?? e.textContent?.trim() : e?.tagName ?? "" };
 });
 type Focus = Awaited<ReturnType<typeof focused>>;
 
@@ -111,37 +114,68 @@ interface KeysCase {
   entry: string;
   start: string; // the field the walk starts from
   panel: string;
-  action: string; // the first row's detail action that the keyboard presses
-  after: (page: Page) => Promise<unknown>; // what the action did
+  close: string; // the detail's close button
+  action: string | readonly string[]; // the first row's detail action that the keyboard presses (any of these)
+  after: (page: Page, pressed: string) => Promise<unknown>; // what the action did
 }
 
 const armed = (page: Page, text: string) => page.getByRole("button", { name: text, exact: true }).waitFor();
 const KEYS: KeysCase[] = [
-  { entry: "Historial tributario", start: "Buscar proveedor, NIT, concepto o nota", panel: ".hist-detalle",
+  { entry: "Historial tributario", start: "Buscar proveedor, NIT, concepto o nota", panel: ".hist-detalle", close: "Cerrar",
     action: "Quitar del historial", after: (page) => armed(page, "Confirmar: quitar del historial") },
-  { entry: "Facturas", start: "Buscar en facturas", panel: ".navegador .panel-lateral", action: "Editar",
+  { entry: "Facturas", start: "Buscar en facturas", panel: ".navegador .panel-lateral", close: "Cerrar detalle", action: "Editar",
     after: (page) => page.getByRole("complementary", { name: "Factura" }).waitFor() },
-  { entry: "Agenda y vencimientos", start: "Buscar en agenda y vencimientos", panel: ".navegador .panel-lateral", action: "Reabrir",
-    after: (page) => page.locator(".navegador tbody tr", { hasText: "Enviar soportes de nómina" }).getByText("Pendiente", { exact: true }).waitFor() },
-  { entry: "Cálculos e historial", start: "Buscar en cálculos e historial", panel: ".navegador .panel-lateral",
+  { entry: "Agenda y vencimientos", start: "Buscar en agenda y vencimientos", panel: ".navegador .panel-lateral", close: "Cerrar detalle",
+    // The walk runs at each size over one store: the first time it reopens the event, the next marks it done again.
+    action: ["Reabrir", "Marcar como hecho"], after: (page, pressed) => page.locator(".navegador tbody tr", { hasText: "Enviar soportes de nómina" })
+      .getByText(pressed === "Reabrir" ? "Pendiente" : "Completado", { exact: true }).waitFor() },
+  { entry: "Cálculos e historial", start: "Buscar en cálculos e historial", panel: ".navegador .panel-lateral", close: "Cerrar detalle",
     action: "Quitar del redirazora", after: (page) => armed(page, "Confirmar: eliminar") },
-  { entry: "Proveedores", start: "Buscar en proveedores", panel: ".navegador .panel-lateral",
+  { entry: "Proveedores", start: "Buscar en proveedores", panel: ".navegador .panel-lateral", close: "Cerrar detalle",
     action: "Quitar del redirazora", after: (page) => armed(page, "Confirmar: eliminar") },
-  { entry: "Perfiles", start: "Buscar en perfiles", panel: ".navegador .panel-lateral",
+  { entry: "Perfiles", start: "Buscar en perfiles", panel: ".navegador .panel-lateral", close: "Cerrar detalle",
     action: "Editar", after: (page) => page.getByRole("complementary", { name: "Perfil" }).waitFor() },
 ];
 
-describe("a table's rows from the keyboard", () => {
-  it.each(KEYS)("in $entry: Tab to a row, Down and Up, Space and Enter choose it, then Tab reaches the detail's action", async (c) => {
-    const page = await open(1280, 800, c.entry);
+// The px of each naming column of the focused row in view (where the point shows that cell itself),
+// and the table's sideways scroll.
+const focusedNaming = (page: Page) => page.evaluate(() => {
+  const row = document.activeElement!.parentElement!;
+  const table = row.closest("table")!;
+  const box = table.parentElement!;
+  const b = box.getBoundingClientRect();
+  const left = b.left + box.clientLeft, right = left + box.clientWidth;
+  const r = row.getBoundingClientRect();
+  const y = r.top + r.height / 2;
+  const heads = [...table.querySelectorAll("thead th")];
+  const naming: Record<string, number> = {};
+  heads.forEach((th, i) => {
+    if (!th.classList.contains("nombra")) return;
+    const cell = row.children[i];
+    const c = cell.getBoundingClientRect();
+    let n = 0;
+    for (let x = Math.max(c.left, left) + 0.5; x < Math.min(c.right, right); x += 1) if (document.elementFromPoint(x, y)?.closest("td") === cell) n += 1;
+    naming[th.textContent!.replace(/[▲▼]/g, "").trim()] = n;
+  });
+  return { naming, scrollLeft: box.scrollLeft, overflow: box.scrollWidth > box.clientWidth + 1 };
+});
+
+describe.each(SIZES)("a table's rows from the keyboard at %d by %d", (width, height) => {
+  it.each(KEYS)("in $entry: Tab to a row shows its name, Down and Up, Space and Enter choose it, closing the detail "
+    + "brings the focus back, then Tab reaches the detail's action", async (c) => {
+    const page = await open(width, height, c.entry);
     const rows = page.locator("tbody tr[data-fila]");
     await rows.first().waitFor();
     const [first, second] = [await rows.nth(0).textContent(), await rows.nth(1).textContent()];
     await page.getByPlaceholder(c.start, { exact: true }).click();
+    // The walk passes the column titles, which scroll a narrow table sideways as they take the focus.
     const presses = await pressUntil(page, "Tab", (f) => "row" in f, 60);
-    // The focus shows the row where it stands: nothing scrolled sideways to reach it.
-    expect(await page.locator(".tabla-caja, .navegador-tabla").first().evaluate((e) => e.scrollLeft)).toBe(0);
+    // The row shows what names it: the table is back at its start.
+    const view = await focusedNaming(page);
+    expect(view.scrollLeft).toBe(0);
+    for (const [title, px] of Object.entries(view.naming)) expect(px, `${c.entry} at ${width}: ${title}`).toBeGreaterThanOrEqual(ROOM);
     expect(await focused(page)).toEqual({ row: first, outline: FOCUS_OUTLINE, visible: true, selected: false });
+    await shot(page, `teclado-${c.entry.split(" ")[0].toLowerCase()}-fila-${width}`);
     // One row stands in the Tab order, so the next Tab leaves the table.
     expect(await page.locator("tbody td[tabindex='0']").count()).toBe(1);
     await page.keyboard.press("ArrowDown");
@@ -155,22 +189,37 @@ describe("a table's rows from the keyboard", () => {
     await page.keyboard.press(" ");
     await page.locator(c.panel).waitFor();
     expect(await focused(page)).toMatchObject({ row: first, selected: true, visible: true });
-    await shot(page, `teclado-${c.entry.split(" ")[0].toLowerCase()}-1280`);
+    await shot(page, `teclado-${c.entry.split(" ")[0].toLowerCase()}-${width}`);
     await page.keyboard.press(" ");
     await page.locator(c.panel).waitFor({ state: "detached" });
     expect(await sheet.evaluate((e) => e.scrollTop)).toBe(top);
+
+    // The detail's close button hands the focus back to the row that was open.
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await page.locator(c.panel).waitFor();
+    await pressUntil(page, "Tab", (f) => "other" in f && f.other === c.close, 10);
+    await page.keyboard.press("Enter");
+    await page.locator(c.panel).waitFor({ state: "detached" });
+    expect(await focused(page)).toEqual({ row: second, outline: FOCUS_OUTLINE, visible: true, selected: false });
+    await page.keyboard.press("ArrowUp");
+    expect(await focused(page)).toMatchObject({ row: first });
+
     await page.keyboard.press("Enter");
     await page.locator(c.panel).waitFor();
     expect(await focused(page)).toMatchObject({ row: first, selected: true });
-
     // The detail follows the table in the Tab order, and its action answers Enter.
-    const toAction = await pressUntil(page, "Tab", (f) => "other" in f && f.other === c.action, 40);
+    const actions: readonly string[] = typeof c.action === "string" ? [c.action] : c.action;
+    const toAction = await pressUntil(page, "Tab", (f) => "other" in f && actions.includes(f.other ?? ""), 40);
+    const pressed = (await focused(page) as { other: string }).other;
     await page.keyboard.press("Enter");
-    await c.after(page);
-    console.info(`${c.entry}: ${presses} Tab(s) from the search to a row, ${toAction} from the row to «${c.action}»`);
+    await c.after(page, pressed);
+    console.info(`${c.entry} at ${width}: ${presses} Tab(s) from the search to a row, ${toAction} from the row to «${pressed}»`);
     await page.context().close();
   });
+});
 
+describe("a table's rows from the keyboard", () => {
   it("brings the focus back to the chosen row with Shift+Tab from its detail, at 960 by 640", async () => {
     const page = await open(960, 640, "Facturas");
     const row = page.locator(".navegador tbody tr[data-fila]").nth(1);
@@ -179,6 +228,96 @@ describe("a table's rows from the keyboard", () => {
     await page.keyboard.press("Shift+Tab");
     expect(await focused(page)).toMatchObject({ row: await row.textContent(), selected: true, visible: true, outline: FOCUS_OUTLINE });
     await shot(page, "teclado-facturas-elegida-960");
+    await page.context().close();
+  });
+});
+
+// Where the focus stands: the focused row's place among all rows (aria-rowindex; 2 is the first
+// row), whether it lies wholly in view of the sheet, and the rows that fit in that view.
+const focusedPlace = (page: Page) => page.evaluate(() => {
+  const row = document.activeElement?.parentElement;
+  const sheet = document.querySelector(".hoja-cuerpo")!;
+  const s = sheet.getBoundingClientRect();
+  const top = s.top + sheet.clientTop, bottom = Math.min(innerHeight, top + sheet.clientHeight);
+  const r = row?.getBoundingClientRect();
+  if (row?.dataset.fila === undefined || r === undefined) return null;
+  return { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= top - 0.5 && r.bottom <= bottom + 0.5,
+    page: Math.floor((bottom - Math.max(0, top)) / r.height) };
+});
+
+describe("Home, End, PageUp and PageDown on a table of 20 invoices", () => {
+  let invoices: TestHost;
+  beforeAll(async () => {
+    invoices = await startTestHost();
+    await fillInvoices(invoices, 20);
+  });
+  afterAll(() => invoices?.stop());
+
+  it.each(SIZES)("move the focused row to the last, the first, a page down, another and a page back up, each in view, at %d by %d",
+    async (width, height) => {
+      const page = await openPage(browser, invoices.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
+      await pageStarted(page);
+      await railEntry(page, "Facturas").click();
+      await page.locator(".navegador tbody tr[data-fila]").first().waitFor();
+      await page.getByPlaceholder("Buscar en facturas", { exact: true }).click();
+      await pressUntil(page, "Tab", (f) => "row" in f, 60);
+      expect(await focusedPlace(page)).toMatchObject({ index: 2, inView: true });
+      await page.keyboard.press("End");
+      expect(await focusedPlace(page)).toMatchObject({ index: 21, inView: true });
+      await shot(page, `teclado-facturas-fin-${width}`);
+      await page.keyboard.press("Home");
+      const home = (await focusedPlace(page))!;
+      expect(home).toMatchObject({ index: 2, inView: true });
+      const step = home.page;
+      expect(step).toBeGreaterThan(1);
+      const walk: number[] = [];
+      for (const key of ["PageDown", "PageDown", "PageUp"]) {
+        await page.keyboard.press(key);
+        const at = (await focusedPlace(page))!;
+        expect(at.inView, `${key} at ${width}`).toBe(true);
+        walk.push(at.index);
+      }
+      const down = Math.min(21, 2 + step), further = Math.min(21, down + step);
+      expect(walk).toEqual([down, further, Math.max(2, further - step)]);
+      expect(further).toBeGreaterThan(down);
+      expect(await focused(page)).toMatchObject({ outline: FOCUS_OUTLINE, visible: true });
+      console.info(`20 invoices at ${width}: a page is ${step} rows; PageDown, PageDown, PageUp reach rows ${walk.map((i) => i - 1).join(", ")}`);
+      await page.context().close();
+    });
+});
+
+// Last in the file: these remove records from the store the walks above read.
+describe("a record removed from the keyboard", () => {
+  it.each([
+    ["Proveedores", "Buscar en proveedores", "Quitar del redirazora", "Confirmar: eliminar", [0], ["the next"]],
+    ["Historial tributario", "Buscar proveedor, NIT, concepto o nota", "Quitar del historial", "Confirmar: quitar del historial", [2], ["the one before"]],
+    ["Cálculos e historial", "Buscar en cálculos e historial", "Quitar del redirazora", "Confirmar: eliminar", [1, 0], ["the one before", "the search"]],
+  ] as const)("in %s, leaves the focus on the row that takes its place, or the search when none is left", async (entry, search, action, confirm, removed, expected) => {
+    const page = await open(1280, 800, entry);
+    const rows = page.locator("tbody tr[data-fila]");
+    await rows.first().waitFor();
+    for (const [k, at] of removed.entries()) {
+      const texts = await rows.allTextContents();
+      await page.getByPlaceholder(search, { exact: true }).click();
+      await pressUntil(page, "Tab", (f) => "row" in f, 60);
+      for (let n = 0; n < at; n++) await page.keyboard.press("ArrowDown");
+      expect(await focused(page)).toMatchObject({ row: texts[at] });
+      await page.keyboard.press("Enter");
+      await pressUntil(page, "Tab", (f) => "other" in f && f.other === action, 40);
+      await page.keyboard.press("Enter");
+      expect(await focused(page)).toEqual({ other: confirm });
+      await page.keyboard.press("Enter");
+      await expect.poll(() => rows.count()).toBe(texts.length - 1);
+      const rest = texts.filter((_t, i) => i !== at);
+      const place = expected[k] === "the next" ? rest[at] : expected[k] === "the one before" ? rest[at - 1] : null;
+      if (place === null) {
+        expect(await page.evaluate(() => (document.activeElement as HTMLInputElement).placeholder)).toBe(search);
+      } else {
+        expect(await focused(page)).toEqual({ row: place, outline: FOCUS_OUTLINE, visible: true, selected: false });
+      }
+      expect(await rows.allTextContents()).toEqual(rest);
+      await shot(page, `teclado-quitado-${entry.split(" ")[0].toLowerCase()}-${k + 1}`);
+    }
     await page.context().close();
   });
 });

@@ -91,13 +91,21 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   const cellClass = useMemo(() => columnClasses(pestana), [pestana]);
   const headClass = useMemo(() => headClasses(pestana), [pestana]);
   const [tableBox, pinned] = usePinning();
-  const body = useRef<HTMLTableSectionElement | null>(null);
-  const rowWindow = useRowWindow(shown.length, body);
+  const bar = useRef<HTMLDivElement | null>(null);
+  const choose = useCallback((id: string) => {
+    setEditor(null);
+    setSelId((cur) => (cur === id ? null : id));
+  }, []);
+  const ids = useMemo(() => shown.map((f) => f.r.id), [shown]);
+  const rowKeys = useRowKeys(choose, ids, () => bar.current?.querySelector("input") ?? null);
+  const rowWindow = useRowWindow(shown.length, rowKeys.body.ref);
   const totals = useMemo(() => (pestana === "facturas" && shown.length > 0 ? invoiceTotals(shown) : null), [pestana, shown]);
   const today = todayLocal();
 
   const selected = selId === null ? null : shown.find((f) => f.r.id === selId) ?? null;
+  // Closing the editor of a record brings the focus back to its row, as closing its detail does.
   const closeEditor = () => {
+    if (editor?.modo === "editar") rowKeys.focusRow(editor.registro.id);
     setEditor(null);
     setSelId(null);
   };
@@ -106,11 +114,6 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
     setAdded((n) => n + 1);
     setEditor({ modo: "nuevo", n: added + 1 });
   };
-  const choose = useCallback((id: string) => {
-    setEditor(null);
-    setSelId((cur) => (cur === id ? null : id));
-  }, []);
-  const rowKeys = useRowKeys(choose);
   const drawn = shown.slice(rowWindow.first, rowWindow.last);
   const tabStop = rowKeys.tabbable(drawn.map((f) => f.r.id), selId);
 
@@ -152,7 +155,10 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
       <aside class="panel-lateral" aria-label="Detalle">
         <div class="panel-cabeza">
           <h3>Detalle</h3>
-          <button type="button" class="icono" aria-label="Cerrar detalle" title="Cerrar detalle" onClick={() => setSelId(null)}>
+          <button type="button" class="icono" aria-label="Cerrar detalle" title="Cerrar detalle" onClick={() => {
+            rowKeys.focusRow(selected.r.id);
+            setSelId(null);
+          }}>
             <Icon name="cerrar" />
           </button>
         </div>
@@ -162,7 +168,10 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           ))}
         </dl>
         <RecordActions key={selected.r.id} pestana={pestana} registro={selected.r} duenio={duenio}
-          onEdit={() => setEditor({ modo: "editar", registro: selected.r })} onDone={() => setSelId(null)} />
+          onEdit={() => setEditor({ modo: "editar", registro: selected.r })} onDone={() => {
+            rowKeys.focusAfterRemoving(selected.r.id);
+            setSelId(null);
+          }} />
       </aside>
     );
   }
@@ -174,7 +183,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
 
   return (
     <div class="navegador">
-      <div class="barra">
+      <div class="barra" ref={bar}>
         <SearchBox class="buscador" label={`Buscar en ${minTitle}`} placeholder={`Buscar en ${minTitle}`} value={crit.query}
           onChange={(query) => setCrit((c) => ({ ...c, query }))} />
         <span class="barra-estado tenue" role="status">{message}</span>
@@ -240,7 +249,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
                   })}
                 </tr>
               </thead>
-              <tbody ref={body} {...rowKeys.body}>
+              <tbody {...rowKeys.body}>
                 <Blank height={rowWindow.first * rowWindow.rowHeight} span={columns.length} />
                 {drawn.map((f, k) => {
                   const classes = [

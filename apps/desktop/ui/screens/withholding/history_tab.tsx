@@ -3,7 +3,7 @@
 // saved as a workbook or a CSV file. Rows keep the store's order.
 import { utf8 } from "../../base/bytes";
 import type { VNode } from "preact";
-import { useCallback, useState } from "preact/hooks";
+import { useCallback, useMemo, useRef, useState } from "preact/hooks";
 import { historyWorkbookSheets } from "../../records/history_workbook";
 import { buildAndSave, reportFileName, saveWorkbook } from "../../base/export/save";
 import { deleteTaxSnapshot } from "../../base/commands";
@@ -62,12 +62,15 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
   const [chosen, setChosen] = useState<string | null>(null);
   const [armed, setArmed] = useState(false);
   const [tableBox, pinned] = usePinning();
+  const search = useRef<HTMLDivElement | null>(null);
   // A press toggles the row and always disarms the deletion.
   const choose = useCallback((id: string) => {
     setChosen((cur) => (cur === id ? null : id));
     setArmed(false);
   }, []);
-  const rowKeys = useRowKeys(choose);
+  const shown = useMemo(() => visibleRows(historial, filters), [historial, filters]);
+  const ids = useMemo(() => shown.map((f) => f.id), [shown]);
+  const rowKeys = useRowKeys(choose, ids, () => search.current?.querySelector("input") ?? null);
 
   if (historial.length === 0) {
     return (
@@ -78,7 +81,6 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
     );
   }
 
-  const shown = visibleRows(historial, filters);
   const perfiles = historyProfiles(historial);
   const detalle = shown.find((f) => f.id === chosen);
   const tabStop = rowKeys.tabbable(shown.map((f) => f.id), chosen);
@@ -90,6 +92,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
     }
     // A refused deletion leaves everything as it was, still armed.
     deleteTaxSnapshot(row.id).then(() => {
+      rowKeys.focusAfterRemoving(row.id);
       setChosen(null);
       setArmed(false);
       recargar();
@@ -98,7 +101,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
 
   return (
     <section class="historial">
-      <div class="hist-barra">
+      <div class="hist-barra" ref={search}>
         <SearchBox class="hist-buscar" iconSize={18} placeholder="Buscar proveedor, NIT, concepto o nota" value={filters.busqueda}
           onChange={(busqueda) => changeFilters({ busqueda })} />
         <button type="button" class="btn sec" disabled={shown.length === 0} onClick={() => downloadExcel(shown)}>Descargar Excel</button>
@@ -146,6 +149,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
         {detalle ? (
           <HistoryDetail fila={detalle} armado={armed} quitar={() => removeRow(detalle)}
             cerrar={() => {
+              rowKeys.focusRow(detalle.id);
               setChosen(null);
               setArmed(false);
             }} />
