@@ -10,6 +10,7 @@ import type { Browser, Page } from "playwright-core";
 import { openPage, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
+import { MEASURE_FOCUSED_ROW, type FocusedRow } from "./support/tables";
 import { STEP_MS } from "./support/waits";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
@@ -43,13 +44,10 @@ const toBottom = () => page.locator(".hoja-cuerpo").evaluate((el) => void (el.sc
 const toTop = () => page.locator(".hoja-cuerpo").evaluate((el) => void (el.scrollTop = 0));
 
 // The focused row's place among all rows (aria-rowindex: 2 is the first), and whether it lies wholly in the sheet's view.
-const focusedRow = () => page.evaluate(() => {
-  const row = document.activeElement?.parentElement;
-  const sheet = document.querySelector(".hoja-cuerpo")!.getBoundingClientRect();
-  const r = row?.getBoundingClientRect();
-  return row?.dataset.fila === undefined || r === undefined ? null
-    : { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= sheet.top - 0.5 && r.bottom <= sheet.bottom + 0.5 };
-});
+const focusedRow = async () => {
+  const row = await page.evaluate<FocusedRow | null>(`(${MEASURE_FOCUSED_ROW})()`);
+  return row === null ? null : { index: row.index, inView: row.inView };
+};
 
 describe("records browser with 5,000 invoices", () => {
   it("counts every row as a table of 5,000 while drawing only those near the view", async () => {
@@ -129,10 +127,7 @@ describe("records browser with 5,000 invoices", () => {
       await after("ArrowUp", N);
       await after("ArrowDown", N + 1);
       await after("Home", 2);
-      const step = await page.evaluate(() => {
-        const sheet = document.querySelector(".hoja-cuerpo")!;
-        return Math.floor(sheet.clientHeight / document.activeElement!.parentElement!.getBoundingClientRect().height);
-      });
+      const { page: step } = (await page.evaluate<FocusedRow | null>(`(${MEASURE_FOCUSED_ROW})()`))!;
       await after("PageDown", 2 + step);
       await after("PageDown", 2 + 2 * step);
       await after("PageUp", 2 + step);

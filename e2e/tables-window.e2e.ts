@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freshHome, type UserHome } from "./support/paths";
 import { startTestHost } from "./support/host";
 import { startDisplay, startProgram, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
-import { fillPhoneStore, MEASURE_TABLE, TABLES } from "./support/tables";
+import { fillPhoneStore, MEASURE_FOCUSED_ROW, MEASURE_TABLE, TABLES, type FocusedRow } from "./support/tables";
 
 const ROOM = 40;
 const FOCUS_OUTLINE = "2px solid rgb(240, 180, 41)";
@@ -51,26 +51,7 @@ const STEPS = `
     }
     return { other: e?.tagName === "BUTTON" ? e.getAttribute("aria-label") ?? e.textContent.trim() : e?.tagName ?? "" };
   };
-  // The focused row: its place, whether it lies wholly in the sheet's view, the table's
-  // sideways scroll, and the px of each naming column in view where the point shows that cell.
-  const place = () => {
-    const row = document.activeElement?.parentElement;
-    if (row?.dataset?.fila === undefined) return null;
-    const sheet = document.querySelector(".hoja-cuerpo").getBoundingClientRect();
-    const table = row.closest("table"), box = table.parentElement;
-    const b = box.getBoundingClientRect(), r = row.getBoundingClientRect();
-    const left = b.left + box.clientLeft, right = left + box.clientWidth, y = r.top + r.height / 2;
-    const naming = {};
-    [...table.querySelectorAll("thead th")].forEach((th, i) => {
-      if (!th.classList.contains("nombra")) return;
-      const cell = row.children[i], c = cell.getBoundingClientRect();
-      let n = 0;
-      for (let x = Math.max(c.left, left) + 0.5; x < Math.min(c.right, right); x += 1) if (document.elementFromPoint(x, y)?.closest("td") === cell) n += 1;
-      naming[th.textContent.replace(/[▲▼]/g, "").trim()] = n;
-    });
-    return { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= sheet.top - 0.5 && r.bottom <= sheet.bottom + 0.5,
-      scrollLeft: box.scrollLeft, naming };
-  };
+  const place = ${MEASURE_FOCUSED_ROW};
 `;
 
 type Focus = { row: string; outline: string; visible: boolean; selected: boolean } | { other: string };
@@ -136,10 +117,17 @@ describe("the tables in the window", () => {
         document.querySelector(${JSON.stringify(`input[placeholder="${search}"]`)}).focus();
         return document.querySelectorAll("tbody tr[data-fila]").length;
       `);
-      type Place = { index: number; inView: boolean; scrollLeft: number; naming: Record<string, number> } | null;
       const press = async (key: string) => {
         await win.press([key]);
-        return win.step<{ focus: Focus; place: Place }>(`${STEPS} await frame(); return { focus: focused(), place: place() };`);
+        return win.step<{ focus: Focus; place: FocusedRow | null }>(`${STEPS} await frame(); return { focus: focused(), place: place() };`);
+      };
+      // A key whose row the page waits for: the focus lands on row `index` once the key is handled.
+      const pressTo = async (key: string, index: number) => {
+        await win.press([key]);
+        return win.step<{ focus: Focus; place: FocusedRow | null }>(`${STEPS}
+          await until(() => place()?.index === ${index}, "el foco en la fila ${index}");
+          await frame();
+          return { focus: focused(), place: place() };`);
       };
       let at = await press("Tab");
       for (let n = 1; n < 60 && at.place === null; n++) at = await press("Tab");
@@ -148,15 +136,15 @@ describe("the tables in the window", () => {
       for (const [title, px] of Object.entries(at.place!.naming)) expect(px, `${entry}: ${title}`).toBeGreaterThanOrEqual(ROOM);
       expect(at.focus).toMatchObject({ outline: FOCUS_OUTLINE, visible: true });
       win.screenshot(`window-teclado-fila-${entry.toLowerCase()}-960`, true);
-      expect((await press("End")).place).toMatchObject({ index: count + 1, inView: true });
-      expect((await press("Home")).place).toMatchObject({ index: 2, inView: true });
-      await press("Down");
+      expect((await pressTo("End", count + 1)).place).toMatchObject({ inView: true });
+      expect((await pressTo("Home", 2)).place).toMatchObject({ inView: true });
+      await pressTo("Down", 3);
       await press("Return");
       await win.step(`${STEPS} await until(() => document.querySelector(".navegador .panel-lateral"), "el detalle"); return true;`);
       for (let n = 0; n < 10 && !("other" in at.focus && at.focus.other === "Cerrar detalle"); n++) at = await press("Tab");
       expect(at.focus).toEqual({ other: "Cerrar detalle" });
-      const closed = await press("Return");
-      expect(closed.place).toMatchObject({ index: 3, inView: true });
+      const closed = await pressTo("Return", 3);
+      expect(closed.place).toMatchObject({ inView: true });
       expect(closed.focus).toMatchObject({ selected: false, outline: FOCUS_OUTLINE, visible: true });
       win.screenshot(`window-teclado-cerrado-${entry.toLowerCase()}-960`, true);
     });

@@ -11,8 +11,9 @@ import type { Browser, Page } from "playwright-core";
 import { openPage, pageStarted, railEntry, shot } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
+import { STEP_MS } from "./support/waits";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
-import { fillPhoneStore, MEASURE_TABLE, TABLES, type TableCase, type TableView } from "./support/tables";
+import { fillPhoneStore, MEASURE_FOCUSED_ROW, MEASURE_TABLE, TABLES, type FocusedRow, type TableCase, type TableView } from "./support/tables";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
 const ROOM = 40;
@@ -137,28 +138,7 @@ const KEYS: KeysCase[] = [
     action: "Editar", after: (page) => page.getByRole("complementary", { name: "Perfil" }).waitFor() },
 ];
 
-// The px of each naming column of the focused row in view (where the point shows that cell itself),
-// and the table's sideways scroll.
-const focusedNaming = (page: Page) => page.evaluate(() => {
-  const row = document.activeElement!.parentElement!;
-  const table = row.closest("table")!;
-  const box = table.parentElement!;
-  const b = box.getBoundingClientRect();
-  const left = b.left + box.clientLeft, right = left + box.clientWidth;
-  const r = row.getBoundingClientRect();
-  const y = r.top + r.height / 2;
-  const heads = [...table.querySelectorAll("thead th")];
-  const naming: Record<string, number> = {};
-  heads.forEach((th, i) => {
-    if (!th.classList.contains("nombra")) return;
-    const cell = row.children[i];
-    const c = cell.getBoundingClientRect();
-    let n = 0;
-    for (let x = Math.max(c.left, left) + 0.5; x < Math.min(c.right, right); x += 1) if (document.elementFromPoint(x, y)?.closest("td") === cell) n += 1;
-    naming[th.textContent!.replace(/[▲▼]/g, "").trim()] = n;
-  });
-  return { naming, scrollLeft: box.scrollLeft, overflow: box.scrollWidth > box.clientWidth + 1 };
-});
+const focusedRow = (page: Page): Promise<FocusedRow | null> => page.evaluate(`(${MEASURE_FOCUSED_ROW})()`);
 
 describe.each(SIZES)("a table's rows from the keyboard at %d by %d", (width, height) => {
   it.each(KEYS)("in $entry: Tab to a row shows its name, Down and Up, Space and Enter choose it, closing the detail "
@@ -171,7 +151,7 @@ describe.each(SIZES)("a table's rows from the keyboard at %d by %d", (width, hei
     // The walk passes the column titles, which scroll a narrow table sideways as they take the focus.
     const presses = await pressUntil(page, "Tab", (f) => "row" in f, 60);
     // The row shows what names it: the table is back at its start.
-    const view = await focusedNaming(page);
+    const view = (await focusedRow(page))!;
     expect(view.scrollLeft).toBe(0);
     for (const [title, px] of Object.entries(view.naming)) expect(px, `${c.entry} at ${width}: ${title}`).toBeGreaterThanOrEqual(ROOM);
     expect(await focused(page)).toEqual({ row: first, outline: FOCUS_OUTLINE, visible: true, selected: false });
@@ -232,19 +212,6 @@ describe("a table's rows from the keyboard", () => {
   });
 });
 
-// Where the focus stands: the focused row's place among all rows (aria-rowindex; 2 is the first
-// row), whether it lies wholly in view of the sheet, and the rows that fit in that view.
-const focusedPlace = (page: Page) => page.evaluate(() => {
-  const row = document.activeElement?.parentElement;
-  const sheet = document.querySelector(".hoja-cuerpo")!;
-  const s = sheet.getBoundingClientRect();
-  const top = s.top + sheet.clientTop, bottom = Math.min(innerHeight, top + sheet.clientHeight);
-  const r = row?.getBoundingClientRect();
-  if (row?.dataset.fila === undefined || r === undefined) return null;
-  return { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= top - 0.5 && r.bottom <= bottom + 0.5,
-    page: Math.floor((bottom - Math.max(0, top)) / r.height) };
-});
-
 describe("Home, End, PageUp and PageDown on a table of 20 invoices", () => {
   let invoices: TestHost;
   beforeAll(async () => {
@@ -261,19 +228,19 @@ describe("Home, End, PageUp and PageDown on a table of 20 invoices", () => {
       await page.locator(".navegador tbody tr[data-fila]").first().waitFor();
       await page.getByPlaceholder("Buscar en facturas", { exact: true }).click();
       await pressUntil(page, "Tab", (f) => "row" in f, 60);
-      expect(await focusedPlace(page)).toMatchObject({ index: 2, inView: true });
+      expect(await focusedRow(page)).toMatchObject({ index: 2, inView: true });
       await page.keyboard.press("End");
-      expect(await focusedPlace(page)).toMatchObject({ index: 21, inView: true });
+      expect(await focusedRow(page)).toMatchObject({ index: 21, inView: true });
       await shot(page, `teclado-facturas-fin-${width}`);
       await page.keyboard.press("Home");
-      const home = (await focusedPlace(page))!;
+      const home = (await focusedRow(page))!;
       expect(home).toMatchObject({ index: 2, inView: true });
       const step = home.page;
       expect(step).toBeGreaterThan(1);
       const walk: number[] = [];
       for (const key of ["PageDown", "PageDown", "PageUp"]) {
         await page.keyboard.press(key);
-        const at = (await focusedPlace(page))!;
+        const at = (await focusedRow(page))!;
         expect(at.inView, `${key} at ${width}`).toBe(true);
         walk.push(at.index);
       }
@@ -307,13 +274,14 @@ describe("a record removed from the keyboard", () => {
       await page.keyboard.press("Enter");
       expect(await focused(page)).toEqual({ other: confirm });
       await page.keyboard.press("Enter");
-      await expect.poll(() => rows.count()).toBe(texts.length - 1);
+      await expect.poll(() => rows.count(), { timeout: STEP_MS }).toBe(texts.length - 1);
       const rest = texts.filter((_t, i) => i !== at);
       const place = expected[k] === "the next" ? rest[at] : expected[k] === "the one before" ? rest[at - 1] : null;
+      // The focus moves when the removal is told, which may come just after the reloaded rows.
       if (place === null) {
-        expect(await page.evaluate(() => (document.activeElement as HTMLInputElement).placeholder)).toBe(search);
+        await expect.poll(() => page.evaluate(() => (document.activeElement as HTMLInputElement).placeholder), { timeout: STEP_MS }).toBe(search);
       } else {
-        expect(await focused(page)).toEqual({ row: place, outline: FOCUS_OUTLINE, visible: true, selected: false });
+        await expect.poll(() => focused(page), { timeout: STEP_MS }).toEqual({ row: place, outline: FOCUS_OUTLINE, visible: true, selected: false });
       }
       expect(await rows.allTextContents()).toEqual(rest);
       await shot(page, `teclado-quitado-${entry.split(" ")[0].toLowerCase()}-${k + 1}`);

@@ -1,7 +1,8 @@
 // The records tables as a phone fills them, and what a user sees of a table: the
 // px of each column that names a row left in view at the table's start, whether
-// its amounts pin, and how tall its rows stand. The measure is one script, run
-// alike in Chromium and in the window's WebKitGTK.
+// its amounts pin, and how tall its rows stand; and where the row that has the
+// focus stands. Each measure is one script, run alike in Chromium and in the
+// window's WebKitGTK.
 import type { TestHost } from "./host";
 import { saveRecords } from "./host";
 import { ejecutarRetefuente } from "../../apps/desktop/ui/withholding/run";
@@ -143,4 +144,39 @@ export const MEASURE_TABLE = `async (boxSelector, naming, amount) => {
     rows: [...box.querySelectorAll("tbody tr[data-fila]")].map((t) => t.getBoundingClientRect().height),
     oneLine, overflow: box.scrollWidth > box.clientWidth + 1,
   };
+}`;
+
+export interface FocusedRow {
+  index: number; // its place among all rows (aria-rowindex: 2 is the first)
+  inView: boolean; // wholly in the sheet's view
+  page: number; // the rows of its height that fit in that view
+  scrollLeft: number; // the table's sideways scroll
+  naming: Record<string, number>; // px of each naming column of the row in view
+}
+
+/**
+ * The page's side of the focused row's measure, as the source of a function that
+ * answers a `FocusedRow`, or null when no row has the focus; run alike in Chromium and
+ * in the window. A column's px in view are those of the row's middle line where the
+ * point shows that cell itself.
+ */
+export const MEASURE_FOCUSED_ROW = `() => {
+  const row = document.activeElement?.parentElement;
+  if (row?.dataset?.fila === undefined) return null;
+  const sheet = document.querySelector(".hoja-cuerpo");
+  const s = sheet.getBoundingClientRect();
+  const top = s.top + sheet.clientTop, bottom = Math.min(innerHeight, top + sheet.clientHeight);
+  const table = row.closest("table"), box = table.parentElement;
+  const b = box.getBoundingClientRect(), r = row.getBoundingClientRect();
+  const left = b.left + box.clientLeft, right = left + box.clientWidth, y = r.top + r.height / 2;
+  const naming = {};
+  [...table.querySelectorAll("thead th")].forEach((th, i) => {
+    if (!th.classList.contains("nombra")) return;
+    const cell = row.children[i], c = cell.getBoundingClientRect();
+    let n = 0;
+    for (let x = Math.max(c.left, left) + 0.5; x < Math.min(c.right, right); x += 1) if (document.elementFromPoint(x, y)?.closest("td") === cell) n += 1;
+    naming[th.textContent.replace(/[▲▼]/g, "").trim()] = n;
+  });
+  return { index: Number(row.getAttribute("aria-rowindex")), inView: r.top >= top - 0.5 && r.bottom <= bottom + 0.5,
+    page: Math.floor((bottom - Math.max(0, top)) / r.height), scrollLeft: box.scrollLeft, naming };
 }`;

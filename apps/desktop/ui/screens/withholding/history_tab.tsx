@@ -83,7 +83,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
 
   const perfiles = historyProfiles(historial);
   const detalle = shown.find((f) => f.id === chosen);
-  const tabStop = rowKeys.tabbable(shown.map((f) => f.id), chosen);
+  const tabStop = rowKeys.tabbable(ids, chosen);
   const changeFilters = (part: Partial<HistoryFilters>) => setFilters({ ...filters, ...part });
   const removeRow = (row: TaxHistoryRow) => {
     if (!armed) {
