@@ -64,7 +64,8 @@ struct SessionSetup {
 };
 
 // Success when the phone sent CLOSE, closed its end or let the idle limit
-// pass; otherwise the text that ended the session. Takes the connection over and closes it.
+// pass; otherwise the text that ended the session. Takes the connection over
+// and closes it.
 Status run_session(PhoneConnection connection, SessionSetup setup);
 
 // Seals the payload (written compactly, keys in byte order) and writes the frame

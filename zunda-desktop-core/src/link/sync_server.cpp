@@ -65,8 +65,7 @@ void sync_connection(ConnectionContext c) {
   Result<bool> outcome = false;
   try {
     const ResumeContext context{c.database, c.shared->stop, *c.shared, *c.seen, c.limits.read_timeout,
-                                c.limits.reject_pause, c.gate.get(),     c.limits.session_idle,
-                                c.limits.keep_alive};
+                                c.limits.reject_pause, c.gate.get(), c.limits.session_idle, c.limits.keep_alive};
     outcome = handle_resume(std::move(c.socket), context);
   } catch (const std::exception& e) {
     outcome = fail(e.what());

@@ -327,7 +327,8 @@ TEST_F(Reconnect, ASessionThatFellSilentIsClosedAsIfItsPhoneHadClosedIt) {
   const PairedPhone phone = pair();
   auto r = resume(phone);
   ASSERT_TRUE(r.session.has_value()) << r.reject_reason;
-  auto ack = testing::request(*r.session->link, "DATA", testing::envelope_json("callado-1", "supplier", R"({"id":"s"})"));
+  auto ack =
+      testing::request(*r.session->link, "DATA", testing::envelope_json("callado-1", "supplier", R"({"id":"s"})"));
   ASSERT_TRUE(ack.ok()) << ack.error();
   EXPECT_EQ(ack->type, "ACK");
   const auto answered = Clock::now();

@@ -112,28 +112,34 @@ std::vector<std::optional<Clock::time_point>> closings(std::vector<PhoneSession>
 }
 
 // 64 sessions of the phone, each with one acknowledged DATA, then silent with
-// their sockets open: every place is taken and the phone's next try is shut
-// out. Within 240 s the desktop has closed all 64, none before the bound, and
-// the phone synchronises in at least 90 % of its tries over the next 60 s.
+// their sockets open: every place is taken and the phone is shut out. Within
+// 240 s the desktop has closed all 64, none before the bound, and the phone
+// synchronises in at least 90 % of its tries over the next 60 s.
 TEST_F(ReconnectIdle, SixtyFourSilentSessionsGiveThePhoneItsPlacesBack) {
   const PairedPhone phone = pair();
   const SyncServerLimits limits;
   std::vector<PhoneSession> silent;
   std::vector<Clock::time_point> spoke;
   for (std::size_t i = 0; i < limits.max_sessions; ++i) {
+    // Before its DATA, so the desktop's wait after answering it starts later.
+    spoke.push_back(Clock::now());
     auto s = spoken_session(phone, "callada-" + std::to_string(i));
     ASSERT_TRUE(s.has_value());
     silent.push_back(std::move(*s));
-    spoke.push_back(Clock::now());
   }
   const auto last_spoke = Clock::now();
-  const auto shut_out = sync_once(port_, phone, "sin-lugar");
-  EXPECT_FALSE(shut_out.ok()) << "a place was free beside 64 sessions";
+  // Shut out while all 64 hold their places; on a machine so busy that the
+  // openings took longer than the bound, the first ones may have given theirs
+  // back already.
+  if (sync_once(port_, phone, "sin-lugar").ok()) {
+    acknowledged_.push_back("sin-lugar");
+    EXPECT_GE(Clock::now() - spoke.front(), idle_bound()) << "a place was free beside 64 sessions";
+  }
 
   const auto closed = closings(silent, last_spoke + scaled(240s));
   const auto all_closed = Clock::now();
-  const std::size_t closed_count =
-      static_cast<std::size_t>(std::count_if(closed.begin(), closed.end(), [](const auto& c) { return c.has_value(); }));
+  const auto closed_count = static_cast<std::size_t>(
+      std::count_if(closed.begin(), closed.end(), [](const auto& c) { return c.has_value(); }));
   Clock::duration shortest = Clock::duration::max(), longest{};
   for (std::size_t i = 0; i < closed.size(); ++i) {
     if (!closed[i]) continue;
@@ -144,9 +150,7 @@ TEST_F(ReconnectIdle, SixtyFourSilentSessionsGiveThePhoneItsPlacesBack) {
             << " a " << seconds(longest) << " s después de su DATA, todas a los " << seconds(all_closed - last_spoke)
             << " s del último\n";
   ASSERT_EQ(closed_count, silent.size());
-  // Their acknowledgement was read just before `spoke`, so none was closed
-  // before the bound had passed.
-  EXPECT_GE(shortest, idle_bound() - 50ms);
+  EXPECT_GE(shortest, idle_bound()) << "closed before the bound";
 
   // 30 tries over the next 60 s.
   const int count = 30;
@@ -178,14 +182,16 @@ TEST_F(ReconnectIdle, SixtyFourSilentSessionsGiveThePhoneItsPlacesBack) {
 // silent after their one DATA are closed at the bound.
 TEST_F(ReconnectIdle, ASessionWithADataEveryTwentySecondsIsNeverClosed) {
   const PairedPhone phone = pair();
-  auto slow = spoken_session(phone, "lento-0");
-  ASSERT_TRUE(slow.has_value());
   std::vector<PhoneSession> silent;
+  std::vector<Clock::time_point> spoke;
   for (int i = 0; i < 8; ++i) {
+    spoke.push_back(Clock::now());  // before its DATA
     auto s = spoken_session(phone, "al-lado-" + std::to_string(i));
     ASSERT_TRUE(s.has_value());
     silent.push_back(std::move(*s));
   }
+  auto slow = spoken_session(phone, "lento-0");
+  ASSERT_TRUE(slow.has_value());
   const auto began = Clock::now();
   std::vector<std::optional<Clock::time_point>> closed;
   std::thread watch_silent([&] { closed = closings(silent, began + scaled(240s)); });
@@ -208,7 +214,7 @@ TEST_F(ReconnectIdle, ASessionWithADataEveryTwentySecondsIsNeverClosed) {
   std::cout << "sesión lenta: " << frames << " DATA en " << seconds(held) << " s, abierta\n";
   for (std::size_t i = 0; i < closed.size(); ++i) {
     ASSERT_TRUE(closed[i].has_value()) << "silent session " << i << " still open";
-    EXPECT_GT(*closed[i] - began, idle_bound() * 9 / 10) << i;
+    EXPECT_GE(*closed[i] - spoke[i], idle_bound()) << i;
   }
   // Still open: it answers a PULL, then ends at the phone's CLOSE as a sync.
   auto pulled = testing::request(*slow->link, "PULL", "{}");
