@@ -147,8 +147,8 @@ TEST_F(ReconnectIdle, SixtyFourSilentSessionsGiveThePhoneItsPlacesBack) {
     longest = std::max(longest, *closed[i] - spoke[i]);
   }
   std::cout << closed_count << " de " << silent.size() << " sesiones calladas cerradas " << seconds(shortest)
-            << " a " << seconds(longest) << " s después de abrirse con su DATA, todas a los " << seconds(all_closed - last_spoke)
-            << " s del último\n";
+            << " a " << seconds(longest) << " s después de abrirse con su DATA, todas a los "
+            << seconds(all_closed - last_spoke) << " s del último\n";
   ASSERT_EQ(closed_count, silent.size());
   EXPECT_GE(shortest, idle_bound()) << "closed before the bound";
 
