@@ -95,7 +95,10 @@ Result<std::optional<std::string>> read_line(LineReader& reader, const std::atom
         if (deadline) {
           auto in_time = waits.before_receive(*deadline);
           if (!in_time) return std::move(in_time).take_error();
-          if (!*in_time) return fail(std::string(deadline->late_text));
+          if (!*in_time) {
+            if (deadline->ends_stream) return std::optional<std::string>();
+            return fail(std::string(deadline->late_text));
+          }
         }
         auto got = reader.stream_.receive(reader.buffer_.get(), LINE_READER_BUFFER);
         if (!got) return std::move(got).take_error();

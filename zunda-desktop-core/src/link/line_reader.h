@@ -23,10 +23,12 @@ inline constexpr std::size_t LINE_READER_BUFFER = 8192;
 inline constexpr std::chrono::seconds HANDSHAKE_READ_TIMEOUT{30};
 
 // A line that must be whole by a point in time, whatever the peer sends:
-// once it has passed, the read fails with late_text.
+// once it has passed, the read fails with late_text, or, with ends_stream,
+// ends as the stream's end does (an incomplete line is dropped).
 struct LineDeadline {
   std::chrono::steady_clock::time_point at;
   std::string_view late_text;
+  bool ends_stream = false;
 };
 
 class LineReader {
@@ -51,8 +53,8 @@ class LineReader {
 // One trimmed line (possibly empty), none at the end of the stream, or a
 // failure: "cancelado" when the stop flag is up before a read, "mensaje
 // demasiado grande", "UTF-8 inválido" or the system's text.
-// The budget (its LF counted) is smaller, and a deadline is set, only for a
-// handshake line.
+// The budget (its LF counted) is smaller only for a handshake line; a
+// deadline is set for a handshake line and for a session's next frame.
 Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop,
                                              std::size_t budget = MAX_LINE_BYTES,
                                              std::optional<LineDeadline> deadline = std::nullopt);

@@ -91,6 +91,9 @@ void send_resume_reject(platform::Stream& writer, std::string_view reason, std::
 Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context) {
   ConnectionGate open_door;
   ConnectionGate& gate = context.gate ? *context.gate : open_door;
+  if (context.keep_alive) {
+    if (auto on = socket.set_keep_alive(*context.keep_alive); !on) return std::move(on).take_error();
+  }
   auto connection = open_connection(std::move(socket), context.read_timeout);
   if (!connection) return std::move(connection).take_error();
   auto reject = [&](std::string_view reason) -> Result<bool> {
@@ -161,7 +164,8 @@ Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context
                                             [&phone_spoke, &gate] {
                                               if (!phone_spoke) gate.opened();
                                               phone_spoke = true;
-                                            }});
+                                            },
+                                            context.session_idle});
   if (gate.closed()) return false;
   if (!session) return std::move(session).take_error();
   if (!phone_spoke) return false;

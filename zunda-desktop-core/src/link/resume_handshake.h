@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -63,6 +64,10 @@ struct ResumeContext {
   std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;
   std::chrono::milliseconds reject_pause{400};
   ConnectionGate* gate = nullptr;  // none: every connection goes through
+  // The session's wait for each next frame of the phone; none: no limit.
+  std::optional<std::chrono::milliseconds> session_idle = std::nullopt;
+  // Set on the connection before anything is read; none: the system's default.
+  std::optional<platform::KeepAlive> keep_alive = std::nullopt;
 };
 
 // True: a session ran and the device was stamped; false: no session (the peer

@@ -108,7 +108,11 @@ Status run_session(PhoneConnection connection, SessionSetup setup) {
 
   if (auto opened = send("ACK", setup.first_payload); !opened) return opened;
   for (;;) {
-    auto line = read_line(connection.reader, setup.stop);
+    // The wait starts once the last reply is out: a phone reading a long
+    // PULL_RESULT is not idle.
+    std::optional<LineDeadline> next_due;
+    if (setup.idle_limit) next_due = LineDeadline{std::chrono::steady_clock::now() + *setup.idle_limit, {}, true};
+    auto line = read_line(connection.reader, setup.stop, MAX_LINE_BYTES, next_due);
     if (!line) return std::move(line).take_error();
     if (!line->has_value()) return ok_status();
 

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -55,10 +57,15 @@ struct SessionSetup {
   CounterCallback on_counter;
   // Runs for every frame of the phone that opened under the session keys.
   std::function<void()> on_opened = {};
+  // How long the desktop waits for the phone's next whole frame once it has
+  // answered the last one; past it the session ends as if the phone had
+  // closed. None: the phone may wait as long as it likes.
+  std::optional<std::chrono::milliseconds> idle_limit = std::nullopt;
 };
 
-// Success when the phone sent CLOSE or closed its end; otherwise the text that
-// ended the session. Takes the connection over and closes it.
+// Success when the phone sent CLOSE, closed its end or let the idle limit
+// pass; otherwise the text that ended the session. Takes the connection over
+// and closes it.
 Status run_session(PhoneConnection connection, SessionSetup setup);
 
 // Seals the payload (written compactly, keys in byte order) and writes the frame

@@ -3,7 +3,9 @@
 // hello back too long or never speak under the session keys, and bounds how
 // many unproven connections and how many sessions are served, so that idle,
 // refused or replayed connections from other hosts cannot keep a real phone
-// out.
+// out. A session that has spoken and then falls silent ends on its own
+// thread at the idle bound, and keep-alive lets the system notice a peer
+// that vanished, so half-open connections give their places back too.
 #include "link/sync_server.h"
 
 #include <algorithm>
@@ -63,7 +65,7 @@ void sync_connection(ConnectionContext c) {
   Result<bool> outcome = false;
   try {
     const ResumeContext context{c.database, c.shared->stop, *c.shared, *c.seen, c.limits.read_timeout,
-                                c.limits.reject_pause, c.gate.get()};
+                                c.limits.reject_pause, c.gate.get(), c.limits.session_idle, c.limits.keep_alive};
     outcome = handle_resume(std::move(c.socket), context);
   } catch (const std::exception& e) {
     outcome = fail(e.what());

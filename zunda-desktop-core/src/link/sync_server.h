@@ -19,6 +19,7 @@
 #include "base/result.h"
 #include "link/handshake_limits.h"
 #include "link/line_reader.h"
+#include "platform/socket.h"
 
 namespace zunda {
 
@@ -90,6 +91,24 @@ struct SyncServerLimits {
   // address that holds the most such sessions, the oldest there; when every
   // session has opened a frame, the newcomer is closed, nothing recorded.
   std::size_t max_sessions = 64;
+  // This build's own hardening, beyond what the protocol asks: a session
+  // that has spoken is closed as if its phone had closed it (what was
+  // acknowledged stays stored, the device is stamped as synced) once the
+  // desktop has waited this long for the phone's next whole frame after
+  // answering its last. Without it, a phone that left the Wi-Fi mid-sync, or
+  // was cut off by someone on the LAN, leaves a half-open connection that
+  // holds its place for ever, and 64 of them shut the phone out until a
+  // restart. 90 s is more than four times the 20 s between the frames of a
+  // slow phone, and still gives 64 stale sessions their places back well
+  // within three minutes.
+  std::chrono::milliseconds session_idle{90000};
+  // Also this build's own: TCP keep-alive on every accepted connection, so
+  // that the system notices a peer that vanished. After 30 s without traffic
+  // it probes every 10 s and gives up after 3 unanswered probes, 60 s in
+  // all, so that a phone that is gone ends its session with the system's
+  // text before the idle limit above would count it as a finished sync, and
+  // a phone whose stack came back answers the first probe with a reset.
+  platform::KeepAlive keep_alive{std::chrono::seconds{30}, std::chrono::seconds{10}, 3};
   // Connection threads run, closed or not, at most max_sessions + 2 *
   // max_unproven at once (the second max_unproven for closed ones still
   // finishing what they began); beyond that a new connection waits in the

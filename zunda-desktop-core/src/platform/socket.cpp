@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -142,6 +143,38 @@ Status Stream::set_receive_timeout(std::chrono::milliseconds timeout) {
   tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
   if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) < 0) return last_error();
   return ok_status();
+}
+
+Status Stream::set_keep_alive(const KeepAlive& keep_alive) {
+  const int on = 1;
+  const int idle = static_cast<int>(keep_alive.idle.count());
+  const int interval = static_cast<int>(keep_alive.interval.count());
+  if (::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) < 0 ||
+      ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) < 0 ||
+      ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPCNT, &keep_alive.probes, sizeof keep_alive.probes) < 0 ||
+      ::setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) < 0) {
+    return last_error();
+  }
+  return ok_status();
+}
+
+Result<std::optional<KeepAlive>> Stream::keep_alive() const {
+  auto option = [this](int level, int name) -> Result<int> {
+    int value = 0;
+    socklen_t size = sizeof value;
+    if (::getsockopt(fd_, level, name, &value, &size) < 0) return last_error();
+    return value;
+  };
+  auto on = option(SOL_SOCKET, SO_KEEPALIVE);
+  if (!on) return std::move(on).take_error();
+  if (*on == 0) return std::optional<KeepAlive>();
+  auto idle = option(IPPROTO_TCP, TCP_KEEPIDLE);
+  if (!idle) return std::move(idle).take_error();
+  auto interval = option(IPPROTO_TCP, TCP_KEEPINTVL);
+  if (!interval) return std::move(interval).take_error();
+  auto probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+  if (!probes) return std::move(probes).take_error();
+  return std::optional<KeepAlive>(KeepAlive{std::chrono::seconds{*idle}, std::chrono::seconds{*interval}, *probes});
 }
 
 Result<Stream> Stream::try_clone() const {

@@ -28,6 +28,16 @@ struct Received {
 
 enum class ShutdownHow { read, write, both };
 
+// TCP keep-alive: after `idle` without traffic the system probes the peer every
+// `interval`, and after `probes` unanswered ones a receive fails with the
+// system's text, as when the connection is reset.
+struct KeepAlive {
+  std::chrono::seconds idle{0};
+  std::chrono::seconds interval{0};
+  int probes = 0;
+  bool operator==(const KeepAlive&) const = default;
+};
+
 // One connected stream. Moving hands the descriptor on; the moved-from owner
 // holds nothing.
 class Stream {
@@ -53,6 +63,10 @@ class Stream {
   Status set_blocking(bool blocking);
   // Zero means no time-out.
   Status set_receive_timeout(std::chrono::milliseconds timeout);
+  // Turns TCP keep-alive on with these times (a TCP stream only).
+  Status set_keep_alive(const KeepAlive& keep_alive);
+  // The keep-alive in force, none when it is off.
+  Result<std::optional<KeepAlive>> keep_alive() const;
   // A second handle on the same connection, so reading and writing have an owner each.
   Result<Stream> try_clone() const;
   // The peer's IP address as text ("192.168.1.20"), without the port; empty

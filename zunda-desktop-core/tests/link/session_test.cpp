@@ -3,12 +3,14 @@
 // could try, each of which ends the session with its text and stores nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "../support/temp_dir.h"
 #include "base/base64.h"
@@ -43,7 +45,7 @@ class Session : public ::testing::TestWithParam<Transport> {
   Store open_store() { return std::move(Store::open(dir_ / db_name_)).value(); }
 
   // Both ends agree on keys as a pairing does, then the desktop runs its session.
-  void start() {
+  void start(std::optional<std::chrono::milliseconds> idle_limit = std::nullopt) {
     auto ends = testing::connect_ends(GetParam());
     const X25519Secret desktop_secret = generate_secret();
     const std::string desktop_b64 = encode_public_key(public_key_of(desktop_secret));
@@ -55,12 +57,15 @@ class Session : public ::testing::TestWithParam<Transport> {
                                     Direction::Outbound).value();
 
     auto connection = std::move(open_connection(std::move(ends.desktop), 50ms)).value();
-    result_ = std::async(std::launch::async, [this, connection = std::move(connection)]() mutable {
+    result_ = std::async(std::launch::async, [this, idle_limit, connection = std::move(connection)]() mutable {
       Store store = open_store();
-      return run_session(std::move(connection),
-                         SessionSetup{*inbound_, *outbound_, kPairingId, store, shared_.cancel,
-                                      json::parse(R"({"stage":"resume","ok":true})").value(),
-                                      [this](const CounterEvent& e) { bump_counter(shared_, e); }});
+      Status ended = run_session(std::move(connection),
+                                 SessionSetup{*inbound_, *outbound_, kPairingId, store, shared_.cancel,
+                                              json::parse(R"({"stage":"resume","ok":true})").value(),
+                                              [this](const CounterEvent& e) { bump_counter(shared_, e); },
+                                              {}, idle_limit});
+      ended_at_ = std::chrono::steady_clock::now();
+      return ended;
     });
     phone_.emplace(std::move(ends.phone));
     phone_->start_session(phone.session_keys(desktop_b64, kPairingId, kContext).value(), kPairingId);
@@ -99,6 +104,7 @@ class Session : public ::testing::TestWithParam<Transport> {
   std::optional<SessionKeys> inbound_, outbound_;
   PairingShared shared_;
   std::future<Status> result_;
+  std::chrono::steady_clock::time_point ended_at_;  // set before result_ is ready
   std::optional<PhoneLink> phone_;
 };
 
@@ -246,6 +252,60 @@ TEST_P(Session, StopFlagEndsAWaitingSession) {
   const Status result = finish();
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "cancelado");
+}
+
+// The idle limit on its own, with a short bound: a phone that falls silent
+// after an acknowledged DATA ends the session as if it had closed, once the
+// bound has passed since the desktop's reply; the envelope stays stored.
+TEST_P(Session, APhoneSilentPastTheIdleLimitEndsItAsIfItHadClosed) {
+  start(300ms);
+  EXPECT_EQ(exchange("DATA", envelope("t1"), "ACK"), R"({"duplicate":false,"ok":true,"transferId":"t1"})");
+  const auto answered = std::chrono::steady_clock::now();
+  const Status result = finish();
+  EXPECT_TRUE(result.ok()) << result.error();
+  const auto waited = ended_at_ - answered;
+  EXPECT_GE(waited, 290ms);
+  EXPECT_LT(waited, 5s);
+  auto after = phone_->receive();  // the desktop closed without a word
+  EXPECT_TRUE(!after.ok() || !after->has_value());
+  EXPECT_EQ(stored(), 1);
+}
+
+// A frame every 100 ms keeps a session with a 300 ms bound going for well
+// over the bound, each frame answered; the bound counts from the last reply.
+TEST_P(Session, AFrameWithinTheIdleLimitEachTimeKeepsTheSessionGoing) {
+  start(300ms);
+  const auto until = std::chrono::steady_clock::now() + 1500ms;
+  int sent = 0;
+  while (std::chrono::steady_clock::now() < until && sent < 100) {
+    const std::string id = "lento-" + std::to_string(sent++);
+    ASSERT_EQ(exchange("DATA", envelope(id), "ACK"), R"({"duplicate":false,"ok":true,"transferId":")" + id + "\"}");
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(result_.wait_for(0ms), std::future_status::timeout) << "the session ended while the phone spoke";
+  ASSERT_TRUE(phone_->send("CLOSE", "").ok());
+  const Status result = finish();
+  EXPECT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(stored(), sent);
+}
+
+// The bound is for the whole next frame: a phone that trickles one byte of
+// it at a time past the bound is cut off too, and nothing of it is stored.
+TEST_P(Session, AFrameTrickledPastTheIdleLimitEndsTheSessionAndStoresNothing) {
+  start(300ms);
+  std::string line = encrypted_frame_json(phone_->seal("DATA", envelope("t1"), 0));
+  std::atomic<bool> cut{false};
+  std::thread trickle([&] {
+    for (std::size_t i = 0; i + 1 < line.size() && i < 100 && !cut; ++i) {
+      if (!phone_->writer().write_all(line.substr(i, 1)).ok()) break;
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  const Status result = finish();
+  cut = true;
+  trickle.join();
+  EXPECT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(stored(), 0);
 }
 
 // What an attacker sends once the session is open.

@@ -317,6 +317,38 @@ TEST_F(Reconnect, ASilentSessionIsClosedAfterFiveSeconds) {
   EXPECT_EQ(status().last_sync_at, std::nullopt);
 }
 
+// A session whose phone has spoken and then falls silent, its socket open, is
+// closed once the idle bound has passed, as if the phone had closed it: the
+// acknowledged envelope stays, the device is stamped and nothing is an error.
+TEST_F(Reconnect, ASessionThatFellSilentIsClosedAsIfItsPhoneHadClosedIt) {
+  SyncServerLimits limits = quick_limits();
+  limits.session_idle = 400ms;
+  restart(limits);
+  const PairedPhone phone = pair();
+  auto r = resume(phone);
+  ASSERT_TRUE(r.session.has_value()) << r.reject_reason;
+  auto ack =
+      testing::request(*r.session->link, "DATA", testing::envelope_json("callado-1", "supplier", R"({"id":"s"})"));
+  ASSERT_TRUE(ack.ok()) << ack.error();
+  EXPECT_EQ(ack->type, "ACK");
+  const auto answered = Clock::now();
+  EXPECT_TRUE(closes_within(r.session->link->writer(), 10s));
+  EXPECT_GE(Clock::now() - answered, 390ms);
+  ASSERT_TRUE(eventually([&] { return idle() && status().last_sync_at.has_value(); }));
+  EXPECT_EQ(status().last_error, std::nullopt);
+  EXPECT_EQ(store().count_received().value(), 1);
+  EXPECT_TRUE(store().trusted_devices().value().at(0).last_sync_at.has_value());
+}
+
+// The bounds the server runs with unless a test passes others.
+TEST(SyncServerLimitsInUse, SessionsIdleNinetySecondsAndConnectionsKeepAlive) {
+  const SyncServerLimits limits;
+  EXPECT_EQ(limits.session_idle, 90s);
+  EXPECT_EQ(limits.keep_alive, (platform::KeepAlive{30s, 10s, 3}));
+  EXPECT_EQ(limits.first_frame_deadline, 5s);
+  EXPECT_EQ(limits.max_sessions, 64u);
+  EXPECT_EQ(limits.max_unproven, 32u);
+}
 
 }  // namespace
 }  // namespace zunda

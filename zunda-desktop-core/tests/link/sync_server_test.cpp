@@ -391,6 +391,25 @@ TEST(ResumeHandler, APoisonedReplaySetFailsTheConnection) {
   EXPECT_EQ(outcome.error(), "estado bloqueado");
 }
 
+TEST(ResumeHandler, SetsKeepAliveOnTheConnectionBeforeItReads) {
+  testing::TempDir dir;
+  const std::filesystem::path db = dir / "db";
+  auto server = SyncServer::start(db, "127.0.0.1", 0).value();
+  auto listener = std::move(platform::Listener::bind("127.0.0.1", 0)).value();
+  platform::Stream phone = std::move(platform::Stream::connect("127.0.0.1", listener.local_port().value())).value();
+  platform::Stream accepted = std::move(listener.accept().value()).value();
+  platform::Stream watch = std::move(accepted.try_clone()).value();
+  SeenNonces seen;
+  std::atomic<bool> stop{false};
+  const platform::KeepAlive keep_alive{20s, 5s, 4};
+  ResumeContext context{db, stop, *server.shared(), seen, 100ms, 10ms};
+  context.keep_alive = keep_alive;
+  std::thread handler([&] { EXPECT_EQ(handle_resume(std::move(accepted), context).value(), false); });
+  EXPECT_TRUE(eventually([&] { return watch.keep_alive().value() == keep_alive; }));
+  phone.close();  // before its hello: nothing to record
+  handler.join();
+}
+
 TEST(SeenNoncesSet, ForgetsEverythingOnlyPastItsLimit) {
   SeenNonces seen;
   auto remember = [&](std::string_view device, const std::string& nonce) {

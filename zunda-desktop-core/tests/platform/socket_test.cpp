@@ -89,6 +89,24 @@ TEST(Stream, BytesBothWaysThroughAClone) {
   EXPECT_EQ(receive_all(c.client, 5), "hola\n");
 }
 
+TEST(Stream, KeepAliveIsOffUntilSetAndThenReadsAsSet) {
+  Connected c = connect_loopback();
+  EXPECT_EQ(c.server.keep_alive().value(), std::nullopt);
+  const KeepAlive wanted{30s, 10s, 3};
+  ASSERT_TRUE(c.server.set_keep_alive(wanted).ok());
+  EXPECT_EQ(c.server.keep_alive().value(), wanted);
+  // The option belongs to the connection, so every handle on it sees it.
+  EXPECT_EQ(std::move(c.server.try_clone()).value().keep_alive().value(), wanted);
+  EXPECT_EQ(c.client.keep_alive().value(), std::nullopt);
+}
+
+TEST(Stream, KeepAliveIsForTcpOnly) {
+  auto ends = std::move(Stream::pair()).value();
+  const Status set = ends.first.set_keep_alive(KeepAlive{30s, 10s, 3});
+  ASSERT_FALSE(set.ok());
+  EXPECT_EQ(set.error(), "Operation not supported (os error 95)");
+}
+
 TEST(Stream, TimeOutThenEndOfStream) {
   Connected c = connect_loopback();
   ASSERT_TRUE(c.server.set_blocking(true).ok());
