@@ -216,7 +216,7 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
         // Once the field is left, its text is judged whole or refused, zeros in front go, and whole dots show as the field groups them.
         onBlur={(e) => {
           if (own === null) return;
-          const reading = decimalRefusal === undefined ? readDigitsAmount(own.text) : readWholeAmount(own.text, false);
+          const reading = read(own.text, false);
           const shown = leftAmountText(own.text, reading);
           if (shown === own.text && reading.state.kind === own.state.kind) return;
           history.current = recordEdit(history.current, selection(e.currentTarget), { text: shown, start: shown.length, end: shown.length });
@@ -225,10 +225,11 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
         onInput={(e) => {
           const input = e.currentTarget;
           const ie = e as InputEvent;
-          if (historyInput(ie.inputType) !== null) {
+          const way = historyInput(ie.inputType);
+          if (way !== null) {
             // The engine undid or redid an edit of its own list all the same: the text stands as this field's list says.
             if (stepped.current !== null) show(input, stepped.current);
-            else step(input, historyInput(ie.inputType)!);
+            else step(input, way);
             stepped.current = null;
             return;
           }
