@@ -300,6 +300,40 @@ describe("whole-peso fields of the tools", () => {
     await page.context().close();
   }, 600_000);
 
+  it("steps its own undo list for the engine's undo and redo too, while a plain field keeps the engine's", async () => {
+    const page = await openTool("Préstamo y cuotas");
+    await runSteps(page, [["fill", "Tasa (%)", "24,5"], ["fill", "Plazo en meses", "12"]]);
+    const field = page.getByLabel("Valor del préstamo", { exact: true });
+    await field.pressSequentially("1500000");
+    const read = await headline(page);
+    for (const key of ["Home", "ArrowRight", "ArrowRight", "Backspace"]) await page.keyboard.press(key);
+    await expect.poll(() => field.inputValue()).toBe("500.000");
+    const taken = await headline(page);
+    // The engine's own command, as its menu gives it: with its input events, or with none before the edit.
+    const command = (name: string) => page.evaluate((c) => document.execCommand(c), name);
+    const announced = (inputType: string) => field.evaluate((el, t) => el.dispatchEvent(new InputEvent("beforeinput", { inputType: t, bubbles: true, cancelable: true })), inputType);
+    const stands = async () => ({ text: await field.inputValue(), figure: await headline(page),
+      caret: await field.evaluate((el: HTMLInputElement) => [el.selectionStart, el.selectionEnd]) });
+    await command("undo");
+    expect(await stands()).toEqual({ text: "1.500.000", figure: read, caret: [2, 2] });
+    await command("redo");
+    expect(await stands()).toEqual({ text: "500.000", figure: taken, caret: [0, 0] });
+    expect(await announced("historyUndo")).toBe(false);
+    expect(await stands()).toEqual({ text: "1.500.000", figure: read, caret: [2, 2] });
+    expect(await announced("historyRedo")).toBe(false);
+    expect(await stands()).toEqual({ text: "500.000", figure: taken, caret: [0, 0] });
+    // Nothing left to redo: the text stands.
+    await page.keyboard.press("Control+Shift+Z");
+    expect(await field.inputValue()).toBe("500.000");
+    const rate = page.getByLabel("Tasa (%)");
+    await rate.click();
+    await rate.press("End");
+    await rate.pressSequentially("7");
+    await rate.press("Control+z");
+    expect(await rate.inputValue()).toBe("24,5");
+    await page.context().close();
+  });
+
   it("keeps a hidden field's refused text, marked, for when it shows again", async () => {
     const page = await openTool("Ahorro y metas");
     await page.getByLabel("Aporte mensual").pressSequentially(CENTAVOS);

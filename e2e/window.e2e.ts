@@ -485,6 +485,58 @@ describe("the program's window", () => {
     }
   }, 1_200_000);
 
+  it("steps a whole-peso field's own undo list for WebKitGTK's own undo and redo commands and for Ctrl+Y", async () => {
+    const win = await startProgram(display);
+    try {
+      const at = await win.step<{ x: number; y: number }>(`${SCREEN_STEPS}
+        [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Préstamo y cuotas").click();
+        const field = await until(() => control("Valor del préstamo"), "Valor del préstamo");
+        let keys = 0;
+        document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
+        // The field once the page has taken count keys, with its caret.
+        window.kit = {
+          taken: async (count) => {
+            await until(() => keys >= count, count + " teclas");
+            await settle();
+            return [field.value, field.selectionStart, field.selectionEnd];
+          },
+          // A click is taken before the keys after it, as a hand moves from the mouse to the keys.
+          clicked: () => until(() => document.activeElement === field, "el foco en el campo"),
+          command: async (name) => {
+            document.execCommand(name);
+            await settle();
+            return [field.value, field.selectionStart, field.selectionEnd];
+          },
+        };
+        field.scrollIntoView({ block: "center" });
+        await settle();
+        const r = field.getBoundingClientRect();
+        return { x: r.right - 3, y: r.top + r.height / 2 };
+      `);
+      const kit = <T,>(call: string, arg?: unknown) => win.step<T>(`return await window.kit.${call}(${JSON.stringify(arg)});`);
+      await win.press(["Click"], at);
+      await kit("clicked");
+      const typed = [..."1500000", "Home", "ArrowRight", "ArrowRight", "Backspace"];
+      await win.press(typed);
+      expect(await kit("taken", typed.length)).toEqual(["500.000", 0, 0]);
+      // The engine's own commands, as its menu gives them, step the field's list: the text and caret before the edit, and after it.
+      expect(await kit("command", "undo")).toEqual(["1.500.000", 2, 2]);
+      expect(await kit("command", "redo")).toEqual(["500.000", 0, 0]);
+      await win.press(["Control+z"]);
+      expect(await kit("taken", typed.length + 1)).toEqual(["1.500.000", 2, 2]);
+      await win.press(["Control+y"]);
+      expect(await kit("taken", typed.length + 2)).toEqual(["500.000", 0, 0]);
+      for (const [width, height] of [[1280, 800], [960, 640]]) {
+        win.resize(width, height);
+        expect(await kit("command", "undo")).toEqual(["1.500.000", 2, 2]);
+        win.screenshot(`window-monto-deshecho-${width}`, true);
+        await kit("command", "redo");
+      }
+    } finally {
+      await win.quit();
+    }
+  });
+
   it("reads a date typed key by key, year first or day first, in WebKitGTK", async () => {
     const win = await startProgram(display);
     try {

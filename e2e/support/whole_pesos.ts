@@ -113,7 +113,8 @@ export interface KeyedSnapshot {
  * The page's side (source for page.evaluate and the window's steps): `__wholePesoWatch.start`
  * watches one field; each Ctrl+A in it closes the entry before and opens the next, which
  * counts from the Backspace that empties the field. On the way it notes the first text
- * marked refused and any unmarked text with digits while the result shows no amount.
+ * marked refused and any unmarked text with a digit other than zero while the result
+ * shows no amount.
  * `keys()` counts the presses taken (keys other than Shift and Control, and clicks once let go).
  */
 export const WATCH_SOURCE = `(() => {
@@ -127,7 +128,8 @@ export const WATCH_SOURCE = `(() => {
     if (input === null || current === null || !current.armed) return;
     const marked = input.getAttribute("aria-invalid") === "true";
     if (marked && current.firstMarked === null) current.firstMarked = input.value;
-    if (!marked && /\\d/.test(input.value) && empty() && !current.emptyUnmarked.includes(input.value)) current.emptyUnmarked.push(input.value);
+    // A text of zeros alone (what a corrected first digit leaves) reads 0, which a screen may take for no amount.
+    if (!marked && /[1-9]/.test(input.value) && empty() && !current.emptyUnmarked.includes(input.value)) current.emptyUnmarked.push(input.value);
   };
   const snap = () => {
     const hint = input.closest(".campo").querySelector(".campo-ayuda");
@@ -185,7 +187,7 @@ export function expectKeyedSnapshots(where: string, field: WholePesoField, strea
   });
 }
 
-/** Each entry of the stream typed into the field in Chromium: characters with pressSequentially, other keys pressed. */
+/** Each entry of the stream typed into the field in Chromium: characters with pressSequentially, other keys pressed (with their modifiers held). */
 export async function typeKeyed(page: Page, field: Locator, target: WholePesoField, stream: readonly KeyedEntry[]): Promise<KeyedSnapshot[]> {
   await page.evaluate(WATCH_SOURCE);
   await field.evaluate((el, [area, noAmount]) => (window as unknown as { __wholePesoWatch: { start(...a: unknown[]): void } })

@@ -3,8 +3,10 @@
 // keyboard under Xvfb. Plain data, so the window test can send it into the page.
 //
 // Keys are typed one by one; a name in braces is a key of its own: {Home}, {End},
-// {ArrowLeft}, {ArrowRight}, {Backspace}, {Delete}, {Tab} (the field is left) and
-// {Click} (a click back into the field, at the end of its text).
+// {ArrowLeft}, {ArrowRight}, {Shift+ArrowRight} (the selection grown by one),
+// {Backspace}, {Delete}, {Tab} (the field is left), {Click} (a click back into the
+// field, at the end of its text), {Control+z} (undo), and {Control+Shift+z} and
+// {Control+y} (redo).
 
 /** The field's own refusal for a decimal part ("Escribe … en pesos enteros, sin centavos."). */
 export const CENTAVOS_REFUSAL = "sin centavos";
@@ -26,6 +28,8 @@ export interface WholeAmountCase {
 const COMMA = "La coma no se entiende ni como decimal ni como separador de miles.";
 const DOT = "El punto no se entiende ni como decimal ni como separador de miles.";
 const AFTER_1_5 = "1500000{Home}{ArrowRight}{ArrowRight}{ArrowRight}";
+const SELECT_1_5 = "1500000{Home}{Shift+ArrowRight}{Shift+ArrowRight}{Shift+ArrowRight}";
+const DOT_TAKEN = "1500000{Home}{ArrowRight}{ArrowRight}{Backspace}";
 
 export const wholeAmountCases: readonly WholeAmountCase[] = [
   // The caret stays after the same digits when the field regroups its text.
@@ -37,6 +41,22 @@ export const wholeAmountCases: readonly WholeAmountCase[] = [
   { keys: "1500000{Home}{ArrowRight}{ArrowRight}{Delete}8", shown: "1.800.000", reads: "1.800.000" },
   { keys: "1.500.000{ArrowLeft}{ArrowLeft}{ArrowLeft}{ArrowLeft}1", shown: "15.001.000", reads: "15.001.000" },
   { keys: "1500000{Backspace}", shown: "150.000", reads: "150.000" },
+  // A first digit corrected: the zeros it leaves stand, ready for the digit that takes its place.
+  { keys: "1000000{Home}{ArrowRight}{Backspace}2{Tab}", shown: "2.000.000", reads: "2.000.000", display: true },
+  { keys: "1000000{Home}{Delete}2", shown: "2.000.000", reads: "2.000.000" },
+  { keys: `${SELECT_1_5}{Backspace}25`, shown: "2.500.000", reads: "2.500.000" },
+  { keys: "1,000,000{Home}{ArrowRight}{Backspace}2", shown: "2,000,000", reads: "2.000.000" },
+  // Ctrl+Z steps back to the text and selection before each edit, Ctrl+Shift+Z and Ctrl+Y forward again.
+  { keys: `${DOT_TAKEN}{Control+z}`, shown: "1.500.000", reads: "1.500.000" },
+  { keys: `${DOT_TAKEN}{Control+z}{Control+Shift+z}`, shown: "500.000", reads: "500.000", display: true },
+  { keys: `${DOT_TAKEN}{Control+z}{Control+y}`, shown: "500.000", reads: "500.000" },
+  { keys: `${DOT_TAKEN}{Control+z}7`, shown: "17.500.000", reads: "17.500.000" },
+  { keys: `${DOT_TAKEN}9{Control+z}{Control+z}`, shown: "1.500.000", reads: "1.500.000" },
+  { keys: `${DOT_TAKEN}{Control+z}7{Control+Shift+z}`, shown: "17.500.000", reads: "17.500.000" },
+  { keys: `${AFTER_1_5}2`, shown: "15.200.000", reads: "15.200.000" },
+  { keys: `${AFTER_1_5}2{Control+z}{Tab}`, shown: "1.500.000", reads: "1.500.000" },
+  { keys: `${SELECT_1_5}{Backspace}{Control+z}4`, shown: "400.000", reads: "400.000" },
+  { keys: "1.500.000{Control+z}{Control+z}{Control+z}{Control+z}", shown: "1.500", reads: "1.500" },
   // No refusal while the text can still become whole at its end; judged once the field is left.
   { keys: "1.500.000", shown: "1.500.000", reads: "1.500.000" },
   { keys: "1,500,000", shown: "1,500,000", reads: "1.500.000" },
@@ -69,5 +89,5 @@ export const wholeAmountCases: readonly WholeAmountCase[] = [
 
 /** A case's keys, one by one: a character, or the name of a key in braces. */
 export function keysOf(keys: string): string[] {
-  return keys.split(/(\{[A-Za-z]+\})/).flatMap((part) => (part.startsWith("{") ? [part.slice(1, -1)] : [...part]));
+  return keys.split(/(\{[A-Za-z+]+\})/).flatMap((part) => (part.startsWith("{") ? [part.slice(1, -1)] : [...part]));
 }

@@ -36,6 +36,13 @@ const PENDING: WholeAmountState = { kind: "pending" };
 const GROUP_ENDS = ["0", "00", "000"];
 const CENTAVO_ENDS = ["0", "00"];
 
+// The texts that typing on could make of `text`: the rest of a group at its end, and a
+// digit in front of a separator that an edit left first (",000,000" after its "1" went).
+function completions(text: string): string[] {
+  const ends = GROUP_ENDS.map((end) => text + end);
+  return /^[.,]/.test(text) ? [...ends, "1" + text] : ends;
+}
+
 // The pesos of a text the amount reader takes as a whole, non-negative amount, grouped; else null.
 function wholePesos(text: string): string | null {
   const r = parseAmount(text);
@@ -46,13 +53,14 @@ function wholePesos(text: string): string | null {
 /**
  * How the field reads a text (only digits, "." and ","). Thousands grouped with either
  * separator, and amounts with zero centavos ("1.500.000,00"), are whole; while `focused`,
- * a text that the rest of a group or zero centavos typed at its end would make whole is
- * pending; anything else is refused at once.
+ * a text that the rest of a group or zero centavos typed at its end, or a digit typed in
+ * front of its first separator, would make whole is pending; anything else is refused at
+ * once. The amount is the digits' value: zeros in front count for nothing.
  */
 export function readWholeAmount(text: string, focused: boolean): WholeAmountReading {
   if (!/\d/.test(text)) return { amount: "", state: WHOLE };
   if (separatorsGroupThousands(text)) return { amount: amountFieldText(text), state: WHOLE };
-  if (focused && GROUP_ENDS.some((end) => separatorsGroupThousands(text + end))) {
+  if (focused && completions(text).some(separatorsGroupThousands)) {
     return { amount: amountFieldText(text), state: PENDING };
   }
   const pesos = wholePesos(text);
@@ -67,11 +75,15 @@ export function readWholeAmount(text: string, focused: boolean): WholeAmountRead
   return { amount: "", state: { kind: "refused", reason } };
 }
 
-/** The text a field shows once it is left: the user's commas stay, dots are grouped as the field groups. */
+/** The text a field shows once it is left: the user's commas stay, dots are grouped as the field groups, zeros in front go. */
 export function leftAmountText(text: string, reading: WholeAmountReading): string {
   if (reading.state.kind !== "whole" || (text.includes(",") && reading.amount !== "")) return text;
   return reading.amount;
 }
+
+// The field's own grouping of a text's digits, zeros in front kept: an edit under way
+// leaves them ("1.000.000" without its "1" stands as "000.000", ready for a "2").
+const fieldGrouped = (text: string) => groupThousands(text.replace(/\D/g, ""));
 
 // Where the caret stands after `count` digits of `text` (before any separator after them).
 function afterDigits(text: string, count: number): number {
@@ -86,14 +98,15 @@ function afterDigits(text: string, count: number): number {
 const digitCount = (text: string) => text.replace(/\D/g, "").length;
 
 /**
- * The field's own grouping after an edit of digits: the digits regrouped, the caret after
- * the same digits as before. A Backspace or Delete that took only a grouping dot takes the
- * digit beside it, so every such key takes one digit.
+ * The field's own grouping after an edit of digits: the digits regrouped, zeros in front
+ * kept while the field has focus, the caret after the same digits as before. A Backspace
+ * or Delete that took only a grouping dot takes the digit beside it, so every such key
+ * takes one digit.
  */
 function regrouped(before: string, cleaned: string, caret: number, key: AmountKey): { shown: string; caret: number } {
   let digits = cleaned.replace(/\D/g, "");
   let k = digitCount(cleaned.slice(0, caret));
-  if (before === amountFieldText(before) && digits === before.replace(/\D/g, "") && cleaned !== before) {
+  if (before === fieldGrouped(before) && digits === before.replace(/\D/g, "") && cleaned !== before) {
     if (key.inputType === "deleteContentBackward" && k > 0) {
       digits = digits.slice(0, k - 1) + digits.slice(k);
       k -= 1;
@@ -101,17 +114,20 @@ function regrouped(before: string, cleaned: string, caret: number, key: AmountKe
       digits = digits.slice(0, k) + digits.slice(k + 1);
     }
   }
-  const shown = amountFieldText(digits);
-  // Leading zeros the grouping drops were before the caret.
-  k = Math.max(0, k - (digits.length - digitCount(shown)));
+  const shown = groupThousands(digits);
   return { shown, caret: afterDigits(shown, k) };
+}
+
+/** How a field that keeps digits alone reads its text: always whole, the digits' value. */
+export function readDigitsAmount(text: string): WholeAmountReading {
+  return { amount: amountFieldText(text), state: WHOLE };
 }
 
 /** Digits alone, grouped, the caret kept after the same digits: a field that folds any separator away. */
 export function digitsAmountEdit(before: string, text: string, caret: number, key: AmountKey = {}): WholeAmountEdit {
   const cleaned = text.replace(/\D/g, "");
-  const r = regrouped(amountFieldText(before), cleaned, digitCount(text.slice(0, caret)), key);
-  return { ...r, amount: r.shown, state: WHOLE };
+  const r = regrouped(fieldGrouped(before), cleaned, digitCount(text.slice(0, caret)), key);
+  return { ...r, ...readDigitsAmount(r.shown) };
 }
 
 /**
@@ -125,7 +141,7 @@ export function wholeAmountEdit(before: string, text: string, caret: number, key
   const cleaned = text.replace(/[^\d.,]/g, "");
   const cleanCaret = text.slice(0, caret).replace(/[^\d.,]/g, "").length;
   const usersOwn = cleaned.includes(",") || /[.,]/.test(key.data ?? "") || key.inputType?.startsWith("insertFrom") === true
-    || before !== amountFieldText(before);
+    || before !== fieldGrouped(before);
   if (!/[.,]/.test(cleaned) || !usersOwn) {
     const r = regrouped(before, cleaned, cleanCaret, key);
     return { ...r, ...readWholeAmount(r.shown, true) };
