@@ -5,7 +5,7 @@
 // the two window sizes.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
-import { expectSteady, MEASURE, outside, printFigures, SIZES, viewCasesAt, type Measure } from "./support/result_view";
+import { expectSteady, MEASURE, outside, SETTLE, printFigures, SIZES, viewCasesAt, type Measure } from "./support/result_view";
 
 const figures: [string, Measure][] = [];
 afterAll(() => printFigures(figures));
@@ -27,6 +27,7 @@ describe("in the program's window", () => {
     const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
       ?.closest("label").querySelector("input, select");
     const measure = ${MEASURE};
+    const settle = ${SETTLE};
     window.kit = {
       open: async (c) => {
         const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);
@@ -69,7 +70,7 @@ describe("in the program's window", () => {
           await frame();
         }
         field.focus();
-        await frame();
+        await settle();
         window.seen = [measure(c.figure, field)];
         window.typing = (e) => requestAnimationFrame(() => requestAnimationFrame(() => window.seen.push(measure(c.figure, field))));
         field.addEventListener("input", window.typing);
