@@ -109,9 +109,12 @@ export function outside(m: Measure): number {
 // pixel off the rest; the fonts are in as well, so no line is laid out again later.
 export const SETTLE = `async () => {
   const body = document.querySelector(".hoja-cuerpo");
+  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   await Promise.all((body?.getAnimations() ?? []).map((a) => a.finished.catch(() => undefined)));
   await document.fonts.ready;
-  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  // An engine that lists no running animation still shows the rise in the body's style.
+  for (let i = 0; i < 60 && body && (getComputedStyle(body).transform !== "none" || getComputedStyle(body).opacity !== "1"); i++) await frame();
+  await frame();
 }`;
 
 // A move of less than a pixel is none a user sees, and layout rounding in either engine
