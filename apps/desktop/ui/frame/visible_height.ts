@@ -5,7 +5,7 @@
 // browser recompute the whole sheet's style several times for every key typed.
 import { useCallback, useRef } from "preact/hooks";
 
-export const VISIBLE_HEIGHT = "--alto-visible";
+const VISIBLE_HEIGHT = "--alto-visible";
 
 export function useVisibleHeight(): (body: HTMLElement | null) => void {
   const observer = useRef<ResizeObserver | null>(null);
