@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { strFromU8, unzipSync } from "fflate";
-import { openPage, railEntry, pageStarted } from "./support/browser";
+import { openPage, railEntry, pageStarted, shot } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { repoRoot } from "./support/paths";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
@@ -369,6 +369,37 @@ describe("the pairing panel", () => {
     expect(await cardLine.innerText()).toBe("Sin vincular");
     expect(await page.locator(".qr").count()).toBe(0);
     expect(await page.getByRole("button", { name: "Generar código" }).isEnabled()).toBe(true);
+  });
+
+  // Where the panel's columns stack, the code falls below the sheet's fold; once shown,
+  // it is brought whole into view, so the phone can scan it at once.
+  it.each([[1280, 800], [960, 640]])("brings the whole code into view once generated from the keyboard, at %d by %d", async (width, height) => {
+    const page = await openFrame({ viewport: { width, height } });
+    await answerCommands(page, (cmd) => {
+      if (cmd === "list_lan_interfaces") return { value: [{ name: "Wi-Fi", host: "192.168.1.20", kind: "ipv4-private" }] };
+      if (cmd === "start_pairing") return { value: PAYLOAD };
+      if (cmd === "pairing_status") return { value: { phase: "waiting", received: 0, sent: 0, error: null } };
+      if (cmd === "stop_pairing") return { value: null };
+      return undefined;
+    });
+    const generate = page.getByRole("button", { name: "Generar código" });
+    await expect.poll(() => generate.isEnabled()).toBe(true);
+    await generate.focus();
+    await page.keyboard.press("Enter");
+    await page.locator(".qr").waitFor();
+    // Once the sheet has settled: its body rises a few px as a screen opens.
+    await page.evaluate(async () => {
+      await Promise.all((document.querySelector(".hoja-cuerpo")?.getAnimations() ?? []).map((a) => a.finished.catch(() => undefined)));
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    });
+    const sheet = (await page.locator(".hoja-cuerpo").boundingBox())!;
+    for (const what of [".qr", ".qr-marco"]) {
+      const code = (await page.locator(what).boundingBox())!;
+      expect(code.y, `${what} at ${width}: its top`).toBeGreaterThanOrEqual(sheet.y - 0.5);
+      expect(code.y + code.height, `${what} at ${width}: its bottom`).toBeLessThanOrEqual(sheet.y + sheet.height + 0.5);
+    }
+    await shot(page, `inicio-codigo-${width}`);
+    await page.context().close();
   });
 
   it("goes back to the idle panel when a new code cannot be started after an expired one", async () => {

@@ -5,7 +5,7 @@
 // the two window sizes.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
-import { expectSteady, MEASURE, outside, printFigures, SIZES, viewCasesAt, type Measure } from "./support/result_view";
+import { expectSteady, MEASURE, outside, SETTLE, printFigures, SIZES, viewCasesAt, type Measure } from "./support/result_view";
 
 const figures: [string, Measure][] = [];
 afterAll(() => printFigures(figures));
@@ -27,6 +27,7 @@ describe("in the program's window", () => {
     const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
       ?.closest("label").querySelector("input, select");
     const measure = ${MEASURE};
+    const settle = ${SETTLE};
     window.kit = {
       open: async (c) => {
         const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);
@@ -69,7 +70,7 @@ describe("in the program's window", () => {
           await frame();
         }
         field.focus();
-        await frame();
+        await settle();
         window.seen = [measure(c.figure, field)];
         window.typing = (e) => requestAnimationFrame(() => requestAnimationFrame(() => window.seen.push(measure(c.figure, field))));
         field.addEventListener("input", window.typing);
@@ -97,6 +98,14 @@ describe("in the program's window", () => {
         }
         return { typed, answered, end: measure(c.figure, field) };
       },
+      // Where the focus stands after a Tab: in the result column, with the measure, or not.
+      focused: (c) => {
+        const column = document.querySelector(c.column);
+        const at = document.activeElement;
+        if (!column || !at || !column.contains(at)) return null;
+        return { what: at.getAttribute("aria-label") || at.textContent.trim().slice(0, 40) || at.tagName, m: measure(c.figure, at) };
+      },
+      ownFields: (c) => document.querySelector(c.column)?.querySelector("input, textarea, select, button:not([disabled]), summary, a[href]") != null,
     };
     return true;
   `;
@@ -123,6 +132,23 @@ describe("in the program's window", () => {
           expect(outside(typed), name).toBe(0);
           for (const m of got.answered) expect(outside(m), `${name}, answered`).toBe(0);
           expect(outside(got.end), `${name}, the sheet at its end`).toBe(0);
+          // The Tabs go on from the amount through the form into the column's own fields
+          // (the note, the save button, the findings): the figure stays in view meanwhile.
+          const ownFields = await win.step<boolean>(`return window.kit.ownFields(${JSON.stringify(c)});`);
+          let visited = 0;
+          for (let i = 0; i < 40; i++) {
+            await win.press(["Tab"]);
+            const at = await win.step<{ what: string; m: Measure } | null>(`
+              await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+              return window.kit.focused(${JSON.stringify(c)});`);
+            if (at === null) {
+              if (visited > 0) break;
+              continue;
+            }
+            visited++;
+            expect(outside(at.m), `${name}, the focus on ${at.what}`).toBe(0);
+          }
+          expect(visited > 0, `${name}: the Tab reached the result column`).toBe(ownFields);
         }
       }
     } finally {

@@ -7,7 +7,7 @@ import type { Browser, Page } from "playwright-core";
 import { openPage, pageStarted, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
-import { expectSteady, MEASURE, outside, printFigures, shotPath, SIZES, viewCasesAt, type Measure, type ViewCase } from "./support/result_view";
+import { expectSteady, MEASURE, outside, printFigures, SETTLE, shotPath, SIZES, viewCasesAt, type Measure, type ViewCase } from "./support/result_view";
 
 // A control by the start of its label: a hint may follow the label's text.
 const labelled = (page: Page, label: string) =>
@@ -27,7 +27,8 @@ describe("in Chromium", () => {
   const frame = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
   describe.each(SIZES)("at %d by %d", (width, height) => {
-    it.each(viewCasesAt(width))("keeps $name's headline in view while its form is filled", async (c: ViewCase) => {
+    // The case's screen, opened from the rail, with what comes before the amount answered.
+    async function openCase(c: ViewCase): Promise<Page> {
       const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
       await pageStarted(page);
       await railEntry(page, c.entry).click();
@@ -44,6 +45,11 @@ describe("in Chromium", () => {
         if (kind === "select") await control.selectOption(value);
         else await control.fill(value);
       }
+      return page;
+    }
+
+    it.each(viewCasesAt(width))("keeps $name's headline in view while its form is filled", async (c: ViewCase) => {
+      const page = await openCase(c);
       // Back to the top, then down with the wheel, as the user goes, until the field shows whole.
       const body = page.locator(".hoja-cuerpo");
       await body.evaluate((e) => { e.scrollTop = 0; });
@@ -63,6 +69,7 @@ describe("in Chromium", () => {
         requestAnimationFrame(() => requestAnimationFrame(() => r(e.scrollTop === at)));
       }))).toBe(true);
       await field.click();
+      await page.evaluate(new Function(`return (${SETTLE})()`) as () => Promise<void>);
       const measure = () => field.evaluate(new Function(`return (${MEASURE})(${JSON.stringify(c.figure)}, arguments[0])`) as (e: Element) => Measure);
       const seen: Measure[] = [await measure()];
       for (const key of c.keys) {
@@ -96,6 +103,38 @@ describe("in Chromium", () => {
       const last = await column.evaluate((e) => e.lastElementChild!.getBoundingClientRect().bottom);
       expect(last, `${c.name} at ${width}: the column's end`).toBeGreaterThan(sheet.y);
       expect(last, `${c.name} at ${width}: the column's end`).toBeLessThanOrEqual(sheet.y + sheet.height + 0.5);
+      await page.context().close();
+    });
+
+    // The Tab after the amount goes on through the form into the result column's own
+    // fields (the note, the save button, the findings): while the focus is there, the
+    // figure being saved stays in view.
+    it.each(viewCasesAt(width))("keeps $name's headline in view while the keys go through its result column", async (c: ViewCase) => {
+      const page = await openCase(c);
+      const field = labelled(page, c.field);
+      await field.click();
+      await page.keyboard.type(c.keys);
+      await expect.poll(() => field.inputValue()).toBe(c.shows);
+      const ownFields = await page.locator(c.column).evaluate((e) => e.querySelector("input, textarea, select, button:not([disabled]), summary, a[href]") !== null);
+      let visited = 0;
+      for (let i = 0; i < 40; i++) {
+        await page.keyboard.press("Tab");
+        await frame(page);
+        const at = await page.evaluate(new Function(`
+          const column = document.querySelector(${JSON.stringify(c.column)});
+          const focused = document.activeElement;
+          if (!column || !focused || !column.contains(focused)) return null;
+          return { what: focused.getAttribute("aria-label") || focused.textContent.trim().slice(0, 40) || focused.tagName,
+            m: (${MEASURE})(${JSON.stringify(c.figure)}, focused) };`) as () => { what: string; m: Measure } | null);
+        if (at === null) {
+          if (visited > 0) break;
+          continue;
+        }
+        visited++;
+        expect(outside(at.m), `${c.name} at ${width}, the focus on ${at.what}`).toBe(0);
+      }
+      expect(visited > 0, `${c.name} at ${width}: the Tab reached the result column`).toBe(ownFields);
+      await page.screenshot({ path: shotPath(`figura-${c.shot}-columna-${width}`) });
       await page.context().close();
     });
   });

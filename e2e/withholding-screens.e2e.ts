@@ -60,10 +60,11 @@ const save = () => page.getByRole("button", { name: /Guardad?o? en el historial|
 const card = () => page.locator(".ret-tarjeta");
 const CLOSING = "ZUNDA no muestra un valor cuando falta algo que cambia el resultado.";
 const headline = () => card().locator(".ret-grande").innerText();
-// A block's card opens with its title and explanation, what to do when there is an alternativa, and the closing line.
+// A block's card opens with its title and explanation, what to do when there is an alternativa, and the closing line
+// (the card's own paragraphs, under its headline and in its body).
 const expectBlock = (titulo: string, explicacion: string, alternativa?: string) => {
   const lines = [titulo, explicacion, ...(alternativa !== undefined ? [`Qué hacer: ${alternativa}`] : []), CLOSING];
-  return expect.poll(async () => (await card().locator(":scope > p").allInnerTexts()).slice(0, lines.length)).toEqual(lines);
+  return expect.poll(async () => (await card().locator(":scope > div > p").allInnerTexts()).slice(0, lines.length)).toEqual(lines);
 };
 const cardTable = () => card().locator("tr").evaluateAll((trs) =>
   Object.fromEntries(trs.map((tr) => [tr.querySelector("th")?.textContent ?? "", tr.querySelector("td")?.textContent ?? ""])));

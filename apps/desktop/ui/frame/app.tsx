@@ -16,6 +16,7 @@ import { bodyKey, screenSubtitle, screenTitle } from "./screens";
 import { SheetBody } from "./sheet_body";
 import { useDataState } from "./use_data_state";
 import { useLinkState } from "./use_link_state";
+import { useVisibleHeight } from "./visible_height";
 
 export function App(): VNode {
   const [screen, setScreen] = useState("inicio");
@@ -23,6 +24,7 @@ export function App(): VNode {
   // The home's error line: a failed pairing start or a failed read of the received items.
   const [err, setErr] = useState("");
   const notice = useNotice();
+  const visibleHeight = useVisibleHeight();
 
   useEffect(() => {
     // A notice without a detail object has nothing to show.
@@ -70,7 +72,7 @@ export function App(): VNode {
           <h1>{screenTitle(screen)}</h1>
           <p>{screenSubtitle(screen, ctx)}</p>
         </header>
-        <div class="hoja-cuerpo" key={bodyKey(screen)}>
+        <div class="hoja-cuerpo" key={bodyKey(screen)} ref={visibleHeight}>
           <SheetBody screen={screen} ctx={ctx} />
         </div>
       </main>

@@ -3,6 +3,7 @@
 // QR code, the outcome of the pairing and its status line.
 import { labelOrCode } from "../../base/labels";
 import type { VNode } from "preact";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import logo from "../../logo.png";
 import { CodeBox, Select } from "../../base/form_kit";
 import { Icon } from "../../base/icons";
@@ -54,11 +55,17 @@ export function PairingPanel(p: PairingView): VNode {
   const showingCode = p.qr !== "" && !p.terminado;
   const phase = p.status?.phase ?? "waiting";
   const done = phase === "done";
+  // A new code is brought whole into view, so the phone can scan it at once even where
+  // the panel's columns stack and the code falls below the sheet's fold.
+  const code = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (showingCode) code.current?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [showingCode ? p.qr : ""]);
   let view: VNode;
   if (showingCode) {
     view = (
       <div class="qr-vista">
-        <div class="qr-marco"><QrCode text={p.qr} /></div>
+        <div class="qr-marco" ref={code}><QrCode text={p.qr} /></div>
         <details class="qr-copia">
           <summary>¿No escanea? Copia el código</summary>
           <CodeBox label="Código de vinculación" rows={4} value={p.qr} />

@@ -49,30 +49,37 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
   const bloqueo = { titulo: textOf(b.titulo), explicacion: textOf(b.explicacion), alternativa: textOf(b.alternativa) };
   return (
     <article class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`}>
-      <h3>{cardHeader(s)}</h3>
-      {s.valor === undefined ? (
-        <>
+      <div class="ret-titular">
+        <h3>{cardHeader(s)}</h3>
+        {s.valor === undefined ? (
           <p class="ret-grande">{bloqueo.titulo || "Sin resultado"}</p>
-          <p>{bloqueo.explicacion || "Falta información para calcular."}</p>
-          {bloqueo.alternativa !== "" ? <p>Qué hacer: {bloqueo.alternativa}</p> : null}
-          <p class="tenue">ZUNDA no muestra un valor cuando falta algo que cambia el resultado.</p>
-        </>
-      ) : (
-        <>
-          <p class="ret-grande">{pesosTexto(s.valor)}</p>
-          {motivo !== undefined ? <p>{motivo}</p> : null}
-        </>
-      )}
-      <table class="ret-datos">
-        <tbody>
-          {cardRows(s).map((f, i) => <tr key={i}><th>{f.etiqueta}</th><td>{f.valor}</td></tr>)}
-        </tbody>
-      </table>
-      {s.advertencias.map((a, i) => <p key={i} class="advertencia">{String(a)}</p>)}
-      {datos !== "" ? <p class="nota">Datos usados: {datos}</p> : null}
-      {ground !== "" ? <p class="nota">Fundamento: {ground}</p> : null}
-      <p class="nota">{calculatedLine(s)}</p>
-      {nota ? <p class="nota">Nota: {nota}</p> : null}
+        ) : (
+          <>
+            <p class="ret-grande">{pesosTexto(s.valor)}</p>
+            {motivo !== undefined ? <p>{motivo}</p> : null}
+          </>
+        )}
+      </div>
+      {/* What follows the headline: beside the form, it scrolls inside the card when room is short. */}
+      <div class="ret-tarjeta-cuerpo">
+        {s.valor === undefined ? (
+          <>
+            <p>{bloqueo.explicacion || "Falta información para calcular."}</p>
+            {bloqueo.alternativa !== "" ? <p>Qué hacer: {bloqueo.alternativa}</p> : null}
+            <p class="tenue">ZUNDA no muestra un valor cuando falta algo que cambia el resultado.</p>
+          </>
+        ) : null}
+        <table class="ret-datos">
+          <tbody>
+            {cardRows(s).map((f, i) => <tr key={i}><th>{f.etiqueta}</th><td>{f.valor}</td></tr>)}
+          </tbody>
+        </table>
+        {s.advertencias.map((a, i) => <p key={i} class="advertencia">{String(a)}</p>)}
+        {datos !== "" ? <p class="nota">Datos usados: {datos}</p> : null}
+        {ground !== "" ? <p class="nota">Fundamento: {ground}</p> : null}
+        <p class="nota">{calculatedLine(s)}</p>
+        {nota ? <p class="nota">Nota: {nota}</p> : null}
+      </div>
     </article>
   );
 }
