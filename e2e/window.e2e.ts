@@ -9,7 +9,7 @@ import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
 import { startTestHost } from "./support/host";
 import { START_MS, STEP_MS } from "./support/waits";
-import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
+import { startDisplay, startProgram, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
@@ -383,9 +383,17 @@ describe("the program's window", () => {
     }
   });
 
-  it("takes the table's display keys in every whole-peso field, typed and clicked on the display in WebKitGTK", async () => {
-    const win = await startProgram(display);
-    try {
+  // One program for the twelve fields, each field a test of its own: on a loaded machine a
+  // field typed key by key takes minutes, and one limit for all twelve would cut the last ones short.
+  describe("takes the table's display keys in every whole-peso field, typed and clicked on the display in WebKitGTK", () => {
+    let win: ProgramWindow;
+    // The table's cases marked for the display, in every field: the browser tests type the whole table.
+    const stream = keyStream(wholeAmountCases.filter((c) => c.display));
+    const keys = stream.flatMap((e) => e.keys);
+    const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
+
+    beforeAll(async () => {
+      win = await startProgram(display);
       // The page's side of the steps below, kept on window between them.
       await win.step(`${SCREEN_STEPS}
         ${WATCH_SOURCE}
@@ -451,39 +459,35 @@ describe("the program's window", () => {
         };
         return true;
       `);
-      const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
-      // The table's cases marked for the display, in every field: the browser tests type the whole table.
-      const stream = keyStream(wholeAmountCases.filter((c) => c.display));
-      const keys = stream.flatMap((e) => e.keys);
-      for (const target of [...withholdingFields, ...toolFields]) {
-        await kit("open", target.screen);
-        for (const [kind, label, text] of target.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
-        await kit("watch", target.field, target.area, target.noAmount);
-        // WebKitGTK hands the page a click before keys pressed ahead of it: a click waits for the keys
-        // before it to be taken, and the keys after it for the click, as a hand moves between them.
-        let sent = 0;
-        let clicks = 0;
-        let at = await kit<{ x: number; y: number }>("point");
-        for (const part of clicksApart(keys)) {
-          // Each click a dozen pixels from the one before, both past the text's end: GTK takes two
-          // clicks at one spot within its double-click time for a double click, which selects a word.
-          const shift = part[0] === "Click" ? 12 * (clicks++ % 2) : 0;
-          await win.press(part, { x: at.x - shift, y: at.y });
-          sent += part.length;
-          const taken = await win.step<{ keys: number; point: { x: number; y: number } }>(`return await window.kit.taken(${sent});`);
-          expect(taken.keys, target.field).toBe(sent);
-          at = taken.point;
-        }
-        const got = await win.step<{ keys: number; snaps: KeyedSnapshot[] }>(`return await window.kit.typed(${keys.length});`, 300_000);
-        expect(got.keys, target.field).toBe(keys.length);
-        expectKeyedSnapshots(`${target.screen}, ${target.field}`, target, stream, got.snaps);
-        expect(await kit("paste", "1,500,000"), target.field).toEqual({ value: "1,500,000", invalid: null });
-        expect(await kit("paste", CENTAVOS), target.field).toEqual({ value: CENTAVOS, invalid: "true" });
+    });
+    afterAll(() => win?.quit());
+
+    it.each([...withholdingFields, ...toolFields])("$screen, $field", async (target) => {
+      await kit("open", target.screen);
+      for (const [kind, label, text] of target.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
+      await kit("watch", target.field, target.area, target.noAmount);
+      // WebKitGTK hands the page a click before keys pressed ahead of it: a click waits for the keys
+      // before it to be taken, and the keys after it for the click, as a hand moves between them.
+      let sent = 0;
+      let clicks = 0;
+      let at = await kit<{ x: number; y: number }>("point");
+      for (const part of clicksApart(keys)) {
+        // Each click a dozen pixels from the one before, both past the text's end: GTK takes two
+        // clicks at one spot within its double-click time for a double click, which selects a word.
+        const shift = part[0] === "Click" ? 12 * (clicks++ % 2) : 0;
+        await win.press(part, { x: at.x - shift, y: at.y });
+        sent += part.length;
+        const taken = await win.step<{ keys: number; point: { x: number; y: number } }>(`return await window.kit.taken(${sent});`);
+        expect(taken.keys, target.field).toBe(sent);
+        at = taken.point;
       }
-    } finally {
-      await win.quit();
-    }
-  }, 1_200_000);
+      const got = await win.step<{ keys: number; snaps: KeyedSnapshot[] }>(`return await window.kit.typed(${keys.length});`, 300_000);
+      expect(got.keys, target.field).toBe(keys.length);
+      expectKeyedSnapshots(`${target.screen}, ${target.field}`, target, stream, got.snaps);
+      expect(await kit("paste", "1,500,000"), target.field).toEqual({ value: "1,500,000", invalid: null });
+      expect(await kit("paste", CENTAVOS), target.field).toEqual({ value: CENTAVOS, invalid: "true" });
+    });
+  });
 
   it("steps a whole-peso field's own undo list for WebKitGTK's own undo and redo commands and for Ctrl+Y", async () => {
     const win = await startProgram(display);
