@@ -76,7 +76,9 @@ appstreamcli validate --no-net "$pkg/usr/share/metainfo/$id.metainfo.xml" >"$tmp
 result $? "appstreamcli validate accepts the metainfo" "$tmp/metainfo.log"
 lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1
 result $? "lintian finds no error in the package" "$tmp/lintian.log"
-apt-get install --simulate "$deb" >"$tmp/apt.log" 2>&1 && grep -q '^Inst zunda-desktop (0.1.2 ' "$tmp/apt.log"
+# --reinstall: the same answer on a machine that has the package installed.
+apt-get install --simulate --reinstall "$deb" >"$tmp/apt.log" 2>&1 &&
+  grep -q '^Inst zunda-desktop \(\[[^]]*\] \)\?(0.1.2 ' "$tmp/apt.log"
 result $? "apt finds every dependency of the package" "$tmp/apt.log"
 
 # The packaged program under a virtual display, with a session bus of its own
@@ -100,15 +102,16 @@ env -i "${user_env[@]}" WEBKIT_DISABLE_DMABUF_RENDERER=1 "$pkg/usr/bin/zadaz-ovo
 program=$!
 started=("$program" "${started[@]}")
 
-window=""
+expected="\"ZADAZ Ovoderuziv\": (\"$id\" \"$id\")  1280x800+"
+shown=1
 for _ in $(seq 3000); do
-  window=$(xwininfo -display ":$number" -root -tree 2>/dev/null | grep -F '"ZADAZ Ovoderuziv":')
-  if [ -n "$window" ] || ! kill -0 "$program" 2>/dev/null; then break; fi
+  xwininfo -display ":$number" -root -tree >"$tmp/windows" 2>&1
+  grep -qF "$expected" "$tmp/windows" && shown=0 && break
+  kill -0 "$program" 2>/dev/null || break
   sleep 0.1
 done
-echo "$window" >>"$tmp/program.log"
-grep -qF "\"ZADAZ Ovoderuziv\": (\"$id\" \"$id\")  1280x800+" <<<"$window" &&
-  grep -qx "StartupWMClass=$id" "$entry" && grep -qx "Icon=$id" "$entry" &&
+grep -F '"ZADAZ Ovoderuziv"' "$tmp/windows" >>"$tmp/program.log"
+[ "$shown" = 0 ] && grep -qx "StartupWMClass=$id" "$entry" && grep -qx "Icon=$id" "$entry" &&
   [ -x "$pkg/usr/bin/$(sed -n 's/^Exec=//p' "$entry")" ]
 result $? "the packaged program opens its 1280x800 window titled \"ZADAZ Ovoderuziv\" with the class its desktop entry names" \
   "$tmp/program.log"
