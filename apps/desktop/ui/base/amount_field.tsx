@@ -3,7 +3,7 @@
 // `amountFieldNext` (whole_amount_field.ts); this component only applies it.
 import type { VNode } from "preact";
 import { useRef, useState } from "preact/hooks";
-import { amountFieldAt, amountFieldNext, type AmountFieldEvent, type AmountFieldState, type Selection } from "./whole_amount_field";
+import { amountFieldAt, amountFieldNext, type AmountFieldEvent, type AmountFieldState, type TextRange } from "./whole_amount_field";
 import { Field } from "./form_kit";
 
 /** What a whole-peso field says while its text carries centavos; `nombre` is "la base" or "el valor". */
@@ -35,7 +35,7 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
   const { text, reading } = field.current;
   const refused = reading.kind === "refused";
   const note = reading.kind === "refused" ? reading.reason ?? decimalRefusal : error ?? hint;
-  const selection = (input: HTMLInputElement): Selection => ({
+  const selection = (input: HTMLInputElement): TextRange => ({
     start: input.selectionStart ?? input.value.length, end: input.selectionEnd ?? input.value.length,
   });
   const apply = (input: HTMLInputElement, e: Event, event: AmountFieldEvent) => {
@@ -55,7 +55,7 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
     <Field label={label} hint={note} pending={refused || error !== undefined}>
       <input type="text" inputMode="numeric" value={text} placeholder={placeholder}
         aria-invalid={refused ? true : undefined}
-        onKeyDown={(e) => apply(e.currentTarget, e, { kind: "key", key: e, selection: selection(e.currentTarget) })}
+        onKeyDown={(e) => apply(e.currentTarget, e, { kind: "key", key: e })}
         onBeforeInput={(e) => apply(e.currentTarget, e, {
           kind: "beforeinput", inputType: e.inputType, focused: focused(e.currentTarget), selection: selection(e.currentTarget),
         })}

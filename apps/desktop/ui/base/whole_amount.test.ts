@@ -90,7 +90,7 @@ function typeInto(keys: string, engine: Engine = "chromium") {
     else if (key === "Shift+ArrowRight") caret = Math.min(text.length, caret + 1);
     else if (key.startsWith("Control+")) {
       const name = key.slice(key.lastIndexOf("+") + 1);
-      const r = send({ kind: "key", key: { key: ctrl.shiftKey ? name.toUpperCase() : name, ...ctrl }, selection: { start: from(), end: to() } });
+      const r = send({ kind: "key", key: { key: ctrl.shiftKey ? name.toUpperCase() : name, ...ctrl } });
       if (!r.cancel) engineStep(name === "z" && !ctrl.shiftKey ? "undo" : "redo");
     } else if (key === "Backspace" || key === "Delete") {
       const [a, b] = selected ? [from(), to()] : key === "Backspace" ? [caret - 1, caret] : [caret, caret + 1];
@@ -191,5 +191,45 @@ describe("a correction under way in a whole-peso field", () => {
     ["1000000{Home}{ArrowRight}{Backspace}{Tab}{Click}{Control+z}", { shown: "000.000", reads: "0" }],
   ])("%j", (keys, got) => {
     expect(typeInto(keys)).toEqual({ refusal: undefined, firstMarked: undefined, ...got });
+  });
+});
+
+describe("the field's glue, for what keys alone do not show", () => {
+  // The field after "1500000" typed at its end, as the engine hands each key on.
+  function typed(refusedAsText = false): AmountFieldState {
+    let s = amountFieldAt("", refusedAsText);
+    for (let i = 1; i <= 7; i++) {
+      const raw = s.text + "1500000"[i - 1];
+      s = amountFieldNext(s, { kind: "beforeinput", inputType: "insertText", focused: true, selection: { start: s.text.length, end: s.text.length } }).state;
+      s = amountFieldNext(s, { kind: "input", inputType: "insertText", data: raw.slice(-1), text: raw, caret: raw.length, focused: true }).state;
+    }
+    return s;
+  }
+  const undo = (focused: boolean) => ({ kind: "beforeinput", inputType: "historyUndo", focused, selection: { start: 0, end: 0 } }) as const;
+  const undone = (text: string, focused: boolean) => ({ kind: "input", inputType: "historyUndo", data: null, text, caret: 0, focused }) as const;
+
+  it("steps its own list for the engine's undo meant for it, and keeps its text should the engine's edit come all the same", () => {
+    const asked = amountFieldNext(typed(), undo(true));
+    expect(asked).toMatchObject({ cancel: true, show: { text: "150.000", start: 7, end: 7 }, hand: "150.000" });
+    expect(amountFieldNext(asked.state, undone("1500", true))).toMatchObject({ show: { text: "150.000" }, hand: null });
+  });
+
+  it("steps its own list for an engine's undo that comes with no beforeinput, while it has the focus", () => {
+    expect(amountFieldNext(typed(), undone("150000", true))).toMatchObject({ show: { text: "150.000" }, hand: "150.000" });
+  });
+
+  it("takes an engine's undo from another field for none, whether the engine asks first or edits its text", () => {
+    const s = typed();
+    expect(amountFieldNext(s, undo(false))).toEqual({ state: { ...s, held: { text: "1.500.000", start: 0, end: 0 } }, cancel: true, show: null, hand: null });
+    expect(amountFieldNext(s, undone("150000", false))).toEqual({ state: s, cancel: false, show: { text: "1.500.000", start: 9, end: 9 }, hand: null });
+  });
+
+  it("hands on a refused text itself where the screen keeps it, and leaves a value set from outside as it came", () => {
+    let s = typed(true);
+    s = amountFieldNext(s, { kind: "input", inputType: "insertText", data: ",", text: "1.500.000,", caret: 10, focused: true }).state;
+    const r = amountFieldNext(s, { kind: "input", inputType: "insertText", data: "7", text: "1.500.000,7", caret: 11, focused: true });
+    expect(r.hand).toBe("1.500.000,7");
+    const loaded = amountFieldNext(r.state, { kind: "set", value: "1500000" }).state;
+    expect(amountFieldNext(loaded, { kind: "leave", selection: { start: 0, end: 0 } })).toEqual({ state: loaded, cancel: false, show: null, hand: null });
   });
 });

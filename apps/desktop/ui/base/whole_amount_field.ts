@@ -11,7 +11,7 @@ import { leftAmountText, readWholeAmount, wholeAmountEdit, type WholeAmountReadi
 import { emptyHistory, historyInput, historyKey, recordEdit, redoEdit, undoEdit, type EditHistory, type FieldState } from "./edit_history";
 
 /** A selection in the field's text (start = end for a caret). */
-export interface Selection {
+export interface TextRange {
   start: number;
   end: number;
 }
@@ -26,7 +26,7 @@ export interface AmountFieldState {
   /** Whether the text on screen came from the user's edits rather than from outside. */
   readonly edited: boolean;
   /** The selection the engine's edit under way started from, as its beforeinput found it. */
-  readonly editFrom: Selection | null;
+  readonly editFrom: TextRange | null;
   /** What stands after an engine's undo or redo that the field stopped, should the engine's edit come all the same. */
   readonly held: FieldState | null;
   /** Hand on a refused text itself rather than no amount, for a screen whose readings refuse it. */
@@ -43,14 +43,14 @@ export interface FieldKey {
 }
 
 export type AmountFieldEvent =
-  /** A key pressed in the field, with the selection that stands. */
-  | { kind: "key"; key: FieldKey; selection: Selection }
+  /** A key pressed in the field. */
+  | { kind: "key"; key: FieldKey }
   /** The engine about to edit the field. */
-  | { kind: "beforeinput"; inputType: string; focused: boolean; selection: Selection }
+  | { kind: "beforeinput"; inputType: string; focused: boolean; selection: TextRange }
   /** The engine's edit done: the text and caret it left. */
   | { kind: "input"; inputType: string; data: string | null; text: string; caret: number; focused: boolean }
   /** The field left, with the selection that stood. */
-  | { kind: "leave"; selection: Selection }
+  | { kind: "leave"; selection: TextRange }
   /** A value set from outside: a form reset, a record loaded. */
   | { kind: "set"; value: string };
 
@@ -72,7 +72,7 @@ export function amountFieldAt(value: string, refusedAsText = false): AmountField
   };
 }
 
-const at = (text: string, s: Selection): FieldState => ({ text, start: s.start, end: s.end });
+const at = (text: string, s: TextRange): FieldState => ({ text, start: s.start, end: s.end });
 const atEnd = (text: string): FieldState => ({ text, start: text.length, end: text.length });
 const none = (state: AmountFieldState, cancel = false): AmountFieldStep => ({ state, cancel, show: null, hand: null });
 
