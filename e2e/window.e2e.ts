@@ -604,6 +604,7 @@ describe("the program's window", () => {
       // Past the plain fields' edits the engine's undo reaches the amount's, which it leaves as they stand.
       expect(await press(["Control+z", "Control+z", "Control+z", "Control+z"])).toEqual(["1.500.000", "", "", null]);
       expect(await into(amount, ["Control+z"])).toEqual(["150.000", "", "", null]);
+      win.screenshot("window-deshacer-prestamo-1280", true);
 
       const search = "Buscar en facturas";
       await kit("open", "Facturas");
@@ -611,7 +612,11 @@ describe("the program's window", () => {
       expect(await into(search, [..."papelería"])).toEqual(["papelería", null]);
       expect(await press(["Control+z"])).toEqual(["", null]);
       expect(await press(["Control+Shift+z"])).toEqual(["papelería", null]);
-      win.screenshot("window-busqueda-rehecha", true);
+      win.screenshot("window-busqueda-rehecha-1280", true);
+      win.resize(960, 640);
+      expect(await press(["Control+z"])).toEqual(["", null]);
+      expect(await press(["Control+y"])).toEqual(["papelería", null]);
+      win.screenshot("window-busqueda-rehecha-960", true);
     } finally {
       await win.quit();
     }

@@ -199,10 +199,9 @@ export async function typeKeyed(page: Page, field: Locator, target: WholePesoFie
   const other = page.getByLabel("Otra línea de texto", { exact: true });
   if (stream.some((e) => e.keys.includes("Elsewhere"))) {
     await page.evaluate(() => {
-      if (document.querySelector("input[aria-label='Otra línea de texto']") !== null) return;
       const input = document.createElement("input");
       input.setAttribute("aria-label", "Otra línea de texto");
-      input.style.cssText = "position: fixed; top: 0; left: 0; z-index: 2147483647";
+      input.style.cssText = "position: fixed; bottom: 0; right: 0; z-index: 2147483647";
       document.body.append(input);
     });
   }
@@ -232,5 +231,7 @@ export async function typeKeyed(page: Page, field: Locator, target: WholePesoFie
     await flush();
   }
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // The other line goes with the stream, so that it covers nothing the page's next steps click.
+  await page.evaluate(() => document.querySelector("input[aria-label='Otra línea de texto']")?.remove());
   return page.evaluate(() => (window as unknown as { __wholePesoWatch: { finish(): KeyedSnapshot[] } }).__wholePesoWatch.finish());
 }
