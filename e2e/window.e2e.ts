@@ -541,6 +541,87 @@ describe("the program's window", () => {
     }
   });
 
+  it("undoes and redoes typing with the desktop's keys in a plain field, a search box and a whole-peso field, each its own", async () => {
+    const win = await startProgram(display);
+    try {
+      await win.step(`${SCREEN_STEPS}
+        let keys = 0;
+        document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
+        const find = (label) => control(label) ?? document.querySelector("input[aria-label='" + label + "']");
+        window.kit = {
+          open: async (title) => {
+            [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === title).click();
+            await until(() => [...document.querySelectorAll(".hoja-cabeza h1, .herr-cab h2")].some((h) => h.textContent === title), title);
+            return true;
+          },
+          // The point at the right end of a field's box, where a click leaves the caret at the end, once in view.
+          point: async (label) => {
+            const field = await until(() => find(label), label);
+            field.scrollIntoView({ block: "center" });
+            await settle();
+            const r = field.getBoundingClientRect();
+            return { x: r.right - 3, y: r.top + r.height / 2 };
+          },
+          clicked: (label) => until(() => document.activeElement === find(label), "el foco en " + label),
+          // The fields' texts and the figure once the page has taken count keys.
+          taken: async (count, labels) => {
+            await until(() => keys >= count, count + " teclas");
+            await settle();
+            return [...labels.map((l) => find(l).value), document.querySelector(".res-valor")?.textContent ?? null];
+          },
+        };
+        return true;
+      `);
+      const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
+      let sent = 0;
+      // Keys pressed into a field, after a click at its end; what the page then shows.
+      const into = async (label: string, keys: readonly string[]) => {
+        await win.press(["Click"], await kit("point", label));
+        await kit("clicked", label);
+        return press(keys);
+      };
+      let watched: string[] = [];
+      const press = async (keys: readonly string[]) => {
+        await win.press(keys);
+        sent += keys.length;
+        return kit<(string | null)[]>("taken", sent, watched);
+      };
+      const [amount, months, rate] = ["Valor del préstamo", "Plazo en meses", "Tasa (%)"];
+      await kit("open", "Préstamo y cuotas");
+      watched = [amount, months, rate];
+      expect(await into(amount, [..."1500000"])).toEqual(["1.500.000", "", "", null]);
+      // The whole-peso field's own list: its last edit, back and forth.
+      expect(await press(["Control+z"])).toEqual(["150.000", "", "", null]);
+      expect(await press(["Control+Shift+z"])).toEqual(["1.500.000", "", "", null]);
+      await into(months, [..."12"]);
+      const figure = (await into(rate, [..."24,5"]))[3];
+      expect(figure).toMatch(/^\$ \d/);
+      // Plain fields: the engine's own undo and redo, through the desktop's keys.
+      expect(await press(["Control+z"])).toEqual(["1.500.000", "12", "", null]);
+      expect(await press(["Control+Shift+z"])).toEqual(["1.500.000", "12", "24,5", figure]);
+      expect(await press(["Control+z"])).toEqual(["1.500.000", "12", "", null]);
+      expect(await press(["Control+y"])).toEqual(["1.500.000", "12", "24,5", figure]);
+      // Past the plain fields' edits the engine's undo reaches the amount's, which it leaves as they stand.
+      expect(await press(["Control+z", "Control+z", "Control+z", "Control+z"])).toEqual(["1.500.000", "", "", null]);
+      expect(await into(amount, ["Control+z"])).toEqual(["150.000", "", "", null]);
+      win.screenshot("window-deshacer-prestamo-1280", true);
+
+      const search = "Buscar en facturas";
+      await kit("open", "Facturas");
+      watched = [search];
+      expect(await into(search, [..."papelería"])).toEqual(["papelería", null]);
+      expect(await press(["Control+z"])).toEqual(["", null]);
+      expect(await press(["Control+Shift+z"])).toEqual(["papelería", null]);
+      win.screenshot("window-busqueda-rehecha-1280", true);
+      win.resize(960, 640);
+      expect(await press(["Control+z"])).toEqual(["", null]);
+      expect(await press(["Control+y"])).toEqual(["papelería", null]);
+      win.screenshot("window-busqueda-rehecha-960", true);
+    } finally {
+      await win.quit();
+    }
+  });
+
   it("reads a date typed key by key, year first or day first, in WebKitGTK", async () => {
     const win = await startProgram(display);
     try {

@@ -91,10 +91,11 @@ export interface KeyedEntry {
  */
 export function keyStream(cases: readonly WholeAmountCase[] = wholeAmountCases): KeyedEntry[] {
   const anew = ["Click", "SelectAll", "Backspace"];
-  const amounts = [...new Set(cases.flatMap((c) => (c.reads === null ? [] : [c.reads])))];
+  const typed = cases.filter((c) => !c.outside);
+  const amounts = [...new Set(typed.flatMap((c) => (c.reads === null ? [] : [c.reads])))];
   return [
     ...amounts.map((reads) => ({ keys: [...anew, ...reads.replace(/\D/g, "")], reference: reads })),
-    ...cases.map((c) => ({ keys: [...anew, ...keysOf(c.keys)], case: c })),
+    ...typed.map((c) => ({ keys: [...anew, ...keysOf(c.keys)], case: c })),
   ];
 }
 
@@ -187,15 +188,28 @@ export function expectKeyedSnapshots(where: string, field: WholePesoField, strea
   });
 }
 
-/** Each entry of the stream typed into the field in Chromium: characters with pressSequentially, other keys pressed (with their modifiers held). */
+/**
+ * Each entry of the stream typed into the field in Chromium: characters with pressSequentially, other keys pressed
+ * (with their modifiers held); after "Elsewhere", keys go to a bare line of text laid over the page, until a click back.
+ */
 export async function typeKeyed(page: Page, field: Locator, target: WholePesoField, stream: readonly KeyedEntry[]): Promise<KeyedSnapshot[]> {
   await page.evaluate(WATCH_SOURCE);
   await field.evaluate((el, [area, noAmount]) => (window as unknown as { __wholePesoWatch: { start(...a: unknown[]): void } })
     .__wholePesoWatch.start(el, area, noAmount), [target.area, target.noAmount] as const);
+  const other = page.getByLabel("Otra línea de texto", { exact: true });
+  if (stream.some((e) => e.keys.includes("Elsewhere"))) {
+    await page.evaluate(() => {
+      const input = document.createElement("input");
+      input.setAttribute("aria-label", "Otra línea de texto");
+      input.style.cssText = "position: fixed; bottom: 0; right: 0; z-index: 2147483647";
+      document.body.append(input);
+    });
+  }
+  let elsewhere = false;
   for (const entry of stream) {
     let text = "";
     const flush = async () => {
-      if (text !== "") await field.pressSequentially(text);
+      if (text !== "") await (elsewhere ? page.keyboard.type(text) : field.pressSequentially(text));
       text = "";
     };
     for (const key of entry.keys) {
@@ -208,10 +222,16 @@ export async function typeKeyed(page: Page, field: Locator, target: WholePesoFie
         // At the right end of the box, so the caret lands at the end of the text.
         const box = (await field.boundingBox())!;
         await page.mouse.click(box.x + box.width - 3, box.y + box.height / 2);
+        elsewhere = false;
+      } else if (key === "Elsewhere") {
+        await other.click();
+        elsewhere = true;
       } else await page.keyboard.press(key === "SelectAll" ? "Control+A" : key);
     }
     await flush();
   }
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // The other line goes with the stream, so that it covers nothing the page's next steps click.
+  await page.evaluate(() => document.querySelector("input[aria-label='Otra línea de texto']")?.remove());
   return page.evaluate(() => (window as unknown as { __wholePesoWatch: { finish(): KeyedSnapshot[] } }).__wholePesoWatch.finish());
 }

@@ -44,10 +44,11 @@ export interface ProgramWindow {
   windowGeometry(): { title: string; width: number; height: number; x: number; y: number } | null;
   // Sets the window's size as a user dragging its edge would; there is no window manager to ask.
   resize(width: number, height: number): void;
-  // On the display's keyboard and mouse, into the window: each key in turn, a character or a
-  // key's name (Home, End, ArrowLeft, ArrowRight, Backspace, Delete, Tab, or any X key name:
-  // Down, Return, space), held modifiers before it ("Shift+Tab"; SelectAll is Ctrl+A), and
-  // Click, a click of the first button at `click`, a point of the page.
+  // On the display's keyboard and mouse, into the window: each key in turn, a character (one
+  // the keymap lacks, such as "í", is given a key of its own) or a key's name (Home, End,
+  // ArrowLeft, ArrowRight, Backspace, Delete, Tab, or any X key name: Down, Return, space),
+  // held modifiers before it ("Shift+Tab"; SelectAll is Ctrl+A), and Click, a click of the
+  // first button at `click`, a point of the page.
   press(keys: readonly string[], click?: { x: number; y: number }): Promise<void>;
   quit(): Promise<number | null>;
 }
@@ -93,6 +94,16 @@ const KEYBOARD_SCRIPT = [
   "    t.XTestFakeKeyEvent(d, key, 1, 0)",
   "    t.XTestFakeKeyEvent(d, key, 0, 0)",
   "    for h in held: t.XTestFakeKeyEvent(d, h, 0, 0)",
+  "def spare_key(sym):",
+  "    # A letter the display's keymap lacks (an accented one, say) goes on a keycode that holds nothing.",
+  "    lo, hi = ctypes.c_int(), ctypes.c_int()",
+  "    x.XDisplayKeycodes(ctypes.c_void_p(d), ctypes.byref(lo), ctypes.byref(hi))",
+  "    for key in range(hi.value, lo.value - 1, -1):",
+  "        if x.XKeycodeToKeysym(d, key, 0) == 0:",
+  "            x.XChangeKeyboardMapping(ctypes.c_void_p(d), key, 1, (ctypes.c_ulong * 1)(sym), 1)",
+  "            x.XSync(ctypes.c_void_p(d), 0)",
+  "            return key",
+  "    return 0",
   "names = {',': 'comma', '.': 'period', '$': 'dollar', ' ': 'space', '/': 'slash', '-': 'minus',",
   "         'Backspace': 'BackSpace', 'ArrowLeft': 'Left', 'ArrowRight': 'Right'}",
   "def run(keys, at):",
@@ -109,7 +120,10 @@ const KEYBOARD_SCRIPT = [
   "            press(code(names.get(name, name)), [code(h + '_L') for h in held])",
   "        else:",
   "            sym = x.XStringToKeysym(names.get(k, k).encode())",
+  "            # A character with no name of its own: its Latin-1 code, else its Unicode keysym.",
+  "            if sym == 0 and len(k) == 1: sym = ord(k) if ord(k) < 0x100 else 0x1000000 + ord(k)",
   "            key = x.XKeysymToKeycode(d, sym)",
+  "            if key == 0 and len(k) == 1: key = spare_key(sym)",
   "            if key == 0: return 'no key for ' + k",
   "            press(key, [code('Shift_L')] if x.XKeycodeToKeysym(d, key, 0) != sym else [])",
   "    x.XSync(ctypes.c_void_p(d), 0)",

@@ -1,14 +1,12 @@
 // The one form kit of the screens: a labelled field with its hint or error under the
 // control, the line of text (bare or labelled, with or without suggestions), the
-// check field, the amount field with the one es-CO rewrite, the date field that reads
-// dd/mm/aaaa in every engine, the select over {value, label} options (bare or
-// labelled), the search box, the box of code text, the file chooser, and the bar of
-// filters. Each screen family's style sheet gives the same markup its look.
+// check field, the date field that reads dd/mm/aaaa in every engine, the select over
+// {value, label} options (bare or labelled), the search box, the box of code text, the
+// file chooser, and the bar of filters; the whole-peso field is amount_field.tsx. Each
+// screen family's style sheet gives the same markup its look.
 import { cloneElement, type ComponentChildren, type Ref, type VNode } from "preact";
 import { useEffect, useId, useRef, useState } from "preact/hooks";
 import { parseDayFirstDate } from "../rules";
-import { digitsAmountEdit, leftAmountText, readDigitsAmount, readWholeAmount, wholeAmountEdit, type WholeAmountReading, type WholeAmountState } from "./whole_amount";
-import { emptyHistory, historyInput, historyKey, recordEdit, redoEdit, undoEdit, type FieldState } from "./edit_history";
 import { Icon } from "./icons";
 import "./form_kit.css";
 
@@ -118,135 +116,6 @@ export function SelectField<T extends string>({ label, hint, pending, extra, val
   return (
     <Field label={label} hint={hint} pending={pending} extra={extra}>
       <Select value={value} options={options} onChange={onChange} />
-    </Field>
-  );
-}
-
-/** What a whole-peso field says while its text carries centavos; `nombre` is "la base" or "el valor". */
-export function wholePesosHint(nombre: string): string {
-  return `Escribe ${nombre} en pesos enteros, sin centavos.`;
-}
-
-/**
- * An amount in whole units, grouped as it is typed ("1500000" shows "1.500.000"), the caret
- * kept after the same digits; while the field has focus, zeros an edit leaves in front
- * stand, and they go once it is left. Without `decimalRefusal` any separator is folded
- * away. With it, the text is read as the amount reader reads it: the user's own
- * separators stay as typed, a text that typing on can still make whole stands unmarked
- * while the field has focus (the digits so far are handed on) and is judged once the
- * field is left; any other text that is not whole stays as typed, marked, with the
- * reader's reason under it ("… sin centavos." for a decimal part), and the field hands on
- * "" (no amount) until it is whole; with `refusedAsText` it hands on the refused text
- * itself, for a screen whose readings refuse it and which keeps it while the field is
- * hidden. The field keeps its own undo list, since it rewrites its text after each key.
- */
-export function AmountField({ label, value, onChange, hint, error, placeholder, decimalRefusal, refusedAsText = false }: {
-  label: string; value: string; onChange: (text: string) => void; hint?: string; error?: string;
-  placeholder?: string; decimalRefusal?: string; refusedAsText?: boolean;
-}): VNode {
-  // The text on screen and how it stands, while the value is the one the field gave.
-  const [typed, setTyped] = useState<{ text: string; value: string; state: WholeAmountState } | null>(null);
-  const own = typed !== null && typed.value === value ? typed : null;
-  const text = own?.text ?? value;
-  const state = own?.state ?? (decimalRefusal === undefined ? { kind: "whole" as const } : readWholeAmount(value, false).state);
-  const refused = state.kind === "refused";
-  // The text the next edit starts from, kept between renders for keys that come before one.
-  const before = useRef(text);
-  before.current = text;
-  const history = useRef(emptyHistory);
-  // The selection as the engine's edit found it, taken just before the edit.
-  const selected = useRef<{ start: number; end: number } | null>(null);
-  // What this field showed for the engine's own undo or redo, should the engine's edit come all the same.
-  const stepped = useRef<FieldState | null>(null);
-  const inputRef = useRef<HTMLInputElement>(null);
-  const note = refused ? state.reason ?? decimalRefusal : error ?? hint;
-  const read = (shown: string, focused: boolean) => (decimalRefusal === undefined ? readDigitsAmount(shown) : readWholeAmount(shown, focused));
-  const give = (shown: string, reading: WholeAmountReading) => {
-    const handed = reading.state.kind === "refused" && refusedAsText ? shown : reading.amount;
-    before.current = shown;
-    setTyped({ text: shown, value: handed, state: reading.state });
-    onChange(handed);
-  };
-  const selection = (input: HTMLInputElement): FieldState => ({
-    text: before.current, start: input.selectionStart ?? before.current.length, end: input.selectionEnd ?? before.current.length,
-  });
-  const show = (input: HTMLInputElement, s: FieldState) => {
-    if (input.value !== s.text) input.value = s.text;
-    input.setSelectionRange(s.start, s.end);
-  };
-  // Ctrl+Z and Ctrl+Shift+Z: the text and selection that stood before the last edit, or after the one undone.
-  const step = (input: HTMLInputElement, way: "undo" | "redo"): FieldState => {
-    const r = (way === "undo" ? undoEdit : redoEdit)(history.current, before.current);
-    if (r === null) return selection(input);
-    history.current = r.history;
-    show(input, r.state);
-    give(r.state.text, read(r.state.text, document.activeElement === input));
-    return r.state;
-  };
-  // The engine's own undo and redo (its menu, or a shortcut the keys below did not take) step this field's list instead.
-  const onBeforeInput = useRef((_e: InputEvent) => {});
-  onBeforeInput.current = (e: InputEvent) => {
-    const input = e.currentTarget as HTMLInputElement;
-    const way = historyInput(e.inputType);
-    if (way === null) {
-      stepped.current = null;
-      selected.current = { start: input.selectionStart ?? input.value.length, end: input.selectionEnd ?? input.value.length };
-      return;
-    }
-    e.preventDefault();
-    stepped.current = step(input, way);
-  };
-  useEffect(() => {
-    const input = inputRef.current;
-    if (input === null) return undefined;
-    const listen = (e: Event) => onBeforeInput.current(e as InputEvent);
-    input.addEventListener("beforeinput", listen);
-    return () => input.removeEventListener("beforeinput", listen);
-  }, []);
-  return (
-    <Field label={label} hint={note} pending={refused || error !== undefined}>
-      <input ref={inputRef} type="text" inputMode="numeric" value={text} placeholder={placeholder}
-        aria-invalid={refused ? true : undefined}
-        onKeyDown={(e) => {
-          const way = historyKey(e);
-          if (way === null) return;
-          e.preventDefault();
-          step(e.currentTarget, way);
-        }}
-        // Once the field is left, its text is judged whole or refused, zeros in front go, and whole dots show as the field groups them.
-        onBlur={(e) => {
-          if (own === null) return;
-          const reading = read(own.text, false);
-          const shown = leftAmountText(own.text, reading);
-          if (shown === own.text && reading.state.kind === own.state.kind) return;
-          history.current = recordEdit(history.current, selection(e.currentTarget), { text: shown, start: shown.length, end: shown.length });
-          give(shown, reading);
-        }}
-        onInput={(e) => {
-          const input = e.currentTarget;
-          const ie = e as InputEvent;
-          const way = historyInput(ie.inputType);
-          if (way !== null) {
-            // The engine undid or redid an edit of its own list all the same: the text stands as this field's list says.
-            if (stepped.current !== null) show(input, stepped.current);
-            else step(input, way);
-            stepped.current = null;
-            return;
-          }
-          const was: FieldState = { text: before.current, ...(selected.current ?? { start: before.current.length, end: before.current.length }) };
-          selected.current = null;
-          const key = { inputType: ie.inputType, data: ie.data };
-          const edit = decimalRefusal === undefined
-            ? digitsAmountEdit(before.current, input.value, input.selectionStart ?? input.value.length, key)
-            : wholeAmountEdit(before.current, input.value, input.selectionStart ?? input.value.length, key);
-          // Written back at once, so a refused character never shows and what stays on screen is what is read.
-          if (input.value !== edit.shown) {
-            input.value = edit.shown;
-            input.setSelectionRange(edit.caret, edit.caret);
-          }
-          history.current = recordEdit(history.current, was, { text: edit.shown, start: edit.caret, end: edit.caret });
-          give(edit.shown, edit);
-        }} />
     </Field>
   );
 }

@@ -6,7 +6,9 @@
 // {ArrowLeft}, {ArrowRight}, {Shift+ArrowRight} (the selection grown by one),
 // {Backspace}, {Delete}, {Tab} (the field is left), {Click} (a click back into the
 // field, at the end of its text), {Control+z} (undo), and {Control+Shift+z} and
-// {Control+y} (redo).
+// {Control+y} (redo). {Elsewhere} is a click into another line of text of the page: the
+// keys after it are typed there, and its undo and redo are the engine's own for the page,
+// until a {Click} back. {Reset} is the screen setting the field's value to "" from outside.
 
 /** The field's own refusal for a decimal part ("Escribe … en pesos enteros, sin centavos."). */
 export const CENTAVOS_REFUSAL = "sin centavos";
@@ -23,6 +25,8 @@ export interface WholeAmountCase {
   firstMarked?: string;
   /** Typed on the real window's display too, one case for each way the field once fought the user. */
   display?: true;
+  /** Holds a {Reset}, which no screen gives by keys: for the field's own rules alone. */
+  outside?: true;
 }
 
 const COMMA = "La coma no se entiende ni como decimal ni como separador de miles.";
@@ -30,6 +34,8 @@ const DOT = "El punto no se entiende ni como decimal ni como separador de miles.
 const AFTER_1_5 = "1500000{Home}{ArrowRight}{ArrowRight}{ArrowRight}";
 const SELECT_1_5 = "1500000{Home}{Shift+ArrowRight}{Shift+ArrowRight}{Shift+ArrowRight}";
 const DOT_TAKEN = "1500000{Home}{ArrowRight}{ArrowRight}{Backspace}";
+// A key typed and erased in another field, then its undo and redo pressed past its own edits.
+const ELSEWHERE = "{Elsewhere}1{Backspace}{Control+z}{Control+z}{Control+z}{Control+z}{Control+z}{Control+Shift+z}{Control+Shift+z}";
 
 export const wholeAmountCases: readonly WholeAmountCase[] = [
   // The caret stays after the same digits when the field regroups its text.
@@ -57,6 +63,18 @@ export const wholeAmountCases: readonly WholeAmountCase[] = [
   { keys: `${AFTER_1_5}2{Control+z}{Tab}`, shown: "1.500.000", reads: "1.500.000" },
   { keys: `${SELECT_1_5}{Backspace}{Control+z}4`, shown: "400.000", reads: "400.000" },
   { keys: "1.500.000{Control+z}{Control+z}{Control+z}{Control+z}", shown: "1.500", reads: "1.500" },
+  // The rewrite on leaving is an edit of its own: Ctrl+Z brings back the text as it stood in the field.
+  { keys: "0012", shown: "0.012", reads: "12" },
+  { keys: "0012{Tab}", shown: "12", reads: "12" },
+  { keys: "0012{Tab}{Click}{Control+z}", shown: "0.012", reads: "12" },
+  { keys: "0012{Tab}{Click}{Control+z}{Control+Shift+z}", shown: "12", reads: "12" },
+  // A value set from outside starts the list afresh: its first edit undoes and redoes.
+  { keys: "1500{Reset}7{Control+z}{Control+Shift+z}", shown: "7", reads: "7", outside: true },
+  { keys: "1500{Reset}7{Control+z}{Control+z}", shown: "", reads: "", outside: true },
+  // The engine's undo and redo from another field leave the amount as it stands; the field's own still step it.
+  { keys: `35000000${ELSEWHERE}`, shown: "35.000.000", reads: "35.000.000" },
+  { keys: `35000000${ELSEWHERE}{Click}{Control+z}`, shown: "3.500.000", reads: "3.500.000" },
+  { keys: `1500000{Home}{ArrowRight}{Delete}${ELSEWHERE}{Click}{Control+z}`, shown: "1.500.000", reads: "1.500.000" },
   // No refusal while the text can still become whole at its end; judged once the field is left.
   { keys: "1.500.000", shown: "1.500.000", reads: "1.500.000" },
   { keys: "1,500,000", shown: "1,500,000", reads: "1.500.000" },

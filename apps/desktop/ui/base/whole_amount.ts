@@ -118,18 +118,6 @@ function regrouped(before: string, cleaned: string, caret: number, key: AmountKe
   return { shown, caret: afterDigits(shown, k) };
 }
 
-/** How a field that keeps digits alone reads its text: always whole, the digits' value. */
-export function readDigitsAmount(text: string): WholeAmountReading {
-  return { amount: amountFieldText(text), state: WHOLE };
-}
-
-/** Digits alone, grouped, the caret kept after the same digits: a field that folds any separator away. */
-export function digitsAmountEdit(before: string, text: string, caret: number, key: AmountKey = {}): WholeAmountEdit {
-  const cleaned = text.replace(/\D/g, "");
-  const r = regrouped(fieldGrouped(before), cleaned, digitCount(text.slice(0, caret)), key);
-  return { ...r, ...readDigitsAmount(r.shown) };
-}
-
 /**
  * A whole-peso field's text after an edit, while it has focus: `before` is the text that
  * stood, `text` and `caret` what the browser left. Letters and signs are dropped. Commas

@@ -4,7 +4,8 @@ import type { VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { Icon } from "../../base/icons";
 import type { ToolDefinition, ToolField, ToolResult } from "../../rules/tool_definitions";
-import { AmountField, SelectField } from "../../base/form_kit";
+import { SelectField } from "../../base/form_kit";
+import { AmountField, wholePesosHint } from "../../base/amount_field";
 import { DecimalField, ToolFrame, SaveButton, TooLargePanel } from "./tool_frame";
 import { exactRun, isTooLarge } from "./too_large";
 import { pesos } from "../../base/format";
@@ -22,7 +23,10 @@ export function shownValue(r: ToolResult): string {
 }
 
 function ToolInput({ campo, value, onChange }: { campo: ToolField; value: string; onChange: (v: string) => void }): VNode {
-  if (campo.tipo === "moneda") return <AmountField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
+  // A refused amount hands on no amount, so that no result is made of it.
+  if (campo.tipo === "moneda") {
+    return <AmountField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} decimalRefusal={wholePesosHint("el valor")} />;
+  }
   if (campo.tipo === "numero") return <DecimalField label={campo.etiqueta} hint={campo.ayuda} value={value} onChange={onChange} />;
   return <SelectField label={campo.etiqueta} hint={campo.ayuda} value={value} options={campo.opciones ?? []} onChange={onChange} />;
 }

@@ -8,7 +8,8 @@ import { nowIso, newDeskId } from "../../base/payloads";
 import { calculationRecord, type CalculationToSave } from "./calculation_record";
 import { rowsExplanation, FINANCIAL_GROUNDS, type FinancialResult } from "./financial_view";
 import { monthsFieldText } from "./readings";
-import { AmountField, TextField, wholePesosHint } from "../../base/form_kit";
+import { TextField } from "../../base/form_kit";
+import { AmountField, wholePesosHint } from "../../base/amount_field";
 import { isTooLarge, type TooLarge } from "./too_large";
 import "./tools.css";
 

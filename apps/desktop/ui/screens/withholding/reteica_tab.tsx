@@ -10,7 +10,8 @@ import { BotonCopiarEnlace } from "./copy_link_button";
 import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { icaQuestionText } from "../../municipal/ica_types";
-import { AmountField, SelectField, TextField, wholePesosHint, type Option } from "../../base/form_kit";
+import { SelectField, TextField, type Option } from "../../base/form_kit";
+import { AmountField, wholePesosHint } from "../../base/amount_field";
 import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate } from "./tab_parts";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint, municipalityOptionText } from "./reteica_view";
 

@@ -28,6 +28,7 @@
 #include "base/random.h"
 #include "base/sodium_ready.h"
 #include "json/json.h"
+#include "edit_keys.h"
 #include "js_text.h"
 #include "platform/glib_owners.h"
 #include "shell_driver.h"
@@ -250,6 +251,17 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_FINISHED && shell->driver) shell->driver->page_loaded();
 }
 
+// --- the desktop's undo of typing --------------------------------------------------
+
+// A key comes here only once the page has left it to the engine, which hands it back
+// unhandled: WebKitGTK binds no key to its own undo and redo.
+gboolean on_key_left_by_page(GtkWidget* view, GdkEventKey* event, gpointer) {
+  const char* command = editing_command_for_key(event->keyval, static_cast<GdkModifierType>(event->state));
+  if (command == nullptr) return FALSE;
+  webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(view), command);
+  return TRUE;
+}
+
 // --- the window ------------------------------------------------------------------
 
 void set_window_icon(GtkWindow* window, const std::optional<RgbaImage>& icon) {
@@ -324,6 +336,7 @@ Status create_main_window(Shell& shell) {
   g_object_unref(web_context);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+  g_signal_connect_after(shell.view, "key-press-event", G_CALLBACK(on_key_left_by_page), nullptr);
 
   shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(shell.window);
