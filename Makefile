@@ -1,6 +1,7 @@
-# The two entry points: `make run` and `make test`. Both install what is missing
-# on a fresh Debian 12 machine (as root or through sudo), build the page, embed
-# it, build the program, then run or test it. `make run` builds only the program;
+# The two entry points: `make run` and `make test`; and `make package`, the
+# Debian package. They install what is missing on a fresh Debian 12 machine (as
+# root or through sudo), build the page, embed it, build the program, then run,
+# test or package it. `make run` and `make package` build only the program;
 # `make test` builds every test and benchmark too.
 
 SHELL := /bin/bash
@@ -8,6 +9,8 @@ ROOT := $(CURDIR)
 UI := apps/desktop/ui
 BUILD := build
 JOBS ?= $(shell nproc)
+# Where `make install` lays the program; DESTDIR, when given, is put in front.
+PREFIX ?= /usr/local
 # Every npm and Node step runs through this: the machine's Node when it suits
 # the lock, else the pinned one in $(BUILD)/node.
 NODE_RUN = bash $(ROOT)/tools/node.sh run $(abspath $(BUILD))
@@ -17,9 +20,10 @@ DEBS := build-essential cmake pkg-config git \
         libbrotli-dev libgtest-dev \
         libsecret-1-dev gnome-keyring dbus-daemon \
         xvfb xauth x11-utils imagemagick chromium zbar-tools dbus-x11 iproute2 clang sqlite3 \
-        libreoffice-calc-nogui python3-openpyxl
+        libreoffice-calc-nogui python3-openpyxl \
+        dpkg-dev file desktop-file-utils appstream lintian python3-gi gir1.2-atspi-2.0 at-spi2-core
 
-.PHONY: all deps debs node pinned-node npm ui configure program build run test dev fuzz bench clean
+.PHONY: all deps debs node pinned-node npm ui configure program build run test install uninstall package dev fuzz bench clean
 
 all: build
 
@@ -73,6 +77,23 @@ run: program
 
 test: build
 	@$(NODE_RUN) bash tools/run-tests.sh $(BUILD)
+
+# The program, its desktop entry, icons and metainfo under $(DESTDIR)$(PREFIX).
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what `make install` lays with the same PREFIX and DESTDIR. The list
+# comes from an install into a scratch folder, since the build's manifest
+# holds only the last install, wherever that went.
+uninstall: program
+	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
+	DESTDIR="$$scratch" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
+	find "$$scratch" ! -type d -printf '%P\n' | while read -r f; do rm -fv "$(DESTDIR)/$$f" || exit 1; done && \
+	{ rmdir "$(DESTDIR)$(PREFIX)/share/doc/zunda-desktop" 2>/dev/null || true; }
+
+# The Debian package $(BUILD)/zunda-desktop_<version>_<architecture>.deb.
+package: program
+	cd $(BUILD) && cpack --config CPackConfig.cmake
 
 # Development: the page from the development server on port 1420, in a Debug
 # build of the program alone; without a display, on a virtual one as `make run`.

@@ -397,7 +397,12 @@ void let_webkit_helpers_finish() {
 
 Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& options) {
   if (Status s = start_sodium(); !s) return std::move(s).take_error();
+  // The window carries the application's identifier (both halves of WM_CLASS,
+  // Wayland's app id), so the desktop finds the installed entry and icon for it.
+  // GTK's start-up sets the class from the program's name, capitalised.
+  g_set_prgname(context.identity.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("no se pudo abrir la pantalla");
+  gdk_set_program_class(context.identity.identifier.c_str());
   if (context.windows.empty()) return fail("no hay ventana configurada");
 
   auto shell = std::make_unique<Shell>();
