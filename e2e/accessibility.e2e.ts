@@ -9,7 +9,7 @@ import type { Browser, Page } from "playwright-core";
 import { clickRow, openPage, pageStarted, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { SIZES } from "./support/result_view";
-import { CARD, FINDINGS, LAST_QUESTION, RETEFUENTE_365, RETEICA_MEDELLIN, type FormStep } from "./support/scroll_boxes";
+import { CARD, FINDINGS, LAST_QUESTION, RETEFUENTE_365, RETEICA_MEDELLIN, fill, labelled, openTab } from "./support/scroll_boxes";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 import { fillPhoneStore } from "./support/tables";
 
@@ -27,8 +27,6 @@ afterAll(() => stopHostAndBrowser(host, browser));
 interface Finding { rule: string; impact: string; help: string; targets: string[] }
 
 const frame = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-const labelled = (page: Page, label: string) =>
-  page.getByLabel(new RegExp(`^${label.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`));
 
 // The serious and critical findings on the page as it stands, once its motion has settled.
 async function check(page: Page): Promise<Finding[]> {
@@ -49,22 +47,7 @@ async function check(page: Page): Promise<Finding[]> {
   });
 }
 
-async function fill(page: Page, steps: readonly FormStep[]): Promise<void> {
-  for (const [label, value, kind] of steps) {
-    const control = labelled(page, label);
-    if (kind === "fill") await control.fill(value);
-    else await control.selectOption(value);
-  }
-}
 
-async function openTab(page: Page, tab: string): Promise<void> {
-  await railEntry(page, "Retenciones").click();
-  const t = page.getByRole("tab", { name: tab, exact: true });
-  await expect.poll(async () => {
-    if (await t.getAttribute("aria-selected") !== "true") await t.click();
-    return t.getAttribute("aria-selected");
-  }).toBe("true");
-}
 
 // A view: its name and how the user gets there from a freshly opened page.
 const VIEWS: readonly (readonly [string, (page: Page) => Promise<void>])[] = [

@@ -5,10 +5,10 @@
 // brought into view by the keys alone.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { openPage, pageStarted, railEntry, shot } from "./support/browser";
+import { openPage, pageStarted, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { SIZES } from "./support/result_view";
-import { CALENDAR_BOX, CARD, FINDINGS, LAST_QUESTION, MEASURE_BOX, RETEFUENTE_365, RETEICA_MEDELLIN, type BoxView, type FormStep } from "./support/scroll_boxes";
+import { CALENDAR_BOX, CARD, FINDINGS, LAST_QUESTION, MEASURE_BOX, RETEFUENTE_365, RETEICA_MEDELLIN, fill, labelled, openTab, type BoxView } from "./support/scroll_boxes";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
@@ -18,28 +18,10 @@ beforeAll(async () => {
 });
 afterAll(() => stopHostAndBrowser(host, browser));
 
-const labelled = (page: Page, label: string) =>
-  page.getByLabel(new RegExp(`^${label.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`));
 const frame = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 const view = (page: Page, selector: string) => page.evaluate(new Function("s", `return (${MEASURE_BOX})(s)`) as (s: string) => BoxView, selector);
 
-async function fill(page: Page, steps: readonly FormStep[]): Promise<void> {
-  for (const [label, value, kind] of steps) {
-    const control = labelled(page, label);
-    if (kind === "fill") await control.fill(value);
-    else await control.selectOption(value);
-  }
-}
 
-async function openTab(page: Page, tab: string): Promise<void> {
-  await railEntry(page, "Retenciones").click();
-  const t = page.getByRole("tab", { name: tab, exact: true });
-  // The view settles on the tab it was opened with after its first paint: chosen again until it is the one shown.
-  await expect.poll(async () => {
-    if (await t.getAttribute("aria-selected") !== "true") await t.click();
-    return t.getAttribute("aria-selected");
-  }).toBe("true");
-}
 
 describe.each(SIZES)("at %d by %d", (width, height) => {
   async function open(): Promise<Page> {
@@ -101,9 +83,11 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     await frame(page);
     const card = await view(page, CARD);
     expect(card.details, "the card's details in view").toBeGreaterThanOrEqual(80);
-    // The findings keep some lines of their own in view.
+    // The findings keep some lines of their own in view, and scroll from the keyboard too.
     const panel = await page.locator(".ret-ica").evaluate((e) => e.clientHeight);
     expect(panel).toBeGreaterThanOrEqual(100);
+    const findings = await view(page, ".ret-ica");
+    if (findings.overflows) expect(findings).toMatchObject({ tabIndex: 0, name: "Detalle de ReteICA de Medellín" });
     await shot(page, `teclas-tarjeta-reteica-${width}`);
     // Tab from the summary goes on through the findings; Shift+Tab back from it reaches the card's own stop when it scrolls.
     if (card.overflows) {

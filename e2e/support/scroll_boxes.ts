@@ -2,6 +2,9 @@
 // them from the keyboard: ReteFuente's result card after its last question, ReteICA's
 // card beside its open findings, and the municipal calendar's table. The forms are
 // plain data and the measures plain script, run alike in Chromium and in the window.
+import { expect } from "vitest";
+import type { Page } from "playwright-core";
+import { railEntry } from "./browser";
 
 // [label's start, value]: a select chosen, or (with "fill") a field written.
 export type FormStep = readonly [string, string] | readonly [string, string, "fill"];
@@ -69,3 +72,26 @@ export const MEASURE_BOX = `(selector) => {
 
 export const CARD = ".ret-resultado > .ret-tarjeta";
 export const CALENDAR_BOX = ".calendario .tabla-caja";
+
+// A control by the start of its label: a hint may follow the label's text.
+export const labelled = (page: Page, label: string) =>
+  page.getByLabel(new RegExp(`^${label.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`));
+
+export async function fill(page: Page, steps: readonly FormStep[]): Promise<void> {
+  for (const [label, value, kind] of steps) {
+    const control = labelled(page, label);
+    if (kind === "fill") await control.fill(value);
+    else await control.selectOption(value);
+  }
+}
+
+// A withholding sub-tab, from the rail: the view settles on the tab it was opened with
+// after its first paint, so the tab is chosen again until it is the one shown.
+export async function openTab(page: Page, tab: string): Promise<void> {
+  await railEntry(page, "Retenciones").click();
+  const t = page.getByRole("tab", { name: tab, exact: true });
+  await expect.poll(async () => {
+    if (await t.getAttribute("aria-selected") !== "true") await t.click();
+    return t.getAttribute("aria-selected");
+  }).toBe("true");
+}
