@@ -110,12 +110,12 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     expect(Object.entries(found).filter(([, f]) => f.length > 0)).toEqual([]);
   });
 
+  // Each from the home screen, which leaves behind whatever the last one opened.
   it.each(VIEWS.map(([name, go]) => ({ name, go })))("finds nothing serious with $name", async ({ go }) => {
-    const own = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
-    await pageStarted(own);
-    await go(own);
-    await frame(own);
-    expect(await check(own)).toEqual([]);
-    await own.context().close();
+    await railEntry(page, "Inicio").click();
+    await expect.poll(() => page.locator(".hoja-cabeza h1").innerText()).toBe("Inicio");
+    await go(page);
+    await frame(page);
+    expect(await check(page)).toEqual([]);
   });
 });
