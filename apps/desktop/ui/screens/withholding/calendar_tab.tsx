@@ -2,7 +2,8 @@
 // by municipality and obligation, past ones hidden unless asked, each with how
 // firm it is and a link to its source. The view model does the work.
 import type { VNode } from "preact";
-import { useState } from "preact/hooks";
+import { useId, useState } from "preact/hooks";
+import { useScrollBox } from "../../base/scroll_box";
 import { calendarWorkbookSheets } from "../../records/calendar_workbook";
 import { reportFileName, saveWorkbook } from "../../base/export/save";
 import { todayLocal } from "../../base/format";
@@ -57,10 +58,13 @@ export function MunicipalCalendar({ perfiles, descargar = downloadCalendar }: Mu
   const today = todayLocal();
   const v = calendarView(perfiles, today, filters);
   const changeFilters = (part: Partial<CalendarFilters>) => setFilters({ ...filters, ...part });
+  const heading = useId();
+  // The table holds no control: where it is wider than its box, the box is a stop of the keyboard's.
+  const scroll = useScrollBox();
   return (
     <section class="calendario">
       <header>
-        <h2>Calendario municipal</h2>
+        <h2 id={heading}>Calendario municipal</h2>
         <p class="tenue">Fechas de ReteICA, ICA y avisos y tableros que ZUNDA pudo leer de las resoluciones de cada municipio para 2026. No incluye predial.</p>
       </header>
       <p class="advertencia">Confirma siempre la fecha en el documento fuente antes de presentar o pagar: algunas salen de resúmenes o de sitios que no son del municipio, y un municipio puede modificar su calendario durante el año.</p>
@@ -75,7 +79,7 @@ export function MunicipalCalendar({ perfiles, descargar = downloadCalendar }: Mu
         </button>
       </FilterBar>
       <p class="tenue">{v.lineaCuenta}</p>
-      <div class="tabla-caja">
+      <div class="tabla-caja" role="region" aria-labelledby={heading} ref={scroll}>
       <table class="tabla">
         <thead>
           <tr><th>Municipio</th><th>Obligación</th><th>Periodo</th><th>Vence</th><th>Qué tan firme es y de dónde sale</th></tr>

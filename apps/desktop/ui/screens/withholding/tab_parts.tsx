@@ -3,10 +3,11 @@
 // from the form kit. The history detail reuses the card with the row's note.
 import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
-import { useState } from "preact/hooks";
+import { useId, useState } from "preact/hooks";
 import { triStateLabels, type TaxSnapshot, type TriState } from "../../rules";
 import { DateField, SelectField, TextInput } from "../../base/form_kit";
 import { saveTaxSnapshot } from "../../base/commands";
+import { useScrollBox } from "../../base/scroll_box";
 import { objectOrEmpty, textOf, todayLocal } from "../../base/format";
 import { filaHistorial, type HistoryMeta } from "../../withholding/history";
 import type { TaxProfileView } from "../../withholding/profiles";
@@ -47,10 +48,13 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
   // A stored block is passed on unchecked: each of its fields is read as text.
   const b = objectOrEmpty(s.bloqueo);
   const bloqueo = { titulo: textOf(b.titulo), explicacion: textOf(b.explicacion), alternativa: textOf(b.alternativa) };
+  const heading = useId();
+  // Beside the form, the details scroll inside the card when room is short: the card is then a stop of the keyboard's.
+  const scroll = useScrollBox(".ret-titular");
   return (
-    <article class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`}>
+    <article class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`} ref={scroll} aria-labelledby={heading}>
       <div class="ret-titular">
-        <h3>{cardHeader(s)}</h3>
+        <h3 id={heading}>{cardHeader(s)}</h3>
         {s.valor === undefined ? (
           <p class="ret-grande">{bloqueo.titulo || "Sin resultado"}</p>
         ) : (
@@ -60,7 +64,6 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
           </>
         )}
       </div>
-      {/* What follows the headline: beside the form, it scrolls inside the card when room is short. */}
       <div class="ret-tarjeta-cuerpo">
         {s.valor === undefined ? (
           <>
