@@ -79,6 +79,8 @@ async function toRow(page: Page, search: string, text: string): Promise<void> {
 
 const focusedRow = (page: Page): Promise<FocusedRow | null> => page.evaluate(`(${MEASURE_FOCUSED_ROW})()`);
 const panel = (page: Page) => page.locator(".navegador .panel-lateral, .hist-detalle");
+// An editor takes the focus into its first field once drawn; keys wait for it there.
+const focusIn = (page: Page, label: string) => expect.poll(() => page.evaluate((l) => document.activeElement?.closest("aside")?.getAttribute("aria-label"), label)).toBe(label);
 
 describe.each(SIZES)("at %d by %d", (width, height) => {
   it("in the agenda, 'Marcar como hecho' and then 'Reabrir' leave the focus on the button that takes the pressed one's place", async () => {
@@ -115,16 +117,22 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
       await pressUntil(page, "Tab", on(opener), 20);
       const editor = page.getByRole("complementary", { name: label });
       await page.keyboard.press("Enter");
-      await editor.waitFor();
+      await focusIn(page, label);
       await pressUntil(page, "Shift+Tab", on("Cerrar"), 20);
       await page.keyboard.press("Enter");
       await editor.waitFor({ state: "detached" });
       expect(await focused(page)).toEqual({ other: opener, tag: "BUTTON", visible: true, inView: true });
       await shot(page, `teclado-${entry.split(" ")[0].toLowerCase()}-nuevo-cerrado-${width}`);
+      // Escape in one of its fields does the same.
+      await page.keyboard.press("Enter");
+      await focusIn(page, label);
+      await page.keyboard.press("Escape");
+      await editor.waitFor({ state: "detached" });
+      expect(await focused(page)).toEqual({ other: opener, tag: "BUTTON", visible: true, inView: true });
 
       const name = `${entry === "Facturas" ? "Papelería Kapital" : "Cita con el banco"} ${width}`;
       await page.keyboard.press("Enter");
-      await editor.waitFor();
+      await focusIn(page, label);
       await page.keyboard.type(name);
       if (entry === "Facturas") {
         await pressUntil(page, "Tab", on("Subtotal"), 5);
@@ -176,7 +184,7 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
       await pressUntil(page, "Tab", on("Editar"), 40);
       await page.keyboard.press("Enter");
       const editor = page.getByRole("complementary", { name: entry === "Facturas" ? "Factura" : "Perfil" });
-      await editor.waitFor();
+      await focusIn(page, entry === "Facturas" ? "Factura" : "Perfil");
       // From a field of the editor, with something typed in it: nothing is saved.
       await page.keyboard.type(" sin guardar");
       await page.keyboard.press("Escape");

@@ -229,13 +229,19 @@ describe("the panels beside the tables in the window", () => {
         return win.step<Seen>(`${STEPS} await until(() => ${ready}, ${JSON.stringify(ready)}); await frame(); ${LOOK}`);
       };
       const until = async (key: string, reached: (f: Seen) => boolean, most: number) => {
+        const seen: Seen[] = [];
         for (let n = 1; n <= most; n++) {
           const f = await press(key);
           if (reached(f)) return f;
+          seen.push(f);
         }
-        throw new Error(`${most} pulsaciones de ${key} sin llegar`);
+        throw new Error(`${most} pulsaciones de ${key} sin llegar: ${JSON.stringify(seen.map((f) => "row" in f ? f.row : f.other))}`);
       };
-      const type = (text: string) => win.press([...text]);
+      // Typed key by key; the page takes the keys in its own time, so the next key waits for the text.
+      const type = async (text: string) => {
+        await win.press([...text]);
+        await win.step(`${STEPS} return until(() => document.activeElement?.value?.endsWith(${JSON.stringify(text)}), "el texto escrito");`);
+      };
       const on = (name: string) => (f: Seen) => "other" in f && f.other === name;
       const onRow = (text: string) => (f: Seen) => "row" in f && f.row.includes(text);
       const focusedRowWith = (text: string) => `(() => { const r = document.activeElement?.parentElement; return r?.dataset?.fila !== undefined && r.textContent.includes(${JSON.stringify(text)}); })()`;

@@ -44,7 +44,7 @@ function downloadCsv(filas: readonly TaxHistoryRow[]): void {
 function HistoryDetail({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar: () => void; quitar: () => void; armado: boolean }): VNode {
   const snapshot = readHistorySnapshot(fila);
   return (
-    <aside class="hist-detalle" aria-label="Detalle" onKeyDown={closesOnEscape(cerrar)}>
+    <aside class="hist-detalle" onKeyDown={closesOnEscape(cerrar)}>
       <header>
         <h3>{fila.supplierName ?? "Cálculo guardado"}</h3>
         <button type="button" class="btn sec" aria-label="Cerrar" onClick={cerrar}><Icon name="cerrar" size={16} /></button>
