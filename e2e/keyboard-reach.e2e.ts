@@ -9,7 +9,7 @@
 // arrows, Home and End walk.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { openPage, pageStarted, railEntry, shot } from "./support/browser";
+import { openEntry, railEntry, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
 import { STEP_MS } from "./support/waits";
@@ -30,12 +30,7 @@ beforeAll(async () => {
 });
 afterAll(() => stopHostAndBrowser(host, browser));
 
-async function open(width: number, height: number, entry: string): Promise<Page> {
-  const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
-  await pageStarted(page);
-  await railEntry(page, entry).click();
-  return page;
-}
+const open = (width: number, height: number, entry: string): Promise<Page> => openEntry(browser, host.url, width, height, entry);
 
 // What has the focus: a row (its text, ring and choice), else a control by its name, and
 // whether it lies wholly in the window and, inside the sheet, in the sheet's view.

@@ -51,7 +51,7 @@ interface RowProps {
   onChoose: (id: string) => void;
 }
 
-// A row draws again only when its record, place, classes, columns or Tab stop change.
+// A row draws again only when its record, place, classes, columns, choice or Tab stop change.
 // The row and its first cell, which takes the focus for it, are named by the cells
 // that name it, so a screen reader says more than its date.
 const Row = memo(function Row({ fila, index, clases, cellClass, naming, cellId, selected, tabbable, onChoose }: RowProps): VNode {
