@@ -5,7 +5,10 @@
 // display's keyboard: Tab into the table, Down and Up, Space and Enter, then Tab
 // on to the detail's action; at the smaller size, Tab from the search reaches a
 // row that shows its name, End and Home move the focus, and closing the detail
-// hands it back to the row.
+// hands it back to the row; and the focus stays where the keys put it around the
+// panels: on the button that takes "Marcar como hecho"'s place, on the button that
+// opened a new record's editor or on the saved record's row, and on the row when
+// Escape closes a detail or an editor.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freshHome, type UserHome } from "./support/paths";
 import { startTestHost } from "./support/host";
@@ -49,15 +52,17 @@ const STEPS = `
       return { row: row.textContent, outline: s.outlineWidth + " " + s.outlineStyle + " " + s.outlineColor,
         visible: e.matches(":focus-visible"), selected: row.classList.contains("sel") };
     }
-    return { other: e?.tagName === "BUTTON" ? e.getAttribute("aria-label") ?? e.textContent.trim() : e?.tagName ?? "" };
+    const label = e?.labels?.[0];
+    return { other: e?.tagName === "BUTTON" ? e.getAttribute("aria-label") ?? e.textContent.trim()
+      : (label?.querySelector("span") ?? label)?.textContent.trim() ?? e?.tagName ?? "" };
   };
   const place = ${MEASURE_FOCUSED_ROW};
 `;
 
 type Focus = { row: string; outline: string; visible: boolean; selected: boolean } | { other: string };
 
-async function withProgram(run: (win: ProgramWindow) => Promise<void>): Promise<void> {
-  const win = await startProgram(display, user);
+async function withProgram(run: (win: ProgramWindow) => Promise<void>, home: UserHome = user): Promise<void> {
+  const win = await startProgram(display, home);
   try {
     await run(win);
   } finally {
@@ -190,5 +195,106 @@ describe("the tables in the window", () => {
         await until(() => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === ${JSON.stringify(after)}), ${JSON.stringify(after)});
         return true;`);
     });
+  });
+});
+
+describe("the panels beside the tables in the window", () => {
+  // A store of its own: the records saved here would change the rows the walks above meet.
+  let own: UserHome;
+  beforeAll(async () => {
+    own = freshHome();
+    const host = await startTestHost(own);
+    await fillPhoneStore(host);
+    await host.stop();
+  });
+
+  it("at 960 by 640, with real key presses: done and reopen keep the focus on the button, a new record's editor closed "
+    + "gives it back to its button and saved to the new row, Escape closes a detail or an editor onto the row", async () => {
+    await withProgram(async (win) => {
+      win.resize(960, 640);
+      // What has the focus, whether it lies wholly in the sheet's view, and which side panel is open.
+      const LOOK = `
+        const f = focused(), e = document.activeElement, r = e.getBoundingClientRect(), s = document.querySelector(".hoja-cuerpo").getBoundingClientRect();
+        return { visible: e.matches(":focus-visible"), ...f,
+          inView: r.width > 0 && r.top >= Math.max(0, s.top) - 0.5 && r.bottom <= Math.min(innerHeight, s.bottom) + 0.5,
+          panel: document.querySelector(".navegador .panel-lateral")?.getAttribute("aria-label") ?? null };`;
+      type Seen = Focus & { visible: boolean; inView: boolean; panel: string | null };
+      const press = async (key: string) => {
+        await win.press([key]);
+        return win.step<Seen>(`${STEPS} await frame(); ${LOOK}`);
+      };
+      // What a key brought once `ready` (a script's condition) holds.
+      const pressThen = async (key: string, ready: string) => {
+        await win.press([key]);
+        return win.step<Seen>(`${STEPS} await until(() => ${ready}, ${JSON.stringify(ready)}); await frame(); ${LOOK}`);
+      };
+      const until = async (key: string, reached: (f: Seen) => boolean, most: number) => {
+        const seen: Seen[] = [];
+        for (let n = 1; n <= most; n++) {
+          const f = await press(key);
+          if (reached(f)) return f;
+          seen.push(f);
+        }
+        throw new Error(`${most} pulsaciones de ${key} sin llegar: ${JSON.stringify(seen.map((f) => "row" in f ? f.row : f.other))}`);
+      };
+      // Typed key by key; the page takes the keys in its own time, so the next key waits for the text.
+      const type = async (text: string) => {
+        await win.press([...text]);
+        await win.step(`${STEPS} return until(() => document.activeElement?.value?.endsWith(${JSON.stringify(text)}), "el texto escrito");`);
+      };
+      const on = (name: string) => (f: Seen) => "other" in f && f.other === name;
+      const onRow = (text: string) => (f: Seen) => "row" in f && f.row.includes(text);
+      const focusedRowWith = (text: string) => `(() => { const r = document.activeElement?.parentElement; return r?.dataset?.fila !== undefined && r.textContent.includes(${JSON.stringify(text)}); })()`;
+      const start = (entryTitle: string, search: string) => win.step(`${STEPS}
+        await entry(${JSON.stringify(entryTitle)});
+        document.querySelector(${JSON.stringify(`input[placeholder="${search}"]`)}).focus();
+        return true;`);
+      const back = (text: string) => ({ row: expect.stringContaining(text), outline: FOCUS_OUTLINE, visible: true, selected: false, inView: true });
+      const inPanel = (label: string) => `document.activeElement?.closest("[aria-label='${label}']")`;
+
+      // The agenda: done, then reopen, each leaving the focus on the button that takes its place.
+      await start("Agenda y vencimientos", "Buscar en agenda y vencimientos");
+      await until("Tab", (f) => "row" in f, 60);
+      await until("Down", onRow("Reunión con el contador"), 10);
+      await pressThen("Return", `document.querySelector(".navegador .panel-lateral")`);
+      await until("Tab", on("Marcar como hecho"), 20);
+      const states = (text: string) => `[...document.querySelectorAll("tbody tr")].some((r) => r.textContent.includes("Reunión con el contador") && r.textContent.includes(${JSON.stringify(text)}))`;
+      expect(await pressThen("Return", states("Completado"))).toMatchObject({ other: "Reabrir", visible: true, inView: true });
+      win.screenshot("window-agenda-hecho-960", true);
+      expect(await pressThen("Return", states("Pendiente"))).toMatchObject({ other: "Marcar como hecho", visible: true, inView: true });
+      // Escape inside the detail, then on the row whose detail is open.
+      expect(await pressThen("Escape", `!document.querySelector(".navegador .panel-lateral")`)).toEqual({ ...back("Reunión con el contador"), panel: null });
+      await pressThen("Return", `document.querySelector(".navegador .panel-lateral")`);
+      expect(await pressThen("Escape", `!document.querySelector(".navegador .panel-lateral")`)).toEqual({ ...back("Reunión con el contador"), panel: null });
+
+      // "Nuevo evento" closed, then saved.
+      await start("Agenda y vencimientos", "Buscar en agenda y vencimientos");
+      await until("Tab", on("Nuevo evento"), 20);
+      expect(await pressThen("Return", inPanel("Evento"))).toMatchObject({ other: "Título", panel: "Evento" });
+      await until("Shift+Tab", on("Cerrar"), 10);
+      expect(await pressThen("Return", `!document.querySelector("[aria-label='Evento']")`))
+        .toEqual({ other: "Nuevo evento", visible: true, inView: true, panel: null });
+      await pressThen("Return", inPanel("Evento"));
+      await type("Cita con el banco");
+      await until("Tab", on("Guardar evento"), 20);
+      expect(await pressThen("Return", focusedRowWith("Cita con el banco"))).toEqual({ ...back("Cita con el banco"), panel: null });
+      win.screenshot("window-agenda-nuevo-guardado-960", true);
+
+      // "Nueva factura" saved with Return in "Subtotal", then Escape in the editor opened with "Editar".
+      await start("Facturas", "Buscar en facturas");
+      await until("Tab", on("Nueva factura"), 20);
+      await pressThen("Return", inPanel("Factura"));
+      await type("Papeleria Kapital");
+      await until("Tab", on("Subtotal"), 5);
+      await type("1250000");
+      expect(await pressThen("Return", focusedRowWith("Papeleria Kapital"))).toEqual({ ...back("Papeleria Kapital"), panel: null });
+      await pressThen("Return", `document.querySelector(".navegador .panel-lateral")`);
+      await until("Tab", on("Editar"), 20);
+      expect(await pressThen("Return", inPanel("Factura"))).toMatchObject({ other: "Emisor", panel: "Factura" });
+      await type("X");
+      expect(await pressThen("Escape", `!document.querySelector("[aria-label='Factura']")`)).toEqual({ ...back("Papeleria Kapital"), panel: null });
+      expect(await win.step<string>(`return document.querySelector("tbody").textContent`)).not.toContain("Papeleria KapitalX");
+      win.screenshot("window-facturas-escape-960", true);
+    }, own);
   });
 });

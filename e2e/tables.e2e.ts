@@ -8,7 +8,7 @@
 // leaves the focus on a row of the table.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { openPage, pageStarted, railEntry, shot } from "./support/browser";
+import { openEntry, shot } from "./support/browser";
 import { startTestHost, type TestHost } from "./support/host";
 import { fillInvoices } from "./support/invoices";
 import { STEP_MS } from "./support/waits";
@@ -27,12 +27,7 @@ beforeAll(async () => {
 });
 afterAll(() => stopHostAndBrowser(host, browser));
 
-async function open(width: number, height: number, entry: string): Promise<Page> {
-  const page = await openPage(browser, host.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
-  await pageStarted(page);
-  await railEntry(page, entry).click();
-  return page;
-}
+const open = (width: number, height: number, entry: string): Promise<Page> => openEntry(browser, host.url, width, height, entry);
 
 const measure = (page: Page, c: TableCase): Promise<TableView> =>
   page.evaluate(`(${MEASURE_TABLE})(${JSON.stringify(c.box)}, ${JSON.stringify(c.naming)}, ${JSON.stringify(c.amount)})`);
@@ -222,9 +217,7 @@ describe("Home, End, PageUp and PageDown on a table of 20 invoices", () => {
 
   it.each(SIZES)("move the focused row to the last, the first, a page down, another and a page back up, each in view, at %d by %d",
     async (width, height) => {
-      const page = await openPage(browser, invoices.url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
-      await pageStarted(page);
-      await railEntry(page, "Facturas").click();
+      const page = await openEntry(browser, invoices.url, width, height, "Facturas");
       await page.locator(".navegador tbody tr[data-fila]").first().waitFor();
       await page.getByPlaceholder("Buscar en facturas", { exact: true }).click();
       await pressUntil(page, "Tab", (f) => "row" in f, 60);

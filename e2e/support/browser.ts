@@ -68,6 +68,14 @@ export async function invokeFromPage(page: Page, cmd: string, args: Record<strin
   );
 }
 
+// A page at a window size, on 5 March 2026 in Bogotá, with a rail entry opened.
+export async function openEntry(browser: Browser, url: string, width: number, height: number, entry: string): Promise<Page> {
+  const page = await openPage(browser, url, { now: "2026-03-05T15:00:00-05:00", viewport: { width, height } });
+  await pageStarted(page);
+  await railEntry(page, entry).click();
+  return page;
+}
+
 // A rail entry by its exact label ("Facturas" is not "Recibir facturas").
 export function railEntry(page: Page, label: string | RegExp) {
   const text = page.locator(".entrada-texto");

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { keyTarget, rowAfterRemoval, tabbableRow } from "./row_keys";
+import { isDismissKey, keyTarget, rowAfterRemoval, tabbableRow } from "./row_keys";
 
 describe("the row that stands in the Tab order", () => {
   it.each([
@@ -42,5 +42,19 @@ describe("the row that takes a removed row's place", () => {
     ["none for a row that is not in the table", ["a", "b"], "z", null],
   ] as const)("%s", (_name, ids, id, expected) => {
     expect(rowAfterRemoval(ids, id)).toBe(expected);
+  });
+});
+
+describe("the Escape that closes a panel", () => {
+  const plain = { key: "Escape", altKey: false, ctrlKey: false, metaKey: false, shiftKey: false, isComposing: false, defaultPrevented: false };
+  it.each([
+    ["plain Escape", {}, true],
+    ["with Shift held", { shiftKey: true }, false],
+    ["with Ctrl held", { ctrlKey: true }, false],
+    ["while an input method composes", { isComposing: true }, false],
+    ["once a control inside took it", { defaultPrevented: true }, false],
+    ["another key", { key: "Enter" }, false],
+  ] as const)("%s", (_name, change, expected) => {
+    expect(isDismissKey({ ...plain, ...change })).toBe(expected);
   });
 });

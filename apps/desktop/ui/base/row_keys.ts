@@ -9,7 +9,10 @@
 // its middle by the browser. A long table may draw only some of its rows: a move
 // to one not drawn scrolls the sheet to where it stands and focuses it once drawn.
 // When a detail closes or its record goes, the focus comes back to the table
-// instead of falling to the page.
+// instead of falling to the page; a record just saved takes it once the reloaded
+// rows list it, and until then it waits on the control that opened the editor.
+// Escape on a row closes what the table has open beside it, and so does Escape
+// anywhere in that panel (`closesOnEscape`).
 import type { RefObject } from "preact";
 import { useCallback, useLayoutEffect, useRef, useState } from "preact/hooks";
 
@@ -26,6 +29,32 @@ export interface RowKeys {
   focusRow: (id: string) => void;
   /** After the row's record is removed: the focus goes to the row that takes its place, or to `empty` when none is left. */
   focusAfterRemoving: (id: string) => void;
+  /**
+   * After a new record is saved: the focus waits on `hold` (it goes there now) until the
+   * reloaded rows list the record, then goes to its row; it stays on `hold` when they never do.
+   */
+  focusNewRow: (id: string, hold: HTMLElement | null) => void;
+}
+
+export interface RowKeysOptions {
+  /** Where the focus goes when a removal leaves no row (the table's search field). */
+  empty?: () => HTMLElement | null;
+  /** Escape on a row: closes what the table has open beside it, answering whether anything was open. */
+  dismiss?: () => boolean;
+}
+
+/** Whether a key is the plain Escape that closes a panel (not one an input method or a control took). */
+export function isDismissKey(e: Pick<KeyboardEvent, "key" | "altKey" | "ctrlKey" | "metaKey" | "shiftKey" | "isComposing" | "defaultPrevented">): boolean {
+  return e.key === "Escape" && !e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey && !e.isComposing && !e.defaultPrevented;
+}
+
+/** A panel's key handler: Escape anywhere inside it does what its close button does. */
+export function closesOnEscape(close: () => void): (e: KeyboardEvent) => void {
+  return (e) => {
+    if (!isDismissKey(e)) return;
+    e.preventDefault();
+    close();
+  };
 }
 
 /** The id of the row in the Tab order: the focused one while drawn, else the chosen one while drawn, else the first. */
@@ -100,8 +129,10 @@ function showStart(row: HTMLElement): void {
   }
 }
 
-// How long a row the focus waits for may take to be drawn (ms).
+// How long a row the focus waits for may take to be drawn (ms), and a new record
+// to be listed by the reload that follows its save (the focus holds a control meanwhile).
 const PENDING_MS = 3000;
+const NEW_ROW_MS = 15000;
 
 function focusDrawn(row: HTMLElement): void {
   (row.firstElementChild as HTMLElement | null)?.focus({ preventScroll: true });
@@ -110,17 +141,14 @@ function focusDrawn(row: HTMLElement): void {
 }
 
 // The focus is free for the table to take: it fell to the page when what held it
-// went, or it is still in the table.
-function focusFree(body: HTMLElement): boolean {
+// went, it is still in the table, or on the control that holds it for the table.
+function focusFree(body: HTMLElement, hold: HTMLElement | null): boolean {
   const a = document.activeElement;
-  return a === null || a === document.body || a === document.documentElement || !a.isConnected || body.contains(a);
+  return a === null || a === document.body || a === document.documentElement || !a.isConnected || body.contains(a) || (hold !== null && a === hold);
 }
 
-/**
- * The rows' keys for a table whose rows, drawn or not, are `ids` in order.
- * `empty` is where the focus goes when a removal leaves no row (the table's search field).
- */
-export function useRowKeys(choose: (id: string) => void, ids: readonly string[], empty?: () => HTMLElement | null): RowKeys {
+/** The rows' keys for a table whose rows, drawn or not, are `ids` in order. */
+export function useRowKeys(choose: (id: string) => void, ids: readonly string[], options: RowKeysOptions = {}): RowKeys {
   const [focused, setFocused] = useState<string | null>(null);
   const body = useRef<HTMLTableSectionElement | null>(null);
   const order = useRef(ids);
@@ -130,10 +158,11 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
     before.current = order.current;
     order.current = ids;
   }
-  const emptyRef = useRef(empty);
-  emptyRef.current = empty;
-  // The row to focus once it is drawn (none: the empty target), and since when it waits.
-  const pending = useRef<{ id: string | null; since: number; scrolled: boolean } | null>(null);
+  const opts = useRef(options);
+  opts.current = options;
+  // The row to focus once it is drawn (none: the empty target), since when it waits, and,
+  // for a record not listed yet, the control that holds the focus meanwhile.
+  const pending = useRef<{ id: string | null; since: number; scrolled: boolean; hold: HTMLElement | null } | null>(null);
 
   // Scrolls the sheet to where row `index` stands, drawn or not: rows stand at one
   // height, the undrawn ones too, so its place follows from a drawn row's.
@@ -157,13 +186,16 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
     const el = body.current;
     if (want === null || el === null || !el.isConnected) return;
     const index = want.id === null ? -1 : order.current.indexOf(want.id);
-    if (!focusFree(el) || (want.id !== null && index < 0) || performance.now() - want.since > PENDING_MS) {
+    const unlisted = want.id !== null && index < 0;
+    if (!focusFree(el, want.hold) || (unlisted && want.hold === null)
+      || performance.now() - want.since > (want.hold === null ? PENDING_MS : NEW_ROW_MS)) {
       pending.current = null;
       return;
     }
+    if (unlisted) return;
     if (want.id === null) {
       pending.current = null;
-      emptyRef.current?.()?.focus();
+      opts.current.empty?.()?.focus();
       return;
     }
     const row = drawnRow(el, want.id);
@@ -178,8 +210,8 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
 
   useLayoutEffect(land);
 
-  const wait = (id: string | null) => {
-    pending.current = { id, since: performance.now(), scrolled: false };
+  const wait = (id: string | null, hold: HTMLElement | null = null) => {
+    pending.current = { id, since: performance.now(), scrolled: false, hold };
   };
 
   // Moves the focus to row `index` of the table, at once when drawn, else once the scroll has it drawn.
@@ -193,7 +225,13 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
   const onKeyDown = useCallback((e: KeyboardEvent) => {
     const row = rowOf(e.target);
     const id = row?.dataset.fila;
-    if (row === null || id === undefined || e.altKey || e.ctrlKey || e.metaKey) return;
+    if (row === null || id === undefined) return;
+    if (isDismissKey(e)) {
+      // The focus stays on the row the key was pressed on.
+      if (opts.current.dismiss?.() === true) e.preventDefault();
+      return;
+    }
+    if (e.altKey || e.ctrlKey || e.metaKey) return;
     if (e.key === "Enter" || e.key === " ") {
       e.preventDefault();
       if (!e.repeat) choose(id);
@@ -221,7 +259,12 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
   const focusAfterRemoving = useCallback((id: string) => {
     wait(rowAfterRemoval(order.current.includes(id) ? order.current : before.current, id));
   }, []);
+  const focusNewRow = useCallback((id: string, hold: HTMLElement | null) => {
+    hold?.focus();
+    wait(id, hold);
+    land();
+  }, [land]);
 
   const tabbable = useCallback((drawn: readonly string[], chosen: string | null) => tabbableRow(drawn, focused, chosen), [focused]);
-  return { tabbable, body: { ref: body, onKeyDown, onFocusCapture }, focusRow, focusAfterRemoving };
+  return { tabbable, body: { ref: body, onKeyDown, onFocusCapture }, focusRow, focusAfterRemoving, focusNewRow };
 }

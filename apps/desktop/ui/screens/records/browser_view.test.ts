@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { SectionRecord, SectionId } from "../../base/records_model";
 import {
-  columnClasses, columnsOf, copyText, countText, headClasses, detailEntries, filterOptions, initialCriteria, invoiceTotals, nextSort, rowCells,
+  columnClasses, columnsOf, copyText, countText, headClasses, namingCells, detailEntries, filterOptions, initialCriteria, invoiceTotals, nextSort, rowCells,
   sectionDownload, browserRows, type Criteria,
 } from "./browser_view";
 
@@ -143,5 +143,17 @@ describe("the columns' classes", () => {
       Object.fromEntries(titles.flatMap((t, i) => (classes[i] === undefined ? [] : [[t, classes[i]]])));
     expect(marked(headClasses(id))).toEqual(expected);
     expect(marked(columnClasses(id))).toEqual(Object.fromEntries(Object.entries(expected).filter(([, k]) => k !== "nombra")));
+  });
+});
+
+describe("the cells that name a row", () => {
+  it.each([
+    ["facturas", ["Fecha", "N.º factura", "Emisor"]],
+    ["proveedores", ["Proveedor"]],
+    ["agenda", ["Fecha", "Título"]],
+    ["calculos", ["Fecha", "Nombre / resultado"]],
+    ["perfiles", ["Perfil"]],
+  ] as const)("%s", (id, expected) => {
+    expect(namingCells(id).map((i) => columnsOf(id)[i].titulo)).toEqual(expected);
   });
 });

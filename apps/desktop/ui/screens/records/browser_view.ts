@@ -50,6 +50,11 @@ const namingColumns: Readonly<Record<SectionId, readonly string[]>> = {
   perfiles: ["Perfil"],
 };
 
+/** The cells that name a row, in column order: its first, which takes the focus for it, and the naming columns. */
+export function namingCells(id: SectionId): number[] {
+  return columnsOf(id).flatMap((c, i) => (i === 0 || namingColumns[id].includes(c.titulo) ? [i] : []));
+}
+
 // Numeric columns are right-aligned; the last of them, the section's amount, is
 // pinned at the table's right edge while the box leaves the naming columns room.
 export function columnClasses(id: SectionId): (string | undefined)[] {

@@ -8,23 +8,30 @@ import { saveLocalItem } from "../../base/commands";
 import { todayLocal, type Loose } from "../../base/format";
 import { Icon } from "../../base/icons";
 import { newDeskId, nowIso } from "../../base/payloads";
-import type { SectionRecord } from "../../base/records_model";
+import { recordKey, type SectionRecord } from "../../base/records_model";
 import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type SaveOutcome } from "./editor_forms";
 import { DateField, SelectField, TextField, type Option } from "../../base/form_kit";
+import { closesOnEscape } from "../../base/row_keys";
 import "./records_browser.css";
 
+/** An editor's close action: told the saved record's key (the rows' id) when it closes on a save. */
+export type CloseEditor = (saved?: string) => void;
+
 // Validates, saves and closes; the error line shows why not.
-function useSave(tipo: string, push: boolean, onClose: () => void) {
+function useSave(tipo: string, push: boolean, onClose: CloseEditor) {
   const [invalid, setInvalid] = useState("");
   // The panel closes once saved, so its inputs never change under the control.
   const control = useSaveControl("");
+  // A save that ends after the panel was closed (Escape meanwhile) closes nothing more.
+  const open = useRef(true);
+  useEffect(() => () => { open.current = false; }, []);
   const save = async (built: SaveOutcome) => {
     if (!built.ok) {
       setInvalid(built.error);
       return;
     }
     setInvalid("");
-    if (await control.save(() => saveLocalItem(tipo, built.payload, push))) onClose();
+    if (await control.save(() => saveLocalItem(tipo, built.payload, push)) && open.current) onClose(recordKey(tipo, built.payload, ""));
   };
   return { error: invalid || control.failure, busy: control.busy || control.saved, save };
 }
@@ -38,7 +45,7 @@ function useFocus<T extends HTMLElement>() {
 interface PanelProps {
   label: string;
   heading: string;
-  onClose: () => void;
+  onClose: CloseEditor;
   error: string;
   saveLabel: string;
   busy: boolean;
@@ -49,10 +56,10 @@ interface PanelProps {
 
 function Panel(p: PanelProps): VNode {
   return (
-    <aside class="panel-lateral" aria-label={p.label}>
+    <aside class="panel-lateral" aria-label={p.label} onKeyDown={closesOnEscape(() => p.onClose())}>
       <div class="panel-cabeza">
         <h3>{p.heading}</h3>
-        <button type="button" class="icono" aria-label="Cerrar" title="Cerrar" onClick={p.onClose}><Icon name="cerrar" /></button>
+        <button type="button" class="icono" aria-label="Cerrar" title="Cerrar" onClick={() => p.onClose()}><Icon name="cerrar" /></button>
       </div>
       <form class="panel-campos" onSubmit={(e) => { e.preventDefault(); p.onSave(); }}>
         {p.children}
@@ -68,7 +75,7 @@ export interface AgendaEventEditorProps {
   duenio: string;
   perfiles: readonly SectionRecord[];
   record: Loose | null;
-  onClose: () => void;
+  onClose: CloseEditor;
 }
 
 export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaEventEditorProps): VNode {
@@ -97,7 +104,7 @@ export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaE
 
 export interface InvoiceEditorProps {
   record: Loose | null;
-  onClose: () => void;
+  onClose: CloseEditor;
 }
 
 export function InvoiceEditor({ record, onClose }: InvoiceEditorProps): VNode {
@@ -126,7 +133,7 @@ export function InvoiceEditor({ record, onClose }: InvoiceEditorProps): VNode {
 export interface ProfileEditorProps {
   tipo: string; // tax_profile or workspace_profile
   record: Loose;
-  onClose: () => void;
+  onClose: CloseEditor;
 }
 
 const ARCHIVED_OPTIONS: readonly Option[] = [{ value: "no", label: "No" }, { value: "si", label: "Sí" }];

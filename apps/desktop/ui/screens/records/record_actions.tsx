@@ -22,6 +22,9 @@ export function RecordActions({ pestana, registro, duenio, onEdit, onDone }: Rec
   const [error, setError] = useState("");
   const d = registro.d;
   const plan = deletePlan(pestana, registro);
+  // Done and reopen are one button whose text follows the record, so the focus stays on
+  // it when the saved version comes back with the other state.
+  const toggle = canMarkDone(pestana, d) ? { done: true, change: markDone } : canReopen(pestana, d) ? { done: false, change: reopen } : null;
 
   // A failed save leaves the record as it was; its text is shown under the buttons.
   const save = async (change: RecordChange): Promise<boolean> => {
@@ -49,11 +52,10 @@ export function RecordActions({ pestana, registro, duenio, onEdit, onDone }: Rec
   return (
     <div class="acciones">
       <div class="acciones-botones">
-        {canMarkDone(pestana, d) && (
-          <button type="button" class="btn peq" onClick={() => void save(markDone(registro, nowIso()))}>Marcar como hecho</button>
-        )}
-        {canReopen(pestana, d) && (
-          <button type="button" class="btn sec peq" onClick={() => void save(reopen(registro, nowIso()))}>Reabrir</button>
+        {toggle !== null && (
+          <button type="button" class={toggle.done ? "btn peq" : "btn sec peq"} onClick={() => void save(toggle.change(registro, nowIso()))}>
+            {toggle.done ? "Marcar como hecho" : "Reabrir"}
+          </button>
         )}
         {canEdit(pestana, d, duenio) && <button type="button" class="btn sec peq" onClick={onEdit}>Editar</button>}
         <button type="button" class={armed ? "btn peligro firme peq" : "btn peligro peq"} onClick={() => void removeRecord()}>

@@ -7,7 +7,7 @@
 // always take every row.
 import type { VNode } from "preact";
 import { memo } from "preact/compat";
-import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { todayLocal } from "../../base/format";
 import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
@@ -16,7 +16,7 @@ import { agendaState, agendaStateClass } from "../../base/labels";
 import type { SectionRecord, SectionId } from "../../base/records_model";
 import {
   columnClasses, columnsOf, copiedMessage, copyText, countText, COPY_FAILED, detailEntries, filterOptions, filteredRows, hasCriteria,
-  hasDateRange, headClasses, initialCriteria, invoiceTotals, nextSort, rowCells, sectionDef, sectionDownload, sortedRows,
+  hasDateRange, headClasses, initialCriteria, invoiceTotals, namingCells, nextSort, rowCells, sectionDef, sectionDownload, sortedRows,
   type Criteria, type VisibleRow,
 } from "./browser_view";
 import { AgendaEventEditor, InvoiceEditor, ProfileEditor } from "./editors";
@@ -24,7 +24,7 @@ import { RecordActions } from "./record_actions";
 import { useRowWindow } from "./row_window";
 import { saveWorkbook } from "../../base/export/save";
 import { usePinning } from "../../base/pinned_columns";
-import { useRowKeys } from "../../base/row_keys";
+import { closesOnEscape, useRowKeys } from "../../base/row_keys";
 import "./records_browser.css";
 
 export interface RecordsBrowserProps {
@@ -44,15 +44,26 @@ interface RowProps {
   index: number; // among the visible rows
   clases: string;
   cellClass: readonly (string | undefined)[];
+  naming: readonly number[]; // the cells that name the row, the first among them
+  cellId: string; // the start of its cells' ids
+  selected: boolean; // its detail is open
   tabbable: boolean; // the one row in the Tab order
   onChoose: (id: string) => void;
 }
 
-// A row draws again only when its record, place, classes, columns or Tab stop change.
-const Row = memo(function Row({ fila, index, clases, cellClass, tabbable, onChoose }: RowProps): VNode {
+// A row draws again only when its record, place, classes, columns, choice or Tab stop change.
+// The row and its first cell, which takes the focus for it, are named by the cells
+// that name it, so a screen reader says more than its date.
+const Row = memo(function Row({ fila, index, clases, cellClass, naming, cellId, selected, tabbable, onChoose }: RowProps): VNode {
+  const idOf = (i: number) => `${cellId}-${index}-${i}`;
+  const name = naming.map(idOf).join(" ");
   return (
-    <tr aria-rowindex={index + 2} class={clases || undefined} data-fila={fila.r.id} onClick={() => onChoose(fila.r.id)}>
-      {fila.celdas.map((t, i) => <td key={i} class={cellClass[i]} title={t} tabIndex={i > 0 ? undefined : tabbable ? 0 : -1}>{t}</td>)}
+    <tr aria-rowindex={index + 2} class={clases || undefined} data-fila={fila.r.id} aria-labelledby={name}
+      aria-selected={selected ? "true" : undefined} onClick={() => onChoose(fila.r.id)}>
+      {fila.celdas.map((t, i) => (
+        <td key={i} id={naming.includes(i) ? idOf(i) : undefined} class={cellClass[i]} title={t}
+          tabIndex={i > 0 ? undefined : tabbable ? 0 : -1} aria-labelledby={i === 0 ? name : undefined}>{t}</td>
+      ))}
     </tr>
   );
 });
@@ -91,24 +102,58 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   const cellClass = useMemo(() => columnClasses(pestana), [pestana]);
   const headClass = useMemo(() => headClasses(pestana), [pestana]);
   const [tableBox, pinned] = usePinning();
+  const naming = useMemo(() => namingCells(pestana), [pestana]);
+  const cellId = useId();
   const bar = useRef<HTMLDivElement | null>(null);
+  const opener = useRef<HTMLButtonElement | null>(null);
+  const searchField = () => bar.current?.querySelector("input") ?? null;
   const choose = useCallback((id: string) => {
     setEditor(null);
     setSelId((cur) => (cur === id ? null : id));
   }, []);
   const ids = useMemo(() => shown.map((f) => f.r.id), [shown]);
-  const rowKeys = useRowKeys(choose, ids, () => bar.current?.querySelector("input") ?? null);
+  // Escape on a row closes the panel beside the table; the focus stays on that row.
+  const open = useRef(false);
+  const dismiss = useCallback(() => {
+    const was = open.current;
+    setEditor(null);
+    setSelId(null);
+    return was;
+  }, []);
+  const rowKeys = useRowKeys(choose, ids, { empty: searchField, dismiss });
   const rowWindow = useRowWindow(shown.length, rowKeys.body.ref);
   const totals = useMemo(() => (pestana === "facturas" && shown.length > 0 ? invoiceTotals(shown) : null), [pestana, shown]);
   const today = todayLocal();
 
   const selected = selId === null ? null : shown.find((f) => f.r.id === selId) ?? null;
-  // Closing the editor of a record brings the focus back to its row, as closing its detail does.
-  const closeEditor = () => {
+  // Closing the editor of a record brings the focus back to its row, as closing its detail
+  // does; a new record's editor gives it back to the button that opened it, and once saved
+  // to the new record's row.
+  const closeEditor = (saved?: string) => {
+    const target = opener.current !== null && !opener.current.disabled ? opener.current : searchField();
     if (editor?.modo === "editar") rowKeys.focusRow(editor.registro.id);
+    else if (saved !== undefined) rowKeys.focusNewRow(saved, target);
+    else target?.focus();
     setEditor(null);
     setSelId(null);
   };
+  const closeDetail = (id: string) => {
+    rowKeys.focusRow(id);
+    setSelId(null);
+  };
+  // An open record that leaves the rows while its detail holds the focus (marked done
+  // under a filter of pending ones) closes as a removed one does: the focus goes to the
+  // row that takes its place.
+  const shownBefore = useRef<string | null>(null);
+  useLayoutEffect(() => {
+    const was = shownBefore.current;
+    shownBefore.current = selected?.r.id ?? null;
+    if (was === null || selected !== null || selId !== was || ids.includes(was)) return;
+    const a = document.activeElement;
+    if (a !== null && a !== document.body && a.isConnected) return;
+    rowKeys.focusAfterRemoving(was);
+    setSelId(null);
+  });
   const openNew = () => {
     setSelId(null);
     setAdded((n) => n + 1);
@@ -152,13 +197,10 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
     sidebar = <ProfileEditor key={editorKey} tipo={edited.tipo} record={edited.d} onClose={closeEditor} />;
   } else if (editor === null && selected !== null) {
     sidebar = (
-      <aside class="panel-lateral" aria-label="Detalle">
+      <aside class="panel-lateral" aria-label="Detalle" onKeyDown={closesOnEscape(() => closeDetail(selected.r.id))}>
         <div class="panel-cabeza">
           <h3>Detalle</h3>
-          <button type="button" class="icono" aria-label="Cerrar detalle" title="Cerrar detalle" onClick={() => {
-            rowKeys.focusRow(selected.r.id);
-            setSelId(null);
-          }}>
+          <button type="button" class="icono" aria-label="Cerrar detalle" title="Cerrar detalle" onClick={() => closeDetail(selected.r.id)}>
             <Icon name="cerrar" />
           </button>
         </div>
@@ -176,6 +218,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
     );
   }
 
+  open.current = sidebar !== null;
   const noOwner = duenio === null;
   const showFilters = registros.length > 0 && (options.size > 0 || dates);
   const vacio = registros.length === 0 && editor === null;
@@ -195,12 +238,12 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           <Icon name="copiar" size={16} /> Descargar Excel
         </button>
         {pestana === "agenda" && (
-          <button type="button" class="btn peq" disabled={noOwner}
+          <button type="button" class="btn peq" disabled={noOwner} ref={opener}
             title={noOwner ? "Vincula tu teléfono una vez para poder crear eventos" : undefined} onClick={openNew}>
             Nuevo evento
           </button>
         )}
-        {pestana === "facturas" && <button type="button" class="btn peq" onClick={openNew}>Nueva factura</button>}
+        {pestana === "facturas" && <button type="button" class="btn peq" ref={opener} onClick={openNew}>Nueva factura</button>}
       </div>
 
       {showFilters && (
@@ -232,7 +275,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
       ) : (
         <div class="navegador-cuerpo">
           <div class="navegador-tabla" ref={tableBox}>
-            <table class={pinned ? "tabla fijas" : "tabla"} aria-rowcount={shown.length + 1}>
+            <table class={pinned ? "tabla fijas" : "tabla"} role="grid" aria-label={section.titulo} aria-rowcount={shown.length + 1}>
               <thead>
                 <tr aria-rowindex={1}>
                   {columns.map((c, i) => {
@@ -257,7 +300,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
                     f.r.id === selId ? "sel" : "",
                   ].filter((c) => c !== "").join(" ");
                   return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} cellClass={cellClass}
-                    tabbable={f.r.id === tabStop} onChoose={choose} />;
+                    naming={naming} cellId={cellId} selected={f.r.id === selId} tabbable={f.r.id === tabStop} onChoose={choose} />;
                 })}
                 <Blank height={(shown.length - rowWindow.last) * rowWindow.rowHeight} span={columns.length} />
               </tbody>

@@ -3,9 +3,9 @@
 // history under "Mis datos" and for ReteFuente under "Herramientas". The view
 // lives while either shows, so going to the history and back keeps its inputs.
 import type { ScreenContext, ScreenEntry } from "../../base/screen_table";
+import { HISTORY_TITLE } from "./history_tab";
 import { WithholdingView, type WithholdingTab } from "./withholding_view";
 
-export const HISTORY_TITLE = "Historial tributario";
 export const WITHHOLDING_TITLE = "Retenciones";
 
 // The history has a screen of its own, so the sheet's title and the rail follow the bar.

@@ -3,7 +3,7 @@
 // saved as a workbook or a CSV file. Rows keep the store's order.
 import { utf8 } from "../../base/bytes";
 import type { VNode } from "preact";
-import { useCallback, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useId, useMemo, useRef, useState } from "preact/hooks";
 import { historyWorkbookSheets } from "../../records/history_workbook";
 import { buildAndSave, reportFileName, saveWorkbook } from "../../base/export/save";
 import { deleteTaxSnapshot } from "../../base/commands";
@@ -11,7 +11,7 @@ import { pesos, todayLocal } from "../../base/format";
 import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
 import { Icon } from "../../base/icons";
 import { usePinning } from "../../base/pinned_columns";
-import { useRowKeys } from "../../base/row_keys";
+import { closesOnEscape, useRowKeys } from "../../base/row_keys";
 import type { TaxHistoryRow } from "../../base/replies";
 import { readHistorySnapshot } from "../../withholding/history";
 import { etiquetaEstado, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
@@ -21,6 +21,9 @@ import {
   filterTributos, type HistoryFilters,
 } from "./history_view";
 import { TarjetaResultado } from "./tab_parts";
+
+/** The history's screen title, which names its table too. */
+export const HISTORY_TITLE = "Historial tributario";
 
 // Stored centavos shown in whole pesos; no amount is the empty text.
 function centavosText(minor: number | null): string {
@@ -41,7 +44,7 @@ function downloadCsv(filas: readonly TaxHistoryRow[]): void {
 function HistoryDetail({ fila, cerrar, quitar, armado }: { fila: TaxHistoryRow; cerrar: () => void; quitar: () => void; armado: boolean }): VNode {
   const snapshot = readHistorySnapshot(fila);
   return (
-    <aside class="hist-detalle">
+    <aside class="hist-detalle" onKeyDown={closesOnEscape(cerrar)}>
       <header>
         <h3>{fila.supplierName ?? "Cálculo guardado"}</h3>
         <button type="button" class="btn sec" aria-label="Cerrar" onClick={cerrar}><Icon name="cerrar" size={16} /></button>
@@ -70,7 +73,16 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
   }, []);
   const shown = useMemo(() => visibleRows(historial, filters), [historial, filters]);
   const ids = useMemo(() => shown.map((f) => f.id), [shown]);
-  const rowKeys = useRowKeys(choose, ids, () => search.current?.querySelector("input") ?? null);
+  // Escape on a row closes the detail; the focus stays on that row.
+  const open = useRef(false);
+  const dismiss = useCallback(() => {
+    const was = open.current;
+    setChosen(null);
+    setArmed(false);
+    return was;
+  }, []);
+  const rowKeys = useRowKeys(choose, ids, { empty: () => search.current?.querySelector("input") ?? null, dismiss });
+  const cellId = useId();
 
   if (historial.length === 0) {
     return (
@@ -83,6 +95,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
 
   const perfiles = historyProfiles(historial);
   const detalle = shown.find((f) => f.id === chosen);
+  open.current = detalle !== undefined;
   const tabStop = rowKeys.tabbable(ids, chosen);
   const changeFilters = (part: Partial<HistoryFilters>) => setFilters({ ...filters, ...part });
   const removeRow = (row: TaxHistoryRow) => {
@@ -120,7 +133,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
       </FilterBar>
       <div class="hist-cuerpo">
         <div class="tabla-caja" ref={tableBox}>
-          <table class={pinned ? "tabla fijas" : "tabla"}>
+          <table class={pinned ? "tabla fijas" : "tabla"} role="grid" aria-label={HISTORY_TITLE}>
             <thead>
               <tr>
                 <th>Operación</th><th class="nombra">Tributo</th><th class="nombra">Concepto</th><th class="nombra">Proveedor</th>
@@ -129,19 +142,22 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
               </tr>
             </thead>
             <tbody {...rowKeys.body}>
-              {shown.map((f) => (
-                <tr key={f.id} class={f.id === chosen ? "sel" : f.blocked ? "ev-vencido" : undefined}
-                  data-fila={f.id} onClick={() => choose(f.id)}>
-                  <td tabIndex={f.id === tabStop ? 0 : -1}>{f.operationDate ?? "—"}</td>
-                  <td>{etiquetaTributo(f.tributo)}</td>
-                  <td class="nombre" title={f.concept}>{f.concept}</td>
-                  <td class="nombre" title={f.supplierName ?? undefined}>{f.supplierName ?? ""}</td>
+              {shown.map((f, k) => {
+                // The row and its first cell, which takes the focus for it, are named by the cells that name it.
+                const id = (i: number) => `${cellId}-${k}-${i}`;
+                const name = [0, 1, 2, 3].map(id).join(" ");
+                return <tr key={f.id} class={f.id === chosen ? "sel" : f.blocked ? "ev-vencido" : undefined}
+                  data-fila={f.id} aria-labelledby={name} aria-selected={f.id === chosen ? "true" : undefined} onClick={() => choose(f.id)}>
+                  <td id={id(0)} tabIndex={f.id === tabStop ? 0 : -1} aria-labelledby={name}>{f.operationDate ?? "—"}</td>
+                  <td id={id(1)}>{etiquetaTributo(f.tributo)}</td>
+                  <td id={id(2)} class="nombre" title={f.concept}>{f.concept}</td>
+                  <td id={id(3)} class="nombre" title={f.supplierName ?? undefined}>{f.supplierName ?? ""}</td>
                   <td class="num fija f-base">{centavosText(f.baseMinor)}</td>
                   <td class="num fija f-tarifa">{formatoTarifa(f.rate)}</td>
                   <td class="num fija f-valor">{centavosText(f.amountMinor)}</td>
                   <td class="fija f-resultado" title={resultado(f)}>{resultado(f)}</td>
-                </tr>
-              ))}
+                </tr>;
+              })}
             </tbody>
           </table>
           {shown.length === 0 ? <p class="vacio">Ningún resultado con estos filtros.</p> : null}

@@ -3,6 +3,7 @@
 import type { VNode } from "preact";
 import { useEffect, useMemo, useState } from "preact/hooks";
 import type { SectionRecord } from "../../base/records_model";
+import { onTabListKey } from "../../base/tab_keys";
 import type { TaxHistoryRow } from "../../base/replies";
 import { perfilesTributarios, type TaxProfileView } from "../../withholding/profiles";
 import { MunicipalCalendar } from "./calendar_tab";
@@ -65,9 +66,10 @@ export function WithholdingView({ inicial = "retefuente", perfiles, proveedores,
   const content = onHistory ? covered : active;
   return (
     <div class="retenciones">
-      <div role="tablist" aria-label="Retenciones" class="ret-barra">
+      <div role="tablist" aria-label="Retenciones" class="ret-barra" onKeyDown={onTabListKey}>
         {tabs.map((p) => (
-          <button key={p.id} type="button" role="tab" aria-selected={p.id === active} onClick={() => { choose(p.id); onTabChange?.(p.id); }}>
+          <button key={p.id} type="button" role="tab" aria-selected={p.id === active} tabIndex={p.id === active ? 0 : -1}
+            onClick={() => { choose(p.id); onTabChange?.(p.id); }}>
             {p.titulo}{p.id === "historial" ? ` (${historial.length})` : ""}
           </button>
         ))}
