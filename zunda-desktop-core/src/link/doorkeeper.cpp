@@ -119,6 +119,7 @@ class DoorGate final : public ConnectionGate {
   ~DoorGate() override {
     std::lock_guard lock(state_->mutex);
     if (auto it = state_->find(*slot_); it != state_->slots.end()) state_->slots.erase(it);
+    slot_->watch.close();  // the connection's last descriptor, before the thread counts out
     --state_->running;
     state_->room.notify_all();
   }

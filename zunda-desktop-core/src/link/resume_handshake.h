@@ -64,7 +64,7 @@ struct ResumeContext {
   std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;
   std::chrono::milliseconds reject_pause{400};
   ConnectionGate* gate = nullptr;  // none: every connection goes through
-  // The session's wait for each next frame of the phone; none: no limit.
+  // The idle bound of SyncServerLimits; none: a session may wait for ever.
   std::optional<std::chrono::milliseconds> session_idle = std::nullopt;
   // Set on the connection before anything is read; none: the system's default.
   std::optional<platform::KeepAlive> keep_alive = std::nullopt;

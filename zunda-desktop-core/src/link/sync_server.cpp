@@ -1,11 +1,7 @@
 // The reconnect server's start, its accept thread and its connection threads.
-// A doorkeeper, swept by the accept thread, closes connections that keep their
-// hello back too long or never speak under the session keys, and bounds how
-// many unproven connections and how many sessions are served, so that idle,
-// refused or replayed connections from other hosts cannot keep a real phone
-// out. A session that has spoken and then falls silent ends on its own
-// thread at the idle bound, and keep-alive lets the system notice a peer
-// that vanished, so half-open connections give their places back too.
+// A doorkeeper, swept by the accept thread, keeps the bounds and the thread cap
+// of SyncServerLimits; the idle bound is kept by each session on its own
+// thread, and keep-alive lets the system notice a peer that vanished.
 #include "link/sync_server.h"
 
 #include <algorithm>
@@ -60,18 +56,31 @@ void record_connection_outcome(SyncServerShared& shared, const Result<bool>& out
   });
 }
 
+// The gate is the last thing the thread lets go of: until then it counts
+// against the cap on connection threads, so threads that have ended their
+// connection but not yet let go of it cannot pile up past the cap.
 void sync_connection(ConnectionContext c) {
-  mark_connection_active(*c.shared);
-  Result<bool> outcome = false;
-  try {
-    const ResumeContext context{c.database, c.shared->stop, *c.shared, *c.seen, c.limits.read_timeout,
-                                c.limits.reject_pause, c.gate.get(), c.limits.session_idle, c.limits.keep_alive};
-    outcome = handle_resume(std::move(c.socket), context);
-  } catch (const std::exception& e) {
-    outcome = fail(e.what());
+  const std::unique_ptr<ConnectionGate> gate = std::move(c.gate);
+  {
+    ConnectionContext held = std::move(c);
+    mark_connection_active(*held.shared);
+    Result<bool> outcome = false;
+    try {
+      const ResumeContext context{.database = held.database,
+                                  .stop = held.shared->stop,
+                                  .server = *held.shared,
+                                  .seen = *held.seen,
+                                  .read_timeout = held.limits.read_timeout,
+                                  .reject_pause = held.limits.reject_pause,
+                                  .gate = gate.get(),
+                                  .session_idle = held.limits.session_idle,
+                                  .keep_alive = held.limits.keep_alive};
+      outcome = handle_resume(std::move(held.socket), context);
+    } catch (const std::exception& e) {
+      outcome = fail(e.what());
+    }
+    record_connection_outcome(*held.shared, outcome);
   }
-  c.gate.reset();
-  record_connection_outcome(*c.shared, outcome);
 }
 
 // Gives an accepted connection its thread. When none can be made, the

@@ -6,12 +6,17 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -218,6 +223,47 @@ Status Stream::write_all(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return ok_status();
+}
+
+Result<Written> Stream::write_all_bounded(std::string_view bytes, std::chrono::milliseconds stall) {
+  using Clock = std::chrono::steady_clock;
+  auto last_taken = Clock::now();
+  while (!bytes.empty()) {
+    // Each send alone is non-blocking, so the reading handle on the same
+    // socket keeps its blocking mode.
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      last_taken = Clock::now();
+      continue;
+    }
+    if (n == 0) return fail("failed to write whole buffer");
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return last_error();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(last_taken + stall - Clock::now());
+    if (left.count() <= 0) return Written::stalled;
+    pollfd watched{fd_, POLLOUT, 0};
+    const int wait = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX));
+    // An error or a hang-up shows at the next send.
+    if (::poll(&watched, 1, wait) < 0 && errno != EINTR) return last_error();
+  }
+  return Written::whole;
+}
+
+Result<std::size_t> Stream::untaken_bytes() const {
+  int queued = 0;
+  if (::ioctl(fd_, SIOCOUTQ, &queued) < 0) return last_error();
+  return static_cast<std::size_t>(std::max(queued, 0));
+}
+
+Result<bool> Stream::wait_readable(std::chrono::milliseconds at_most) const {
+  pollfd watched{fd_, POLLIN, 0};
+  const int wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(at_most.count(), 0, INT_MAX));
+  for (;;) {
+    const int rc = ::poll(&watched, 1, wait);
+    if (rc >= 0) return rc > 0;
+    if (errno != EINTR) return last_error();
+  }
 }
 
 Status Stream::shutdown(ShutdownHow how) {

@@ -45,7 +45,7 @@ class Session : public ::testing::TestWithParam<Transport> {
   Store open_store() { return std::move(Store::open(dir_ / db_name_)).value(); }
 
   // Both ends agree on keys as a pairing does, then the desktop runs its session.
-  void start(std::optional<std::chrono::milliseconds> idle_limit = std::nullopt) {
+  void start(std::optional<std::chrono::milliseconds> session_idle = std::nullopt) {
     auto ends = testing::connect_ends(GetParam());
     const X25519Secret desktop_secret = generate_secret();
     const std::string desktop_b64 = encode_public_key(public_key_of(desktop_secret));
@@ -57,13 +57,17 @@ class Session : public ::testing::TestWithParam<Transport> {
                                     Direction::Outbound).value();
 
     auto connection = std::move(open_connection(std::move(ends.desktop), 50ms)).value();
-    result_ = std::async(std::launch::async, [this, idle_limit, connection = std::move(connection)]() mutable {
+    result_ = std::async(std::launch::async, [this, session_idle, connection = std::move(connection)]() mutable {
       Store store = open_store();
       Status ended = run_session(std::move(connection),
-                                 SessionSetup{*inbound_, *outbound_, kPairingId, store, shared_.cancel,
-                                              json::parse(R"({"stage":"resume","ok":true})").value(),
-                                              [this](const CounterEvent& e) { bump_counter(shared_, e); },
-                                              {}, idle_limit});
+                                 SessionSetup{.inbound = *inbound_,
+                                              .outbound = *outbound_,
+                                              .pairing_id = kPairingId,
+                                              .store = store,
+                                              .stop = shared_.cancel,
+                                              .first_payload = json::parse(R"({"stage":"resume","ok":true})").value(),
+                                              .on_counter = [this](const CounterEvent& e) { bump_counter(shared_, e); },
+                                              .session_idle = session_idle});
       ended_at_ = std::chrono::steady_clock::now();
       return ended;
     });

@@ -385,7 +385,8 @@ TEST(ResumeHandler, APoisonedReplaySetFailsTheConnection) {
   auto ends = std::move(platform::Stream::pair()).value();
   PhoneLink link(std::move(ends.second));
   ASSERT_TRUE(link.send_line(hello(phone)).ok());
-  const ResumeContext context{db, stop, *server.shared(), seen, 100ms, 10ms};
+  const ResumeContext context{
+      .database = db, .stop = stop, .server = *server.shared(), .seen = seen, .read_timeout = 100ms, .reject_pause = 10ms};
   auto outcome = handle_resume(std::move(ends.first), context);
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(), "estado bloqueado");
@@ -402,8 +403,13 @@ TEST(ResumeHandler, SetsKeepAliveOnTheConnectionBeforeItReads) {
   SeenNonces seen;
   std::atomic<bool> stop{false};
   const platform::KeepAlive keep_alive{20s, 5s, 4};
-  ResumeContext context{db, stop, *server.shared(), seen, 100ms, 10ms};
-  context.keep_alive = keep_alive;
+  const ResumeContext context{.database = db,
+                              .stop = stop,
+                              .server = *server.shared(),
+                              .seen = seen,
+                              .read_timeout = 100ms,
+                              .reject_pause = 10ms,
+                              .keep_alive = keep_alive};
   std::thread handler([&] { EXPECT_EQ(handle_resume(std::move(accepted), context).value(), false); });
   EXPECT_TRUE(eventually([&] { return watch.keep_alive().value() == keep_alive; }));
   phone.close();  // before its hello: nothing to record
