@@ -83,9 +83,16 @@ Result<int> first_address(std::string_view host, std::uint16_t port, bool passiv
   return last;
 }
 
-// A connection to host and port, from the local address `from` when one is given.
-Result<Stream> connect_stream(std::string_view host, std::uint16_t port, const addrinfo* from) {
-  auto fd = first_address(host, port, false, [from](int fd, const addrinfo& a) {
+// A connection to host and port, from the local address `from` when one is
+// given, with a receive buffer of that size when one is given.
+Result<Stream> connect_stream(std::string_view host, std::uint16_t port, const addrinfo* from,
+                              std::size_t receive_buffer = 0) {
+  auto fd = first_address(host, port, false, [from, receive_buffer](int fd, const addrinfo& a) {
+    // Before the connect, so that the window the client offers is that small from the start.
+    if (receive_buffer > 0) {
+      const int size = static_cast<int>(std::min<std::size_t>(receive_buffer, INT_MAX));
+      if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0) return false;
+    }
     if (from != nullptr) {
       if (a.ai_family != from->ai_family) {
         errno = EAFNOSUPPORT;
@@ -128,10 +135,11 @@ void Stream::close() { close_fd(fd_); }
 
 Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) { return connect_stream(host, port, nullptr); }
 
-Result<Stream> Stream::connect_from(std::string_view source, std::string_view host, std::uint16_t port) {
+Result<Stream> Stream::connect_from(std::string_view source, std::string_view host, std::uint16_t port,
+                                    std::size_t receive_buffer) {
   auto local = resolve(source, 0, false);
   if (!local) return std::move(local).take_error();
-  return connect_stream(host, port, local->get());
+  return connect_stream(host, port, local->get(), receive_buffer);
 }
 
 Result<std::pair<Stream, Stream>> Stream::pair() {

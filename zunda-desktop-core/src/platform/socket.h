@@ -58,8 +58,11 @@ class Stream {
   // A TCP connection to host and port (the client side: tests and tools).
   static Result<Stream> connect(std::string_view host, std::uint16_t port);
   // The same from the local address `source` (an IP literal), so that tests
-  // can play several hosts of one network on the loopback range.
-  static Result<Stream> connect_from(std::string_view source, std::string_view host, std::uint16_t port);
+  // can play several hosts of one network on the loopback range. A
+  // `receive_buffer` other than 0 makes the client's receive buffer that
+  // small (the system rounds it), as on a phone that reads slowly or not at all.
+  static Result<Stream> connect_from(std::string_view source, std::string_view host, std::uint16_t port,
+                                     std::size_t receive_buffer = 0);
   // Two connected ends of a local stream socket.
   static Result<std::pair<Stream, Stream>> pair();
 
