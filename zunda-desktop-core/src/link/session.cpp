@@ -136,14 +136,6 @@ Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string
   return writer.write_all(*line);
 }
 
-Result<platform::Written> send_frame_bounded(platform::Stream& writer, const SessionKeys& keys,
-                                             std::string_view pairing_id, std::string_view type, std::uint64_t seq,
-                                             const json::Value& payload, std::chrono::milliseconds stall) {
-  auto line = frame_line(keys, pairing_id, type, seq, payload);
-  if (!line) return std::move(line).take_error();
-  return writer.write_all_bounded(*line, stall);
-}
-
 Status run_session(PhoneConnection connection, SessionSetup setup) {
   std::uint64_t next_out = 0;
   std::uint64_t expected_in = 0;
@@ -151,22 +143,27 @@ Status run_session(PhoneConnection connection, SessionSetup setup) {
   // True once the reply is out and, with an idle bound, taken by the phone
   // (or the phone speaks again); false when the phone took none of it for
   // the whole bound, which ends the session as the phone's silence does.
-  auto send = [&](std::string_view type, const json::Value& payload) -> Result<bool> {
+  auto send = [&](Reply reply) -> Result<bool> {
     auto seq = take_sequence(next_out);
     if (!seq) return std::move(seq).take_error();
+    auto line = frame_line(setup.outbound, setup.pairing_id, reply.type, *seq, reply.payload);
+    if (!line) return std::move(line).take_error();
+    // While the phone takes the reply, however long that is, only its line is
+    // kept, and not even that once the system holds all of it.
+    reply = Reply{};
     if (!setup.session_idle) {
-      if (auto sent = send_frame(connection.writer, setup.outbound, setup.pairing_id, type, *seq, payload); !sent)
-        return std::move(sent).take_error();
+      if (auto sent = connection.writer.write_all(*line); !sent) return std::move(sent).take_error();
       return true;
     }
-    auto sent = send_frame_bounded(connection.writer, setup.outbound, setup.pairing_id, type, *seq, payload,
-                                   *setup.session_idle);
+    auto sent = connection.writer.write_all_bounded(*line, *setup.session_idle);
     if (!sent) return std::move(sent).take_error();
     if (*sent == platform::Written::stalled) return false;
+    line->clear();
+    line->shrink_to_fit();
     return reply_taken(connection, setup.stop, *setup.session_idle);
   };
 
-  auto opened = send("ACK", setup.first_payload);
+  auto opened = send(Reply{"ACK", setup.first_payload});
   if (!opened) return std::move(opened).take_error();
   if (!*opened) return ok_status();
   for (;;) {
@@ -190,7 +187,7 @@ Status run_session(PhoneConnection connection, SessionSetup setup) {
     auto reply = answer(*frame, *plaintext, setup, next_out);
     if (!reply) return std::move(reply).take_error();
     if (!reply->has_value()) return ok_status();
-    auto sent = send((*reply)->type, (*reply)->payload);
+    auto sent = send(std::move(**reply));
     if (!sent) return std::move(sent).take_error();
     if (!*sent) return ok_status();
   }

@@ -73,10 +73,6 @@ Status run_session(PhoneConnection connection, SessionSetup setup);
 // line in one write-all call.
 Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
                   std::string_view type, std::uint64_t seq, const json::Value& payload);
-// The same, given up as stalled once the system takes no byte of it for `stall`.
-Result<platform::Written> send_frame_bounded(platform::Stream& writer, const SessionKeys& keys,
-                                             std::string_view pairing_id, std::string_view type, std::uint64_t seq,
-                                             const json::Value& payload, std::chrono::milliseconds stall);
 
 // The bytes that a PULL_RESULT line sent under this pairing id and sequence
 // number leaves for its envelopes, written side by side with a comma between

@@ -2,6 +2,7 @@
 // status record, whole synchronisations after a pairing, every refusal of the
 // resume handshake and replays. Its bounds have a file of their own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -414,6 +417,37 @@ TEST(ResumeHandler, SetsKeepAliveOnTheConnectionBeforeItReads) {
   EXPECT_TRUE(eventually([&] { return watch.keep_alive().value() == keep_alive; }));
   phone.close();  // before its hello: nothing to record
   handler.join();
+}
+
+// The desktop's end of a connection that came from `source`, found among the
+// descriptors of this process, since the server keeps it to itself.
+std::optional<platform::Stream> accepted_from(std::string_view source) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code unreadable;
+    if (!std::filesystem::read_symlink(entry.path(), unreadable).string().starts_with("socket:")) continue;
+    // A copy of the descriptor: the server's own may close meanwhile.
+    platform::Stream copy(::dup(std::stoi(entry.path().filename().string())));
+    if (!copy.valid()) continue;
+    auto peer = copy.peer_address();
+    if (peer && *peer == source) return copy;
+  }
+  return std::nullopt;
+}
+
+// The server sets the keep-alive of its limits on every connection it
+// accepts, before anything has been read.
+TEST_F(Reconnect, EveryAcceptedConnectionHasTheKeepAliveOfTheLimits) {
+  SyncServerLimits limits = quick_limits();
+  limits.keep_alive = platform::KeepAlive{7s, 3s, 5};
+  restart(limits);
+  auto silent = platform::Stream::connect_from("127.0.0.57", "127.0.0.1", port_);
+  ASSERT_TRUE(silent.ok()) << silent.error();
+  std::optional<platform::KeepAlive> read_back;
+  EXPECT_TRUE(eventually([&] {
+    if (auto accepted = accepted_from("127.0.0.57")) read_back = accepted->keep_alive().value();
+    return read_back == limits.keep_alive;
+  })) << (read_back ? "another keep-alive" : "no keep-alive");
 }
 
 TEST(SeenNoncesSet, ForgetsEverythingOnlyPastItsLimit) {
