@@ -43,6 +43,8 @@ Result<bool> remember_nonce(SeenNonces& seen, std::string_view device_id, std::s
 class ConnectionGate {
  public:
   virtual ~ConnectionGate() = default;
+  // The connection's own thread runs; it counts until that thread is gone.
+  virtual void on_own_thread() {}
   // The hello line has been read, or the read gave up; false when the
   // connection was closed meanwhile.
   virtual bool hello_read() { return true; }

@@ -13,6 +13,7 @@
 #include "link/doorkeeper.h"
 #include "link/resume_handshake.h"
 #include "platform/socket.h"
+#include "platform/threads.h"
 #include "store/clock.h"
 #include "store/store.h"
 
@@ -61,6 +62,7 @@ void record_connection_outcome(SyncServerShared& shared, const Result<bool>& out
 // connection but not yet let go of it cannot pile up past the cap.
 void sync_connection(ConnectionContext c) {
   const std::unique_ptr<ConnectionGate> gate = std::move(c.gate);
+  gate->on_own_thread();
   {
     ConnectionContext held = std::move(c);
     mark_connection_active(*held.shared);
@@ -83,6 +85,13 @@ void sync_connection(ConnectionContext c) {
   }
 }
 
+// A connection's thread opens the store, checks the proof and runs the
+// session: a few hundred kilobytes of stack at most. A reservation the system
+// keeps for the next thread when one ends makes a thread cheap to start and
+// to end, so that a flood of connections does not pile up threads that are
+// still ending.
+constexpr std::size_t kConnectionStack = 1024 * 1024;
+
 // Gives an accepted connection its thread. When none can be made, the
 // connection is closed and the server goes on. A peer whose address cannot be
 // read has already gone.
@@ -90,14 +99,12 @@ void admit(platform::Stream socket, const ServerRun& run) {
   auto watch = socket.try_clone();
   auto peer = socket.peer_address();
   if (!watch || !peer) return;
-  try {
-    std::thread(sync_connection, ConnectionContext{run.database, std::move(socket), run.shared, run.seen,
-                                                   run.door->enter(std::move(*watch), std::move(*peer)),
-                                                   run.limits})
-        .detach();
-  } catch (const std::system_error&) {
-    // The context's drop closes the socket and lets it out of the doorkeeper.
-  }
+  auto context = std::make_shared<ConnectionContext>(ConnectionContext{
+      run.database, std::move(socket), run.shared, run.seen, run.door->enter(std::move(*watch), std::move(*peer)),
+      run.limits});
+  // When it cannot start, the context's drop closes the socket and lets it out of the doorkeeper.
+  (void)platform::start_detached_thread("connection", kConnectionStack,
+                                        [context] { sync_connection(std::move(*context)); });
 }
 
 void sync_accept_loop(platform::Listener listener, ServerRun run) {

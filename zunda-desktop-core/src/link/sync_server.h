@@ -119,9 +119,11 @@ struct SyncServerLimits {
   platform::KeepAlive keep_alive{std::chrono::seconds{30}, std::chrono::seconds{10}, 3};
   // Connection threads run, closed or not, at most max_sessions + 2 *
   // max_unproven at once (the second max_unproven for closed ones still
-  // finishing what they began, such as opening the store); a thread counts
-  // until it has let go of everything of its connection. Beyond that a new
-  // connection waits in the system's queue until one ends.
+  // finishing what they began, such as opening the store). A thread counts
+  // until it is gone: its gate is the last thing of the connection it lets
+  // go of, and from then until the system has taken back all it held (its
+  // stack among it) it counts as leaving. Beyond that a new connection waits
+  // in the system's queue until one ends.
 };
 
 class SyncServer {

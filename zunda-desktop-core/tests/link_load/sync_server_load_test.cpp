@@ -59,9 +59,8 @@ Tries sync_tries(std::uint16_t port, const PairedPhone& phone, int count, Clock:
 }
 
 // The threads the server may run: the cap on its connection threads (see
-// SyncServerLimits), its accept thread, and a few that have let go of
-// everything and are ending. The test's own threads (the peers and the watch)
-// come on top.
+// SyncServerLimits) and its accept thread, with room for a few more. The
+// test's own threads (the peers and the watch) come on top.
 std::size_t thread_bound(std::size_t before, std::size_t own) {
   const SyncServerLimits limits;
   return before + own + limits.max_sessions + 2 * limits.max_unproven + 1 + 8;
