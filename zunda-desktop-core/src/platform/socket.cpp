@@ -235,6 +235,15 @@ Status Stream::write_all(std::string_view bytes) {
 
 Result<Written> Stream::write_all_bounded(std::string_view bytes, std::chrono::milliseconds stall) {
   using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  // Progress is what the peer takes, not what the system's own buffer takes:
+  // the system grows that buffer now and then while the peer's window stays
+  // shut. Nothing tells when the peer takes bytes, so that is looked at often.
+  const milliseconds look = std::clamp(stall / 30, milliseconds{10}, milliseconds{1000});
+  auto untaken = untaken_bytes();
+  if (!untaken) return std::move(untaken).take_error();
+  const std::size_t untaken_before = *untaken;
+  std::size_t given = 0, most_taken = 0;
   auto last_taken = Clock::now();
   while (!bytes.empty()) {
     // Each send alone is non-blocking, so the reading handle on the same
@@ -242,18 +251,25 @@ Result<Written> Stream::write_all_bounded(std::string_view bytes, std::chrono::m
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-      last_taken = Clock::now();
+      given += static_cast<std::size_t>(n);
       continue;
     }
     if (n == 0) return fail("failed to write whole buffer");
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return last_error();
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(last_taken + stall - Clock::now());
+    untaken = untaken_bytes();
+    if (!untaken) return std::move(untaken).take_error();
+    if (const std::size_t taken = untaken_before + given - std::min(*untaken, untaken_before + given);
+        taken > most_taken) {
+      most_taken = taken;
+      last_taken = Clock::now();
+    }
+    const auto left = std::chrono::ceil<milliseconds>(last_taken + stall - Clock::now());
     if (left.count() <= 0) return Written::stalled;
     pollfd watched{fd_, POLLOUT, 0};
-    const int wait = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX));
     // An error or a hang-up shows at the next send.
-    if (::poll(&watched, 1, wait) < 0 && errno != EINTR) return last_error();
+    if (::poll(&watched, 1, static_cast<int>(std::min(left, look).count())) < 0 && errno != EINTR)
+      return last_error();
   }
   return Written::whole;
 }

@@ -2,18 +2,18 @@
 // status record, whole synchronisations after a pairing, every refusal of the
 // resume handshake and replays. Its bounds have a file of their own.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
-#include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -419,35 +419,42 @@ TEST(ResumeHandler, SetsKeepAliveOnTheConnectionBeforeItReads) {
   handler.join();
 }
 
-// The desktop's end of a connection that came from `source`, found among the
-// descriptors of this process, since the server keeps it to itself.
-std::optional<platform::Stream> accepted_from(std::string_view source) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-    std::error_code unreadable;
-    if (!std::filesystem::read_symlink(entry.path(), unreadable).string().starts_with("socket:")) continue;
-    // A copy of the descriptor: the server's own may close meanwhile.
-    platform::Stream copy(::dup(std::stoi(entry.path().filename().string())));
-    if (!copy.valid()) continue;
-    auto peer = copy.peer_address();
-    if (peer && *peer == source) return copy;
+// What is left before the keep-alive timer of the desktop's end of the
+// connection from 127.0.0.57 to `port` fires, as the system shows its
+// connections in /proc/net/tcp (as `ss -o` does); none when that end runs no
+// keep-alive timer.
+std::optional<std::chrono::milliseconds> keep_alive_timer_of_peer_57(std::uint16_t port) {
+  char local[16];
+  std::snprintf(local, sizeof local, "0100007F:%04X", port);
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, here, there, state, queues, timer;
+    fields >> slot >> here >> there >> state >> queues >> timer;
+    if (here != local || !there.starts_with("3900007F:")) continue;
+    // "kind:left", the left in hundredths of a second; kind 2 is keep-alive.
+    if (!timer.starts_with("02:")) return std::nullopt;
+    return std::chrono::milliseconds{std::stoll(timer.substr(3), nullptr, 16) * 10};
   }
   return std::nullopt;
 }
 
-// The server sets the keep-alive of its limits on every connection it
-// accepts, before anything has been read.
+// The server runs the keep-alive of its limits on every connection it
+// accepts, before anything has been read: the system's timer for it runs
+// with the idle time of the limits.
 TEST_F(Reconnect, EveryAcceptedConnectionHasTheKeepAliveOfTheLimits) {
   SyncServerLimits limits = quick_limits();
   limits.keep_alive = platform::KeepAlive{7s, 3s, 5};
   restart(limits);
   auto silent = platform::Stream::connect_from("127.0.0.57", "127.0.0.1", port_);
   ASSERT_TRUE(silent.ok()) << silent.error();
-  std::optional<platform::KeepAlive> read_back;
-  EXPECT_TRUE(eventually([&] {
-    if (auto accepted = accepted_from("127.0.0.57")) read_back = accepted->keep_alive().value();
-    return read_back == limits.keep_alive;
-  })) << (read_back ? "another keep-alive" : "no keep-alive");
+  std::optional<std::chrono::milliseconds> left;
+  EXPECT_TRUE(eventually([&] { return (left = keep_alive_timer_of_peer_57(port_)).has_value(); }));
+  ASSERT_TRUE(left.has_value()) << "no keep-alive timer on the accepted connection";
+  EXPECT_GT(*left, 4s);
+  EXPECT_LE(*left, 7s);
 }
 
 TEST(SeenNoncesSet, ForgetsEverythingOnlyPastItsLimit) {
