@@ -104,10 +104,13 @@ TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhone
   const std::size_t most_threads = thread_count();
 
   // Shut out while all 64 hold their places: a try at least every second.
+  // Making 64 replies of 2.7 MB takes the same time whatever the bound, and
+  // longer on a busy machine: 30 s more than the scaled time allow for it.
   std::optional<Clock::time_point> back;
   int refused = 0;
   std::string last_failure;
-  for (auto next = Clock::now(); !back && Clock::now() < pulled.back() + scaled(240s); next += scaled(1s)) {
+  const auto give_up = pulled.back() + scaled(240s) + (idle_bound() < SyncServerLimits{}.session_idle ? 30s : 0s);
+  for (auto next = Clock::now(); !back && Clock::now() < give_up; next += scaled(1s)) {
     std::this_thread::sleep_until(next);
     const std::string id = "vuelta-" + std::to_string(refused);
     if (auto s = sync_once(port_, phone, id); s.ok()) {
