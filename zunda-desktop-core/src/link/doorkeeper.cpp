@@ -7,15 +7,21 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "platform/threads.h"
 
 namespace zunda {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kLeavingLook{2};
 
 enum class Stage {
   waiting,   // for its hello
@@ -101,10 +107,18 @@ struct Doorkeeper::State {
     return limits.max_sessions + 2 * std::max<std::size_t>(limits.max_unproven, 1);
   }
 
+  // Under the lock: threads that have let go of their gates and are gone
+  // leave the count.
+  std::size_t threads() {
+    std::erase_if(leaving, [](int id) { return !platform::thread_still_there(id); });
+    return running + leaving.size();
+  }
+
   const SyncServerLimits limits;
   std::mutex mutex;
   Slots slots;  // guarded by mutex, in the order the connections came
   std::size_t running = 0;  // guarded by mutex: gates not yet dropped
+  std::vector<int> leaving;  // guarded by mutex: threads that dropped their gates, maybe still ending
   std::condition_variable room;  // a gate was dropped
 };
 
@@ -119,9 +133,14 @@ class DoorGate final : public ConnectionGate {
   ~DoorGate() override {
     std::lock_guard lock(state_->mutex);
     if (auto it = state_->find(*slot_); it != state_->slots.end()) state_->slots.erase(it);
+    slot_->watch.close();  // the connection's last descriptor
     --state_->running;
+    // Its thread still has to end: it counts as leaving until the system has it all back.
+    if (thread_) state_->leaving.push_back(*thread_);
     state_->room.notify_all();
   }
+
+  void on_own_thread() override { thread_ = platform::current_thread_id(); }
 
   bool hello_read() override { return state_->move_to(*slot_, Stage::checking); }
 
@@ -161,6 +180,7 @@ class DoorGate final : public ConnectionGate {
  private:
   std::shared_ptr<Doorkeeper::State> state_;
   std::shared_ptr<Slot> slot_;
+  std::optional<int> thread_;  // the connection's own thread, once it runs
 };
 
 }  // namespace
@@ -185,8 +205,16 @@ std::unique_ptr<ConnectionGate> Doorkeeper::enter(platform::Stream watch, std::s
 }
 
 bool Doorkeeper::wait_for_room(std::chrono::milliseconds at_most) {
+  const auto until = Clock::now() + at_most;
   std::unique_lock lock(state_->mutex);
-  return state_->room.wait_for(lock, at_most, [&] { return state_->running < state_->running_bound(); });
+  for (;;) {
+    if (state_->threads() < state_->running_bound()) return true;
+    const auto now = Clock::now();
+    if (now >= until) return false;
+    // A dropped gate wakes this at once; nothing tells when a thread that
+    // dropped its gate is gone, so the leaving ones are looked at again soon.
+    state_->room.wait_until(lock, state_->leaving.empty() ? until : std::min(until, now + kLeavingLook));
+  }
 }
 
 void Doorkeeper::close_late(Clock::time_point now) {

@@ -27,7 +27,7 @@ inline constexpr std::chrono::seconds HANDSHAKE_READ_TIMEOUT{30};
 // ends as the stream's end does (an incomplete line is dropped).
 struct LineDeadline {
   std::chrono::steady_clock::time_point at;
-  std::string_view late_text;
+  std::string_view late_text = {};
   bool ends_stream = false;
 };
 
@@ -40,6 +40,8 @@ class LineReader {
   LineReader& operator=(LineReader&&) noexcept = default;
 
   platform::Stream& stream() { return stream_; }
+  // Bytes already received that no read has taken yet.
+  bool holds_bytes() const { return start_ < end_; }
 
  private:
   friend Result<std::optional<std::string>> read_line(LineReader& reader, const std::atomic<bool>& stop,

@@ -158,14 +158,19 @@ Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context
   bool phone_spoke = false;
   SyncServerShared& server = context.server;
   Status session = run_session(std::move(*connection),
-                               SessionSetup{*inbound, *outbound, pairing_id, *store, context.stop,
-                                            resume_first_payload(),
-                                            [&server](const CounterEvent& event) { bump_counter(server, event); },
-                                            [&phone_spoke, &gate] {
-                                              if (!phone_spoke) gate.opened();
-                                              phone_spoke = true;
-                                            },
-                                            context.session_idle});
+                               SessionSetup{.inbound = *inbound,
+                                            .outbound = *outbound,
+                                            .pairing_id = pairing_id,
+                                            .store = *store,
+                                            .stop = context.stop,
+                                            .first_payload = resume_first_payload(),
+                                            .on_counter = [&server](const CounterEvent& e) { bump_counter(server, e); },
+                                            .on_opened =
+                                                [&phone_spoke, &gate] {
+                                                  if (!phone_spoke) gate.opened();
+                                                  phone_spoke = true;
+                                                },
+                                            .session_idle = context.session_idle});
   if (gate.closed()) return false;
   if (!session) return std::move(session).take_error();
   if (!phone_spoke) return false;

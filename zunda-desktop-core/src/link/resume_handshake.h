@@ -43,6 +43,8 @@ Result<bool> remember_nonce(SeenNonces& seen, std::string_view device_id, std::s
 class ConnectionGate {
  public:
   virtual ~ConnectionGate() = default;
+  // The connection's own thread runs; it counts until that thread is gone.
+  virtual void on_own_thread() {}
   // The hello line has been read, or the read gave up; false when the
   // connection was closed meanwhile.
   virtual bool hello_read() { return true; }
@@ -64,7 +66,7 @@ struct ResumeContext {
   std::chrono::milliseconds read_timeout = HANDSHAKE_READ_TIMEOUT;
   std::chrono::milliseconds reject_pause{400};
   ConnectionGate* gate = nullptr;  // none: every connection goes through
-  // The session's wait for each next frame of the phone; none: no limit.
+  // The idle bound of SyncServerLimits; none: a session may wait for ever.
   std::optional<std::chrono::milliseconds> session_idle = std::nullopt;
   // Set on the connection before anything is read; none: the system's default.
   std::optional<platform::KeepAlive> keep_alive = std::nullopt;

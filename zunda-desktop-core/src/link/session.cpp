@@ -3,6 +3,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 #include "pairing/frame.h"
 #include "pairing/labels.h"
 #include "link/wire_records.h"
@@ -85,33 +87,91 @@ std::vector<std::string> collect_string_elements(const json::Array& elements) {
   return out;
 }
 
-Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
-                  std::string_view type, std::uint64_t seq, const json::Value& payload) {
+namespace {
+
+Result<std::string> frame_line(const SessionKeys& keys, std::string_view pairing_id, std::string_view type,
+                               std::uint64_t seq, const json::Value& payload) {
   auto frame = encrypt_frame(keys, pairing_id, type, seq, json::write(payload));
   if (!frame) return std::move(frame).take_error();
   std::string line;
   line.reserve(128);
   line += encrypted_frame_json(*frame);
   line += '\n';
-  return writer.write_all(line);
+  return line;
+}
+
+// Waits until the phone has taken the whole of the last reply, or has begun
+// to send again; false once it has taken no byte of it for the whole bound.
+// Looking at what it took is a poll, made often enough that the idle wait that
+// follows starts at most a small part of the bound late.
+Result<bool> reply_taken(PhoneConnection& connection, const std::atomic<bool>& stop,
+                         std::chrono::milliseconds bound) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  const milliseconds look = std::clamp(bound / 30, milliseconds{10}, milliseconds{1000});
+  auto last_taken = Clock::now();
+  auto untaken = connection.writer.untaken_bytes();
+  if (!untaken) return std::move(untaken).take_error();
+  for (std::size_t left = *untaken; left > 0 && !connection.reader.holds_bytes();) {
+    if (stop.load()) return fail("cancelado");
+    const auto rest = std::chrono::ceil<milliseconds>(last_taken + bound - Clock::now());
+    if (rest.count() <= 0) return false;
+    auto readable = connection.writer.wait_readable(std::min(look, rest));
+    if (!readable) return std::move(readable).take_error();
+    if (*readable) break;
+    auto now_left = connection.writer.untaken_bytes();
+    if (!now_left) return std::move(now_left).take_error();
+    if (*now_left < left) last_taken = Clock::now();
+    left = *now_left;
+  }
+  return true;
+}
+
+}  // namespace
+
+Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
+                  std::string_view type, std::uint64_t seq, const json::Value& payload) {
+  auto line = frame_line(keys, pairing_id, type, seq, payload);
+  if (!line) return std::move(line).take_error();
+  return writer.write_all(*line);
 }
 
 Status run_session(PhoneConnection connection, SessionSetup setup) {
   std::uint64_t next_out = 0;
   std::uint64_t expected_in = 0;
 
-  auto send = [&](std::string_view type, const json::Value& payload) -> Status {
+  // True once the reply is out and, with an idle bound, taken by the phone
+  // (or the phone speaks again); false when the phone took none of it for
+  // the whole bound, which ends the session as the phone's silence does.
+  auto send = [&](Reply reply) -> Result<bool> {
     auto seq = take_sequence(next_out);
     if (!seq) return std::move(seq).take_error();
-    return send_frame(connection.writer, setup.outbound, setup.pairing_id, type, *seq, payload);
+    auto line = frame_line(setup.outbound, setup.pairing_id, reply.type, *seq, reply.payload);
+    if (!line) return std::move(line).take_error();
+    // While the phone takes the reply, however long that is, only its line is
+    // kept, and not even that once the system holds all of it.
+    reply = Reply{};
+    if (!setup.session_idle) {
+      if (auto sent = connection.writer.write_all(*line); !sent) return std::move(sent).take_error();
+      return true;
+    }
+    auto sent = connection.writer.write_all_bounded(*line, *setup.session_idle);
+    if (!sent) return std::move(sent).take_error();
+    if (*sent == platform::Written::stalled) return false;
+    line->clear();
+    line->shrink_to_fit();
+    return reply_taken(connection, setup.stop, *setup.session_idle);
   };
 
-  if (auto opened = send("ACK", setup.first_payload); !opened) return opened;
+  auto opened = send(Reply{"ACK", setup.first_payload});
+  if (!opened) return std::move(opened).take_error();
+  if (!*opened) return ok_status();
   for (;;) {
-    // The wait starts once the last reply is out: a phone reading a long
-    // PULL_RESULT is not idle.
+    // The wait starts once the phone has taken the last reply: a phone
+    // reading a long PULL_RESULT is not idle.
     std::optional<LineDeadline> next_due;
-    if (setup.idle_limit) next_due = LineDeadline{std::chrono::steady_clock::now() + *setup.idle_limit, {}, true};
+    if (setup.session_idle)
+      next_due = LineDeadline{.at = std::chrono::steady_clock::now() + *setup.session_idle, .ends_stream = true};
     auto line = read_line(connection.reader, setup.stop, MAX_LINE_BYTES, next_due);
     if (!line) return std::move(line).take_error();
     if (!line->has_value()) return ok_status();
@@ -127,7 +187,9 @@ Status run_session(PhoneConnection connection, SessionSetup setup) {
     auto reply = answer(*frame, *plaintext, setup, next_out);
     if (!reply) return std::move(reply).take_error();
     if (!reply->has_value()) return ok_status();
-    if (auto sent = send((*reply)->type, (*reply)->payload); !sent) return sent;
+    auto sent = send(std::move(**reply));
+    if (!sent) return std::move(sent).take_error();
+    if (!*sent) return ok_status();
   }
 }
 

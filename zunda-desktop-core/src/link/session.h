@@ -57,13 +57,14 @@ struct SessionSetup {
   CounterCallback on_counter;
   // Runs for every frame of the phone that opened under the session keys.
   std::function<void()> on_opened = {};
-  // How long the desktop waits for the phone's next whole frame once it has
-  // answered the last one; past it the session ends as if the phone had
-  // closed. None: the phone may wait as long as it likes.
-  std::optional<std::chrono::milliseconds> idle_limit = std::nullopt;
+  // The idle bound (the reconnect server's, see SyncServerLimits): once the
+  // phone has neither sent nor taken anything for this long, the session
+  // ends as if it had closed. None: the phone may wait as long as it likes,
+  // and a reply waits as long as the phone does not read it.
+  std::optional<std::chrono::milliseconds> session_idle = std::nullopt;
 };
 
-// Success when the phone sent CLOSE, closed its end or let the idle limit
+// Success when the phone sent CLOSE, closed its end or let the idle bound
 // pass; otherwise the text that ended the session. Takes the connection over
 // and closes it.
 Status run_session(PhoneConnection connection, SessionSetup setup);

@@ -1,11 +1,7 @@
 // The reconnect server's start, its accept thread and its connection threads.
-// A doorkeeper, swept by the accept thread, closes connections that keep their
-// hello back too long or never speak under the session keys, and bounds how
-// many unproven connections and how many sessions are served, so that idle,
-// refused or replayed connections from other hosts cannot keep a real phone
-// out. A session that has spoken and then falls silent ends on its own
-// thread at the idle bound, and keep-alive lets the system notice a peer
-// that vanished, so half-open connections give their places back too.
+// A doorkeeper, swept by the accept thread, keeps the bounds and the thread cap
+// of SyncServerLimits; the idle bound is kept by each session on its own
+// thread, and keep-alive lets the system notice a peer that vanished.
 #include "link/sync_server.h"
 
 #include <algorithm>
@@ -17,6 +13,7 @@
 #include "link/doorkeeper.h"
 #include "link/resume_handshake.h"
 #include "platform/socket.h"
+#include "platform/threads.h"
 #include "store/clock.h"
 #include "store/store.h"
 
@@ -60,19 +57,40 @@ void record_connection_outcome(SyncServerShared& shared, const Result<bool>& out
   });
 }
 
+// The gate is the last thing the thread lets go of: until then it counts
+// against the cap on connection threads, so threads that have ended their
+// connection but not yet let go of it cannot pile up past the cap.
 void sync_connection(ConnectionContext c) {
-  mark_connection_active(*c.shared);
-  Result<bool> outcome = false;
-  try {
-    const ResumeContext context{c.database, c.shared->stop, *c.shared, *c.seen, c.limits.read_timeout,
-                                c.limits.reject_pause, c.gate.get(), c.limits.session_idle, c.limits.keep_alive};
-    outcome = handle_resume(std::move(c.socket), context);
-  } catch (const std::exception& e) {
-    outcome = fail(e.what());
+  const std::unique_ptr<ConnectionGate> gate = std::move(c.gate);
+  gate->on_own_thread();
+  {
+    ConnectionContext held = std::move(c);
+    mark_connection_active(*held.shared);
+    Result<bool> outcome = false;
+    try {
+      const ResumeContext context{.database = held.database,
+                                  .stop = held.shared->stop,
+                                  .server = *held.shared,
+                                  .seen = *held.seen,
+                                  .read_timeout = held.limits.read_timeout,
+                                  .reject_pause = held.limits.reject_pause,
+                                  .gate = gate.get(),
+                                  .session_idle = held.limits.session_idle,
+                                  .keep_alive = held.limits.keep_alive};
+      outcome = handle_resume(std::move(held.socket), context);
+    } catch (const std::exception& e) {
+      outcome = fail(e.what());
+    }
+    record_connection_outcome(*held.shared, outcome);
   }
-  c.gate.reset();
-  record_connection_outcome(*c.shared, outcome);
 }
+
+// A connection's thread opens the store, checks the proof and runs the
+// session: a few hundred kilobytes of stack at most. A reservation the system
+// keeps for the next thread when one ends makes a thread cheap to start and
+// to end, so that a flood of connections does not pile up threads that are
+// still ending.
+constexpr std::size_t kConnectionStack = 1024 * 1024;
 
 // Gives an accepted connection its thread. When none can be made, the
 // connection is closed and the server goes on. A peer whose address cannot be
@@ -81,14 +99,12 @@ void admit(platform::Stream socket, const ServerRun& run) {
   auto watch = socket.try_clone();
   auto peer = socket.peer_address();
   if (!watch || !peer) return;
-  try {
-    std::thread(sync_connection, ConnectionContext{run.database, std::move(socket), run.shared, run.seen,
-                                                   run.door->enter(std::move(*watch), std::move(*peer)),
-                                                   run.limits})
-        .detach();
-  } catch (const std::system_error&) {
-    // The context's drop closes the socket and lets it out of the doorkeeper.
-  }
+  auto context = std::make_shared<ConnectionContext>(ConnectionContext{
+      run.database, std::move(socket), run.shared, run.seen, run.door->enter(std::move(*watch), std::move(*peer)),
+      run.limits});
+  // When it cannot start, the context's drop closes the socket and lets it out of the doorkeeper.
+  (void)platform::start_detached_thread("connection", kConnectionStack,
+                                        [context] { sync_connection(std::move(*context)); });
 }
 
 void sync_accept_loop(platform::Listener listener, ServerRun run) {

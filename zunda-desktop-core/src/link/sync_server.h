@@ -63,7 +63,9 @@ class SyncServerHandle {
   std::shared_ptr<SyncServerShared> shared_;
 };
 
-// Time limits and bounds of the server. Tests pass short times.
+// Time limits and bounds of the server, and their rules: this is the one place
+// they are written, and the doorkeeper, the session and the tests follow it.
+// Tests pass short times.
 struct SyncServerLimits {
   std::chrono::milliseconds idle_poll{100};
   std::chrono::milliseconds error_backoff{500};
@@ -90,29 +92,38 @@ struct SyncServerLimits {
   // place of a session whose phone has not opened a frame yet, from the
   // address that holds the most such sessions, the oldest there; when every
   // session has opened a frame, the newcomer is closed, nothing recorded.
+  // A session that has spoken is never closed to make room.
   std::size_t max_sessions = 64;
-  // This build's own hardening, beyond what the protocol asks: a session
-  // that has spoken is closed as if its phone had closed it (what was
-  // acknowledged stays stored, the device is stamped as synced) once the
-  // desktop has waited this long for the phone's next whole frame after
-  // answering its last. Without it, a phone that left the Wi-Fi mid-sync, or
-  // was cut off by someone on the LAN, leaves a half-open connection that
-  // holds its place for ever, and 64 of them shut the phone out until a
-  // restart. 90 s is more than four times the 20 s between the frames of a
-  // slow phone, and still gives 64 stale sessions their places back well
-  // within three minutes.
+  // The idle bound, this build's own hardening beyond what the protocol asks:
+  // a session that has spoken is closed as if its phone had closed it (what
+  // was acknowledged stays stored, the device is stamped as synced) once its
+  // phone has, for this long, neither sent a whole frame nor taken a byte of
+  // the desktop's reply. The wait for the next frame starts once the phone
+  // has taken the whole reply, and a reply is written for as long as the
+  // phone's system keeps taking its bytes, so a slow phone that keeps reading
+  // is never cut, however long its reply. Without it, a phone that left the
+  // Wi-Fi mid-sync, was cut off by someone on the LAN, or froze mid-PULL with
+  // its system still announcing a shut window, holds its place for ever (or
+  // for the system's retransmission limit, a quarter of an hour), and 64 of
+  // them shut the phone out until a restart. 90 s is more than four times the
+  // 20 s between the frames of a slow phone, and still gives 64 stale
+  // sessions their places back well within three minutes.
   std::chrono::milliseconds session_idle{90000};
   // Also this build's own: TCP keep-alive on every accepted connection, so
-  // that the system notices a peer that vanished. After 30 s without traffic
-  // it probes every 10 s and gives up after 3 unanswered probes, 60 s in
-  // all, so that a phone that is gone ends its session with the system's
-  // text before the idle limit above would count it as a finished sync, and
-  // a phone whose stack came back answers the first probe with a reset.
+  // that the system notices a peer that vanished while nothing is in flight.
+  // After 30 s without traffic it probes every 10 s and gives up after 3
+  // unanswered probes, 60 s in all, so that a phone that is gone ends its
+  // session with the system's text before the idle bound would count it as a
+  // finished sync, and a phone whose stack came back answers the first probe
+  // with a reset.
   platform::KeepAlive keep_alive{std::chrono::seconds{30}, std::chrono::seconds{10}, 3};
   // Connection threads run, closed or not, at most max_sessions + 2 *
   // max_unproven at once (the second max_unproven for closed ones still
-  // finishing what they began); beyond that a new connection waits in the
-  // system's queue until one ends.
+  // finishing what they began, such as opening the store). A thread counts
+  // until it is gone: its gate is the last thing of the connection it lets
+  // go of, and from then until the system has taken back all it held (its
+  // stack among it) it counts as leaving. Beyond that a new connection waits
+  // in the system's queue until one ends.
 };
 
 class SyncServer {

@@ -6,12 +6,17 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -78,9 +83,16 @@ Result<int> first_address(std::string_view host, std::uint16_t port, bool passiv
   return last;
 }
 
-// A connection to host and port, from the local address `from` when one is given.
-Result<Stream> connect_stream(std::string_view host, std::uint16_t port, const addrinfo* from) {
-  auto fd = first_address(host, port, false, [from](int fd, const addrinfo& a) {
+// A connection to host and port, from the local address `from` when one is
+// given, with a receive buffer of that size when one is given.
+Result<Stream> connect_stream(std::string_view host, std::uint16_t port, const addrinfo* from,
+                              std::size_t receive_buffer = 0) {
+  auto fd = first_address(host, port, false, [from, receive_buffer](int fd, const addrinfo& a) {
+    // Before the connect, so that the window the client offers is that small from the start.
+    if (receive_buffer > 0) {
+      const int size = static_cast<int>(std::min<std::size_t>(receive_buffer, INT_MAX));
+      if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0) return false;
+    }
     if (from != nullptr) {
       if (a.ai_family != from->ai_family) {
         errno = EAFNOSUPPORT;
@@ -123,10 +135,11 @@ void Stream::close() { close_fd(fd_); }
 
 Result<Stream> Stream::connect(std::string_view host, std::uint16_t port) { return connect_stream(host, port, nullptr); }
 
-Result<Stream> Stream::connect_from(std::string_view source, std::string_view host, std::uint16_t port) {
+Result<Stream> Stream::connect_from(std::string_view source, std::string_view host, std::uint16_t port,
+                                    std::size_t receive_buffer) {
   auto local = resolve(source, 0, false);
   if (!local) return std::move(local).take_error();
-  return connect_stream(host, port, local->get());
+  return connect_stream(host, port, local->get(), receive_buffer);
 }
 
 Result<std::pair<Stream, Stream>> Stream::pair() {
@@ -218,6 +231,63 @@ Status Stream::write_all(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return ok_status();
+}
+
+Result<Written> Stream::write_all_bounded(std::string_view bytes, std::chrono::milliseconds stall) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  // Progress is what the peer takes, not what the system's own buffer takes:
+  // the system grows that buffer now and then while the peer's window stays
+  // shut. Nothing tells when the peer takes bytes, so that is looked at often.
+  const milliseconds look = std::clamp(stall / 30, milliseconds{10}, milliseconds{1000});
+  auto untaken = untaken_bytes();
+  if (!untaken) return std::move(untaken).take_error();
+  const std::size_t untaken_before = *untaken;
+  std::size_t given = 0, most_taken = 0;
+  auto last_taken = Clock::now();
+  while (!bytes.empty()) {
+    // Each send alone is non-blocking, so the reading handle on the same
+    // socket keeps its blocking mode.
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      given += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) return fail("failed to write whole buffer");
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return last_error();
+    untaken = untaken_bytes();
+    if (!untaken) return std::move(untaken).take_error();
+    if (const std::size_t taken = untaken_before + given - std::min(*untaken, untaken_before + given);
+        taken > most_taken) {
+      most_taken = taken;
+      last_taken = Clock::now();
+    }
+    const auto left = std::chrono::ceil<milliseconds>(last_taken + stall - Clock::now());
+    if (left.count() <= 0) return Written::stalled;
+    pollfd watched{fd_, POLLOUT, 0};
+    // An error or a hang-up shows at the next send.
+    if (::poll(&watched, 1, static_cast<int>(std::min(left, look).count())) < 0 && errno != EINTR)
+      return last_error();
+  }
+  return Written::whole;
+}
+
+Result<std::size_t> Stream::untaken_bytes() const {
+  int queued = 0;
+  if (::ioctl(fd_, SIOCOUTQ, &queued) < 0) return last_error();
+  return static_cast<std::size_t>(std::max(queued, 0));
+}
+
+Result<bool> Stream::wait_readable(std::chrono::milliseconds at_most) const {
+  pollfd watched{fd_, POLLIN, 0};
+  const int wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(at_most.count(), 0, INT_MAX));
+  for (;;) {
+    const int rc = ::poll(&watched, 1, wait);
+    if (rc >= 0) return rc > 0;
+    if (errno != EINTR) return last_error();
+  }
 }
 
 Status Stream::shutdown(ShutdownHow how) {

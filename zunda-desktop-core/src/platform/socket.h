@@ -28,6 +28,11 @@ struct Received {
 
 enum class ShutdownHow { read, write, both };
 
+// What a write bounded by its progress did: every byte was taken, or the
+// system took none for the whole bound (the peer's window stayed shut, or the
+// peer has gone).
+enum class Written { whole, stalled };
+
 // TCP keep-alive: after `idle` without traffic the system probes the peer every
 // `interval`, and after `probes` unanswered ones a receive fails with the
 // system's text, as when the connection is reset.
@@ -53,8 +58,11 @@ class Stream {
   // A TCP connection to host and port (the client side: tests and tools).
   static Result<Stream> connect(std::string_view host, std::uint16_t port);
   // The same from the local address `source` (an IP literal), so that tests
-  // can play several hosts of one network on the loopback range.
-  static Result<Stream> connect_from(std::string_view source, std::string_view host, std::uint16_t port);
+  // can play several hosts of one network on the loopback range. A
+  // `receive_buffer` other than 0 makes the client's receive buffer that
+  // small (the system rounds it), as on a phone that reads slowly or not at all.
+  static Result<Stream> connect_from(std::string_view source, std::string_view host, std::uint16_t port,
+                                     std::size_t receive_buffer = 0);
   // Two connected ends of a local stream socket.
   static Result<std::pair<Stream, Stream>> pair();
 
@@ -78,6 +86,16 @@ class Stream {
   // Sends until every byte is taken; "failed to write whole buffer" when the
   // system takes none. Never raises SIGPIPE.
   Status write_all(std::string_view bytes);
+  // The same, but waits for room only while the peer goes on taking bytes
+  // (see untaken_bytes): stalled once it has taken none for `stall`, however
+  // long the whole write takes. The stream's blocking mode is left as it is.
+  Result<Written> write_all_bounded(std::string_view bytes, std::chrono::milliseconds stall);
+  // Bytes written that the peer has not taken yet: on TCP those its system has
+  // not acknowledged, on a local stream socket those it has not read.
+  Result<std::size_t> untaken_bytes() const;
+  // True when something can be read (bytes, the end of the stream or an
+  // error) before `at_most` has passed.
+  Result<bool> wait_readable(std::chrono::milliseconds at_most) const;
   Status shutdown(ShutdownHow how);
   void close();
 

@@ -1,7 +1,10 @@
 // Threads with a chosen stack size (std::thread cannot set one), and whose
 // creation failure comes back as a value instead of an exception.
 #include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,6 +77,14 @@ Status start_detached_thread(const char* name, std::size_t stack_bytes, std::fun
   if (rc != 0) return fail(std::strerror(rc));
   job.release();  // the thread owns it now
   return ok_status();
+}
+
+int current_thread_id() { return static_cast<int>(::gettid()); }
+
+bool thread_still_there(int id) {
+  // Signal 0 only asks whether the thread is there; a number that is no
+  // longer any thread's gives ESRCH.
+  return ::tgkill(::getpid(), static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace zunda::platform

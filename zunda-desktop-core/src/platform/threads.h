@@ -19,4 +19,12 @@ Status run_on_thread_and_join(const char* name, std::size_t stack_bytes, const s
 // never runs. An exception escaping body ends only body.
 Status start_detached_thread(const char* name, std::size_t stack_bytes, std::function<void()> body);
 
+// The system's number of the calling thread.
+int current_thread_id();
+
+// Whether the thread with that number (of this process) is still there: false
+// once it has ended and given all it held back to the system, its stack among
+// them. A detached thread is known gone this way without anyone joining it.
+bool thread_still_there(int id);
+
 }  // namespace zunda::platform

@@ -5,10 +5,11 @@
 // and the mark would change nothing.
 #include <sqlite3.h>
 
+#include <array>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "platform/files.h"
 #include "store/small_blocks.h"
@@ -72,25 +73,45 @@ CREATE INDEX IF NOT EXISTS idx_items_received_at ON received_items(received_at);
 )sql";
 
 // Every object the script creates, by kind and name, read from the script
-// itself so that the two never drift apart.
+// itself so that the two never drift apart. Read at compile time into a
+// constant table: connection threads that outlive the program's exit may still
+// open a store, and a table built at run time would be freed under them.
 struct SchemaObject {
   std::string_view kind;
   std::string_view name;
 };
 
-std::vector<SchemaObject> script_objects() {
-  std::vector<SchemaObject> objects;
-  using Kind = std::pair<std::string_view, std::string_view>;
-  for (const auto& [kind, marker] :
-       {Kind{"table", "CREATE TABLE IF NOT EXISTS "}, Kind{"index", "CREATE INDEX IF NOT EXISTS "}}) {
-    for (std::size_t at = kSchemaScript.find(marker); at != std::string_view::npos;
-         at = kSchemaScript.find(marker, at)) {
-      at += marker.size();
-      objects.push_back({kind, kSchemaScript.substr(at, kSchemaScript.find_first_of(" (\n", at) - at)});
+struct ObjectMarker {
+  std::string_view kind;
+  std::string_view marker;
+};
+constexpr ObjectMarker kObjectMarkers[] = {{"table", "CREATE TABLE IF NOT EXISTS "},
+                                           {"index", "CREATE INDEX IF NOT EXISTS "}};
+
+constexpr std::size_t script_object_count() {
+  std::size_t count = 0;
+  for (const ObjectMarker& m : kObjectMarkers) {
+    for (std::size_t at = kSchemaScript.find(m.marker); at != std::string_view::npos;
+         at = kSchemaScript.find(m.marker, at + m.marker.size()))
+      ++count;
+  }
+  return count;
+}
+
+constexpr std::array<SchemaObject, script_object_count()> script_objects() {
+  std::array<SchemaObject, script_object_count()> objects{};
+  std::size_t next = 0;
+  for (const ObjectMarker& m : kObjectMarkers) {
+    for (std::size_t at = kSchemaScript.find(m.marker); at != std::string_view::npos;
+         at = kSchemaScript.find(m.marker, at)) {
+      at += m.marker.size();
+      objects[next++] = {m.kind, kSchemaScript.substr(at, kSchemaScript.find_first_of(" (\n", at) - at)};
     }
   }
   return objects;
 }
+
+constexpr auto kObjects = script_objects();
 
 // True when the file is at the current version and holds every object of the
 // script: each statement of the script would then find its object there and do
@@ -101,7 +122,6 @@ std::vector<SchemaObject> script_objects() {
 // all). It is kept to two short statements matched here (the names or the
 // version in SQL cost more to parse than the rest of the open).
 Result<bool> schema_complete(const Connection& connection) {
-  static const std::vector<SchemaObject> kObjects = script_objects();
   Result<Statement> version = Statement::prepare(connection, "PRAGMA user_version");
   if (!version) return std::move(version).take_error();
   Result<bool> version_row = version->step();

@@ -1,5 +1,8 @@
 #include "phone.h"
 
+#include <thread>
+#include <vector>
+
 #include "pairing/labels.h"
 #include "link/wire_records.h"
 
@@ -114,8 +117,40 @@ Status PhoneLink::send_together(std::initializer_list<std::pair<std::string_view
 
 Status PhoneLink::send_frame(const EncryptedFrame& frame) { return send_line(encrypted_frame_json(frame)); }
 
-Result<std::optional<PhoneLink::Reply>> PhoneLink::receive() {
-  auto line = read_line(reader_, never_);
+Result<std::optional<PhoneLink::Reply>> PhoneLink::receive() { return open_line(read_line(reader_, never_)); }
+
+Result<std::optional<PhoneLink::Reply>> PhoneLink::receive_slowly(std::size_t chunk, std::chrono::milliseconds pause,
+                                                                  std::chrono::milliseconds at_most) {
+  // Straight from the socket: the reader holds nothing, since the desktop
+  // sends nothing unprompted.
+  if (reader_.holds_bytes()) return fail("bytes de otra respuesta en el lector");
+  platform::Stream& socket = reader_.stream();
+  const auto until = std::chrono::steady_clock::now() + at_most;
+  std::string line;
+  std::vector<char> buf(chunk);
+  for (;;) {
+    if (std::chrono::steady_clock::now() > until) return fail("lectura lenta sin fin");
+    for (std::size_t taken = 0; taken < chunk;) {
+      auto got = socket.receive(buf.data(), chunk - taken);
+      if (!got) return std::move(got).take_error();
+      if (got->kind == platform::Received::Kind::end) {
+        if (line.empty()) return std::optional<Reply>();
+        return fail("el escritorio cerró a media respuesta");
+      }
+      if (got->kind == platform::Received::Kind::timed_out) break;
+      line.append(buf.data(), got->size);
+      taken += got->size;
+      if (const std::size_t lf = line.find('\n', line.size() - got->size); lf != std::string::npos) {
+        if (lf + 1 != line.size()) return fail("bytes tras la respuesta");
+        line.pop_back();
+        return open_line(std::optional<std::string>(std::move(line)));
+      }
+    }
+    std::this_thread::sleep_for(pause);
+  }
+}
+
+Result<std::optional<PhoneLink::Reply>> PhoneLink::open_line(Result<std::optional<std::string>> line) {
   if (!line) return std::move(line).take_error();
   if (!line->has_value()) return std::optional<Reply>();
   auto frame = parse_encrypted_frame(**line);

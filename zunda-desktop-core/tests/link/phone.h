@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -83,6 +84,10 @@ class PhoneLink {
   Status send_frame(const EncryptedFrame& frame);
   // The desktop's next frame, checked as the phone checks it; none when it closed.
   Result<std::optional<Reply>> receive();
+  // The same read at the pace of a slow phone: `chunk` bytes, then a pause,
+  // again and again; "lectura lenta sin fin" once `at_most` has passed.
+  Result<std::optional<Reply>> receive_slowly(std::size_t chunk, std::chrono::milliseconds pause,
+                                              std::chrono::milliseconds at_most);
   std::uint64_t next_seq() const { return next_; }
 
   platform::Stream& writer() { return writer_; }
@@ -94,6 +99,8 @@ class PhoneLink {
   std::optional<PhoneKeys> keys_;
   std::string pairing_id_;
   std::uint64_t next_ = 0, expected_ = 0;
+  Result<std::optional<Reply>> open_line(Result<std::optional<std::string>> line);
+
   std::atomic<bool> never_{false};
 };
 

@@ -71,7 +71,11 @@ Result<Resumed> resume_phone(std::string_view host, std::uint16_t port, const Pa
                              std::string nonce_b64) {
   auto stream = platform::Stream::connect(host, port);
   if (!stream) return std::move(stream).take_error();
-  auto link = std::make_unique<PhoneLink>(std::move(*stream));
+  return resume_phone_on(std::move(*stream), phone, std::move(nonce_b64));
+}
+
+Result<Resumed> resume_phone_on(platform::Stream stream, const PairedPhone& phone, std::string nonce_b64) {
+  auto link = std::make_unique<PhoneLink>(std::move(stream));
   PhoneResume resume;
   resume.device_id = phone.device_id;
   resume.nonce_b64 = std::move(nonce_b64);

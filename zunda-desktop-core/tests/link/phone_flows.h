@@ -15,6 +15,7 @@
 #include "json/json.h"
 #include "pairing/secret.h"
 #include "phone.h"
+#include "platform/socket.h"
 
 namespace zunda::testing {
 
@@ -63,6 +64,9 @@ std::string random_nonce_b64();
 // Comes back on host and port with the key kept from pairing.
 Result<Resumed> resume_phone(std::string_view host, std::uint16_t port, const PairedPhone& phone,
                              std::string nonce_b64 = random_nonce_b64());
+// The same on a connection the caller made (from another address, with a small receive buffer).
+Result<Resumed> resume_phone_on(platform::Stream stream, const PairedPhone& phone,
+                                std::string nonce_b64 = random_nonce_b64());
 
 // One frame sent and its reply read.
 Result<PhoneLink::Reply> request(PhoneLink& link, std::string_view type, std::string_view plaintext);

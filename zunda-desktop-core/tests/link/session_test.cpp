@@ -45,7 +45,7 @@ class Session : public ::testing::TestWithParam<Transport> {
   Store open_store() { return std::move(Store::open(dir_ / db_name_)).value(); }
 
   // Both ends agree on keys as a pairing does, then the desktop runs its session.
-  void start(std::optional<std::chrono::milliseconds> idle_limit = std::nullopt) {
+  void start(std::optional<std::chrono::milliseconds> session_idle = std::nullopt) {
     auto ends = testing::connect_ends(GetParam());
     const X25519Secret desktop_secret = generate_secret();
     const std::string desktop_b64 = encode_public_key(public_key_of(desktop_secret));
@@ -57,13 +57,18 @@ class Session : public ::testing::TestWithParam<Transport> {
                                     Direction::Outbound).value();
 
     auto connection = std::move(open_connection(std::move(ends.desktop), 50ms)).value();
-    result_ = std::async(std::launch::async, [this, idle_limit, connection = std::move(connection)]() mutable {
+    result_ = std::async(std::launch::async, [this, session_idle, connection = std::move(connection)]() mutable {
       Store store = open_store();
       Status ended = run_session(std::move(connection),
-                                 SessionSetup{*inbound_, *outbound_, kPairingId, store, shared_.cancel,
-                                              json::parse(R"({"stage":"resume","ok":true})").value(),
-                                              [this](const CounterEvent& e) { bump_counter(shared_, e); },
-                                              {}, idle_limit});
+                                 SessionSetup{.inbound = *inbound_,
+                                              .outbound = *outbound_,
+                                              .pairing_id = kPairingId,
+                                              .store = store,
+                                              .stop = shared_.cancel,
+                                              .first_payload =
+                                                  json::parse(R"({"stage":"resume","ok":true})").value(),
+                                              .on_counter = [this](const CounterEvent& e) { bump_counter(shared_, e); },
+                                              .session_idle = session_idle});
       ended_at_ = std::chrono::steady_clock::now();
       return ended;
     });
@@ -306,6 +311,74 @@ TEST_P(Session, AFrameTrickledPastTheIdleLimitEndsTheSessionAndStoresNothing) {
   trickle.join();
   EXPECT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(stored(), 0);
+}
+
+// A phone that sends PULL and then takes nothing of the reply ends the session
+// as if it had closed, once the idle bound has passed: whether the reply waits
+// in the system's buffers or is too long for them and its write stalls. The
+// DATA before it stays stored and nothing was delivered.
+TEST_P(Session, APhoneThatTakesNothingOfAReplyEndsItOnceTheIdleBoundHasPassed) {
+  struct Case {
+    const char* name;
+    std::size_t envelope_bytes;
+    int envelopes;
+  };
+  const Case cases[] = {
+      {"a short reply", 100'000, 1},
+      {"a reply of a megabyte", 1'000'000, 1},
+      {"a reply longer than every buffer", 1'000'000, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_name_ = std::string(c.name) + ".db";
+    {
+      Store store = open_store();
+      for (int i = 0; i < c.envelopes; ++i) {
+        const std::string n = std::to_string(i);
+        queue_sized(store, "sin-leer-" + n, c.envelope_bytes, "2026-01-01T00:00:0" + n + "+00:00");
+      }
+    }
+    start(300ms);
+    EXPECT_EQ(exchange("DATA", envelope("t1"), "ACK"), R"({"duplicate":false,"ok":true,"transferId":"t1"})");
+    ASSERT_TRUE(phone_->send("PULL", "").ok());
+    const auto pulled = std::chrono::steady_clock::now();
+    const Status result = finish();
+    EXPECT_TRUE(result.ok()) << result.error();
+    EXPECT_GE(ended_at_ - pulled, 290ms);
+    EXPECT_LT(ended_at_ - pulled, 10s);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(open_store().count_pending().value(), c.envelopes);
+    phone_.reset();
+  }
+}
+
+// A phone that reads a long reply at a slow pace, for several times the idle
+// bound, is never cut: the wait for its next frame starts once it has taken
+// the whole reply, which it then acknowledges.
+TEST_P(Session, APhoneReadingALongReplySlowlyIsNeverCut) {
+  std::vector<std::string> ids;
+  {
+    Store store = open_store();
+    for (int i = 0; i < 4; ++i) {
+      ids.push_back("lenta-" + std::to_string(i));
+      queue_sized(store, ids.back(), 500'000, "2026-01-01T00:00:0" + std::to_string(i) + "+00:00");
+    }
+  }
+  start(300ms);
+  ASSERT_TRUE(phone_->send("PULL", "").ok());
+  const auto pulled = std::chrono::steady_clock::now();
+  auto reply = phone_->receive_slowly(64 * 1024, 20ms, 60s);
+  const auto read_for = std::chrono::steady_clock::now() - pulled;
+  ASSERT_TRUE(reply.ok()) << reply.error();
+  ASSERT_TRUE(reply->has_value()) << "the desktop closed while the phone read";
+  EXPECT_EQ((*reply)->type, "PULL_RESULT");
+  EXPECT_EQ(testing::pulled_transfer_ids((*reply)->payload), ids);
+  EXPECT_GT(read_for, 600ms) << "read too fast to show the pace";
+  EXPECT_EQ(exchange("DELIVERED", testing::delivered_json(ids), "ACK"), R"({"delivered":4,"ok":true})");
+  ASSERT_TRUE(phone_->send("CLOSE", "").ok());
+  const Status result = finish();
+  EXPECT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(open_store().count_pending().value(), 0);
 }
 
 // What an attacker sends once the session is open.

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -385,7 +388,8 @@ TEST(ResumeHandler, APoisonedReplaySetFailsTheConnection) {
   auto ends = std::move(platform::Stream::pair()).value();
   PhoneLink link(std::move(ends.second));
   ASSERT_TRUE(link.send_line(hello(phone)).ok());
-  const ResumeContext context{db, stop, *server.shared(), seen, 100ms, 10ms};
+  const ResumeContext context{
+      .database = db, .stop = stop, .server = *server.shared(), .seen = seen, .read_timeout = 100ms, .reject_pause = 10ms};
   auto outcome = handle_resume(std::move(ends.first), context);
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(), "estado bloqueado");
@@ -402,12 +406,55 @@ TEST(ResumeHandler, SetsKeepAliveOnTheConnectionBeforeItReads) {
   SeenNonces seen;
   std::atomic<bool> stop{false};
   const platform::KeepAlive keep_alive{20s, 5s, 4};
-  ResumeContext context{db, stop, *server.shared(), seen, 100ms, 10ms};
-  context.keep_alive = keep_alive;
+  const ResumeContext context{.database = db,
+                              .stop = stop,
+                              .server = *server.shared(),
+                              .seen = seen,
+                              .read_timeout = 100ms,
+                              .reject_pause = 10ms,
+                              .keep_alive = keep_alive};
   std::thread handler([&] { EXPECT_EQ(handle_resume(std::move(accepted), context).value(), false); });
   EXPECT_TRUE(eventually([&] { return watch.keep_alive().value() == keep_alive; }));
   phone.close();  // before its hello: nothing to record
   handler.join();
+}
+
+// What is left before the keep-alive timer of the desktop's end of the
+// connection from 127.0.0.57 to `port` fires, as the system shows its
+// connections in /proc/net/tcp (as `ss -o` does); none when that end runs no
+// keep-alive timer.
+std::optional<std::chrono::milliseconds> keep_alive_timer_of_peer_57(std::uint16_t port) {
+  char local[16];
+  std::snprintf(local, sizeof local, "0100007F:%04X", port);
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, here, there, state, queues, timer;
+    fields >> slot >> here >> there >> state >> queues >> timer;
+    if (here != local || !there.starts_with("3900007F:")) continue;
+    // "kind:left", the left in hundredths of a second; kind 2 is keep-alive.
+    if (!timer.starts_with("02:")) return std::nullopt;
+    return std::chrono::milliseconds{std::stoll(timer.substr(3), nullptr, 16) * 10};
+  }
+  return std::nullopt;
+}
+
+// The server runs the keep-alive of its limits on every connection it
+// accepts, before anything has been read: the system's timer for it runs
+// with the idle time of the limits.
+TEST_F(Reconnect, EveryAcceptedConnectionHasTheKeepAliveOfTheLimits) {
+  SyncServerLimits limits = quick_limits();
+  limits.keep_alive = platform::KeepAlive{7s, 3s, 5};
+  restart(limits);
+  auto silent = platform::Stream::connect_from("127.0.0.57", "127.0.0.1", port_);
+  ASSERT_TRUE(silent.ok()) << silent.error();
+  std::optional<std::chrono::milliseconds> left;
+  EXPECT_TRUE(eventually([&] { return (left = keep_alive_timer_of_peer_57(port_)).has_value(); }));
+  ASSERT_TRUE(left.has_value()) << "no keep-alive timer on the accepted connection";
+  EXPECT_GT(*left, 4s);
+  EXPECT_LE(*left, 7s);
 }
 
 TEST(SeenNoncesSet, ForgetsEverythingOnlyPastItsLimit) {

@@ -2,10 +2,8 @@
 // Wi-Fi mid-sync leaves them: 64 of them take every place, and once the idle
 // bound has passed the desktop has closed them all and the phone, on
 // 127.0.0.1, synchronises again. A slow phone that sends a frame every 20 s
-// is never cut meanwhile.
-// The bound is the server's own unless ZUNDA_SESSION_IDLE_MS names another;
-// CTest names a shorter one, and every time of these tests is scaled to it
-// (20 s, 105 s, 240 s and 60 s are read at the server's 90 s).
+// is never cut meanwhile. The bound in use and how these times scale with it:
+// idle_fixture.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "hostile_peers.h"
+#include "idle_fixture.h"
 #include "link/sync_server.h"
 #include "phone_flows.h"
 #include "reconnect_fixture.h"
@@ -27,68 +26,15 @@ namespace zunda {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::limits_in_use;
+using testing::idle_bound;
 using testing::PairedPhone;
 using testing::PhoneSession;
-using testing::Reconnect;
+using testing::ReconnectIdle;
+using testing::scaled;
+using testing::seconds;
 using testing::sync_once;
 using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::milliseconds;
-
-Millis idle_bound() {
-  if (const char* text = std::getenv("ZUNDA_SESSION_IDLE_MS"); text != nullptr && *text != '\0') {
-    return Millis{std::strtoll(text, nullptr, 10)};
-  }
-  return SyncServerLimits{}.session_idle;
-}
-
-// A time given at the server's own 90 s bound, at the bound in use.
-Millis scaled(Millis at_ninety) {
-  return Millis{at_ninety.count() * idle_bound().count() / SyncServerLimits{}.session_idle.count()};
-}
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-class ReconnectIdle : public Reconnect {
- protected:
-  void SetUp() override {
-    SyncServerLimits limits = limits_in_use();
-    limits.session_idle = idle_bound();
-    restart(limits);
-    std::cout << "límite de inactividad: " << seconds(limits.session_idle) << " s\n";
-  }
-
-  // A session of the phone with one acknowledged DATA.
-  std::optional<PhoneSession> spoken_session(const PairedPhone& phone, const std::string& id) {
-    auto r = resume(phone);
-    if (!r.session.has_value()) {
-      ADD_FAILURE() << id << ": " << r.reject_reason;
-      return std::nullopt;
-    }
-    auto ack = testing::request(*r.session->link, "DATA", testing::envelope_json(id, "supplier", R"({"id":"s"})"));
-    if (!ack.ok() || ack->type != "ACK") {
-      ADD_FAILURE() << id << ": " << (ack.ok() ? ack->type : ack.error());
-      return std::nullopt;
-    }
-    acknowledged_.push_back(id);
-    return std::move(*r.session);
-  }
-
-  // Every acknowledged envelope is in the store, once.
-  void expect_every_acknowledged_stored() {
-    Store s = store();
-    std::vector<std::string> kept;
-    const std::vector<ReceivedItem> items = s.list_received(10000).value();
-    for (const ReceivedItem& item : items) kept.push_back(item.transfer_id);
-    std::sort(kept.begin(), kept.end());
-    std::vector<std::string> want = acknowledged_;
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(kept, want);
-    std::cout << kept.size() << " de " << want.size() << " sobres confirmados en el almacén\n";
-  }
-
-  std::vector<std::string> acknowledged_;
-};
 
 // When each of these sessions was closed by the desktop, polled until all are
 // or `until` has passed; none for those still open then.

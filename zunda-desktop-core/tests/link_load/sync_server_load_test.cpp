@@ -3,8 +3,8 @@
 // synchronising: hellos recorded on the LAN held open, 64 and 128 at a time,
 // many real sessions at once beside them, and a flood of guesses at the
 // phone's proof.
-// The server's threads stay within its bounds meanwhile. These tests load the
-// machine, so CTest runs them one at a time.
+// The server's threads stay within the bounds of SyncServerLimits meanwhile.
+// These tests load the machine, so CTest runs them one at a time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,10 +58,9 @@ Tries sync_tries(std::uint16_t port, const PairedPhone& phone, int count, Clock:
   return tries;
 }
 
-// The threads the server may run: its connections' (the two bounds, and as
-// many again as the unproven bound for closed ones still finishing), its
-// accept thread, and a few that have let go of their connection and are
-// ending. The test's own threads (the peers and the watch) come on top.
+// The threads the server may run: the cap on its connection threads (see
+// SyncServerLimits) and its accept thread, with room for a few more. The
+// test's own threads (the peers and the watch) come on top.
 std::size_t thread_bound(std::size_t before, std::size_t own) {
   const SyncServerLimits limits;
   return before + own + limits.max_sessions + 2 * limits.max_unproven + 1 + 8;

@@ -1,8 +1,11 @@
 // The socket wrapper on real sockets over 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/socket.h"
 
@@ -168,6 +171,105 @@ TEST(Stream, TheServerSeesTheAddressAClientConnectedFrom) {
   auto foreign = Stream::connect_from("192.0.2.1", "127.0.0.1", port);
   ASSERT_FALSE(foreign.ok());
   EXPECT_EQ(foreign.error(), "Cannot assign requested address (os error 99)");
+}
+
+// The two ends a bounded write is tried on: TCP over 127.0.0.1 whose reading
+// end has a 4 KB receive buffer, as a phone that reads slowly, and a local
+// socket pair. The writing end stays blocking, as the link keeps it.
+struct WriteEnds {
+  Listener listener;
+  Stream writer, reader;
+};
+
+struct WriteTransport {
+  const char* name;
+  std::function<WriteEnds()> make;
+  std::size_t more_than_buffered;  // bytes that never fit the system's buffers at once
+};
+
+const WriteTransport kWriteTransports[] = {
+    {"tcp with a small receive buffer",
+     [] {
+       WriteEnds e;
+       e.listener = std::move(Listener::bind("127.0.0.1", 0)).value();
+       e.reader =
+           std::move(Stream::connect_from("127.0.0.1", "127.0.0.1", e.listener.local_port().value(), 4096)).value();
+       e.writer = std::move(std::move(e.listener.accept()).value()).value();
+       EXPECT_TRUE(e.writer.set_blocking(true).ok());
+       return e;
+     },
+     std::size_t{8} << 20},
+    {"socket pair",
+     [] {
+       auto pair = std::move(Stream::pair()).value();
+       return WriteEnds{Listener(), std::move(pair.first), std::move(pair.second)};
+     },
+     std::size_t{3} << 20},
+};
+
+// A peer that reads nothing: the write gives up once the system has taken no
+// byte for the bound, what it took stays untaken, and the peer can still read it.
+TEST(BoundedWrite, APeerThatReadsNothingStallsItOnceNoByteIsTakenForTheBound) {
+  for (const WriteTransport& t : kWriteTransports) {
+    SCOPED_TRACE(t.name);
+    WriteEnds e = t.make();
+    const std::string reply(t.more_than_buffered, 'r');
+    const auto began = std::chrono::steady_clock::now();
+    auto written = e.writer.write_all_bounded(reply, 300ms);
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(*written, Written::stalled);
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 10s);
+    EXPECT_GT(e.writer.untaken_bytes().value(), 0u);
+    ASSERT_TRUE(e.reader.set_receive_timeout(2s).ok());
+    char buf[64];
+    auto got = e.reader.receive(buf, sizeof buf);
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(got->kind, Received::Kind::data);
+  }
+}
+
+// A peer that takes 64 KB every 20 ms receives the whole reply, more than the
+// system's buffers hold, which takes longer than the bound; nothing is left
+// untaken once it has read it.
+TEST(BoundedWrite, APeerThatKeepsReadingTakesTheWholeReplyHoweverLongItLasts) {
+  for (const WriteTransport& t : kWriteTransports) {
+    SCOPED_TRACE(t.name);
+    const std::string reply(t.more_than_buffered, 'r');
+    WriteEnds e = t.make();
+    std::atomic<std::size_t> read{0};
+    std::thread reader([&] {
+      const auto until = std::chrono::steady_clock::now() + 60s;
+      char buf[65536];
+      while (read < reply.size() && std::chrono::steady_clock::now() < until) {
+        for (std::size_t turn = 0; turn < sizeof buf && read < reply.size();) {
+          auto got = e.reader.receive(buf, sizeof buf - turn);
+          if (!got.ok() || got->kind != Received::Kind::data) return;
+          turn += got->size;
+          read += got->size;
+        }
+        std::this_thread::sleep_for(20ms);
+      }
+    });
+    const auto began = std::chrono::steady_clock::now();
+    auto written = e.writer.write_all_bounded(reply, 300ms);
+    const auto took = std::chrono::steady_clock::now() - began;
+    reader.join();
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(*written, Written::whole);
+    EXPECT_GT(took, 500ms) << "the reply fitted the system's buffers: the reader's pace was not felt";
+    EXPECT_EQ(read, reply.size());
+    EXPECT_EQ(e.writer.untaken_bytes().value(), 0u);
+  }
+}
+
+TEST(BoundedWrite, APeerThatHasGoneFailsItWithTheSystemsText) {
+  auto ends = std::move(Stream::pair()).value();
+  ends.second.close();
+  auto written = ends.first.write_all_bounded("x", 300ms);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), "Broken pipe (os error 32)");
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// Sessions whose phone stops reading in the middle of a PULL while its system
+// keeps the connection and announces a shut window, as a phone whose app froze
+// mid-sync, or a man in the middle, leaves them: 64 of them take every place
+// with their replies stuck, and once the idle bound has passed the desktop has
+// ended them all and the phone, on 127.0.0.1, synchronises again. A phone that
+// reads its long reply slowly is never cut. Each phone connection has a 4 KB
+// receive buffer. The bound in use and how these times scale with it:
+// idle_fixture.h.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../support/threads.h"
+#include "idle_fixture.h"
+#include "json/json.h"
+#include "link/sync_server.h"
+#include "phone_flows.h"
+#include "reconnect_fixture.h"
+#include "store/store.h"
+
+namespace zunda {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::eventually;
+using testing::idle_bound;
+using testing::PairedPhone;
+using testing::PhoneSession;
+using testing::ReconnectIdle;
+using testing::scaled;
+using testing::seconds;
+using testing::sync_once;
+using testing::thread_count;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kSmallReceiveBuffer = 4096;
+
+// True when the desktop has ended this connection: read to its end (the rest
+// of a reply the system still delivers, then the end or a reset) within `within`.
+bool ended_by_the_desktop(platform::Stream& stream, std::chrono::milliseconds within) {
+  if (!stream.set_receive_timeout(100ms).ok()) return false;
+  const auto until = Clock::now() + within;
+  std::vector<char> buf(64 * 1024);
+  while (Clock::now() < until) {
+    auto got = stream.receive(buf.data(), buf.size());
+    if (!got.ok() || got->kind == platform::Received::Kind::end) return true;
+  }
+  return false;
+}
+
+class ReconnectUnreadReply : public ReconnectIdle {
+ protected:
+  // 40 agenda items of 50 KB queued for the phone: one PULL_RESULT of about 2.7 MB.
+  std::vector<std::string> queue_large_outbox() {
+    Store s = store();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 40; ++i) {
+      json::Object item;
+      item.set("id", "nota-" + std::to_string(i));
+      item.set("texto", std::string(50'000, 'n'));
+      auto id = s.save_item("organizer_item", json::Value(std::move(item)), true);
+      EXPECT_TRUE(id.ok()) << id.error();
+      if (id.ok()) ids.push_back(*id);
+    }
+    // Kept beside the phone's records, as every local save is.
+    acknowledged_.insert(acknowledged_.end(), ids.begin(), ids.end());
+    return ids;
+  }
+};
+
+// 64 sessions of the phone, each with a 4 KB receive buffer and one
+// acknowledged DATA, send PULL and never read again: every place is taken and
+// the phone is shut out. Within 240 s the desktop has ended them, none before
+// the bound, and the phone synchronises in at least 90 % of its tries over
+// the next 60 s. Beside those tries a phone that takes 16 KB every 0.25 s
+// receives its whole PULL_RESULT, which takes it longer than the bound in
+// CTest, and confirms it. Threads go back to rest; every acknowledged
+// envelope is stored.
+TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhoneItsPlacesBack) {
+  const PairedPhone phone = pair();
+  const std::vector<std::string> queued = queue_large_outbox();
+  ASSERT_EQ(queued.size(), 40u);
+  const std::size_t at_rest = thread_count();
+  const SyncServerLimits limits;
+  std::vector<PhoneSession> unread;
+  for (std::size_t i = 0; i < limits.max_sessions; ++i) {
+    auto s = spoken_session(phone, "sin-leer-" + std::to_string(i), kSmallReceiveBuffer);
+    ASSERT_TRUE(s.has_value());
+    unread.push_back(std::move(*s));
+  }
+  // The PULLs one after another once all have spoken, so that even a busy
+  // machine has all 64 replies stuck before the first bound passes.
+  std::vector<Clock::time_point> pulled;
+  for (PhoneSession& s : unread) {
+    ASSERT_TRUE(s.link->send("PULL", "{}").ok());
+    pulled.push_back(Clock::now());
+  }
+  const std::size_t most_threads = thread_count();
+
+  // Shut out while all 64 hold their places: a try at least every second.
+  // Making 64 replies of 2.7 MB takes the same time whatever the bound, and
+  // longer on a busy machine: 30 s more than the scaled time allow for it.
+  std::optional<Clock::time_point> back;
+  int refused = 0;
+  std::string last_failure;
+  const auto give_up = pulled.back() + scaled(240s) + (idle_bound() < SyncServerLimits{}.session_idle ? 30s : 0s);
+  for (auto next = Clock::now(); !back && Clock::now() < give_up; next += scaled(1s)) {
+    std::this_thread::sleep_until(next);
+    const std::string id = "vuelta-" + std::to_string(refused);
+    if (auto s = sync_once(port_, phone, id); s.ok()) {
+      back = Clock::now();
+      acknowledged_.push_back(id);
+    } else {
+      ++refused;
+      last_failure = s.error();
+    }
+  }
+  ASSERT_TRUE(back.has_value()) << "the phone never synchronised again: " << last_failure;
+  std::cout << "el teléfono sincronizó de nuevo a los " << seconds(*back - pulled.front())
+            << " s del primer PULL sin leer (" << refused << " intentos sin lugar antes)\n";
+  EXPECT_GE(*back - pulled.front(), idle_bound()) << "a place was free beside 64 sessions";
+
+  // The slow phone, and beside it 30 tries over the next 60 s.
+  std::optional<PhoneSession> slow = spoken_session(phone, "lenta", kSmallReceiveBuffer);
+  ASSERT_TRUE(slow.has_value());
+  const auto slow_began = Clock::now();
+  Result<std::optional<testing::PhoneLink::Reply>> slow_reply = fail("sin leer");
+  std::thread slow_reader([&] {
+    if (!slow->link->send("PULL", "{}").ok()) return;
+    slow_reply = slow->link->receive_slowly(16 * 1024, 250ms, 240s);
+  });
+  const int count = 30;
+  const auto every = scaled(60s) / count;
+  int synced = 0;
+  auto next = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    std::this_thread::sleep_until(next);
+    next += every;
+    const std::string id = "de-vuelta-" + std::to_string(i);
+    if (auto s = sync_once(port_, phone, id); s.ok()) {
+      ++synced;
+      acknowledged_.push_back(id);
+    } else {
+      last_failure = s.error();
+    }
+  }
+  std::cout << synced << " de " << count << " sincronizaciones en los " << seconds(scaled(60s))
+            << " s siguientes\n";
+  EXPECT_GE(synced, count * 9 / 10) << last_failure;
+
+  slow_reader.join();
+  const auto slow_read = Clock::now() - slow_began;
+  ASSERT_TRUE(slow_reply.ok()) << slow_reply.error();
+  ASSERT_TRUE(slow_reply->has_value()) << "the desktop ended the slow phone's session";
+  EXPECT_EQ((*slow_reply)->type, "PULL_RESULT");
+  EXPECT_EQ(testing::pulled_transfer_ids((*slow_reply)->payload), queued);
+  std::cout << "lectora lenta: PULL_RESULT entero en " << seconds(slow_read) << " s\n";
+  auto delivered = testing::request(*slow->link, "DELIVERED", testing::delivered_json(queued));
+  ASSERT_TRUE(delivered.ok()) << delivered.error();
+  EXPECT_EQ(json::write(delivered->payload), R"({"delivered":40,"ok":true})");
+  ASSERT_TRUE(slow->link->send("CLOSE", "{}").ok());
+
+  int ended = 0;
+  for (PhoneSession& s : unread) ended += ended_by_the_desktop(s.link->writer(), 30s) ? 1 : 0;
+  EXPECT_EQ(ended, static_cast<int>(unread.size()));
+  unread.clear();
+  EXPECT_TRUE(eventually([&] { return idle() && thread_count() <= at_rest + 2; }, 30s))
+      << thread_count() << " threads, " << at_rest << " at rest";
+  std::cout << "hilos: " << at_rest << " en reposo, " << most_threads << " con las 64 sesiones, " << thread_count()
+            << " al final\n";
+  EXPECT_EQ(status().last_error, std::nullopt);
+  EXPECT_EQ(store().count_pending().value(), 0);
+  expect_every_acknowledged_stored();
+}
+
+}  // namespace
+}  // namespace zunda
