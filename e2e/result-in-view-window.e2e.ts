@@ -4,7 +4,7 @@
 // stays inside the sheet's visible area, without the sheet moving under the keys, at
 // the two window sizes.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startDisplay, startProgram, untilInPage, type VirtualDisplay } from "./support/window";
+import { startDisplay, startProgram, typeInPage, untilInPage, type VirtualDisplay } from "./support/window";
 import { expectSteady, MEASURE, outside, SETTLE, printFigures, SIZES, viewCasesAt, type Measure } from "./support/result_view";
 
 const figures: [string, Measure][] = [];
@@ -23,6 +23,7 @@ describe("in the program's window", () => {
   // keyboard types into it.
   const KIT = `
     ${untilInPage}
+    ${typeInPage}
     const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
       ?.closest("label").querySelector("input, select");
@@ -48,15 +49,7 @@ describe("in the program's window", () => {
             input.value = value;
             input.dispatchEvent(new Event("change", { bubbles: true }));
           } else {
-            input.focus();
-            input.value = "";
-            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
-            for (const key of value) {
-              input.value += key;
-              input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
-              await new Promise((r) => requestAnimationFrame(r));
-            }
-            input.blur();
+            await typeInPage(input, value);
           }
           await frame();
         }

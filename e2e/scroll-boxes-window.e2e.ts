@@ -4,7 +4,7 @@
 // on the result card, and Page_Down and End bring its last line into view; ReteICA's
 // card keeps its details in view beside its open findings; on the municipal calendar the keys alone bring the table's last column wholly into view.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startDisplay, startProgram, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { CALENDAR_BOX, CARD, FINDINGS, LAST_QUESTION, MEASURE_BOX, RETEFUENTE_365, RETEICA_MEDELLIN, type BoxView } from "./support/scroll_boxes";
 
 describe("in the program's window at 960 by 640", () => {
@@ -25,6 +25,7 @@ describe("in the program's window at 960 by 640", () => {
   // label, a tab opened, a form filled, and the box's measure once a frame is drawn.
   const KIT = `
     ${untilInPage}
+    ${typeInPage}
     const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
       ?.closest("label").querySelector("input, select");
@@ -46,15 +47,7 @@ describe("in the program's window at 960 by 640", () => {
         for (const [label, value, kind] of steps) {
           const input = await until(() => control(label), label);
           if (kind === "fill") {
-            input.focus();
-            input.value = "";
-            input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
-            for (const key of value) {
-              input.value += key;
-              input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
-              await new Promise((r) => requestAnimationFrame(r));
-            }
-            input.blur();
+            await typeInPage(input, value);
           } else {
             input.value = value;
             input.dispatchEvent(new Event("change", { bubbles: true }));

@@ -66,6 +66,20 @@ export const untilInPage = `const until = async (f, what = "") => {
   }
 };`;
 
+// For a step's script: `await typeInPage(input, "48750000")` empties the field and types
+// the text one character a frame, as the page's own input events, then leaves it.
+export const typeInPage = `const typeInPage = async (input, value) => {
+  input.focus();
+  input.value = "";
+  input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
+  for (const key of value) {
+    input.value += key;
+    input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
+    await new Promise((r) => requestAnimationFrame(r));
+  }
+  input.blur();
+};`;
+
 // The display's keyboard and mouse, driven by one helper for the window's life: XTest through
 // ctypes, real key presses and clicks, which GTK hands to WebKitGTK's own editing. Each line
 // sent is {keys, at}; the helper answers "ok" once the X server has them all.
