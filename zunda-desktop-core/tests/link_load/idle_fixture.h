@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/sync_server.h"
@@ -66,6 +67,31 @@ class ReconnectIdle : public Reconnect {
     }
     acknowledged_.push_back(id);
     return std::move(*r->session);
+  }
+
+  // 30 tries of the phone to synchronise over the next 60 s (scaled): at least
+  // 90 % of them go through. Each try that does adds its envelope.
+  void expect_the_phone_syncs_in_nine_tries_of_ten(const PairedPhone& phone) {
+    using namespace std::chrono_literals;
+    const int count = 30;
+    const auto every = scaled(60s) / count;
+    int synced = 0;
+    std::string last_failure;
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+      std::this_thread::sleep_until(next);
+      next += every;
+      const std::string id = "de-vuelta-" + std::to_string(i);
+      if (auto s = sync_once(port_, phone, id); s.ok()) {
+        ++synced;
+        acknowledged_.push_back(id);
+      } else {
+        last_failure = s.error();
+      }
+    }
+    std::cout << synced << " de " << count << " sincronizaciones en los " << seconds(scaled(60s))
+              << " s siguientes\n";
+    EXPECT_GE(synced, count * 9 / 10) << last_failure;
   }
 
   // Every acknowledged envelope is in the store, once.

@@ -98,26 +98,7 @@ TEST_F(ReconnectIdle, SixtyFourSilentSessionsGiveThePhoneItsPlacesBack) {
   ASSERT_EQ(closed_count, silent.size());
   EXPECT_GE(shortest, idle_bound()) << "closed before the bound";
 
-  // 30 tries over the next 60 s.
-  const int count = 30;
-  const auto every = scaled(60s) / count;
-  int synced = 0;
-  std::string last_failure;
-  auto next = Clock::now();
-  for (int i = 0; i < count; ++i) {
-    std::this_thread::sleep_until(next);
-    next += every;
-    const std::string id = "de-vuelta-" + std::to_string(i);
-    if (auto s = sync_once(port_, phone, id); s.ok()) {
-      ++synced;
-      acknowledged_.push_back(id);
-    } else {
-      last_failure = s.error();
-    }
-  }
-  std::cout << synced << " de " << count << " sincronizaciones en los " << seconds(scaled(60s))
-            << " s siguientes\n";
-  EXPECT_GE(synced, count * 9 / 10) << last_failure;
+  expect_the_phone_syncs_in_nine_tries_of_ten(phone);
   EXPECT_TRUE(testing::eventually([&] { return idle() && status().last_sync_at.has_value(); }));
   EXPECT_EQ(status().last_error, std::nullopt);
   expect_every_acknowledged_stored();

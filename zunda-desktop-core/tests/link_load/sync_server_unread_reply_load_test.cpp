@@ -135,24 +135,7 @@ TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhone
     if (!slow->link->send("PULL", "{}").ok()) return;
     slow_reply = slow->link->receive_slowly(16 * 1024, 250ms, 240s);
   });
-  const int count = 30;
-  const auto every = scaled(60s) / count;
-  int synced = 0;
-  auto next = Clock::now();
-  for (int i = 0; i < count; ++i) {
-    std::this_thread::sleep_until(next);
-    next += every;
-    const std::string id = "de-vuelta-" + std::to_string(i);
-    if (auto s = sync_once(port_, phone, id); s.ok()) {
-      ++synced;
-      acknowledged_.push_back(id);
-    } else {
-      last_failure = s.error();
-    }
-  }
-  std::cout << synced << " de " << count << " sincronizaciones en los " << seconds(scaled(60s))
-            << " s siguientes\n";
-  EXPECT_GE(synced, count * 9 / 10) << last_failure;
+  expect_the_phone_syncs_in_nine_tries_of_ten(phone);
 
   slow_reader.join();
   const auto slow_read = Clock::now() - slow_began;
