@@ -4,9 +4,10 @@
 // place; a new record's editor gives it back to the button that opened it when
 // closed, and to the new record's row, in view, when saved; Escape closes a
 // detail or an editor from the row or from inside the panel, as its close button
-// does. The accessibility tree names a focused row by the cells that name it and
-// marks the open one selected; the withholding tab list is one Tab stop that the
-// arrows, Home and End walk.
+// does, and is left to the page on a row with nothing open. The accessibility
+// tree names a focused row by the cells that name it and marks the open one
+// selected; the withholding tab list is one Tab stop that the arrows, Home and
+// End walk.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { openEntry, railEntry, shot } from "./support/browser";
@@ -158,12 +159,22 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     const page = await open(width, height, entry);
     await toRow(page, search, text);
     const back = { row: expect.stringContaining(text), outline: FOCUS_OUTLINE, visible: true, selected: false, inView: true };
+    // Whether the page saw the last Escape taken: the row takes it only while a panel is open beside the table.
+    await page.evaluate(() => addEventListener("keydown", (e) => {
+      if (e.key === "Escape") document.body.dataset.escapeTaken = String(e.defaultPrevented);
+    }));
+    const escapeTaken = () => page.evaluate(() => document.body.dataset.escapeTaken);
     // On the row whose detail is open.
     await page.keyboard.press("Enter");
     await panel(page).waitFor();
     expect(await focused(page)).toMatchObject({ row: expect.stringContaining(text), selected: true });
     await page.keyboard.press("Escape");
     await panel(page).waitFor({ state: "detached" });
+    expect(await focused(page)).toEqual(back);
+    expect(await escapeTaken()).toBe("true");
+    // On the row again, with nothing open: the key is left to the page.
+    await page.keyboard.press("Escape");
+    expect(await escapeTaken()).toBe("false");
     expect(await focused(page)).toEqual(back);
     // On the detail's close button and on its action.
     for (const inside of [close, action]) {

@@ -15,6 +15,7 @@
 // anywhere in that panel (`closesOnEscape`).
 import type { RefObject } from "preact";
 import { useCallback, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { scrollingParent } from "./scrolling_parent";
 
 export interface RowKeys {
   /** The id of the row that takes part in the Tab order, among the drawn ones. */
@@ -99,15 +100,6 @@ function drawnRow(body: HTMLElement, id: string): HTMLElement | null {
   return null;
 }
 
-// The element that scrolls the table up and down (the sheet), or none for the page itself.
-function sheetOf(el: HTMLElement): HTMLElement | null {
-  for (let p = el.parentElement; p !== null; p = p.parentElement) {
-    const y = getComputedStyle(p).overflowY;
-    if ((y === "auto" || y === "scroll") && p.scrollHeight > p.clientHeight) return p;
-  }
-  return null;
-}
-
 // The band of the window in which rows are seen: the sheet's inside, within the window.
 function viewBand(sheet: HTMLElement | null): { top: number; bottom: number } {
   if (sheet === null) return { top: 0, bottom: window.innerHeight };
@@ -172,7 +164,7 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
     if (ref === null || refIndex < 0) return;
     const r = ref.getBoundingClientRect();
     const top = r.top + (index - refIndex) * r.height;
-    const sheet = sheetOf(el);
+    const sheet = scrollingParent(el);
     const band = viewBand(sheet);
     const by = top < band.top ? top - band.top : top + r.height > band.bottom ? top + r.height - band.bottom : 0;
     if (sheet === null) window.scrollBy(0, by);
@@ -238,7 +230,7 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
       return;
     }
     const h = row.getBoundingClientRect().height;
-    const band = viewBand(body.current === null ? null : sheetOf(body.current));
+    const band = viewBand(body.current === null ? null : scrollingParent(body.current));
     const page = h > 0 ? Math.floor((band.bottom - band.top) / h) : 1;
     const target = keyTarget(e.key, order.current.indexOf(id), order.current.length, page);
     if (target === null) return;

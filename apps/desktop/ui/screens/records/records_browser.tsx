@@ -7,7 +7,7 @@
 // always take every row.
 import type { VNode } from "preact";
 import { memo } from "preact/compat";
-import { useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useId, useMemo, useRef, useState } from "preact/hooks";
 import { todayLocal } from "../../base/format";
 import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
 import { formatInteger } from "../../rules";
@@ -24,7 +24,9 @@ import { RecordActions } from "./record_actions";
 import { useRowWindow } from "./row_window";
 import { saveWorkbook } from "../../base/export/save";
 import { usePinning } from "../../base/pinned_columns";
-import { closesOnEscape, useRowKeys } from "../../base/row_keys";
+import { closesOnEscape } from "../../base/row_keys";
+import { rowNaming } from "../../base/row_naming";
+import { useRowPanel } from "../../base/row_panel";
 import "./records_browser.css";
 
 export interface RecordsBrowserProps {
@@ -52,16 +54,13 @@ interface RowProps {
 }
 
 // A row draws again only when its record, place, classes, columns, choice or Tab stop change.
-// The row and its first cell, which takes the focus for it, are named by the cells
-// that name it, so a screen reader says more than its date.
 const Row = memo(function Row({ fila, index, clases, cellClass, naming, cellId, selected, tabbable, onChoose }: RowProps): VNode {
-  const idOf = (i: number) => `${cellId}-${index}-${i}`;
-  const name = naming.map(idOf).join(" ");
+  const { cellId: idOf, name } = rowNaming(cellId, index, naming);
   return (
     <tr aria-rowindex={index + 2} class={clases || undefined} data-fila={fila.r.id} aria-labelledby={name}
       aria-selected={selected ? "true" : undefined} onClick={() => onChoose(fila.r.id)}>
       {fila.celdas.map((t, i) => (
-        <td key={i} id={naming.includes(i) ? idOf(i) : undefined} class={cellClass[i]} title={t}
+        <td key={i} id={idOf(i)} class={cellClass[i]} title={t}
           tabIndex={i > 0 ? undefined : tabbable ? 0 : -1} aria-labelledby={i === 0 ? name : undefined}>{t}</td>
       ))}
     </tr>
@@ -107,61 +106,25 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
   const bar = useRef<HTMLDivElement | null>(null);
   const opener = useRef<HTMLButtonElement | null>(null);
   const searchField = () => bar.current?.querySelector("input") ?? null;
-  const choose = useCallback((id: string) => {
-    setEditor(null);
-    setSelId((cur) => (cur === id ? null : id));
-  }, []);
   const ids = useMemo(() => shown.map((f) => f.r.id), [shown]);
-  // Escape on a row closes the panel beside the table; the focus stays on that row.
-  const open = useRef(false);
-  const dismiss = useCallback(() => {
-    const was = open.current;
-    setEditor(null);
-    setSelId(null);
-    return was;
-  }, []);
-  const rowKeys = useRowKeys(choose, ids, { empty: searchField, dismiss });
-  const rowWindow = useRowWindow(shown.length, rowKeys.body.ref);
   const totals = useMemo(() => (pestana === "facturas" && shown.length > 0 ? invoiceTotals(shown) : null), [pestana, shown]);
   const today = todayLocal();
 
   const selected = selId === null ? null : shown.find((f) => f.r.id === selId) ?? null;
+  // Choosing a row, or closing its panel, closes any editor.
+  const clearEditor = useCallback(() => setEditor(null), []);
   // Closing the editor of a record brings the focus back to its row, as closing its detail
   // does; a new record's editor gives it back to the button that opened it, and once saved
   // to the new record's row.
   const closeEditor = (saved?: string) => {
-    const target = opener.current !== null && !opener.current.disabled ? opener.current : searchField();
-    if (editor?.modo === "editar") rowKeys.focusRow(editor.registro.id);
-    else if (saved !== undefined) rowKeys.focusNewRow(saved, target);
-    else target?.focus();
-    setEditor(null);
-    setSelId(null);
+    if (editor?.modo === "editar") panel.closeToRow(editor.registro.id);
+    else panel.closeNew(opener.current !== null && !opener.current.disabled ? opener.current : searchField(), saved);
   };
-  const closeDetail = (id: string) => {
-    rowKeys.focusRow(id);
-    setSelId(null);
-  };
-  // An open record that leaves the rows while its detail holds the focus (marked done
-  // under a filter of pending ones) closes as a removed one does: the focus goes to the
-  // row that takes its place.
-  const shownBefore = useRef<string | null>(null);
-  useLayoutEffect(() => {
-    const was = shownBefore.current;
-    shownBefore.current = selected?.r.id ?? null;
-    if (was === null || selected !== null || selId !== was || ids.includes(was)) return;
-    const a = document.activeElement;
-    if (a !== null && a !== document.body && a.isConnected) return;
-    rowKeys.focusAfterRemoving(was);
-    setSelId(null);
-  });
   const openNew = () => {
     setSelId(null);
     setAdded((n) => n + 1);
     setEditor({ modo: "nuevo", n: added + 1 });
   };
-  const drawn = shown.slice(rowWindow.first, rowWindow.last);
-  const tabStop = rowKeys.tabbable(drawn.map((f) => f.r.id), selId);
-
   const show = (text: string) => {
     setMessage(text);
     clearTimeout(timer.current);
@@ -197,10 +160,10 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
     sidebar = <ProfileEditor key={editorKey} tipo={edited.tipo} record={edited.d} onClose={closeEditor} />;
   } else if (editor === null && selected !== null) {
     sidebar = (
-      <aside class="panel-lateral" aria-label="Detalle" onKeyDown={closesOnEscape(() => closeDetail(selected.r.id))}>
+      <aside class="panel-lateral" aria-label="Detalle" onKeyDown={closesOnEscape(() => panel.closeToRow(selected.r.id))}>
         <div class="panel-cabeza">
           <h3>Detalle</h3>
-          <button type="button" class="icono" aria-label="Cerrar detalle" title="Cerrar detalle" onClick={() => closeDetail(selected.r.id)}>
+          <button type="button" class="icono" aria-label="Cerrar detalle" title="Cerrar detalle" onClick={() => panel.closeToRow(selected.r.id)}>
             <Icon name="cerrar" />
           </button>
         </div>
@@ -210,15 +173,18 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
           ))}
         </dl>
         <RecordActions key={selected.r.id} pestana={pestana} registro={selected.r} duenio={duenio}
-          onEdit={() => setEditor({ modo: "editar", registro: selected.r })} onDone={() => {
-            rowKeys.focusAfterRemoving(selected.r.id);
-            setSelId(null);
-          }} />
+          onEdit={() => setEditor({ modo: "editar", registro: selected.r })} onDone={() => panel.closeRemoved(selected.r.id)} />
       </aside>
     );
   }
 
-  open.current = sidebar !== null;
+  // The panel's focus, once it is known whether a panel stands beside the table; the
+  // panel's handlers above reach it only when pressed.
+  const panel = useRowPanel(ids, { chosen: selId, setChosen: setSelId, open: sidebar !== null, reset: clearEditor, empty: searchField });
+  const rowKeys = panel.keys;
+  const rowWindow = useRowWindow(shown.length, rowKeys.body.ref);
+  const drawn = shown.slice(rowWindow.first, rowWindow.last);
+  const tabStop = rowKeys.tabbable(drawn.map((f) => f.r.id), selId);
   const noOwner = duenio === null;
   const showFilters = registros.length > 0 && (options.size > 0 || dates);
   const vacio = registros.length === 0 && editor === null;
@@ -300,7 +266,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
                     f.r.id === selId ? "sel" : "",
                   ].filter((c) => c !== "").join(" ");
                   return <Row key={f.r.id} fila={f} index={rowWindow.first + k} clases={classes} cellClass={cellClass}
-                    naming={naming} cellId={cellId} selected={f.r.id === selId} tabbable={f.r.id === tabStop} onChoose={choose} />;
+                    naming={naming} cellId={cellId} selected={f.r.id === selId} tabbable={f.r.id === tabStop} onChoose={panel.choose} />;
                 })}
                 <Blank height={(shown.length - rowWindow.last) * rowWindow.rowHeight} span={columns.length} />
               </tbody>

@@ -4,6 +4,7 @@
 // scroll position and the table's height are those of the whole table.
 import type { RefObject } from "preact";
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import { scrollingParent } from "../../base/scrolling_parent";
 
 /** Rows drawn beyond what is in view, on each side. */
 export const ROW_MARGIN = 40;
@@ -27,14 +28,6 @@ export function rowWindow(count: number, rowHeight: number, viewTop: number, vie
   const first = Math.max(0, Math.floor((firstSeen - ROW_MARGIN) / ROW_STEP) * ROW_STEP);
   const last = Math.min(count, Math.ceil((lastSeen + ROW_MARGIN) / ROW_STEP) * ROW_STEP);
   return first < last ? { first, last } : { first: Math.max(0, Math.min(first, count)), last: count };
-}
-
-function scrollingParent(el: HTMLElement): HTMLElement | null {
-  for (let p = el.parentElement; p !== null; p = p.parentElement) {
-    const y = getComputedStyle(p).overflowY;
-    if ((y === "auto" || y === "scroll") && p.scrollHeight > p.clientHeight) return p;
-  }
-  return null;
 }
 
 export interface RowWindowState extends RowWindow {

@@ -11,7 +11,9 @@ import { pesos, todayLocal } from "../../base/format";
 import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
 import { Icon } from "../../base/icons";
 import { usePinning } from "../../base/pinned_columns";
-import { closesOnEscape, useRowKeys } from "../../base/row_keys";
+import { closesOnEscape } from "../../base/row_keys";
+import { rowNaming } from "../../base/row_naming";
+import { useRowPanel } from "../../base/row_panel";
 import type { TaxHistoryRow } from "../../base/replies";
 import { readHistorySnapshot } from "../../withholding/history";
 import { etiquetaEstado, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
@@ -24,6 +26,9 @@ import { TarjetaResultado } from "./tab_parts";
 
 /** The history's screen title, which names its table too. */
 export const HISTORY_TITLE = "Historial tributario";
+
+// The cells that name a row: Operación, Tributo, Concepto, Proveedor.
+const NAMING_CELLS = [0, 1, 2, 3];
 
 // Stored centavos shown in whole pesos; no amount is the empty text.
 function centavosText(minor: number | null): string {
@@ -66,22 +71,15 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
   const [armed, setArmed] = useState(false);
   const [tableBox, pinned] = usePinning();
   const search = useRef<HTMLDivElement | null>(null);
-  // A press toggles the row and always disarms the deletion.
-  const choose = useCallback((id: string) => {
-    setChosen((cur) => (cur === id ? null : id));
-    setArmed(false);
-  }, []);
   const shown = useMemo(() => visibleRows(historial, filters), [historial, filters]);
   const ids = useMemo(() => shown.map((f) => f.id), [shown]);
-  // Escape on a row closes the detail; the focus stays on that row.
-  const open = useRef(false);
-  const dismiss = useCallback(() => {
-    const was = open.current;
-    setChosen(null);
-    setArmed(false);
-    return was;
-  }, []);
-  const rowKeys = useRowKeys(choose, ids, { empty: () => search.current?.querySelector("input") ?? null, dismiss });
+  const detalle = shown.find((f) => f.id === chosen);
+  // Every change of the chosen row disarms the deletion.
+  const disarm = useCallback(() => setArmed(false), []);
+  const panel = useRowPanel(ids, {
+    chosen, setChosen, open: detalle !== undefined, reset: disarm, empty: () => search.current?.querySelector("input") ?? null,
+  });
+  const rowKeys = panel.keys;
   const cellId = useId();
 
   if (historial.length === 0) {
@@ -94,8 +92,6 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
   }
 
   const perfiles = historyProfiles(historial);
-  const detalle = shown.find((f) => f.id === chosen);
-  open.current = detalle !== undefined;
   const tabStop = rowKeys.tabbable(ids, chosen);
   const changeFilters = (part: Partial<HistoryFilters>) => setFilters({ ...filters, ...part });
   const removeRow = (row: TaxHistoryRow) => {
@@ -105,9 +101,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
     }
     // A refused deletion leaves everything as it was, still armed.
     deleteTaxSnapshot(row.id).then(() => {
-      rowKeys.focusAfterRemoving(row.id);
-      setChosen(null);
-      setArmed(false);
+      panel.closeRemoved(row.id);
       recargar();
     }, () => {});
   };
@@ -143,11 +137,9 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
             </thead>
             <tbody {...rowKeys.body}>
               {shown.map((f, k) => {
-                // The row and its first cell, which takes the focus for it, are named by the cells that name it.
-                const id = (i: number) => `${cellId}-${k}-${i}`;
-                const name = [0, 1, 2, 3].map(id).join(" ");
+                const { cellId: id, name } = rowNaming(cellId, k, NAMING_CELLS);
                 return <tr key={f.id} class={f.id === chosen ? "sel" : f.blocked ? "ev-vencido" : undefined}
-                  data-fila={f.id} aria-labelledby={name} aria-selected={f.id === chosen ? "true" : undefined} onClick={() => choose(f.id)}>
+                  data-fila={f.id} aria-labelledby={name} aria-selected={f.id === chosen ? "true" : undefined} onClick={() => panel.choose(f.id)}>
                   <td id={id(0)} tabIndex={f.id === tabStop ? 0 : -1} aria-labelledby={name}>{f.operationDate ?? "—"}</td>
                   <td id={id(1)}>{etiquetaTributo(f.tributo)}</td>
                   <td id={id(2)} class="nombre" title={f.concept}>{f.concept}</td>
@@ -164,11 +156,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
         </div>
         {detalle ? (
           <HistoryDetail fila={detalle} armado={armed} quitar={() => removeRow(detalle)}
-            cerrar={() => {
-              rowKeys.focusRow(detalle.id);
-              setChosen(null);
-              setArmed(false);
-            }} />
+            cerrar={() => panel.closeToRow(detalle.id)} />
         ) : null}
       </div>
       <div role="status" class="hist-totales">
