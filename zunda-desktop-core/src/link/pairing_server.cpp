@@ -110,9 +110,13 @@ Status handle_hello(platform::Stream accepted, PairingThreadState& st) {
 
   std::shared_ptr<PairingShared> shared = st.shared;
   return run_session(std::move(*connection),
-                     SessionSetup{*inbound, *outbound, st.pairing_id, st.store, shared->cancel,
-                                  first_payload(device_id, st.resume_port),
-                                  [shared](const CounterEvent& event) { bump_counter(*shared, event); }});
+                     SessionSetup{.inbound = *inbound,
+                                  .outbound = *outbound,
+                                  .pairing_id = st.pairing_id,
+                                  .store = st.store,
+                                  .stop = shared->cancel,
+                                  .first_payload = first_payload(device_id, st.resume_port),
+                                  .on_counter = [shared](const CounterEvent& event) { bump_counter(*shared, event); }});
 }
 
 void pairing_thread(PairingThreadState st) {

@@ -100,41 +100,31 @@ Result<std::string> frame_line(const SessionKeys& keys, std::string_view pairing
   return line;
 }
 
-// Waits until the phone has taken the whole of the last reply, or has begun
-// to send again; false once it has taken no byte of it for the whole bound.
-// Looking at what it took is a poll, made often enough that the idle wait that
-// follows starts at most a small part of the bound late.
+// Waits until the phone's system has taken the whole of the last reply, or
+// the phone has begun to send again; false once it has taken no byte of it
+// for the whole bound. What it took is looked at as the bounded write looks
+// at it, so the idle wait that follows starts at most a small part of the
+// bound late.
 Result<bool> reply_taken(PhoneConnection& connection, const std::atomic<bool>& stop,
                          std::chrono::milliseconds bound) {
-  using Clock = std::chrono::steady_clock;
-  using std::chrono::milliseconds;
-  const milliseconds look = std::clamp(bound / 30, milliseconds{10}, milliseconds{1000});
-  auto last_taken = Clock::now();
+  using Clock = platform::PeerProgress::Clock;
   auto untaken = connection.writer.untaken_bytes();
   if (!untaken) return std::move(untaken).take_error();
-  for (std::size_t left = *untaken; left > 0 && !connection.reader.holds_bytes();) {
+  platform::PeerProgress progress(*untaken, Clock::now(), bound);
+  while (*untaken > 0 && !connection.reader.holds_bytes()) {
     if (stop.load()) return fail("cancelado");
-    const auto rest = std::chrono::ceil<milliseconds>(last_taken + bound - Clock::now());
-    if (rest.count() <= 0) return false;
-    auto readable = connection.writer.wait_readable(std::min(look, rest));
+    if (progress.stalled(Clock::now())) return false;
+    auto readable = connection.writer.wait_readable(progress.next_look(Clock::now()));
     if (!readable) return std::move(readable).take_error();
     if (*readable) break;
-    auto now_left = connection.writer.untaken_bytes();
-    if (!now_left) return std::move(now_left).take_error();
-    if (*now_left < left) last_taken = Clock::now();
-    left = *now_left;
+    untaken = connection.writer.untaken_bytes();
+    if (!untaken) return std::move(untaken).take_error();
+    progress.looked(*untaken, Clock::now());
   }
   return true;
 }
 
 }  // namespace
-
-Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
-                  std::string_view type, std::uint64_t seq, const json::Value& payload) {
-  auto line = frame_line(keys, pairing_id, type, seq, payload);
-  if (!line) return std::move(line).take_error();
-  return writer.write_all(*line);
-}
 
 Status run_session(PhoneConnection connection, SessionSetup setup) {
   std::uint64_t next_out = 0;

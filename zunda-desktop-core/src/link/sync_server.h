@@ -5,6 +5,7 @@
 // server's threads; dropping it raises the flag and the threads end on their own.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -124,6 +125,7 @@ struct SyncServerLimits {
   // go of, and from then until the system has taken back all it held (its
   // stack among it) it counts as leaving. Beyond that a new connection waits
   // in the system's queue until one ends.
+  std::size_t connection_thread_cap() const { return max_sessions + 2 * std::max<std::size_t>(max_unproven, 1); }
 };
 
 class SyncServer {
