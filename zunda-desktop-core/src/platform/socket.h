@@ -119,8 +119,9 @@ class Stream {
   // system takes none. Never raises SIGPIPE.
   Status write_all(std::string_view bytes);
   // The same, but waits for room only while the peer goes on taking bytes
-  // (see untaken_bytes): stalled once it has taken none for `stall`, however
-  // long the whole write takes. The stream's blocking mode is left as it is.
+  // (see untaken_bytes and PeerProgress): stalled once it has taken none for
+  // `stall`, however long the whole write takes. The stream's blocking mode is
+  // left as it is.
   Result<Written> write_all_bounded(std::string_view bytes, std::chrono::milliseconds stall);
   // Bytes written that the peer has not taken yet: on TCP those its system has
   // not acknowledged, on a local stream socket those it has not read.
