@@ -83,7 +83,9 @@ class ReconnectUnreadReply : public ReconnectIdle {
 // the next 60 s. Beside those tries a phone that takes 16 KB every 0.25 s
 // receives its whole PULL_RESULT, which takes it longer than the bound in
 // CTest, and confirms it. Threads go back to rest; every acknowledged
-// envelope is stored.
+// envelope is stored. While the 64 replies are held the process has grown
+// by at most twice their size, and once the sessions are gone it is back
+// within 64 MB of its start.
 TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhoneItsPlacesBack) {
   const PairedPhone phone = pair();
   const std::vector<std::string> queued = queue_large_outbox();
