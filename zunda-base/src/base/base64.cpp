@@ -62,6 +62,15 @@ std::string encode_b64(const unsigned char* bytes, std::size_t size) {
   return out;
 }
 
+void append_b64(std::string& out, std::string_view bytes) {
+  const std::size_t at = out.size();
+  // libsodium counts in, and writes, a terminating NUL.
+  out.resize(at + sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL));
+  sodium_bin2base64(out.data() + at, out.size() - at, reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.pop_back();
+}
+
 std::string encode_b64(std::string_view bytes) {
   return encode_b64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }

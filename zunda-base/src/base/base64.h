@@ -14,6 +14,8 @@ namespace zunda {
 
 std::string encode_b64(std::string_view bytes);
 std::string encode_b64(const unsigned char* bytes, std::size_t size);
+// Appends the Base64 of bytes to out, written in place.
+void append_b64(std::string& out, std::string_view bytes);
 
 // How a "=" standing where no padding may stand is named: the phone link names
 // it as the bad symbol it is, save_download as bad padding (its callers know

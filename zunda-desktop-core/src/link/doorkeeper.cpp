@@ -101,12 +101,6 @@ struct Doorkeeper::State {
     return true;
   }
 
-  // Connections whose thread still runs: those in the list and those closed
-  // but still on their way out, which a flood can make many.
-  std::size_t running_bound() const {
-    return limits.max_sessions + 2 * std::max<std::size_t>(limits.max_unproven, 1);
-  }
-
   // Under the lock: threads that have let go of their gates and are gone
   // leave the count.
   std::size_t threads() {
@@ -208,7 +202,7 @@ bool Doorkeeper::wait_for_room(std::chrono::milliseconds at_most) {
   const auto until = Clock::now() + at_most;
   std::unique_lock lock(state_->mutex);
   for (;;) {
-    if (state_->threads() < state_->running_bound()) return true;
+    if (state_->threads() < state_->limits.connection_thread_cap()) return true;
     const auto now = Clock::now();
     if (now >= until) return false;
     // A dropped gate wakes this at once; nothing tells when a thread that

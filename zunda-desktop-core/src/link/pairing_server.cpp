@@ -18,6 +18,7 @@
 #include "link/pairing_qr.h"
 #include "link/session.h"
 #include "link/wire_records.h"
+#include "platform/memory.h"
 #include "platform/socket.h"
 #include "store/store.h"
 
@@ -110,9 +111,13 @@ Status handle_hello(platform::Stream accepted, PairingThreadState& st) {
 
   std::shared_ptr<PairingShared> shared = st.shared;
   return run_session(std::move(*connection),
-                     SessionSetup{*inbound, *outbound, st.pairing_id, st.store, shared->cancel,
-                                  first_payload(device_id, st.resume_port),
-                                  [shared](const CounterEvent& event) { bump_counter(*shared, event); }});
+                     SessionSetup{.inbound = *inbound,
+                                  .outbound = *outbound,
+                                  .pairing_id = st.pairing_id,
+                                  .store = st.store,
+                                  .stop = shared->cancel,
+                                  .first_payload = first_payload(device_id, st.resume_port),
+                                  .on_counter = [shared](const CounterEvent& event) { bump_counter(*shared, event); }});
 }
 
 void pairing_thread(PairingThreadState st) {
@@ -158,6 +163,9 @@ void pairing_thread(PairingThreadState st) {
 
 Result<PairingHandle> PairingServer::start(std::string host, std::uint16_t port, std::filesystem::path database,
                                            std::uint16_t resume_port, PairingTimings timings) {
+  // Its session's replies can be megabytes: held in pages of their own,
+  // they go back to the system as soon as they are dropped.
+  platform::serve_large_blocks_apart();
   auto listener = platform::Listener::bind(host, port);
   if (!listener) return std::move(listener).take_error();
   if (auto s = listener->set_nonblocking(true); !s) return std::move(s).take_error();

@@ -8,6 +8,7 @@
 #include "pairing/frame.h"
 #include "pairing/labels.h"
 #include "link/wire_records.h"
+#include "platform/memory.h"
 
 namespace zunda {
 
@@ -89,56 +90,61 @@ std::vector<std::string> collect_string_elements(const json::Array& elements) {
 
 namespace {
 
+// The reply's line, made once in the form it is sent: each step's text is
+// dropped as soon as the next is made from it.
 Result<std::string> frame_line(const SessionKeys& keys, std::string_view pairing_id, std::string_view type,
-                               std::uint64_t seq, const json::Value& payload) {
-  auto frame = encrypt_frame(keys, pairing_id, type, seq, json::write(payload));
-  if (!frame) return std::move(frame).take_error();
-  std::string line;
-  line.reserve(128);
-  line += encrypted_frame_json(*frame);
-  line += '\n';
-  return line;
+                               std::uint64_t seq, json::Value payload) {
+  std::string plaintext = json::write(payload);
+  payload = json::Value();
+  auto sealed = seal_frame(keys, pairing_id, type, seq, plaintext);
+  plaintext = std::string();
+  if (!sealed) return std::move(sealed).take_error();
+  return encrypted_frame_line(
+      EncryptedFrame{std::string(PROTOCOL_VERSION), std::string(pairing_id), std::string(type), seq, ""}, *sealed);
 }
 
-// Waits until the phone has taken the whole of the last reply, or has begun
-// to send again; false once it has taken no byte of it for the whole bound.
-// Looking at what it took is a poll, made often enough that the idle wait that
-// follows starts at most a small part of the bound late.
+// A session that made a reply of more than this leaves the pieces it was made
+// of freed in the heap, which keeps them unless asked.
+constexpr std::size_t kGiveBackAfter = std::size_t{1} << 20;
+
+// Waits until the phone's system has taken the whole of the last reply, or
+// the phone has begun to send again; false once it has taken no byte of it
+// for the whole bound. What it took is looked at as the bounded write looks
+// at it, so the idle wait that follows starts at most a small part of the
+// bound late.
 Result<bool> reply_taken(PhoneConnection& connection, const std::atomic<bool>& stop,
                          std::chrono::milliseconds bound) {
-  using Clock = std::chrono::steady_clock;
-  using std::chrono::milliseconds;
-  const milliseconds look = std::clamp(bound / 30, milliseconds{10}, milliseconds{1000});
-  auto last_taken = Clock::now();
+  using Clock = platform::PeerProgress::Clock;
   auto untaken = connection.writer.untaken_bytes();
   if (!untaken) return std::move(untaken).take_error();
-  for (std::size_t left = *untaken; left > 0 && !connection.reader.holds_bytes();) {
+  platform::PeerProgress progress(*untaken, Clock::now(), bound);
+  while (*untaken > 0 && !connection.reader.holds_bytes()) {
     if (stop.load()) return fail("cancelado");
-    const auto rest = std::chrono::ceil<milliseconds>(last_taken + bound - Clock::now());
-    if (rest.count() <= 0) return false;
-    auto readable = connection.writer.wait_readable(std::min(look, rest));
+    if (progress.stalled(Clock::now())) return false;
+    auto readable = connection.writer.wait_readable(progress.next_look(Clock::now()));
     if (!readable) return std::move(readable).take_error();
     if (*readable) break;
-    auto now_left = connection.writer.untaken_bytes();
-    if (!now_left) return std::move(now_left).take_error();
-    if (*now_left < left) last_taken = Clock::now();
-    left = *now_left;
+    untaken = connection.writer.untaken_bytes();
+    if (!untaken) return std::move(untaken).take_error();
+    progress.looked(*untaken, Clock::now());
   }
   return true;
 }
 
 }  // namespace
 
-Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
-                  std::string_view type, std::uint64_t seq, const json::Value& payload) {
-  auto line = frame_line(keys, pairing_id, type, seq, payload);
-  if (!line) return std::move(line).take_error();
-  return writer.write_all(*line);
-}
-
 Status run_session(PhoneConnection connection, SessionSetup setup) {
   std::uint64_t next_out = 0;
   std::uint64_t expected_in = 0;
+  // What a long reply left in the heap goes back to the system once the
+  // session ends, on every path.
+  bool made_long_reply = false;
+  struct GiveBackAtEnd {
+    const bool& needed;
+    ~GiveBackAtEnd() {
+      if (needed) platform::give_back_free_memory();
+    }
+  } give_back_at_end{made_long_reply};
 
   // True once the reply is out and, with an idle bound, taken by the phone
   // (or the phone speaks again); false when the phone took none of it for
@@ -146,11 +152,12 @@ Status run_session(PhoneConnection connection, SessionSetup setup) {
   auto send = [&](Reply reply) -> Result<bool> {
     auto seq = take_sequence(next_out);
     if (!seq) return std::move(seq).take_error();
-    auto line = frame_line(setup.outbound, setup.pairing_id, reply.type, *seq, reply.payload);
+    auto line = frame_line(setup.outbound, setup.pairing_id, reply.type, *seq, std::move(reply.payload));
     if (!line) return std::move(line).take_error();
     // While the phone takes the reply, however long that is, only its line is
     // kept, and not even that once the system holds all of it.
     reply = Reply{};
+    made_long_reply = made_long_reply || line->size() > kGiveBackAfter;
     if (!setup.session_idle) {
       if (auto sent = connection.writer.write_all(*line); !sent) return std::move(sent).take_error();
       return true;

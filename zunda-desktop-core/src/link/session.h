@@ -69,11 +69,6 @@ struct SessionSetup {
 // and closes it.
 Status run_session(PhoneConnection connection, SessionSetup setup);
 
-// Seals the payload (written compactly, keys in byte order) and writes the frame
-// line in one write-all call.
-Status send_frame(platform::Stream& writer, const SessionKeys& keys, std::string_view pairing_id,
-                  std::string_view type, std::uint64_t seq, const json::Value& payload);
-
 // The bytes that a PULL_RESULT line sent under this pairing id and sequence
 // number leaves for its envelopes, written side by side with a comma between
 // each two: with more, the sealed line in Base64 and its LF pass MAX_LINE_BYTES.

@@ -12,6 +12,7 @@
 
 #include "link/doorkeeper.h"
 #include "link/resume_handshake.h"
+#include "platform/memory.h"
 #include "platform/socket.h"
 #include "platform/threads.h"
 #include "store/clock.h"
@@ -138,6 +139,9 @@ std::vector<std::uint16_t> candidate_ports(std::uint16_t start_port) {
 
 Result<SyncServerHandle> SyncServer::start(std::filesystem::path database, std::string_view host,
                                            std::uint16_t start_port, SyncServerLimits limits) {
+  // Each session's replies can be megabytes, 64 of them held at once: in
+  // pages of their own, they go back to the system as soon as they are dropped.
+  platform::serve_large_blocks_apart();
   std::optional<platform::Listener> listener;
   std::string last_error;
   for (std::uint16_t port : candidate_ports(start_port)) {

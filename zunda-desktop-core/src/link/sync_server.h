@@ -5,6 +5,7 @@
 // server's threads; dropping it raises the flag and the threads end on their own.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -98,10 +99,16 @@ struct SyncServerLimits {
   // a session that has spoken is closed as if its phone had closed it (what
   // was acknowledged stays stored, the device is stamped as synced) once its
   // phone has, for this long, neither sent a whole frame nor taken a byte of
-  // the desktop's reply. The wait for the next frame starts once the phone
-  // has taken the whole reply, and a reply is written for as long as the
-  // phone's system keeps taking its bytes, so a slow phone that keeps reading
-  // is never cut, however long its reply. Without it, a phone that left the
+  // the desktop's reply. What is kept, exactly: a reply is written for as
+  // long as the phone's system takes some of its bytes within every bound,
+  // however long the whole reply lasts; the wait for the next frame starts
+  // once the phone's system has taken (acknowledged) the whole reply, and the
+  // phone then has the bound to read what its system holds and send its next
+  // frame. What the phone's own reader does is not seen from here: its system
+  // takes bytes only once the reader has made it room for about a segment, so
+  // a phone that reads 1 KB every 30 s is cut after about 91 s, and one whose
+  // system holds more of the reply than it reads in the bound is cut while it
+  // still reads. Without it, a phone that left the
   // Wi-Fi mid-sync, was cut off by someone on the LAN, or froze mid-PULL with
   // its system still announcing a shut window, holds its place for ever (or
   // for the system's retransmission limit, a quarter of an hour), and 64 of
@@ -124,6 +131,7 @@ struct SyncServerLimits {
   // go of, and from then until the system has taken back all it held (its
   // stack among it) it counts as leaving. Beyond that a new connection waits
   // in the system's queue until one ends.
+  std::size_t connection_thread_cap() const { return max_sessions + 2 * std::max<std::size_t>(max_unproven, 1); }
 };
 
 class SyncServer {

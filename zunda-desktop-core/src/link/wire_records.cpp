@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 
+#include "base/base64.h"
 #include "json/json.h"
 #include "json/record.h"
 
@@ -89,6 +90,21 @@ std::string encrypted_frame_json(const EncryptedFrame& frame) {
   w.key("ciphertextB64").string(frame.ciphertext_b64);
   w.end_object();
   return w.take();
+}
+
+std::string encrypted_frame_line(const EncryptedFrame& head, std::string_view sealed) {
+  EncryptedFrame empty = head;
+  empty.ciphertext_b64.clear();
+  // Base64 needs no escape, so the text goes between the quotes of an empty one.
+  const std::string around = encrypted_frame_json(empty);
+  constexpr std::string_view kEnd = "\"}";
+  std::string line;
+  line.reserve(around.size() + (sealed.size() + 2) / 3 * 4 + 2);  // and the LF, and the NUL the encoder writes
+  line.append(around, 0, around.size() - kEnd.size());
+  append_b64(line, sealed);
+  line += kEnd;
+  line += '\n';
+  return line;
 }
 
 }  // namespace zunda

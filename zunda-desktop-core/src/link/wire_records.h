@@ -35,5 +35,10 @@ Result<EncryptedFrame> parse_encrypted_frame(std::string_view text);
 
 // {"v":…,"pairingId":…,"type":…,"seq":…,"ciphertextB64":…}, without the LF.
 std::string encrypted_frame_json(const EncryptedFrame& frame);
+// The line of a frame whose ciphertext is `sealed` in Base64, as
+// encrypted_frame_json writes it and a LF, in one string of its own size:
+// `head` is the frame without its ciphertext, and the Base64 is written
+// straight into its place.
+std::string encrypted_frame_line(const EncryptedFrame& head, std::string_view sealed);
 
 }  // namespace zunda

@@ -121,6 +121,26 @@ std::string os_error_text(int code) {
   return std::string(message) + " (os error " + std::to_string(code) + ")";
 }
 
+std::chrono::milliseconds stall_look(std::chrono::milliseconds bound) {
+  return std::clamp(bound / 30, std::chrono::milliseconds{10}, std::chrono::milliseconds{1000});
+}
+
+PeerProgress::PeerProgress(std::size_t untaken, Clock::time_point now, std::chrono::milliseconds bound)
+    : untaken_before_(untaken), last_taken_(now), bound_(bound) {}
+
+void PeerProgress::looked(std::size_t untaken, Clock::time_point now) {
+  const std::size_t written = untaken_before_ + handed_;
+  if (const std::size_t taken = written - std::min(untaken, written); taken > most_taken_) {
+    most_taken_ = taken;
+    last_taken_ = now;
+  }
+}
+
+std::chrono::milliseconds PeerProgress::next_look(Clock::time_point now) const {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(last_taken_ + bound_ - now);
+  return std::clamp(left, std::chrono::milliseconds{1}, stall_look(bound_));
+}
+
 // ---------------------------------------------------------------- Stream
 
 Stream& Stream::operator=(Stream&& other) noexcept {
@@ -234,24 +254,16 @@ Status Stream::write_all(std::string_view bytes) {
 }
 
 Result<Written> Stream::write_all_bounded(std::string_view bytes, std::chrono::milliseconds stall) {
-  using Clock = std::chrono::steady_clock;
-  using std::chrono::milliseconds;
-  // Progress is what the peer takes, not what the system's own buffer takes:
-  // the system grows that buffer now and then while the peer's window stays
-  // shut. Nothing tells when the peer takes bytes, so that is looked at often.
-  const milliseconds look = std::clamp(stall / 30, milliseconds{10}, milliseconds{1000});
   auto untaken = untaken_bytes();
   if (!untaken) return std::move(untaken).take_error();
-  const std::size_t untaken_before = *untaken;
-  std::size_t given = 0, most_taken = 0;
-  auto last_taken = Clock::now();
+  PeerProgress progress(*untaken, PeerProgress::Clock::now(), stall);
   while (!bytes.empty()) {
     // Each send alone is non-blocking, so the reading handle on the same
     // socket keeps its blocking mode.
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-      given += static_cast<std::size_t>(n);
+      progress.handed(static_cast<std::size_t>(n));
       continue;
     }
     if (n == 0) return fail("failed to write whole buffer");
@@ -259,16 +271,12 @@ Result<Written> Stream::write_all_bounded(std::string_view bytes, std::chrono::m
     if (errno != EAGAIN && errno != EWOULDBLOCK) return last_error();
     untaken = untaken_bytes();
     if (!untaken) return std::move(untaken).take_error();
-    if (const std::size_t taken = untaken_before + given - std::min(*untaken, untaken_before + given);
-        taken > most_taken) {
-      most_taken = taken;
-      last_taken = Clock::now();
-    }
-    const auto left = std::chrono::ceil<milliseconds>(last_taken + stall - Clock::now());
-    if (left.count() <= 0) return Written::stalled;
+    const auto now = PeerProgress::Clock::now();
+    progress.looked(*untaken, now);
+    if (progress.stalled(now)) return Written::stalled;
     pollfd watched{fd_, POLLOUT, 0};
     // An error or a hang-up shows at the next send.
-    if (::poll(&watched, 1, static_cast<int>(std::min(left, look).count())) < 0 && errno != EINTR)
+    if (::poll(&watched, 1, static_cast<int>(progress.next_look(now).count())) < 0 && errno != EINTR)
       return last_error();
   }
   return Written::whole;

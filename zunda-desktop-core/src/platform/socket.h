@@ -33,6 +33,38 @@ enum class ShutdownHow { read, write, both };
 // peer has gone).
 enum class Written { whole, stalled };
 
+// How often a wait bounded by what the peer takes looks at it: nothing tells
+// when the peer takes bytes, so it is looked at about thirty times in a bound,
+// at most every second and at least 10 ms apart.
+std::chrono::milliseconds stall_look(std::chrono::milliseconds bound);
+
+// The progress rule of a bounded write, with no socket in it. Progress is only
+// what the peer takes: the bytes handed to the system less those it still holds
+// untaken. What the system's own send buffer accepts is none, for the system
+// grows that buffer now and then while the peer's window stays shut. Stalled
+// once the peer has taken no new byte for the whole bound.
+class PeerProgress {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // `untaken`: what the system held untaken before this write began.
+  PeerProgress(std::size_t untaken, Clock::time_point now, std::chrono::milliseconds bound);
+  // The system accepted these bytes.
+  void handed(std::size_t bytes) { handed_ += bytes; }
+  // The system held `untaken` bytes untaken at `now`.
+  void looked(std::size_t untaken, Clock::time_point now);
+  bool stalled(Clock::time_point now) const { return now >= last_taken_ + bound_; }
+  // How long to wait before looking again: the look interval, or what is left
+  // of the bound when that is less (never less than 1 ms before it ends).
+  std::chrono::milliseconds next_look(Clock::time_point now) const;
+
+ private:
+  std::size_t untaken_before_;
+  std::size_t handed_ = 0;
+  std::size_t most_taken_ = 0;
+  Clock::time_point last_taken_;
+  std::chrono::milliseconds bound_;
+};
+
 // TCP keep-alive: after `idle` without traffic the system probes the peer every
 // `interval`, and after `probes` unanswered ones a receive fails with the
 // system's text, as when the connection is reset.
@@ -87,8 +119,9 @@ class Stream {
   // system takes none. Never raises SIGPIPE.
   Status write_all(std::string_view bytes);
   // The same, but waits for room only while the peer goes on taking bytes
-  // (see untaken_bytes): stalled once it has taken none for `stall`, however
-  // long the whole write takes. The stream's blocking mode is left as it is.
+  // (see untaken_bytes and PeerProgress): stalled once it has taken none for
+  // `stall`, however long the whole write takes. The stream's blocking mode is
+  // left as it is.
   Result<Written> write_all_bounded(std::string_view bytes, std::chrono::milliseconds stall);
   // Bytes written that the peer has not taken yet: on TCP those its system has
   // not acknowledged, on a local stream socket those it has not read.

@@ -1,6 +1,8 @@
 // Local items and the outbox: a record made on the desktop is wrapped in an
 // envelope of its own, kept beside the phone's records, and, for the agenda
 // and the profiles, queued for the phone until the phone confirms it.
+#include <sqlite3.h>
+
 #include <optional>
 
 #include "store/clock.h"
@@ -113,9 +115,11 @@ Result<std::int64_t> Store::count_pending() {
   return query_integer(connection_, "SELECT COUNT(*) FROM outbox WHERE delivered_at IS NULL");
 }
 
-Result<std::vector<json::Value>> Store::pending_envelopes(std::size_t room) {
+namespace {
+
+Result<std::vector<json::Value>> read_pending(const Connection& connection, std::size_t room) {
   Result<Statement> query =
-      Statement::prepare(connection_, "SELECT envelope_json FROM outbox WHERE delivered_at IS NULL ORDER BY created_at");
+      Statement::prepare(connection, "SELECT envelope_json FROM outbox WHERE delivered_at IS NULL ORDER BY created_at");
   if (!query) return std::move(query).take_error();
   std::vector<json::Value> envelopes;
   std::size_t used = 0;
@@ -137,6 +141,17 @@ Result<std::vector<json::Value>> Store::pending_envelopes(std::size_t room) {
     used += needed;
     envelopes.push_back(std::move(envelope).value());
   }
+}
+
+}  // namespace
+
+Result<std::vector<json::Value>> Store::pending_envelopes(std::size_t room) {
+  auto envelopes = read_pending(connection_, room);
+  // A fetch reads up to a line's worth of rows, megabytes; their pages leave
+  // the connection's cache, which lives as long as the session that holds the
+  // reply made of them.
+  (void)sqlite3_db_release_memory(connection_.get());
+  return envelopes;
 }
 
 Result<std::uint64_t> Store::mark_delivered(std::span<const std::string> transfer_ids) {

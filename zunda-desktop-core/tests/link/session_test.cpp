@@ -45,8 +45,9 @@ class Session : public ::testing::TestWithParam<Transport> {
   Store open_store() { return std::move(Store::open(dir_ / db_name_)).value(); }
 
   // Both ends agree on keys as a pairing does, then the desktop runs its session.
-  void start(std::optional<std::chrono::milliseconds> session_idle = std::nullopt) {
-    auto ends = testing::connect_ends(GetParam());
+  void start(std::optional<std::chrono::milliseconds> session_idle = std::nullopt,
+             std::size_t phone_receive_buffer = 0) {
+    auto ends = testing::connect_ends(GetParam(), phone_receive_buffer);
     const X25519Secret desktop_secret = generate_secret();
     const std::string desktop_b64 = encode_public_key(public_key_of(desktop_secret));
     const PhonePairing phone;
@@ -353,8 +354,10 @@ TEST_P(Session, APhoneThatTakesNothingOfAReplyEndsItOnceTheIdleBoundHasPassed) {
 }
 
 // A phone that reads a long reply at a slow pace, for several times the idle
-// bound, is never cut: the wait for its next frame starts once it has taken
-// the whole reply, which it then acknowledges.
+// bound, is never cut: the wait for its next frame starts once its system has
+// taken the whole reply, which it then acknowledges. Its system holds about
+// two of its reads, far less than it reads in the bound; what a system holds
+// beyond the bound's reading is not seen from here (see SyncServerLimits).
 TEST_P(Session, APhoneReadingALongReplySlowlyIsNeverCut) {
   std::vector<std::string> ids;
   {
@@ -364,7 +367,7 @@ TEST_P(Session, APhoneReadingALongReplySlowlyIsNeverCut) {
       queue_sized(store, ids.back(), 500'000, "2026-01-01T00:00:0" + std::to_string(i) + "+00:00");
     }
   }
-  start(300ms);
+  start(300ms, 64 * 1024);
   ASSERT_TRUE(phone_->send("PULL", "").ok());
   const auto pulled = std::chrono::steady_clock::now();
   auto reply = phone_->receive_slowly(64 * 1024, 20ms, 60s);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/base64.h"
 #include "link/wire_records.h"
 
 namespace zunda {
@@ -115,6 +116,23 @@ TEST(EncryptedFrame, WrittenCompactInDeclarationOrder) {
   auto back = parse_encrypted_frame(encrypted_frame_json(frame));
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back->pairing_id, frame.pairing_id);
+}
+
+// The line a reply is sent as: the frame's JSON with the sealed bytes in
+// Base64 (each padding, and a long reply) and its LF, in a string no larger
+// than that line, since the reply is held in it while the phone reads.
+TEST(EncryptedFrame, ItsLineIsWrittenInOneStringOfItsSize) {
+  const EncryptedFrame head{"2.0.0", "resume-a\"b-Zm9v", "PULL_RESULT", 7, ""};
+  for (const std::size_t size : {0u, 1u, 2u, 3u, 16u, 2'000'000u}) {
+    SCOPED_TRACE(size);
+    std::string sealed(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) sealed[i] = static_cast<char>(i * 131);
+    EncryptedFrame whole = head;
+    whole.ciphertext_b64 = encode_b64(sealed);
+    const std::string line = encrypted_frame_line(head, sealed);
+    EXPECT_EQ(line, encrypted_frame_json(whole) + "\n");
+    EXPECT_LE(line.capacity(), line.size() + 1);
+  }
 }
 
 }  // namespace

@@ -62,8 +62,7 @@ Tries sync_tries(std::uint16_t port, const PairedPhone& phone, int count, Clock:
 // SyncServerLimits) and its accept thread, with room for a few more. The
 // test's own threads (the peers and the watch) come on top.
 std::size_t thread_bound(std::size_t before, std::size_t own) {
-  const SyncServerLimits limits;
-  return before + own + limits.max_sessions + 2 * limits.max_unproven + 1 + 8;
+  return before + own + limits_in_use().connection_thread_cap() + 1 + 8;
 }
 
 // Holders on other hosts keep 64 or 128 connections with recorded hellos

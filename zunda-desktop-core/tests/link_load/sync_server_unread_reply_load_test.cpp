@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/memory.h"
 #include "../support/threads.h"
 #include "idle_fixture.h"
 #include "json/json.h"
@@ -32,6 +33,7 @@ using testing::eventually;
 using testing::idle_bound;
 using testing::PairedPhone;
 using testing::PhoneSession;
+using testing::resident_bytes;
 using testing::ReconnectIdle;
 using testing::scaled;
 using testing::seconds;
@@ -81,12 +83,15 @@ class ReconnectUnreadReply : public ReconnectIdle {
 // the next 60 s. Beside those tries a phone that takes 16 KB every 0.25 s
 // receives its whole PULL_RESULT, which takes it longer than the bound in
 // CTest, and confirms it. Threads go back to rest; every acknowledged
-// envelope is stored.
+// envelope is stored. While the 64 replies are held the process has grown
+// by at most twice their size, and once the sessions are gone it is back
+// within 64 MB of its start.
 TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhoneItsPlacesBack) {
   const PairedPhone phone = pair();
   const std::vector<std::string> queued = queue_large_outbox();
   ASSERT_EQ(queued.size(), 40u);
   const std::size_t at_rest = thread_count();
+  const std::size_t resident_at_start = resident_bytes();
   const SyncServerLimits limits;
   std::vector<PhoneSession> unread;
   for (std::size_t i = 0; i < limits.max_sessions; ++i) {
@@ -102,6 +107,14 @@ TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhone
     pulled.push_back(Clock::now());
   }
   const std::size_t most_threads = thread_count();
+  // Every reply is held once its first bytes reach its phone.
+  const bool all_held = eventually([&] {
+    for (PhoneSession& s : unread) {
+      if (auto reached = s.link->writer().wait_readable(0ms); !reached.ok() || !*reached) return false;
+    }
+    return true;
+  }, scaled(60s) + 30s);
+  const std::size_t resident_held = resident_bytes();
 
   // Shut out while all 64 hold their places: a try at least every second.
   // Making 64 replies of 2.7 MB takes the same time whatever the bound, and
@@ -143,6 +156,13 @@ TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhone
   ASSERT_TRUE(slow_reply->has_value()) << "the desktop ended the slow phone's session";
   EXPECT_EQ((*slow_reply)->type, "PULL_RESULT");
   EXPECT_EQ(testing::pulled_transfer_ids((*slow_reply)->payload), queued);
+  // What the 64 replies are: each is the sealed payload in Base64.
+  const std::size_t replies = limits.max_sessions * json::write((*slow_reply)->payload).size() / 3 * 4;
+  ASSERT_TRUE(all_held) << "not every reply reached its phone";
+  std::cout << "memoria residente: " << resident_at_start / 1'000'000 << " MB al empezar, "
+            << resident_held / 1'000'000 << " MB con las 64 respuestas retenidas (" << replies / 1'000'000
+            << " MB)\n";
+  EXPECT_LE(resident_held, resident_at_start + 2 * replies);
   std::cout << "lectora lenta: PULL_RESULT entero en " << seconds(slow_read) << " s\n";
   auto delivered = testing::request(*slow->link, "DELIVERED", testing::delivered_json(queued));
   ASSERT_TRUE(delivered.ok()) << delivered.error();
@@ -155,6 +175,9 @@ TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhone
   unread.clear();
   EXPECT_TRUE(eventually([&] { return idle() && thread_count() <= at_rest + 2; }, 30s))
       << thread_count() << " threads, " << at_rest << " at rest";
+  const std::size_t resident_at_end = resident_bytes();
+  std::cout << "memoria residente al final: " << resident_at_end / 1'000'000 << " MB\n";
+  EXPECT_LE(resident_at_end, resident_at_start + (std::size_t{64} << 20));
   std::cout << "hilos: " << at_rest << " en reposo, " << most_threads << " con las 64 sesiones, " << thread_count()
             << " al final\n";
   EXPECT_EQ(status().last_error, std::nullopt);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/socket.h"
 
@@ -85,9 +86,14 @@ TEST(Stream, BytesBothWaysThroughAClone) {
   Connected c = connect_loopback();
   auto writer = c.server.try_clone();
   ASSERT_TRUE(writer.ok());
+  // More than the system buffers at a LAN's MTU before the other end reads,
+  // so it is written while the other end reads.
   const std::string big(1 << 20, 'x');
-  ASSERT_TRUE(c.client.write_all(big).ok());
+  Status sent = ok_status();
+  std::thread writing([&] { sent = c.client.write_all(big); });
   EXPECT_EQ(receive_all(c.server, big.size()), big);
+  writing.join();
+  ASSERT_TRUE(sent.ok()) << sent.error();
   ASSERT_TRUE(writer->write_all("hola\n").ok());
   EXPECT_EQ(receive_all(c.client, 5), "hola\n");
 }
@@ -262,6 +268,60 @@ TEST(BoundedWrite, APeerThatKeepsReadingTakesTheWholeReplyHoweverLongItLasts) {
     EXPECT_EQ(read, reply.size());
     EXPECT_EQ(e.writer.untaken_bytes().value(), 0u);
   }
+}
+
+// The progress rule alone, on a clock of its own. Each case hands bytes to
+// the system and looks at what it holds untaken; the write is stalled from
+// `stalled_from` on and not a millisecond before.
+TEST(BoundedWrite, OnlyWhatThePeerTakesIsProgress) {
+  struct Step {
+    int at_ms;
+    std::size_t handed;   // bytes the system accepted just before
+    std::size_t untaken;  // what it then held untaken
+  };
+  struct Case {
+    const char* name;
+    std::size_t untaken_before;
+    std::vector<Step> steps;
+    int stalled_from_ms;
+  };
+  const Case cases[] = {
+      {"nothing handed, nothing taken", 0, {}, 300},
+      {"the system's buffer grows while the peer takes nothing", 0,
+       {{100, 65536, 65536}, {200, 65536, 131072}, {290, 1 << 20, 131072 + (1 << 20)}}, 300},
+      {"the peer takes one byte", 0, {{100, 65536, 65536}, {250, 0, 65535}}, 550},
+      {"the peer takes what was untaken before the write", 1000, {{200, 0, 500}}, 500},
+      {"taking again only what more handing made untaken is no new byte", 0,
+       {{100, 100, 50}, {200, 100, 150}, {250, 0, 150}}, 400},
+      {"the peer takes the rest later", 0, {{100, 100, 50}, {200, 100, 150}, {350, 0, 90}}, 650},
+  };
+  const auto t0 = PeerProgress::Clock::now();
+  const auto at = [t0](int ms) { return t0 + std::chrono::milliseconds{ms}; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PeerProgress progress(c.untaken_before, t0, 300ms);
+    for (const Step& step : c.steps) {
+      ASSERT_FALSE(progress.stalled(at(step.at_ms)));
+      progress.handed(step.handed);
+      progress.looked(step.untaken, at(step.at_ms));
+    }
+    EXPECT_FALSE(progress.stalled(at(c.stalled_from_ms - 1)));
+    EXPECT_TRUE(progress.stalled(at(c.stalled_from_ms)));
+  }
+}
+
+// It is looked at about thirty times a bound, within 10 ms and 1 s, and the
+// last look falls on the bound's end.
+TEST(BoundedWrite, TheLookIntervalFollowsTheBound) {
+  const struct {
+    std::chrono::milliseconds bound, look;
+  } cases[] = {{0ms, 10ms}, {300ms, 10ms}, {3s, 100ms}, {90s, 1000ms}, {10min, 1000ms}};
+  for (const auto& c : cases) EXPECT_EQ(stall_look(c.bound), c.look) << c.bound.count();
+  const auto t0 = PeerProgress::Clock::now();
+  const PeerProgress progress(0, t0, 3s);
+  EXPECT_EQ(progress.next_look(t0), 100ms);
+  EXPECT_EQ(progress.next_look(t0 + 2950ms), 50ms);
+  EXPECT_EQ(progress.next_look(t0 + 4s), 1ms);
 }
 
 TEST(BoundedWrite, APeerThatHasGoneFailsItWithTheSystemsText) {

@@ -39,8 +39,8 @@ std::string frame_associated_data(std::string_view pairing_id, std::string_view 
   return ad;
 }
 
-Result<EncryptedFrame> encrypt_frame(const SessionKeys& keys, std::string_view pairing_id,
-                                     std::string_view type, std::uint64_t seq, std::string_view plaintext) {
+Result<std::string> seal_frame(const SessionKeys& keys, std::string_view pairing_id, std::string_view type,
+                               std::uint64_t seq, std::string_view plaintext) {
   const SecretBytes<32> key = keys.key;  // working copy, wiped on every path
   const Nonce nonce = frame_nonce(keys, seq);
   const std::string ad = frame_associated_data(pairing_id, type, seq);
@@ -52,8 +52,15 @@ Result<EncryptedFrame> encrypt_frame(const SessionKeys& keys, std::string_view p
     return fail("no se pudo cifrar");
   }
   sealed.resize(sealed_size);
+  return sealed;
+}
+
+Result<EncryptedFrame> encrypt_frame(const SessionKeys& keys, std::string_view pairing_id,
+                                     std::string_view type, std::uint64_t seq, std::string_view plaintext) {
+  auto sealed = seal_frame(keys, pairing_id, type, seq, plaintext);
+  if (!sealed) return std::move(sealed).take_error();
   return EncryptedFrame{std::string(PROTOCOL_VERSION), std::string(pairing_id), std::string(type), seq,
-                        encode_b64(sealed)};
+                        encode_b64(*sealed)};
 }
 
 Result<std::string> decrypt_frame(const SessionKeys& keys, const EncryptedFrame& frame) {

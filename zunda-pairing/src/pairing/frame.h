@@ -25,6 +25,11 @@ struct EncryptedFrame {
 // "2.0.0|{pairingId}|{type}|{seq}"
 std::string frame_associated_data(std::string_view pairing_id, std::string_view type, std::uint64_t seq);
 
+// The sealed bytes of a frame's plaintext (ciphertext and tag), before
+// Base64. Fails with "no se pudo cifrar".
+Result<std::string> seal_frame(const SessionKeys& keys, std::string_view pairing_id, std::string_view type,
+                               std::uint64_t seq, std::string_view plaintext);
+
 // Fails with "no se pudo cifrar".
 Result<EncryptedFrame> encrypt_frame(const SessionKeys& keys, std::string_view pairing_id,
                                      std::string_view type, std::uint64_t seq, std::string_view plaintext);

@@ -1,0 +1,19 @@
+// The test's own process's resident memory, read from /proc.
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+namespace zunda::testing {
+
+// Resident bytes of this process now (VmRSS), 0 when the system does not say.
+inline std::size_t resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;  // given in kB
+  }
+  return 0;
+}
+
+}  // namespace zunda::testing
