@@ -100,9 +100,9 @@ function typeInto(keys: string, engine: Engine = "chromium") {
       focused = false;
       elsewhere = key === "Elsewhere";
     } else edit(text.slice(0, from()) + key + text.slice(to()), from() + 1, "insertText", key);
-    if (firstMarked === undefined && field.reading.kind === "refused") firstMarked = text;
+    if (firstMarked === undefined && field.reading.state.kind === "refused") firstMarked = text;
   }
-  const reading = field.reading;
+  const reading = field.reading.state;
   const refusal = reading.kind === "refused" ? reading.reason ?? CENTAVOS_REFUSAL : undefined;
   return { shown: text, reads: reading.kind === "refused" ? null : field.value, refusal, firstMarked };
 }
