@@ -14,9 +14,10 @@ namespace zunda::platform {
 const char* editing_command_for_key(guint keyval, GdkModifierType state);
 
 // The script, run in the page before its own, that puts back on the engine's list each
-// undo or redo step the page refused (a field that keeps its own undo list stops the
-// engine's undo of its old edits), so that a refused step changes nothing, as in the
-// system's web view: the next redo after it redoes the edit the user sees.
+// undo or redo step that a field without the focus refused (a field that keeps its own
+// undo list stops the engine's undo of its old edits from elsewhere), so that a refused
+// step changes nothing, as in the system's web view: the next redo after undos that
+// changed nothing redoes the edit the user sees.
 const char* refused_history_script();
 
 }  // namespace zunda::platform
