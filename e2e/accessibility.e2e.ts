@@ -9,7 +9,8 @@ import type { Browser, Page } from "playwright-core";
 import { clickRow, openPage, pageStarted, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { SIZES } from "./support/result_view";
-import { CARD, FINDINGS, LAST_QUESTION, RETEFUENTE_365, RETEICA_MEDELLIN, fill, labelled, openTab } from "./support/scroll_boxes";
+import { CARD, FINDINGS, LAST_QUESTION, RETEFUENTE_365, RETEICA_MEDELLIN, openTab } from "./support/scroll_boxes";
+import { labelled, runSteps } from "./support/form_steps";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 import { fillPhoneStore } from "./support/tables";
 
@@ -73,7 +74,7 @@ const VIEWS: readonly (readonly [string, (page: Page) => Promise<void>])[] = [
   }],
   ["ReteFuente, its card scrolled to the end", async (page) => {
     await openTab(page, "ReteFuente");
-    await fill(page, RETEFUENTE_365);
+    await runSteps(page, RETEFUENTE_365);
     await expect.poll(() => page.locator(CARD).innerText()).toContain("Calculado el");
     await labelled(page, LAST_QUESTION).focus();
     await page.keyboard.press("Tab");
@@ -81,7 +82,7 @@ const VIEWS: readonly (readonly [string, (page: Page) => Promise<void>])[] = [
   }],
   ["ReteICA, its findings open", async (page) => {
     await openTab(page, "ReteICA");
-    await fill(page, RETEICA_MEDELLIN);
+    await runSteps(page, RETEICA_MEDELLIN);
     await page.locator(".ret-ica summary", { hasText: FINDINGS }).click();
   }],
 ];

@@ -8,6 +8,7 @@ import { clickRow, openPage, railEntry, pageStarted, shot } from "./support/brow
 import type { TestHost } from "./support/host";
 import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
+import { runSteps } from "./support/form_steps";
 import { fillPhoneStore, PURCHASE_SUPPLIER } from "./support/tables";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
@@ -92,10 +93,7 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
   it.each(wholePesoCases.filter((c, k) => wholePesoCases.findIndex((o) => o.tool === c.tool) === k))(
     "keeps $tool's refused amount and its text inside the form", async (c) => {
       const page = await open(width, height, c.tool);
-      for (const [kind, label, text] of c.setup) {
-        if (kind === "select") await page.getByLabel(label).selectOption(text);
-        else await page.getByLabel(label, { exact: true }).fill(text);
-      }
+      await runSteps(page, c.setup);
       const field = page.getByLabel(c.field, { exact: true });
       await field.pressSequentially(CENTAVOS);
       const form = await boxOf(page.locator(".herr .form"));

@@ -7,11 +7,9 @@ import type { Browser, Page } from "playwright-core";
 import { openPage, pageStarted, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
+import { labelled, runSteps } from "./support/form_steps";
 import { expectSteady, MEASURE, outside, printFigures, SETTLE, shotPath, SIZES, viewCasesAt, type Measure, type ViewCase } from "./support/result_view";
 
-// A control by the start of its label: a hint may follow the label's text.
-const labelled = (page: Page, label: string) =>
-  page.getByLabel(new RegExp(`^${label.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`));
 
 const figures: [string, Measure][] = [];
 afterAll(() => printFigures(figures));
@@ -40,11 +38,7 @@ describe("in Chromium", () => {
           return page.locator(".ret-cabeza h2").innerText();
         }).toBe(c.tab);
       }
-      for (const [kind, label, value] of c.setup) {
-        const control = labelled(page, label);
-        if (kind === "select") await control.selectOption(value);
-        else await control.fill(value);
-      }
+      await runSteps(page, c.setup);
       return page;
     }
 

@@ -44,7 +44,7 @@ describe("in the program's window at 960 by 640", () => {
         return true;
       },
       fill: async (steps) => {
-        for (const [label, value, kind] of steps) {
+        for (const [kind, label, value] of steps) {
           const input = await until(() => control(label), label);
           if (kind === "fill") {
             await typeInPage(input, value);

@@ -8,7 +8,8 @@ import type { Browser, Page } from "playwright-core";
 import { openPage, pageStarted, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { SIZES } from "./support/result_view";
-import { CALENDAR_BOX, CARD, FINDINGS, LAST_QUESTION, MEASURE_BOX, RETEFUENTE_365, RETEICA_MEDELLIN, fill, labelled, openTab, type BoxView } from "./support/scroll_boxes";
+import { CALENDAR_BOX, CARD, FINDINGS, LAST_QUESTION, MEASURE_BOX, RETEFUENTE_365, RETEICA_MEDELLIN, openTab, type BoxView } from "./support/scroll_boxes";
+import { labelled, runSteps } from "./support/form_steps";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 let host: TestHost;
@@ -33,7 +34,7 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
   it("stops the Tab on ReteFuente's card after the last question while its details scroll, and its keys bring its last line into view", async () => {
     const page = await open();
     await openTab(page, "ReteFuente");
-    await fill(page, RETEFUENTE_365);
+    await runSteps(page, RETEFUENTE_365);
     await expect.poll(() => page.locator(CARD).innerText()).toContain("Calculado el");
     await frame(page);
     const before = await view(page, CARD);
@@ -75,7 +76,7 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
   it("keeps at least 80 px of ReteICA's card below its headline in view with the findings open", async () => {
     const page = await open();
     await openTab(page, "ReteICA");
-    await fill(page, RETEICA_MEDELLIN);
+    await runSteps(page, RETEICA_MEDELLIN);
     const summary = page.locator(".ret-ica summary", { hasText: FINDINGS });
     await summary.focus();
     await page.keyboard.press("Enter");

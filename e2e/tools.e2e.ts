@@ -5,7 +5,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { openPage, paste, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
-import { CENTAVOS, expectKeyedSnapshots, keyStream, toolFields, typeKeyed, type FormStep } from "./support/whole_pesos";
+import { CENTAVOS, expectKeyedSnapshots, keyStream, toolFields, typeKeyed } from "./support/whole_pesos";
+import { runSteps } from "./support/form_steps";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
 // 10:00 in Bogotá; August 2026 has the verified moratorium rate.
@@ -259,14 +260,6 @@ describe("sanction and interest screens", () => {
     expect(await result(page).getByRole("button", { name: /historial/ }).count()).toBe(0);
   });
 });
-
-async function runSteps(page: Page, steps: readonly FormStep[]): Promise<void> {
-  for (const [kind, label, text] of steps) {
-    // A select's name holds its chosen option too, so it is found by its label's start.
-    if (kind === "select") await page.getByLabel(label).selectOption(text);
-    else await page.getByLabel(label, { exact: true }).pressSequentially(text);
-  }
-}
 
 describe("whole-peso fields of the tools", () => {
   // The table's keys, some five hundred, typed one by one into each field: a busy machine is given the time they take.

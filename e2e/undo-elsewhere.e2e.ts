@@ -1,12 +1,15 @@
 // Undo and redo in another field of a screen with a whole-peso amount, in the real page
 // in Chromium: the engine keeps one undo list for the page, and its undo and redo pressed
-// in the other field, past that field's own edits, reach the amount's old edits. The
-// amount and the figure stand as they were; back in the amount, its own Ctrl+Z steps it.
+// in a plain field, past that field's own edits, reach the amount's old edits; a field that
+// rewrites its text (a date, the months) steps its own list instead, and the engine's undo
+// never runs. The amount and the figure stand as they were; back in the amount, its own
+// Ctrl+Z steps it.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Browser } from "playwright-core";
 import { openPage, pageStarted, railEntry, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
+import { runSteps, type FormStep } from "./support/form_steps";
 
 let host: TestHost;
 let browser: Browser;
@@ -16,18 +19,17 @@ beforeAll(async () => {
 });
 afterAll(() => stopHostAndBrowser(host, browser));
 
-// [kind, label, value]: "select" chooses an option, "type" writes the text key by key.
-type Step = readonly ["select" | "type", string, string];
-
 interface ElsewhereCase {
   name: string;
   entry: string;
   tab?: string;
-  before: readonly Step[];
+  before: readonly FormStep[];
   amount: string;
   // Answered once the amount is in, where the questions come with it.
-  after?: readonly Step[];
+  after?: readonly FormStep[];
   other: string;
+  // The other field keeps its own undo list: its Ctrl+Z steps that list, as many redos bring it back.
+  ownList?: true;
   // A key typed and one erased in the other field, from the end of its text.
   edit: readonly string[];
   figure: string;
@@ -35,15 +37,15 @@ interface ElsewhereCase {
 
 const CARD = ".ret-resultado .ret-tarjeta .ret-grande";
 const TOOL = ".herr-res .res-valor";
-const loanTerms: Step[] = [["type", "Tasa (%)", "24,5"], ["type", "Plazo en meses", "12"]];
+const loanTerms: FormStep[] = [["type", "Tasa (%)", "24,5"], ["type", "Plazo en meses", "12"]];
 
 const cases: readonly ElsewhereCase[] = [
   { name: "ReteIVA, its date", entry: "Retenciones", tab: "ReteIVA",
     before: [["select", "¿El pagador es agente de retención de IVA?", "yes"], ["select", "Supuesto de la operación", "general"]],
-    amount: "IVA de la operación", other: "Fecha del pago o abono en cuenta", edit: ["End", "Backspace", "6"], figure: CARD },
+    amount: "IVA de la operación", other: "Fecha del pago o abono en cuenta", ownList: true, edit: ["End", "Backspace", "6"], figure: CARD },
   { name: "late filing, its filing date", entry: "Sanción por extemporaneidad",
     before: [["type", "Fecha de vencimiento", "10/04/2026"], ["type", "Fecha de presentación", "15/06/2026"]],
-    amount: "Impuesto o retención a cargo", other: "Fecha de presentación", edit: ["End", "Backspace", "6"], figure: TOOL },
+    amount: "Impuesto o retención a cargo", other: "Fecha de presentación", ownList: true, edit: ["End", "Backspace", "6"], figure: TOOL },
   { name: "ReteFuente, its note", entry: "Retenciones", before: [], amount: "Base (antes de IVA)",
     after: [["select", "¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
       ["select", "¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"]],
@@ -51,16 +53,8 @@ const cases: readonly ElsewhereCase[] = [
   { name: "the loan, its rate", entry: "Préstamo y cuotas", before: loanTerms, amount: "Valor del préstamo",
     other: "Tasa (%)", edit: ["End", "Backspace", "5"], figure: TOOL },
   { name: "the loan, its months", entry: "Préstamo y cuotas", before: loanTerms, amount: "Valor del préstamo",
-    other: "Plazo en meses", edit: ["End", "Backspace", "2"], figure: TOOL },
+    other: "Plazo en meses", ownList: true, edit: ["End", "Backspace", "2"], figure: TOOL },
 ];
-
-async function run(page: Page, steps: readonly Step[]): Promise<void> {
-  for (const [kind, label, value] of steps) {
-    // A select's name holds its chosen option too, so it is found by its label's start.
-    if (kind === "select") await page.getByLabel(label).selectOption(value);
-    else await page.getByLabel(label, { exact: true }).pressSequentially(value);
-  }
-}
 
 describe("undo and redo in another field of the screen", () => {
   it.each(cases)("$name: never change the amount or the figure", async (c) => {
@@ -75,13 +69,13 @@ describe("undo and redo in another field of the screen", () => {
         return page.locator(".ret-cabeza h2").innerText();
       }).toBe(c.tab);
     }
-    await run(page, c.before);
+    await runSteps(page, c.before);
     const amount = page.getByLabel(c.amount, { exact: true });
     const other = page.getByLabel(c.other, { exact: true });
     const figure = page.locator(c.figure);
     await amount.click();
     await amount.pressSequentially("35000000");
-    await run(page, c.after ?? []);
+    await runSteps(page, c.after ?? []);
     await other.click();
     const stands = async () => ({ amount: await amount.inputValue(), figure: (await figure.allInnerTexts()).join(), other: await other.inputValue(),
       focus: await other.evaluate((el) => el === document.activeElement) });
@@ -99,7 +93,7 @@ describe("undo and redo in another field of the screen", () => {
         });
       }
     });
-    for (const key of [...c.edit, ...Array(5).fill("Control+z"), "Control+Shift+z", "Control+Shift+z"]) {
+    for (const key of [...c.edit, ...Array(5).fill("Control+z"), ...Array(c.ownList ? 5 : 2).fill("Control+Shift+z")]) {
       await page.keyboard.press(key);
       // The page has taken the key once a frame has gone by.
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -112,7 +106,8 @@ describe("undo and redo in another field of the screen", () => {
     // Its own edits undone and redone, the other field stands as it was left.
     expect(await stands(), `${c.name}: ${seen.join(", ")}`).toEqual(left);
     const reached = await page.evaluate(() => (window as unknown as { reached: string[] }).reached);
-    expect(reached.length, `${c.name}: the engine's undo reached the amount`).toBeGreaterThan(0);
+    if (c.ownList) expect(reached, `${c.name}: the engine's undo never ran`).toEqual([]);
+    else expect(reached.length, `${c.name}: the engine's undo reached the amount`).toBeGreaterThan(0);
     console.log(`${c.name}: ${left.amount} and ${left.figure} stand; ${seen.join(", ")}; the amount was reached by ${reached.join(", ")}`);
     // Back in the amount, at the end of its text: its own last edit, the last zero typed.
     const box = (await amount.boundingBox())!;

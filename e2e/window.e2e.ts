@@ -57,6 +57,55 @@ const SCREEN_STEPS = `
   };
 `;
 
+// Real keys into the page's fields, through the display: a screen opened from the rail, a
+// click at the right end of a field (the caret at the end of its text), keys pressed, and
+// the watched fields' texts and the figure once the page has taken them all.
+async function fieldKeys(win: ProgramWindow) {
+  await win.step(`${SCREEN_STEPS}
+    let keys = 0;
+    document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
+    const find = (label) => control(label) ?? document.querySelector("input[aria-label='" + label + "']");
+    window.kit = {
+      open: async (title) => {
+        [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === title).click();
+        await until(() => [...document.querySelectorAll(".hoja-cabeza h1, .herr-cab h2")].some((h) => h.textContent === title), title);
+        return true;
+      },
+      // The point at the right end of a field's box, where a click leaves the caret at the end, once in view.
+      point: async (label) => {
+        const field = await until(() => find(label), label);
+        field.scrollIntoView({ block: "center" });
+        await settle();
+        const r = field.getBoundingClientRect();
+        return { x: r.right - 3, y: r.top + r.height / 2 };
+      },
+      clicked: (label) => until(() => document.activeElement === find(label), "el foco en " + label),
+      // The fields' texts and the figure once the page has taken count keys.
+      taken: async (count, labels) => {
+        await until(() => keys >= count, count + " teclas");
+        await settle();
+        return [...labels.map((l) => find(l).value), document.querySelector(".res-valor")?.textContent ?? null];
+      },
+    };
+    return true;
+  `);
+  const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
+  let sent = 0;
+  let watched: string[] = [];
+  const press = async (keys: readonly string[]) => {
+    await win.press(keys);
+    sent += keys.length;
+    return kit<(string | null)[]>("taken", sent, watched);
+  };
+  // Keys pressed into a field, after a click at its end; what the page then shows.
+  const into = async (label: string, keys: readonly string[]) => {
+    await win.press(["Click"], await kit("point", label));
+    await kit("clicked", label);
+    return press(keys);
+  };
+  return { kit, into, press, watch: (labels: string[]) => { watched = labels; } };
+}
+
 describe("the program's window", () => {
   it("opens centred at 1280 by 800 with the page and a working bridge", async () => {
     const win = await startProgram(display);
@@ -544,51 +593,10 @@ describe("the program's window", () => {
   it("undoes and redoes typing with the desktop's keys in a plain field, a search box and a whole-peso field, each its own", async () => {
     const win = await startProgram(display);
     try {
-      await win.step(`${SCREEN_STEPS}
-        let keys = 0;
-        document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
-        const find = (label) => control(label) ?? document.querySelector("input[aria-label='" + label + "']");
-        window.kit = {
-          open: async (title) => {
-            [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === title).click();
-            await until(() => [...document.querySelectorAll(".hoja-cabeza h1, .herr-cab h2")].some((h) => h.textContent === title), title);
-            return true;
-          },
-          // The point at the right end of a field's box, where a click leaves the caret at the end, once in view.
-          point: async (label) => {
-            const field = await until(() => find(label), label);
-            field.scrollIntoView({ block: "center" });
-            await settle();
-            const r = field.getBoundingClientRect();
-            return { x: r.right - 3, y: r.top + r.height / 2 };
-          },
-          clicked: (label) => until(() => document.activeElement === find(label), "el foco en " + label),
-          // The fields' texts and the figure once the page has taken count keys.
-          taken: async (count, labels) => {
-            await until(() => keys >= count, count + " teclas");
-            await settle();
-            return [...labels.map((l) => find(l).value), document.querySelector(".res-valor")?.textContent ?? null];
-          },
-        };
-        return true;
-      `);
-      const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
-      let sent = 0;
-      // Keys pressed into a field, after a click at its end; what the page then shows.
-      const into = async (label: string, keys: readonly string[]) => {
-        await win.press(["Click"], await kit("point", label));
-        await kit("clicked", label);
-        return press(keys);
-      };
-      let watched: string[] = [];
-      const press = async (keys: readonly string[]) => {
-        await win.press(keys);
-        sent += keys.length;
-        return kit<(string | null)[]>("taken", sent, watched);
-      };
+      const { kit, into, press, watch } = await fieldKeys(win);
       const [amount, months, rate] = ["Valor del préstamo", "Plazo en meses", "Tasa (%)"];
       await kit("open", "Préstamo y cuotas");
-      watched = [amount, months, rate];
+      watch([amount, months, rate]);
       expect(await into(amount, [..."1500000"])).toEqual(["1.500.000", "", "", null]);
       // The whole-peso field's own list: its last edit, back and forth.
       expect(await press(["Control+z"])).toEqual(["150.000", "", "", null]);
@@ -601,14 +609,14 @@ describe("the program's window", () => {
       expect(await press(["Control+Shift+z"])).toEqual(["1.500.000", "12", "24,5", figure]);
       expect(await press(["Control+z"])).toEqual(["1.500.000", "12", "", null]);
       expect(await press(["Control+y"])).toEqual(["1.500.000", "12", "24,5", figure]);
-      // Past the plain fields' edits the engine's undo reaches the amount's, which it leaves as they stand.
-      expect(await press(["Control+z", "Control+z", "Control+z", "Control+z"])).toEqual(["1.500.000", "", "", null]);
-      expect(await into(amount, ["Control+z"])).toEqual(["150.000", "", "", null]);
+      // Past the rate's edits the engine's undo reaches the months' and the amount's, fields that keep their own lists: they stand.
+      expect(await press(["Control+z", "Control+z", "Control+z", "Control+z"])).toEqual(["1.500.000", "12", "", null]);
+      expect(await into(amount, ["Control+z"])).toEqual(["150.000", "12", "", null]);
       win.screenshot("window-deshacer-prestamo-1280", true);
 
       const search = "Buscar en facturas";
       await kit("open", "Facturas");
-      watched = [search];
+      watch([search]);
       expect(await into(search, [..."papelería"])).toEqual(["papelería", null]);
       expect(await press(["Control+z"])).toEqual(["", null]);
       expect(await press(["Control+Shift+z"])).toEqual(["papelería", null]);
@@ -617,6 +625,54 @@ describe("the program's window", () => {
       expect(await press(["Control+z"])).toEqual(["", null]);
       expect(await press(["Control+y"])).toEqual(["papelería", null]);
       win.screenshot("window-busqueda-rehecha-960", true);
+    } finally {
+      await win.quit();
+    }
+  });
+
+  it("steps the own undo list of a date and of the months with the desktop's keys, and redoes the rate at the first press", async () => {
+    const win = await startProgram(display);
+    try {
+      const { kit, into, press, watch } = await fieldKeys(win);
+      const walk = ["Control+z", "Control+z", "Control+z", "Control+z", "Control+Shift+z", "Control+Shift+z", "Control+Shift+z",
+        "Control+Shift+z", "Control+z", "Control+y"];
+      // Typed key by key, left, clicked back, undone and redone: each text on the way with the figure it gave while typed.
+      const walked = async (field: string, keys: readonly string[]) => {
+        watch([field]);
+        const typed = [await into(field, [])];
+        for (const key of [...keys, "Tab"]) typed.push(await press([key]));
+        const left = typed[typed.length - 1];
+        expect(await into(field, [])).toEqual(left);
+        const seen = [];
+        for (const key of walk) seen.push(await press([key]));
+        const where = `${field}: typed ${typed.map((t) => t[0]).join(" · ")}; walked ${seen.map((t) => t[0]).join(" · ")}`;
+        const figureOf = new Map(typed.map(([text, figure]) => [text, figure]));
+        expect(seen.filter(([text, figure]) => figureOf.get(text!) !== figure), where).toEqual([]);
+        return { typed: typed.map((t) => t[0]), seen: seen.map((t) => t[0]) };
+      };
+      await kit("open", "Sanción por extemporaneidad");
+      await into("Impuesto o retención a cargo", [..."35000000"]);
+      await into("Fecha de presentación", [..."20052026", "Tab"]);
+      const date = await walked("Fecha de vencimiento", [..."15032026"]);
+      expect(date.seen).toEqual(["15/03/202", "15/03/20", "15/03/2", "15/03/", "15/03/2", "15/03/20", "15/03/202", "15/03/2026", "15/03/202", "15/03/2026"]);
+      win.screenshot("window-fecha-deshecha-rehecha-1280", true);
+
+      await kit("open", "Préstamo y cuotas");
+      watch([]);
+      await into("Valor del préstamo", [..."1500000"]);
+      const months = await walked("Plazo en meses", [..."3x6"]);
+      expect(months.typed).toEqual(["", "3", "3", "36", "36"]);
+      expect(months.seen).toEqual(["3", "", "", "", "3", "36", "36", "36", "3", "36"]);
+      // The rate, a plain field: past its own edit the engine's undo finds only the other fields' edits, which stand.
+      watch(["Valor del préstamo", "Plazo en meses", "Tasa (%)"]);
+      const figure = (await into("Tasa (%)", [..."24,5"]))[3];
+      expect(figure).toMatch(/^\$ \d/);
+      const undone = await press(["Control+z", "Control+z", "Control+z", "Control+z", "Control+z", "Control+z"]);
+      expect(undone).toEqual(["1.500.000", "36", "", null]);
+      expect(await press(["Control+Shift+z"])).toEqual(["1.500.000", "36", "24,5", figure]);
+      expect(await press(["Control+z", "Control+z", "Control+z"])).toEqual(["1.500.000", "36", "", null]);
+      expect(await press(["Control+y"])).toEqual(["1.500.000", "36", "24,5", figure]);
+      win.screenshot("window-tasa-rehecha-1280", true);
     } finally {
       await win.quit();
     }

@@ -7,17 +7,15 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import { repoRoot } from "./paths";
+import type { FormStep } from "./form_steps";
 
 export const SIZES = [[1280, 800], [960, 640]] as const;
-
-// [kind, label, value]: "select" chooses an option, "fill" writes the text.
-export type ViewStep = readonly ["select" | "fill", string, string];
 
 export interface ViewCase {
   name: string;
   entry: string; // the rail entry
   tab?: string; // the sub-tab, for the withholding screens
-  setup: readonly ViewStep[];
+  setup: readonly FormStep[];
   field: string; // the amount, typed key by key
   keys: string;
   shows: string; // what the field shows once they are typed
@@ -29,7 +27,7 @@ export interface ViewCase {
 
 const CARD = { column: ".ret-resultado", figure: ".ret-resultado .ret-tarjeta .ret-grande" };
 const TOOL = { column: ".herr-res", figure: ".herr-res .res-valor" };
-const lateDates: ViewStep[] = [["fill", "Fecha de vencimiento", "10/04/2026"], ["fill", "Fecha de presentación", "15/06/2026"]];
+const lateDates: FormStep[] = [["fill", "Fecha de vencimiento", "10/04/2026"], ["fill", "Fecha de presentación", "15/06/2026"]];
 
 export const VIEW_CASES: readonly ViewCase[] = [
   { name: "ReteFuente", entry: "Retenciones", setup: [["fill", "Proveedor", "Hoteles y Restaurantes del Caribe SAS"],

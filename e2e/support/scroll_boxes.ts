@@ -5,30 +5,28 @@
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { railEntry } from "./browser";
-
-// [label's start, value]: a select chosen, or (with "fill") a field written.
-export type FormStep = readonly [string, string] | readonly [string, string, "fill"];
+import type { FormStep } from "./form_steps";
 
 // ReteFuente as a buyer of goods from a company answers it, the amount last.
 export const RETEFUENTE_365: readonly FormStep[] = [
-  ["Concepto", "bienes"],
-  ["¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"],
-  ["¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
-  ["¿Dónde está domiciliado el proveedor?", "colombia"],
-  ["¿El proveedor está en el régimen SIMPLE de tributación?", "no"],
-  ["¿El proveedor está obligado a declarar renta?", "yes"],
-  ["¿El proveedor pertenece al Régimen Tributario Especial (RTE)?", "no"],
-  ["¿El proveedor está autorizado por la DIAN como autorretenedor general?", "no"],
-  ["¿El proveedor está sujeto a la autorretención especial del art. 365 E.T.?", "yes"],
-  ["Base (antes de IVA)", "48750000", "fill"],
+  ["select", "Concepto", "bienes"],
+  ["select", "¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"],
+  ["select", "¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
+  ["select", "¿Dónde está domiciliado el proveedor?", "colombia"],
+  ["select", "¿El proveedor está en el régimen SIMPLE de tributación?", "no"],
+  ["select", "¿El proveedor está obligado a declarar renta?", "yes"],
+  ["select", "¿El proveedor pertenece al Régimen Tributario Especial (RTE)?", "no"],
+  ["select", "¿El proveedor está autorizado por la DIAN como autorretenedor general?", "no"],
+  ["select", "¿El proveedor está sujeto a la autorretención especial del art. 365 E.T.?", "yes"],
+  ["fill", "Base (antes de IVA)", "48750000"],
 ];
 export const LAST_QUESTION = "¿El proveedor está sujeto a la autorretención especial del art. 365 E.T.?";
 
 export const RETEICA_MEDELLIN: readonly FormStep[] = [
-  ["Municipio donde se causa el impuesto", "05001"],
-  ["Compra o servicio", "servicio"],
-  ["Actividad del proveedor (código CIIU)", "6920", "fill"],
-  ["Base del pago (antes de IVA)", "3200000", "fill"],
+  ["select", "Municipio donde se causa el impuesto", "05001"],
+  ["select", "Compra o servicio", "servicio"],
+  ["fill", "Actividad del proveedor (código CIIU)", "6920"],
+  ["fill", "Base del pago (antes de IVA)", "3200000"],
 ];
 export const FINDINGS = "Lo que ZUNDA encontró";
 
@@ -72,18 +70,6 @@ export const MEASURE_BOX = `(selector) => {
 
 export const CARD = ".ret-resultado > .ret-tarjeta";
 export const CALENDAR_BOX = ".calendario .tabla-caja";
-
-// A control by the start of its label: a hint may follow the label's text.
-export const labelled = (page: Page, label: string) =>
-  page.getByLabel(new RegExp(`^${label.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`));
-
-export async function fill(page: Page, steps: readonly FormStep[]): Promise<void> {
-  for (const [label, value, kind] of steps) {
-    const control = labelled(page, label);
-    if (kind === "fill") await control.fill(value);
-    else await control.selectOption(value);
-  }
-}
 
 // A withholding sub-tab, from the rail: the view settles on the tab it was opened with
 // after its first paint, so the tab is chosen again until it is the one shown.

@@ -5,9 +5,8 @@
 import type { Locator, Page } from "playwright-core";
 import { expect } from "vitest";
 import { CENTAVOS_REFUSAL, keysOf, wholeAmountCases, type WholeAmountCase } from "../../apps/desktop/ui/base/whole_amount.cases";
+import type { FormStep } from "./form_steps";
 
-// ["fill", label, text] types the text into the field; ["select", label, value] chooses an option.
-export type FormStep = readonly ["fill" | "select", string, string];
 
 export interface WholePesoCase {
   tool: string;

@@ -1,9 +1,9 @@
 // The whole-peso field of every screen: an amount in whole pesos, grouped as it is typed,
-// with its own undo list. What it does with each key and each edit is the pure
-// `amountFieldNext` (whole_amount_field.ts); this component only applies it.
+// with its own undo list. It is a field that rewrites its text (rewriting_input.ts) of the
+// whole-peso kind (whole_amount_field.ts); this component adds its label and its note.
 import type { VNode } from "preact";
-import { useRef, useState } from "preact/hooks";
-import { amountFieldAt, amountFieldNext, type AmountFieldEvent, type AmountFieldState, type TextRange } from "./whole_amount_field";
+import { amountFieldAt, amountKind, type AmountFieldState } from "./whole_amount_field";
+import { useRewritingInput } from "./rewriting_input";
 import { Field } from "./form_kit";
 
 /** What a whole-peso field says while its text carries centavos; `nombre` is "la base" or "el valor". */
@@ -26,48 +26,14 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
   label: string; value: string; onChange: (text: string) => void; hint?: string; error?: string;
   placeholder?: string; decimalRefusal: string; refusedAsText?: boolean;
 }): VNode {
-  // Kept between renders, since the engine's events for one key come before any render.
-  const field = useRef<AmountFieldState | null>(null);
-  if (field.current === null || field.current.value !== value) {
-    field.current = field.current === null ? amountFieldAt(value, refusedAsText) : amountFieldNext(field.current, { kind: "set", value }).state;
-  }
-  const [, rendered] = useState(0);
-  const { text, reading } = field.current;
+  const { state, props } = useRewritingInput<AmountFieldState["reading"], AmountFieldState>(
+    amountKind(refusedAsText), value, onChange, (v) => amountFieldAt(v, refusedAsText));
+  const reading = state.reading.state;
   const refused = reading.kind === "refused";
   const note = reading.kind === "refused" ? reading.reason ?? decimalRefusal : error ?? hint;
-  const selection = (input: HTMLInputElement): TextRange => ({
-    start: input.selectionStart ?? input.value.length, end: input.selectionEnd ?? input.value.length,
-  });
-  const apply = (input: HTMLInputElement, e: Event, event: AmountFieldEvent) => {
-    const was = field.current!;
-    const next = amountFieldNext(was, event);
-    field.current = next.state;
-    if (next.cancel) e.preventDefault();
-    if (next.show !== null) {
-      if (input.value !== next.show.text) input.value = next.show.text;
-      if (document.activeElement === input) input.setSelectionRange(next.show.start, next.show.end);
-    }
-    if (next.state.text !== was.text || next.state.reading !== was.reading) rendered((n) => n + 1);
-    if (next.hand !== null) onChange(next.hand);
-  };
-  const focused = (input: HTMLInputElement) => document.activeElement === input;
   return (
     <Field label={label} hint={note} pending={refused || error !== undefined}>
-      <input type="text" inputMode="numeric" value={text} placeholder={placeholder}
-        aria-invalid={refused ? true : undefined}
-        onKeyDown={(e) => apply(e.currentTarget, e, { kind: "key", key: e })}
-        onBeforeInput={(e) => apply(e.currentTarget, e, {
-          kind: "beforeinput", inputType: e.inputType, focused: focused(e.currentTarget), selection: selection(e.currentTarget),
-        })}
-        onInput={(e) => {
-          const input = e.currentTarget;
-          const ie = e as InputEvent;
-          apply(input, e, {
-            kind: "input", inputType: ie.inputType, data: ie.data, text: input.value,
-            caret: input.selectionStart ?? input.value.length, focused: focused(input),
-          });
-        }}
-        onBlur={(e) => apply(e.currentTarget, e, { kind: "leave", selection: selection(e.currentTarget) })} />
+      <input type="text" inputMode="numeric" placeholder={placeholder} aria-invalid={refused ? true : undefined} {...props} />
     </Field>
   );
 }

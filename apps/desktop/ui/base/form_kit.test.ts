@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { shownDate, typedDateText } from "./form_kit";
+import { shownDate, typedDateText } from "./date_text";
 
 describe("the date field's text", () => {
   it.each([

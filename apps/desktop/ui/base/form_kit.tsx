@@ -5,9 +5,11 @@
 // file chooser, and the bar of filters; the whole-peso field is amount_field.tsx. Each
 // screen family's style sheet gives the same markup its look.
 import { cloneElement, type ComponentChildren, type Ref, type VNode } from "preact";
-import { useEffect, useId, useRef, useState } from "preact/hooks";
-import { parseDayFirstDate } from "../rules";
+import { useEffect, useId, useMemo, useRef, useState } from "preact/hooks";
+import { DATE_LENGTH, DATE_PLACEHOLDER, dateKind } from "./date_text";
 import { Icon } from "./icons";
+import { keptTextKind } from "./rewriting_field";
+import { useRewritingInput } from "./rewriting_input";
 import "./form_kit.css";
 
 export interface Option<T extends string = string> {
@@ -47,23 +49,27 @@ export interface TextInputProps {
   label?: string;
   /** The id of a list of suggestions. */
   list?: string;
-  /** Rewrites the text as it is typed (digits only, say); the kept text is written back at once and is the value. */
+  /** Rewrites the text as it is typed (digits only, say); the kept text is written back at once and is the value, and the line keeps its own undo list. */
   keep?: (text: string) => string;
 }
 
 /** The bare line of text; as "password" it hides what is typed. */
-export function TextInput({ value, onChange, type = "text", inputMode, maxLength, placeholder, autoComplete, inputRef, id, label, list, keep }: TextInputProps): VNode {
-  const props = {
+export function TextInput(props: TextInputProps): VNode {
+  if (props.keep !== undefined) return <KeptInput {...props} keep={props.keep} />;
+  const { value, onChange, type = "text", inputMode, maxLength, placeholder, autoComplete, inputRef, id, label, list } = props;
+  const attrs = {
     ref: inputRef, id, inputMode, maxLength, placeholder, autoComplete, list, value, "aria-label": label,
-    onInput: (e: Event) => {
-      const input = e.currentTarget as HTMLInputElement;
-      // Written back at once, so a refused character never shows even when the kept text stays the same.
-      const kept = keep === undefined ? input.value : keep(input.value);
-      if (input.value !== kept) input.value = kept;
-      onChange(kept);
-    },
+    onInput: (e: Event) => onChange((e.currentTarget as HTMLInputElement).value),
   };
-  return type === "password" ? <input type="password" {...props} /> : <input type="text" {...props} />;
+  return type === "password" ? <input type="password" {...attrs} /> : <input type="text" {...attrs} />;
+}
+
+// A line whose text a rule keeps as it is typed: a field that rewrites its text, with its own undo list.
+function KeptInput({ value, onChange, inputMode, maxLength, placeholder, autoComplete, inputRef, id, label, list, keep }: TextInputProps & { keep: (text: string) => string }): VNode {
+  const kind = useMemo(() => keptTextKind(keep), [keep]);
+  const { props } = useRewritingInput(kind, value, onChange);
+  return <input type="text" ref={inputRef} id={id} inputMode={inputMode} maxLength={maxLength} placeholder={placeholder}
+    autoComplete={autoComplete} list={list} aria-label={label} {...props} />;
 }
 
 /** A labelled line of text, with its hint, or anything else under it in `extra`. */
@@ -120,33 +126,6 @@ export function SelectField<T extends string>({ label, hint, pending, extra, val
   );
 }
 
-export const DATE_PLACEHOLDER = "dd/mm/aaaa";
-
-const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
-
-/** How a field shows a date it holds: 2026-03-05 is "05/03/2026"; a text that is no ISO date is shown as it is. */
-export function shownDate(iso: string): string {
-  const m = ISO_DATE.exec(iso);
-  return m ? `${m[3]}/${m[2]}/${m[1]}` : iso;
-}
-
-/**
- * The text of a date field after a key typed at its end: the slash after the day
- * and after the month comes by itself, and a second slash typed after it is dropped.
- * A dash typed after the field's own slashes takes them back: the date is typed
- * with dashes, year first ("2026-") or day first ("05-"). Text with anything else
- * (a pasted ISO date, a date typed with dashes) is left alone.
- */
-export function typedDateText(text: string): string {
-  const dashed = /^(\d{2})\/(?:(\d{2})\/)?-$/.exec(text);
-  if (dashed) return dashed[1] + (dashed[2] ?? "") + "-";
-  if (!/^[\d/]*$/.test(text)) return text;
-  let s = text.replace(/\/{2,}/g, "/");
-  s = s.replace(/^(\d{2})(?=\d)/, "$1/");
-  s = s.replace(/^(\d{1,2}\/\d{2})(?=\d)/, "$1/");
-  return /^\d{2}$|^\d{1,2}\/\d{2}$/.test(s) ? s + "/" : s;
-}
-
 /** A date field's change: the ISO date, and whether the text on screen is no date (the value is then ""). */
 export type DateChange = (iso: string, unread: boolean) => void;
 
@@ -156,54 +135,42 @@ const WHOLE_DATE = /^\d{1,2}[/-]\d{1,2}[/-]\d{4}$|^\d{4}-\d{2}-\d{2}/;
 /**
  * A date typed as dd/mm/aaaa whose value is the ISO date yyyy-mm-dd ("" while the
  * text is empty or no date). Engines differ on native date inputs (month first,
- * or today in grey when empty), so this is a text input of its own. The reading
- * error shows once the text has a date's whole shape, when the field is left, or
- * when its form is sent: a text that is no date holds the form back (the input's
- * own validity), so no form saves a date other than the one on screen.
+ * or today in grey when empty), so this is a text input of its own, and a field that
+ * rewrites its text (date_text.ts), with its own undo list. The reading error shows
+ * once the text has a date's whole shape, when the field is left, or when its form is
+ * sent: a text that is no date holds the form back (the input's own validity), so no
+ * form saves a date other than the one on screen.
  */
 function useDateText(value: string, onChange: DateChange) {
-  // The typed text stands while the value is the one it gave; a value set from outside is shown afresh.
-  const [typed, setTyped] = useState(() => ({ text: shownDate(value), value }));
   const [focused, setFocused] = useState(false);
   const [sent, setSent] = useState(false);
   const ref = useRef<HTMLInputElement>(null);
-  const text = typed.value === value ? typed.text : shownDate(value);
-  const read = text.trim() === "" ? null : parseDayFirstDate(text);
-  const unread = read !== null && !read.ok ? read.error.message : "";
+  const { state, props: field } = useRewritingInput(dateKind, value, (iso, s) => {
+    setSent(false);
+    onChange(iso, s.reading.unread !== "");
+  });
+  const { text, reading: { unread } } = state;
   const error = unread !== "" && (!focused || sent || WHOLE_DATE.test(text.trim())) ? unread : undefined;
   useEffect(() => ref.current?.setCustomValidity(unread), [unread]);
   const props = {
+    ...field,
     ref,
     class: "fecha",
     inputMode: "numeric" as const,
     placeholder: DATE_PLACEHOLDER,
-    maxLength: 10,
+    maxLength: DATE_LENGTH,
     autoComplete: "off",
-    value: text,
     "aria-invalid": error !== undefined ? true : undefined,
     onFocus: () => setFocused(true),
-    onBlur: () => {
+    onBlur: (e: FocusEvent) => {
       setFocused(false);
-      // A date read in another form is shown as the field asks for it.
-      if (read !== null && read.ok) setTyped({ text: shownDate(read.value.iso), value: read.value.iso });
+      field.onBlur(e);
     },
     // The message under the field says why, in place of the engine's own bubble.
     onInvalid: (e: Event) => {
       e.preventDefault();
       setSent(true);
       (e.currentTarget as HTMLInputElement).focus();
-    },
-    onInput: (e: Event) => {
-      const input = e.currentTarget as HTMLInputElement;
-      const ie = e as InputEvent;
-      let t = input.value;
-      if (ie.inputType === "insertText" && input.selectionStart === t.length) t = typedDateText(t).slice(0, 10);
-      if (input.value !== t) input.value = t;
-      const r = t.trim() === "" ? null : parseDayFirstDate(t);
-      const iso = r !== null && r.ok ? r.value.iso : "";
-      setSent(false);
-      setTyped({ text: t, value: iso });
-      onChange(iso, r !== null && !r.ok);
     },
   };
   return { props, error };

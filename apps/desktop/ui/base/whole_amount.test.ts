@@ -1,118 +1,26 @@
 import { describe, expect, it } from "vitest";
-import { CENTAVOS_REFUSAL, keysOf, wholeAmountCases } from "./whole_amount.cases";
+import { CENTAVOS_REFUSAL, wholeAmountCases } from "./whole_amount.cases";
 import { leftAmountText, readWholeAmount, wholeAmountEdit } from "./whole_amount";
-import { amountFieldAt, amountFieldNext, type AmountFieldEvent, type AmountFieldState } from "./whole_amount_field";
+import { amountFieldAt, amountFieldNext, amountKind, type AmountFieldState } from "./whole_amount_field";
+import { typeInto, type Engine } from "./typing_model";
 
-// The two ways an engine's undo from another field reaches the field's old edits: WebKit
-// asks the field first (a beforeinput it can stop), Chromium edits the field's text and
-// then tells it (an input event alone).
-type Engine = "webkit" | "chromium";
-
-// A page with the field and one other line of text, as the engine edits them: the field's
-// glue applied to every event, and the engine's one undo list for the page, each of its
-// entries the text an edit found and the text it left, in one of the two.
-function typeInto(keys: string, engine: Engine = "chromium") {
-  let field: AmountFieldState = amountFieldAt("");
-  let text = "";
-  // The selection: where it was started, and where the caret stands now.
-  let anchor = 0;
-  let caret = 0;
-  let focused = true;
-  let elsewhere = false;
-  let other = "";
-  type EngineEdit = { inField: boolean; before: string; after: string };
-  const undoList: EngineEdit[] = [];
-  const redoList: EngineEdit[] = [];
+// The whole-peso field of the model page, with what the table says of it.
+function typeAmount(keys: string, engine: Engine = "tells") {
   let firstMarked: string | undefined;
-  const from = () => Math.min(anchor, caret);
-  const to = () => Math.max(anchor, caret);
-  const send = (event: AmountFieldEvent) => {
-    const r = amountFieldNext(field, event);
-    field = r.state;
-    if (r.show !== null) {
-      if (r.show.text !== text) [text, anchor, caret] = [r.show.text, r.show.text.length, r.show.text.length];
-      if (focused) [anchor, caret] = [r.show.start, r.show.end];
-    }
-    expect(field.text, keys).toBe(text);
-    return r;
-  };
-  const edit = (raw: string, at: number, inputType: string, data: string | null) => {
-    if (send({ kind: "beforeinput", inputType, focused, selection: { start: from(), end: to() } }).cancel) return;
-    undoList.push({ inField: true, before: text, after: raw });
-    redoList.length = 0;
-    [text, anchor, caret] = [raw, at, at];
-    send({ kind: "input", inputType, data, text: raw, caret: at, focused });
-  };
-  // The engine's own undo or redo of the page's last edit, wherever it was.
-  const engineStep = (way: "undo" | "redo") => {
-    const [list, back] = way === "undo" ? [undoList, redoList] : [redoList, undoList];
-    const e = list.pop();
-    if (e === undefined) return;
-    back.push(e);
-    const restored = way === "undo" ? e.before : e.after;
-    if (!e.inField) {
-      other = restored;
-      return;
-    }
-    const inputType = way === "undo" ? "historyUndo" : "historyRedo";
-    const selection = { start: from(), end: to() };
-    if (engine === "webkit" && send({ kind: "beforeinput", inputType, focused, selection }).cancel) return;
-    [text, anchor, caret] = [restored, restored.length, restored.length];
-    send({ kind: "input", inputType, data: null, text: restored, caret: restored.length, focused });
-  };
-  const move = (to: number) => { anchor = caret = Math.max(0, Math.min(text.length, to)); };
-  for (const key of keysOf(keys)) {
-    const selected = from() !== to();
-    const ctrl = { ctrlKey: key.startsWith("Control+"), shiftKey: key.includes("Shift+"), metaKey: false, altKey: false };
-    if (elsewhere && key !== "Click") {
-      // The other field is a plain one: its keys edit it, and its undo and redo are the engine's.
-      if (key === "Control+z") engineStep("undo");
-      else if (key === "Control+Shift+z" || key === "Control+y") engineStep("redo");
-      else {
-        const after = key === "Backspace" ? other.slice(0, -1) : other + key;
-        undoList.push({ inField: false, before: other, after });
-        redoList.length = 0;
-        other = after;
-      }
-      continue;
-    }
-    if (key === "Reset") {
-      // The screen's render writes the value into the control.
-      [text, anchor, caret] = ["", 0, 0];
-      send({ kind: "set", value: "" });
-    } else if (key === "Home") move(0);
-    else if (key === "End") move(text.length);
-    else if (key === "Click") {
-      [focused, elsewhere] = [true, false];
-      move(text.length);
-    } else if (key === "ArrowLeft") move(selected ? from() : caret - 1);
-    else if (key === "ArrowRight") move(selected ? to() : caret + 1);
-    else if (key === "Shift+ArrowRight") caret = Math.min(text.length, caret + 1);
-    else if (key.startsWith("Control+")) {
-      const name = key.slice(key.lastIndexOf("+") + 1);
-      const r = send({ kind: "key", key: { key: ctrl.shiftKey ? name.toUpperCase() : name, ...ctrl } });
-      if (!r.cancel) engineStep(name === "z" && !ctrl.shiftKey ? "undo" : "redo");
-    } else if (key === "Backspace" || key === "Delete") {
-      const [a, b] = selected ? [from(), to()] : key === "Backspace" ? [caret - 1, caret] : [caret, caret + 1];
-      if (a >= 0 && b <= text.length) edit(text.slice(0, a) + text.slice(b), a, key === "Backspace" ? "deleteContentBackward" : "deleteContentForward", null);
-    } else if (key === "Tab" || key === "Elsewhere") {
-      send({ kind: "leave", selection: { start: from(), end: to() } });
-      focused = false;
-      elsewhere = key === "Elsewhere";
-    } else edit(text.slice(0, from()) + key + text.slice(to()), from() + 1, "insertText", key);
-    if (firstMarked === undefined && field.reading.kind === "refused") firstMarked = text;
-  }
-  const reading = field.reading;
+  const { state } = typeInto(amountKind(false), amountFieldAt(""), keys, {
+    engine, afterKey: (field, text) => { if (firstMarked === undefined && field.reading.state.kind === "refused") firstMarked = text; },
+  });
+  const reading = state.reading.state;
   const refusal = reading.kind === "refused" ? reading.reason ?? CENTAVOS_REFUSAL : undefined;
-  return { shown: text, reads: reading.kind === "refused" ? null : field.value, refusal, firstMarked };
+  return { shown: state.text, reads: reading.kind === "refused" ? null : state.value, refusal, firstMarked };
 }
 
 const COMMA = "La coma no se entiende ni como decimal ni como separador de miles.";
 
 describe("a whole-peso field typed key by key", () => {
-  it.each((["chromium", "webkit"] as const).flatMap((engine) => wholeAmountCases.map((c) => ({ ...c, engine }))))(
+  it.each((["tells", "asks"] as const).flatMap((engine) => wholeAmountCases.map((c) => ({ ...c, engine }))))(
     "$keys stands as $shown and reads $reads ($engine)", (c) => {
-      expect(typeInto(c.keys, c.engine)).toEqual({ shown: c.shown, reads: c.reads, refusal: c.refusal, firstMarked: c.firstMarked });
+      expect(typeAmount(c.keys, c.engine)).toEqual({ shown: c.shown, reads: c.reads, refusal: c.refusal, firstMarked: c.firstMarked });
     });
 });
 
@@ -190,7 +98,7 @@ describe("a correction under way in a whole-peso field", () => {
     ["1,000,000{Home}{ArrowRight}{Backspace}{Tab}", { shown: ",000,000", reads: null, refusal: COMMA, firstMarked: ",000,000" }],
     ["1000000{Home}{ArrowRight}{Backspace}{Tab}{Click}{Control+z}", { shown: "000.000", reads: "0" }],
   ])("%j", (keys, got) => {
-    expect(typeInto(keys)).toEqual({ refusal: undefined, firstMarked: undefined, ...got });
+    expect(typeAmount(keys)).toEqual({ refusal: undefined, firstMarked: undefined, ...got });
   });
 });
 

@@ -321,6 +321,10 @@ Status create_main_window(Shell& shell) {
                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
   webkit_user_script_unref(user_script);
+  WebKitUserScript* history_script = webkit_user_script_new(refused_history_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, history_script);
+  webkit_user_script_unref(history_script);
   g_signal_connect(content, "script-message-with-reply-received::zunda", G_CALLBACK(on_message_with_reply), &shell);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "zunda", nullptr);
 
