@@ -24,6 +24,7 @@ import { RecordActions } from "./record_actions";
 import { useRowWindow } from "./row_window";
 import { saveWorkbook } from "../../base/export/save";
 import { usePinning } from "../../base/pinned_columns";
+import { ScrollBox } from "../../base/scroll_area";
 import { closesOnEscape, useRowKeys } from "../../base/row_keys";
 import "./records_browser.css";
 
@@ -274,7 +275,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
         </div>
       ) : (
         <div class="navegador-cuerpo">
-          <div class="navegador-tabla" ref={tableBox}>
+          <ScrollBox class="navegador-tabla" axis="x" controls boxRef={tableBox}>
             <table class={pinned ? "tabla fijas" : "tabla"} role="grid" aria-label={section.titulo} aria-rowcount={shown.length + 1}>
               <thead>
                 <tr aria-rowindex={1}>
@@ -306,7 +307,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
               </tbody>
             </table>
             {shown.length === 0 && <p class="vacio-filtros tenue">Ningún resultado con estos filtros.</p>}
-          </div>
+          </ScrollBox>
           {sidebar}
         </div>
       )}

@@ -11,6 +11,7 @@ import { pesos, todayLocal } from "../../base/format";
 import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
 import { Icon } from "../../base/icons";
 import { usePinning } from "../../base/pinned_columns";
+import { ScrollBox } from "../../base/scroll_area";
 import { closesOnEscape, useRowKeys } from "../../base/row_keys";
 import type { TaxHistoryRow } from "../../base/replies";
 import { readHistorySnapshot } from "../../withholding/history";
@@ -132,7 +133,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
         <span class="tenue">{shown.length} de {historial.length}</span>
       </FilterBar>
       <div class="hist-cuerpo">
-        <div class="tabla-caja" ref={tableBox}>
+        <ScrollBox class="tabla-caja" axis="x" controls boxRef={tableBox}>
           <table class={pinned ? "tabla fijas" : "tabla"} role="grid" aria-label={HISTORY_TITLE}>
             <thead>
               <tr>
@@ -161,7 +162,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
             </tbody>
           </table>
           {shown.length === 0 ? <p class="vacio">Ningún resultado con estos filtros.</p> : null}
-        </div>
+        </ScrollBox>
         {detalle ? (
           <HistoryDetail fila={detalle} armado={armed} quitar={() => removeRow(detalle)}
             cerrar={() => {
