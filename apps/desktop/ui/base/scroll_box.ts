@@ -91,17 +91,24 @@ const FOCUSABLE = "a[href], button:not([disabled]), input:not([disabled]), selec
 // A focused control inside a box that scrolls sideways comes wholly into view, the
 // cells pinned over the box (sticky ones in its row) counted out of the view: the
 // engines scroll it only until it shows at the edge, under whatever is pinned there.
+// A cell that stays at the box's side while the rest scrolls beneath it (a head cell
+// sticks only at the top).
+function pinnedAside(cell: Element): boolean {
+  const s = getComputedStyle(cell);
+  return s.position === "sticky" && (s.left !== "auto" || s.right !== "auto");
+}
+
 function bringIntoView(box: HTMLElement, el: HTMLElement): void {
   if (box.scrollWidth <= box.clientWidth + 1) return;
   const cell = el.closest("td, th");
   let viewLeft = 0;
   let viewRight = 0;
   if (cell !== null && box.contains(cell) && cell.parentElement !== null) {
-    if (getComputedStyle(cell).position === "sticky") return;
+    if (pinnedAside(cell)) return;
     let after = false;
     for (const c of cell.parentElement.children) {
       if (c === cell) { after = true; continue; }
-      if (getComputedStyle(c).position !== "sticky") continue;
+      if (!pinnedAside(c)) continue;
       const w = c.getBoundingClientRect().width;
       if (after) viewRight += w; else viewLeft += w;
     }
