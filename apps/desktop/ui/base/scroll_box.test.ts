@@ -64,7 +64,7 @@ describe("isTabStop", () => {
     // The window grew under a box that holds the focus: the focus would fall to the page.
     ["a box that no longer overflows while it holds the focus", { overflows: false, holdsControls: false, holdsFocus: true }, true],
     ["a box of controls holding the focus", { overflows: false, holdsControls: true, holdsFocus: true }, true],
-  ] as const)("%s: %s", (_what, s, want) => {
+  ] as const)("%s", (_what, s, want) => {
     expect(isTabStop(s)).toBe(want);
   });
 });
