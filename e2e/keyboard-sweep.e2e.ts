@@ -6,19 +6,18 @@
 // is no Tab stop; it walks the Tab through the screen and fails on a focused control not
 // wholly in view inside a box that scrolls around it; it runs axe-core and fails on a
 // serious or critical finding; and it presses every button of the screen by keys and
-// fails when the focus ends on the page's body.
-import { createRequire } from "node:module";
+// fails when the focus ends on the page's body. No box that does not overflow is a Tab stop.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { clickRow, openPage, pageStarted, railEntry, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
-import { FOCUS_VIEW, UNREACHABLE_BOXES, type FocusView } from "./support/keyboard_sweep";
+import { FOCUS_VIEW, STRAY_STOPS, UNREACHABLE_BOXES, type FocusView } from "./support/keyboard_sweep";
 import { SIZES, VIEW_CASES, type ViewCase } from "./support/result_view";
 import { FINDINGS, RETEFUENTE_365, RETEICA_MEDELLIN, fill, labelled, openTab } from "./support/scroll_boxes";
+import { seriousFindings } from "./support/axe";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 import { fillPhoneStore } from "./support/tables";
 
-const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 const frame = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 const title = (page: Page) => page.locator(".hoja-cabeza h1").innerText();
 
@@ -82,24 +81,6 @@ const VIEWS: readonly (readonly [string, Go])[] = [
   ["Historial tributario, a row's detail open", detail("Historial tributario", ".hist-cuerpo")],
   ["Recibir facturas", entry("Recibir facturas")],
 ];
-
-interface Finding { rule: string; impact: string; targets: string[] }
-
-async function axe(page: Page): Promise<Finding[]> {
-  await page.evaluate(async () => {
-    const ending = document.getAnimations().filter((a) => a.effect?.getComputedTiming().iterations !== Infinity);
-    await Promise.all(ending.map((a) => a.finished.catch(() => undefined)));
-  });
-  await frame(page);
-  if (await page.evaluate(() => !("axe" in window))) await page.addScriptTag({ path: AXE });
-  return page.evaluate(async () => {
-    const run = (window as unknown as { axe: { run(c: Document, o: object): Promise<{ violations: {
-      id: string; impact: string | null; nodes: { target: unknown[] }[] }[] }> } }).axe;
-    const r = await run.run(document, { resultTypes: ["violations"] });
-    return r.violations.filter((v) => v.impact === "serious" || v.impact === "critical")
-      .map((v) => ({ rule: v.id, impact: v.impact ?? "", targets: v.nodes.slice(0, 5).map((n) => n.target.join(" ")) }));
-  });
-}
 
 const focusView = (page: Page) => page.evaluate(new Function(`return (${FOCUS_VIEW})()`) as () => FocusView);
 
@@ -175,7 +156,9 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     const page = await open(go);
     const unreachable = await page.evaluate(new Function(`return (${UNREACHABLE_BOXES})()`) as () => string[]);
     expect(unreachable.join("\n"), `${name}: boxes out of reach`).toBe("");
-    expect(JSON.stringify(await axe(page), null, 1), `${name}: axe`).toBe("[]");
+    const stray = await page.evaluate(new Function(`return (${STRAY_STOPS})()`) as () => string[]);
+    expect(stray.join("\n"), `${name}: Tab stops on boxes that do not overflow`).toBe("");
+    expect(JSON.stringify(await seriousFindings(page), null, 1), `${name}: axe`).toBe("[]");
     expect((await tabWalk(page)).join("\n"), `${name}: focused controls cut`).toBe("");
     await page.context().close();
   });

@@ -25,6 +25,15 @@ export const UNREACHABLE_BOXES = `() => {
   return out;
 }`;
 
+/**
+ * The source of a function of no argument that answers the boxes made by the kit's
+ * scroll box that are Tab stops while nothing in them overflows and they hold no focus.
+ */
+export const STRAY_STOPS = `() => [...document.querySelectorAll(".desliza, .desliza-x, .desliza-y")]
+  .filter((el) => el.getAttribute("tabindex") === "0" && document.activeElement !== el
+    && el.scrollHeight <= el.clientHeight + 1 && el.scrollWidth <= el.clientWidth + 1)
+  .map((el) => el.tagName.toLowerCase() + "." + String(el.className).trim().split(/\\s+/).join("."))`;
+
 export interface FocusView {
   where: string; // the focused element: its tag, text or name
   inSheet: boolean; // inside the sheet's body

@@ -116,7 +116,9 @@ function bringIntoView(box: HTMLElement, el: HTMLElement): void {
   const b = box.getBoundingClientRect();
   const inside = b.left + box.clientLeft;
   const r = el.getBoundingClientRect();
-  const shift = sidewaysShift({ left: r.left, right: r.right, viewLeft: inside + viewLeft, viewRight: inside + box.clientWidth - viewRight });
+  // Its focus ring too (2 px, 2 px off the control) and a pixel of air.
+  const ring = 5;
+  const shift = sidewaysShift({ left: r.left - ring, right: r.right + ring, viewLeft: inside + viewLeft, viewRight: inside + box.clientWidth - viewRight });
   if (shift !== 0) box.scrollLeft += shift;
 }
 

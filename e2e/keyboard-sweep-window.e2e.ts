@@ -1,10 +1,16 @@
-// The loan's amortization table in the program's window (WebKitGTK), at 960 by 640 and
-// at 1280 by 800, with real key presses: over 360 months the table scrolls inside its
-// box, Tab from "Plazo en meses" reaches it, the accessibility tree reads its name, End
-// shows month 360 and Home month 1, and Down at its end goes on to what holds it.
+// The keyboard's place in the program's window (WebKitGTK), at 960 by 640 and at 1280
+// by 800, with real key presses, over a store filled as the phone fills it: the loan's
+// amortization table over 360 months is reached by Tab from "Plazo en meses", the
+// accessibility tree reads its name, End shows month 360 and Home month 1, and Down at
+// its end goes on to what holds it; a sort button reached by Tab at a table's right edge
+// stands wholly in view; and "Guardar en el historial" pressed with Return keeps the focus.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startTestHost } from "./support/host";
+import { FOCUS_VIEW, type FocusView } from "./support/keyboard_sweep";
 import { freshHome } from "./support/paths";
+import { RETEFUENTE_365 } from "./support/scroll_boxes";
+import { fillPhoneStore } from "./support/tables";
 import { startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { START_MS } from "./support/waits";
 
@@ -40,7 +46,7 @@ for i in range(desktop.get_child_count()):
 print(json.dumps(None))
 `;
 
-describe("the loan's amortization table in the program's window", () => {
+describe("the keyboard's place in the program's window", () => {
   let display: VirtualDisplay;
   let bus: ChildProcess;
   let address: string;
@@ -49,6 +55,9 @@ describe("the loan's amortization table in the program's window", () => {
 
   beforeAll(async () => {
     display = await startDisplay();
+    const host = await startTestHost(user);
+    await fillPhoneStore(host);
+    await host.stop();
     // A session bus of the test's own, where the window publishes its accessibility tree.
     bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { env: user.env, stdio: ["ignore", "pipe", "ignore"] });
     address = await new Promise<string>((resolve, reject) => {
@@ -76,15 +85,46 @@ describe("the loan's amortization table in the program's window", () => {
     const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
       ?.closest("label").querySelector("input, select");
     const table = () => document.querySelector(".amortizacion");
+    const go = async (title) => {
+      [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title).click();
+      await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === title, "el título " + title);
+    };
+    const button = (text) => [...document.querySelectorAll(".hoja-cuerpo button")].find((b) => b.textContent.trim() === text);
+    const fill = async (steps) => {
+      for (const [label, value, kind] of steps) {
+        const input = await until(() => control(label), label);
+        if (kind === "fill") {
+          await typeInPage(input, value);
+        } else {
+          input.value = value;
+          input.dispatchEvent(new Event("change", { bubbles: true }));
+        }
+        await frame();
+      }
+    };
     window.kit = {
       until,
-      open: async () => {
-        const entry = [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === "Préstamo y cuotas");
-        entry.click();
-        for (const [label, value] of [["Valor del préstamo", "150000000"], ["Tasa (%)", "24,5"], ["Plazo en meses", "360"]]) {
-          await typeInPage(await until(() => control(label), label), value);
-          await frame();
+      focusView: async () => { await frame(); return (${FOCUS_VIEW})(); },
+      // A screen opened afresh, with \`tab\` the withholding tab of that name.
+      screen: async (screen, tab) => {
+        await go("Inicio");
+        await go(screen);
+        if (tab) {
+          await until(async () => {
+            const t = [...document.querySelectorAll("[role=tab]")].find((e) => e.textContent === tab);
+            if (t?.getAttribute("aria-selected") !== "true") t?.click();
+            await frame();
+            return t?.getAttribute("aria-selected") === "true";
+          }, tab);
         }
+        return true;
+      },
+      focusButton: async (text) => { (await until(() => button(text), text)).focus(); await frame(); return true; },
+      fill: async (steps) => { await fill(steps); return true; },
+      saved: () => until(() => button("Guardado en el historial"), "el registro guardado").then(() => true),
+      open: async () => {
+        await go("Préstamo y cuotas");
+        await fill([["Valor del préstamo", "150000000", "fill"], ["Tasa (%)", "24,5", "fill"], ["Plazo en meses", "360", "fill"]]);
         await until(() => table()?.querySelectorAll("tbody tr").length === 360, "los 360 meses");
         return true;
       },
@@ -145,5 +185,38 @@ describe("the loan's amortization table in the program's window", () => {
     expect(after.last, "the table stays at its end").toBe("360");
     // At its end Down is the page's: what holds the table scrolls on, where it has room to.
     if (before.room > 1) expect(after.outer, "Down at the table's end scrolls what holds it").toBeGreaterThan(before.outer);
+  });
+
+  const focusView = () => win.step<FocusView>(`return await window.kit.focusView();`);
+
+  // [window, screen, the button before, the button at the table's right edge the Tab reaches]
+  it.each([
+    [1280, 800, "Facturas", "Estado", "Origen"],
+    [960, 640, "Proveedores", "Última operación", "Último concepto"],
+  ] as const)("at %d by %d: on %s the Tab from «%s» brings «%s» wholly into view", async (width, height, screen, before, edge) => {
+    win.resize(width, height);
+    await win.step(`return await window.kit.screen(${JSON.stringify(screen)});`);
+    await win.step(`return await window.kit.focusButton(${JSON.stringify(before)});`);
+    await win.press(["Tab"]);
+    const v = await focusView();
+    win.screenshot(`ventana-orden-${edge.replace(/\W+/g, "-")}-${width}`, true);
+    expect(v.where).toContain(edge);
+    expect(v.cut.join("\n"), `«${edge}» wholly in view`).toBe("");
+  });
+
+  // [what is saved, its screen, its tab, what is filled first]
+  it.each([
+    ["UVT y conversiones", "UVT y conversiones", undefined, [["Cantidad", "1250", "fill"]]],
+    ["ReteFuente", "Retenciones", "ReteFuente", RETEFUENTE_365],
+  ] as const)("keeps the focus on «Guardar en el historial» of %s pressed with Return", async (_name, screen, tab, steps) => {
+    win.resize(960, 640);
+    await win.step(`return await window.kit.screen(${JSON.stringify(screen)}, ${JSON.stringify(tab ?? null)});`);
+    await win.step(`return await window.kit.fill(${JSON.stringify(steps)});`);
+    await win.step(`return await window.kit.focusButton("Guardar en el historial");`);
+    await win.press(["Return"]);
+    await win.step(`return await window.kit.saved();`);
+    const v = await focusView();
+    expect(v.onBody, "the focus on the body").toBe(false);
+    expect(v.where).toContain("Guardado en el historial");
   });
 });
