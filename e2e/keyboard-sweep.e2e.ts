@@ -174,7 +174,9 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
 
   it("brings the amortization table of 360 months into reach: named, End shows month 360, Home month 1", async () => {
     const page = await open(VIEWS[VIEWS.findIndex(([n]) => n.startsWith("Préstamo"))][1]);
-    const table = page.getByRole("region", { name: "Tabla de amortización" });
+    const table = page.locator(".amortizacion");
+    await table.waitFor();
+    expect(await page.getByRole("region", { name: "Tabla de amortización" }).count(), "the table's box by its name").toBe(1);
     await labelled(page, "Plazo en meses").focus();
     for (let i = 0; i < 6 && !(await table.evaluate((e) => e === document.activeElement)); i++) await page.keyboard.press("Tab");
     expect(await table.evaluate((e) => e === document.activeElement), "the Tab reaches the table").toBe(true);

@@ -13,6 +13,8 @@
 
 const STOPS = "a[href], button, input, select, textarea, summary, [tabindex]";
 
+const BROUGHT_MAX = 400;
+
 let claims = 0;
 let recheck: (() => void) | null = null;
 
@@ -154,6 +156,8 @@ export function keepFocus(root: HTMLElement): () => void {
     }
     if (gave !== null) {
       for (const r of records) gave.brought.push(...r.addedNodes);
+      // A control disabled for long while the page goes on drawing keeps only what came last.
+      if (gave.brought.length > BROUGHT_MAX) gave.brought.splice(0, gave.brought.length - BROUGHT_MAX);
     }
     schedule();
   });
