@@ -3,7 +3,6 @@
 // sub-tab, a row's detail and a new record's editor open, ReteFuente's card scrolled to
 // its end and ReteICA's findings open. A serious or critical finding fails, naming the
 // view, the rule and the elements.
-import { createRequire } from "node:module";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { clickRow, openPage, pageStarted, railEntry } from "./support/browser";
@@ -11,10 +10,10 @@ import type { TestHost } from "./support/host";
 import { SIZES } from "./support/result_view";
 import { CARD, FINDINGS, LAST_QUESTION, RETEFUENTE_365, RETEICA_MEDELLIN, openTab } from "./support/scroll_boxes";
 import { labelled, runSteps } from "./support/form_steps";
+import { seriousFindings as check, type Finding } from "./support/axe";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 import { fillPhoneStore } from "./support/tables";
 
-const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 const TABS = ["ReteFuente", "ReteIVA", "Pagos al exterior", "ReteICA", "Calendario municipal"];
 
 let host: TestHost;
@@ -25,30 +24,7 @@ beforeAll(async () => {
 });
 afterAll(() => stopHostAndBrowser(host, browser));
 
-interface Finding { rule: string; impact: string; help: string; targets: string[] }
-
 const frame = (page: Page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-
-// The serious and critical findings on the page as it stands, once its motion has settled.
-async function check(page: Page): Promise<Finding[]> {
-  await page.evaluate(async () => {
-    // A motion that ends (a screen's rise, a panel's opening), not one that never does (a status dot's pulse).
-    const ending = document.getAnimations().filter((a) => a.effect?.getComputedTiming().iterations !== Infinity);
-    await Promise.all(ending.map((a) => a.finished.catch(() => undefined)));
-    await document.fonts.ready;
-  });
-  await frame(page);
-  if (await page.evaluate(() => !("axe" in window))) await page.addScriptTag({ path: AXE });
-  return page.evaluate(async () => {
-    const axe = (window as unknown as { axe: { run(c: Document, o: object): Promise<{ violations: {
-      id: string; impact: string | null; help: string; nodes: { target: unknown[] }[] }[] }> } }).axe;
-    const r = await axe.run(document, { resultTypes: ["violations"] });
-    return r.violations.filter((v) => v.impact === "serious" || v.impact === "critical")
-      .map((v) => ({ rule: v.id, impact: v.impact ?? "", help: v.help, targets: v.nodes.slice(0, 5).map((n) => n.target.join(" ")) }));
-  });
-}
-
-
 
 // A view: its name and how the user gets there from a freshly opened page.
 const VIEWS: readonly (readonly [string, (page: Page) => Promise<void>])[] = [

@@ -170,12 +170,16 @@ function startKeyboard(displayName: string, windowId: string): Keyboard {
   };
 }
 
-export async function startProgram(display: VirtualDisplay, user: UserHome = freshHome()): Promise<ProgramWindow> {
+// With `accessibility` (a session bus's address) the window publishes its accessibility
+// tree there, as a screen reader reads it; else it publishes none.
+export async function startProgram(display: VirtualDisplay, user: UserHome = freshHome(),
+  opts: { accessibility?: string } = {}): Promise<ProgramWindow> {
   const probeDir = mkdtempSync(join(tmpdir(), "zunda-probe-"));
+  const bridge = opts.accessibility !== undefined ? { DBUS_SESSION_BUS_ADDRESS: opts.accessibility } : { NO_AT_BRIDGE: "1" };
   const child = spawn(join(binDir, "zadaz-ovoderuziv-probe"), ["--probe", probeDir], {
     // WebKitGTK's DMA-BUF renderer draws nothing that Xvfb shows, so screenshots
     // of the virtual display would be blank without the plain renderer.
-    env: { ...user.env, DISPLAY: display.display, NO_AT_BRIDGE: "1", WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+    env: { ...user.env, DISPLAY: display.display, ...bridge, WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
     stdio: ["ignore", "ignore", "pipe"],
   });
   let stderr = "";

@@ -14,7 +14,8 @@
 // Escape on a row closes what the table has open beside it, and so does Escape
 // anywhere in that panel (`closesOnEscape`).
 import type { RefObject } from "preact";
-import { useCallback, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { claimFocus } from "./focus_keeper";
 import { scrollingParent } from "./scrolling_parent";
 
 export interface RowKeys {
@@ -155,6 +156,14 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
   // The row to focus once it is drawn (none: the empty target), since when it waits, and,
   // for a record not listed yet, the control that holds the focus meanwhile.
   const pending = useRef<{ id: string | null; since: number; scrolled: boolean; hold: HTMLElement | null } | null>(null);
+  // While a row is awaited the focus is the table's to place.
+  const claim = useRef<(() => void) | null>(null);
+  const settle = () => {
+    pending.current = null;
+    claim.current?.();
+    claim.current = null;
+  };
+  useEffect(() => () => claim.current?.(), []);
 
   // Scrolls the sheet to where row `index` stands, drawn or not: rows stand at one
   // height, the undrawn ones too, so its place follows from a drawn row's.
@@ -181,18 +190,18 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
     const unlisted = want.id !== null && index < 0;
     if (!focusFree(el, want.hold) || (unlisted && want.hold === null)
       || performance.now() - want.since > (want.hold === null ? PENDING_MS : NEW_ROW_MS)) {
-      pending.current = null;
+      settle();
       return;
     }
     if (unlisted) return;
     if (want.id === null) {
-      pending.current = null;
+      settle();
       opts.current.empty?.()?.focus();
       return;
     }
     const row = drawnRow(el, want.id);
     if (row !== null) {
-      pending.current = null;
+      settle();
       focusDrawn(row);
     } else if (!want.scrolled) {
       want.scrolled = true;
@@ -203,6 +212,8 @@ export function useRowKeys(choose: (id: string) => void, ids: readonly string[],
   useLayoutEffect(land);
 
   const wait = (id: string | null, hold: HTMLElement | null = null) => {
+    claim.current?.();
+    claim.current = claimFocus((hold === null ? PENDING_MS : NEW_ROW_MS) + 100);
     pending.current = { id, since: performance.now(), scrolled: false, hold };
   };
 

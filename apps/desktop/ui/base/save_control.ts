@@ -58,6 +58,16 @@ export class SaveControl {
   }
 }
 
+/**
+ * The save button's refusal while a save runs and once saved: it says so
+ * (aria-disabled) rather than being disabled, for a disabled button drops the
+ * focus to the page. Pressed then, it stores nothing, as `save` refuses; the
+ * focus stays on it until it works again.
+ */
+export function saveButtonRefusal(s: SaveState): { "aria-disabled": "true" | undefined } {
+  return { "aria-disabled": s.busy || s.saved ? "true" : undefined };
+}
+
 // The control for a component whose inputs are summed up by `key`.
 export function useSaveControl(key: string): SaveState & { save: (run: () => Promise<unknown>) => Promise<boolean> | null } {
   const [state, setState] = useState<SaveState>(SAVE_READY);

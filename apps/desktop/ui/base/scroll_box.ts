@@ -50,6 +50,28 @@ export function scrollTarget(key: string, m: ScrollMetrics): { top: number; left
   return { top, left };
 }
 
+/**
+ * Whether the box is a Tab stop. A box of text is one while its content overflows;
+ * a box of controls (`holdsControls` when it is one and holds a control the focus
+ * stops on) leaves the stops to them. Never is the stop taken from a box while it
+ * holds the focus, or the focus would fall to the page: it keeps it until the focus leaves.
+ */
+export function isTabStop(s: { overflows: boolean; holdsControls: boolean; holdsFocus: boolean }): boolean {
+  return s.holdsFocus || (s.overflows && !s.holdsControls);
+}
+
+/**
+ * How far (px) a box must scroll sideways for a focused control spanning
+ * [left, right) to be wholly in view between `viewLeft` and `viewRight` (the
+ * box's inside less what stays pinned over it); 0 when it is. A control wider
+ * than the view shows its start.
+ */
+export function sidewaysShift(c: { left: number; right: number; viewLeft: number; viewRight: number }): number {
+  if (c.left < c.viewLeft - 0.5) return c.left - c.viewLeft;
+  if (c.right > c.viewRight + 0.5) return Math.min(c.right - c.viewRight, c.left - c.viewLeft);
+  return 0;
+}
+
 /** Whether a box's content is larger than the box, either way. */
 export function overflows(m: Pick<ScrollMetrics, "height" | "width" | "contentHeight" | "contentWidth">): boolean {
   return m.contentHeight > m.height + 1 || m.contentWidth > m.width + 1;
@@ -63,11 +85,50 @@ function metricsOf(box: HTMLElement, pinned: string | undefined): ScrollMetrics 
   };
 }
 
+// What the focus stops on inside a box of controls.
+const FOCUSABLE = "a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), summary, [tabindex]:not([tabindex='-1'])";
+
+// A focused control inside a box that scrolls sideways comes wholly into view, the
+// cells pinned over the box (sticky ones in its row) counted out of the view: the
+// engines scroll it only until it shows at the edge, under whatever is pinned there.
+// A cell that stays at the box's side while the rest scrolls beneath it (a head cell
+// sticks only at the top).
+function pinnedAside(cell: Element): boolean {
+  const s = getComputedStyle(cell);
+  return s.position === "sticky" && (s.left !== "auto" || s.right !== "auto");
+}
+
+function bringIntoView(box: HTMLElement, el: HTMLElement): void {
+  if (box.scrollWidth <= box.clientWidth + 1) return;
+  const cell = el.closest("td, th");
+  let viewLeft = 0;
+  let viewRight = 0;
+  if (cell !== null && box.contains(cell) && cell.parentElement !== null) {
+    if (pinnedAside(cell)) return;
+    let after = false;
+    for (const c of cell.parentElement.children) {
+      if (c === cell) { after = true; continue; }
+      if (!pinnedAside(c)) continue;
+      const w = c.getBoundingClientRect().width;
+      if (after) viewRight += w; else viewLeft += w;
+    }
+  }
+  const b = box.getBoundingClientRect();
+  const inside = b.left + box.clientLeft;
+  const r = el.getBoundingClientRect();
+  // Its focus ring too (2 px, 2 px off the control) and a pixel of air.
+  const ring = 5;
+  const shift = sidewaysShift({ left: r.left - ring, right: r.right + ring, viewLeft: inside + viewLeft, viewRight: inside + box.clientWidth - viewRight });
+  if (shift !== 0) box.scrollLeft += shift;
+}
+
 /**
- * For the scrolling box: its ref. `pinned` selects what stays at the box's top while
- * it scrolls. The box's name and role are its own (aria-labelledby, role="region").
+ * For the scrolling box: its ref (ScrollBox, the kit's one scrolling element, is
+ * the way to make one). `pinned` selects what stays at the box's top while it
+ * scrolls; `controls` says the box holds controls the focus walks. The box's name
+ * and role are its own (aria-labelledby, role="region").
  */
-export function useScrollBox(pinned?: string): (box: HTMLElement | null) => void {
+export function useScrollBox(pinned?: string, controls = false): (box: HTMLElement | null) => void {
   const done = useRef<(() => void) | null>(null);
   return useCallback((box: HTMLElement | null) => {
     done.current?.();
@@ -87,7 +148,11 @@ export function useScrollBox(pinned?: string): (box: HTMLElement | null) => void
     // reading forces a layout; the attribute is written only when it changes.
     const judge = () => {
       // A box that holds the focus keeps its stop until the focus leaves, or the focus would fall to the page.
-      const stop = overflows(metricsOf(box, undefined)) || document.activeElement === box;
+      const stop = isTabStop({
+        overflows: overflows(metricsOf(box, undefined)),
+        holdsControls: controls && box.querySelector(FOCUSABLE) !== null,
+        holdsFocus: document.activeElement === box,
+      });
       if (stop !== (box.getAttribute("tabindex") === "0")) {
         if (stop) box.setAttribute("tabindex", "0");
         else box.removeAttribute("tabindex");
@@ -112,10 +177,15 @@ export function useScrollBox(pinned?: string): (box: HTMLElement | null) => void
       observe();
     }
     box.addEventListener("focusout", judge);
+    const onFocus = (e: FocusEvent) => {
+      if (e.target instanceof HTMLElement && e.target !== box) bringIntoView(box, e.target);
+    };
+    box.addEventListener("focusin", onFocus);
     done.current = () => {
       box.removeEventListener("keydown", onKey);
+      box.removeEventListener("focusin", onFocus);
       box.removeEventListener("focusout", judge);
       watch?.disconnect();
     };
-  }, [pinned]);
+  }, [pinned, controls]);
 }

@@ -7,6 +7,7 @@ import type { VNode } from "preact";
 import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { downloadFullWorkbook } from "../records/full_workbook";
 import { NOTICE_EVENT, type Notice } from "../base/commands";
+import { keepFocus } from "../base/focus_keeper";
 import { latestReceived } from "../base/home_summary";
 import { buildRecordsModel, countCollected, duenio } from "../base/records_model";
 import type { ScreenContext } from "../base/screen_table";
@@ -25,6 +26,8 @@ export function App(): VNode {
   const [err, setErr] = useState("");
   const notice = useNotice();
   const visibleHeight = useVisibleHeight();
+  // No control that gives way drops the focus to the page.
+  useEffect(() => keepFocus(document.body), []);
 
   useEffect(() => {
     // A notice without a detail object has nothing to show.

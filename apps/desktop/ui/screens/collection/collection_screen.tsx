@@ -2,7 +2,7 @@
 // backup and restore of the keys, the change to new keys, and the import of
 // pasted packages. The logic lives in the key store, the backup and the import;
 // this file shows their state and starts them.
-import type { VNode } from "preact";
+import { Fragment, type VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { showNotice, revealInFolder, saveDownload, saveLocalItem } from "../../base/commands";
 import { nowIso } from "../../base/payloads";
@@ -191,20 +191,21 @@ export function CollectionScreen({
         {active === undefined ? (
           <p class="tenue">{COLLECTION_TEXTS.abriendo}</p>
         ) : active === null ? (
-          <>
+          // Keyed apart, the new code takes the place of "Crear mi código" rather than its button turning into "Copiar código".
+          <Fragment key="crear">
             <p class="tenue">Es el código que le das a quien te enviará facturas. Cifra lo que te manda: solo este programa puede abrirlo. Lo creas una vez.</p>
             <TextField label="Nombre que verán quienes envían" value={name} placeholder="Ej. María Fernanda Gómez Rojas"
               onChange={setName} />
             <div><button type="button" class="btn" disabled={creating} onClick={() => void create()}>Crear mi código</button></div>
-          </>
+          </Fragment>
         ) : (
-          <>
+          <Fragment key="codigo">
             <p class="tenue">
               Entrega este código por WhatsApp o correo. Cada persona lo pega una vez en su app (Enviar facturas). Es solo una línea de texto. Huella: <b>{active.huella}</b>
             </p>
             <CodeBox class="recibir-codigo" label="Código de recopilación" rows={3} value={active.codigo} />
             <div><button type="button" class="btn sec" onClick={() => void copy(active.codigo)}>Copiar código</button></div>
-          </>
+          </Fragment>
         )}
       </section>
 

@@ -27,6 +27,7 @@ import { usePinning } from "../../base/pinned_columns";
 import { closesOnEscape } from "../../base/row_keys";
 import { rowNaming } from "../../base/row_naming";
 import { useRowPanel } from "../../base/row_panel";
+import { ScrollBox } from "../../base/scroll_area";
 import "./records_browser.css";
 
 export interface RecordsBrowserProps {
@@ -240,7 +241,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
         </div>
       ) : (
         <div class="navegador-cuerpo">
-          <div class="navegador-tabla" ref={tableBox}>
+          <ScrollBox class="navegador-tabla" axis="x" controls boxRef={tableBox}>
             <table class={pinned ? "tabla fijas" : "tabla"} role="grid" aria-label={section.titulo} aria-rowcount={shown.length + 1}>
               <thead>
                 <tr aria-rowindex={1}>
@@ -272,7 +273,7 @@ export function RecordsBrowser({ pestana, registros, perfiles, duenio, onVincula
               </tbody>
             </table>
             {shown.length === 0 && <p class="vacio-filtros tenue">Ningún resultado con estos filtros.</p>}
-          </div>
+          </ScrollBox>
           {sidebar}
         </div>
       )}

@@ -9,6 +9,7 @@ import {
   type SavingsMode,
 } from "./financial_view";
 import { SelectField } from "../../base/form_kit";
+import { ScrollBox } from "../../base/scroll_area";
 import { DecimalField, MonthsField, PesosField, ToolFrame, FinancialOutcome } from "./tool_frame";
 
 function RateTypeSelect({ value, onChange }: { value: RateType; onChange: (t: RateType) => void }): VNode {
@@ -45,14 +46,14 @@ export function LoanTool(): VNode {
 
 function AmortizationTable({ filas }: { filas: string[][] }): VNode {
   return (
-    <div class="amortizacion">
+    <ScrollBox class="amortizacion" axis="both" pinned="thead" label="Tabla de amortización">
       <table class="tabla">
         <thead><tr><th>Mes</th><th>Interés</th><th>Abono a capital</th><th>Saldo</th></tr></thead>
         <tbody>
           {filas.map((f) => <tr key={f[0]}>{f.map((c, k) => <td key={k}>{c}</td>)}</tr>)}
         </tbody>
       </table>
-    </div>
+    </ScrollBox>
   );
 }
 

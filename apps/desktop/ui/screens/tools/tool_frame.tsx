@@ -1,7 +1,7 @@
 // The pieces every tool screen is made of: the frame with its header, form card
 // and result column; the whole-peso, months and rate inputs (fields come from the form kit);
 // the empty, too-large and financial result panels; and the save-to-history button.
-import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
+import { SAVE_FAILED, saveButtonRefusal, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { saveLocalItem } from "../../base/commands";
 import { nowIso, newDeskId } from "../../base/payloads";
@@ -9,6 +9,7 @@ import { calculationRecord, type CalculationToSave } from "./calculation_record"
 import { rowsExplanation, FINANCIAL_GROUNDS, type FinancialResult } from "./financial_view";
 import { monthsFieldText } from "./readings";
 import { TextField } from "../../base/form_kit";
+import { ScrollBox } from "../../base/scroll_area";
 import { AmountField, wholePesosHint } from "../../base/amount_field";
 import { isTooLarge, type TooLarge } from "./too_large";
 import "./tools.css";
@@ -29,7 +30,7 @@ export function ToolFrame({ titulo, descripcion, form, children }: ToolFrameProp
       </div>
       <div class="herr-cuerpo">
         <div class="form">{form}</div>
-        <div class="herr-res">{children}</div>
+        <ScrollBox class="herr-res" axis="y" controls>{children}</ScrollBox>
       </div>
     </div>
   );
@@ -71,7 +72,7 @@ export function SaveButton({ guardado }: { guardado: CalculationToSave }): VNode
   const save = () => void control.save(() => saveLocalItem("calculation", calculationRecord(guardado, newDeskId(), nowIso()), false));
   return (
     <>
-      <button type="button" class="btn sec claro" disabled={control.saved || control.busy} onClick={save}>
+      <button type="button" class="btn sec claro" {...saveButtonRefusal(control)} onClick={save}>
         {control.saved ? "Guardado en el historial" : "Guardar en el historial"}
       </button>
       {control.failure !== "" && <p class="res-fallo" role="status">{SAVE_FAILED}</p>}

@@ -3,7 +3,7 @@
 // firm it is and a link to its source. The view model does the work.
 import type { VNode } from "preact";
 import { useId, useState } from "preact/hooks";
-import { useScrollBox } from "../../base/scroll_box";
+import { ScrollBox } from "../../base/scroll_area";
 import { calendarWorkbookSheets } from "../../records/calendar_workbook";
 import { reportFileName, saveWorkbook } from "../../base/export/save";
 import { todayLocal } from "../../base/format";
@@ -60,7 +60,6 @@ export function MunicipalCalendar({ perfiles, descargar = downloadCalendar }: Mu
   const changeFilters = (part: Partial<CalendarFilters>) => setFilters({ ...filters, ...part });
   const heading = useId();
   // The table holds no control: where it is wider than its box, the box is a stop of the keyboard's.
-  const scroll = useScrollBox();
   return (
     <section class="calendario">
       <header>
@@ -79,7 +78,7 @@ export function MunicipalCalendar({ perfiles, descargar = downloadCalendar }: Mu
         </button>
       </FilterBar>
       <p class="tenue">{v.lineaCuenta}</p>
-      <div class="tabla-caja" role="region" aria-labelledby={heading} ref={scroll}>
+      <ScrollBox class="tabla-caja" axis="x" labelledBy={heading}>
       <table class="tabla">
         <thead>
           <tr><th>Municipio</th><th>Obligación</th><th>Periodo</th><th>Vence</th><th>Qué tan firme es y de dónde sale</th></tr>
@@ -88,7 +87,7 @@ export function MunicipalCalendar({ perfiles, descargar = downloadCalendar }: Mu
           {v.filas.map((f) => <CalendarRow key={f.entrada.id} fila={f} />)}
         </tbody>
       </table>
-      </div>
+      </ScrollBox>
       {v.filas.length === 0 ? <p class="vacio">Ninguna fecha con estos filtros. Prueba «Mostrar fechas ya vencidas» o cambia el municipio.</p> : null}
     </section>
   );

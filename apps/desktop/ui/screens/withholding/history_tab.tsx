@@ -14,6 +14,7 @@ import { usePinning } from "../../base/pinned_columns";
 import { closesOnEscape } from "../../base/row_keys";
 import { rowNaming } from "../../base/row_naming";
 import { useRowPanel } from "../../base/row_panel";
+import { ScrollBox } from "../../base/scroll_area";
 import type { TaxHistoryRow } from "../../base/replies";
 import { readHistorySnapshot } from "../../withholding/history";
 import { etiquetaEstado, etiquetaTributo, formatoTarifa } from "../../withholding/display_texts";
@@ -126,7 +127,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
         <span class="tenue">{shown.length} de {historial.length}</span>
       </FilterBar>
       <div class="hist-cuerpo">
-        <div class="tabla-caja" ref={tableBox}>
+        <ScrollBox class="tabla-caja" axis="x" controls boxRef={tableBox}>
           <table class={pinned ? "tabla fijas" : "tabla"} role="grid" aria-label={HISTORY_TITLE}>
             <thead>
               <tr>
@@ -153,7 +154,7 @@ export function TaxHistoryScreen({ historial, recargar }: { historial: readonly 
             </tbody>
           </table>
           {shown.length === 0 ? <p class="vacio">Ningún resultado con estos filtros.</p> : null}
-        </div>
+        </ScrollBox>
         {detalle ? (
           <HistoryDetail fila={detalle} armado={armed} quitar={() => removeRow(detalle)}
             cerrar={() => panel.closeToRow(detalle.id)} />

@@ -7,7 +7,7 @@ import type { TriState } from "../../rules";
 import { buscarFuente } from "../../sources/source_register";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
-import { useScrollBox } from "../../base/scroll_box";
+import { ScrollBox } from "../../base/scroll_area";
 import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { icaQuestionText } from "../../municipal/ica_types";
@@ -24,10 +24,9 @@ export const PENDING_RESEARCH_NOTICE =
 export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode | null {
   const { jurisdiccion, pendientes, hechosVerificados } = resultado;
   // When room is short the panel scrolls inside itself: its lines between the summaries are reached from the keyboard too.
-  const scroll = useScrollBox();
   if (!jurisdiccion || (pendientes.length === 0 && hechosVerificados.length === 0)) return null;
   return (
-    <div class="ret-ica" role="region" aria-label={`Detalle de ReteICA de ${jurisdiccion.municipio}`} ref={scroll}>
+    <ScrollBox class="ret-ica" axis="y" label={`Detalle de ReteICA de ${jurisdiccion.municipio}`}>
       <p class="nota">{PENDING_RESEARCH_NOTICE}</p>
       {pendientes.length > 0 ? (
         <details open={resultado.valor === undefined}>
@@ -57,7 +56,7 @@ export function DetalleReteIca({ resultado }: { resultado: IcaResult }): VNode |
           })}
         </details>
       ) : null}
-    </div>
+    </ScrollBox>
   );
 }
 

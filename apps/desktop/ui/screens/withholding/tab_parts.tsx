@@ -1,13 +1,13 @@
 // The pieces every withholding tab is made of: the result card, the date field,
 // the profile picker, the yes/no questions and the save control; fields come
 // from the form kit. The history detail reuses the card with the row's note.
-import { SAVE_FAILED, useSaveControl } from "../../base/save_control";
+import { SAVE_FAILED, saveButtonRefusal, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { useId, useState } from "preact/hooks";
 import { triStateLabels, type TaxSnapshot, type TriState } from "../../rules";
 import { DateField, SelectField, TextInput } from "../../base/form_kit";
 import { saveTaxSnapshot } from "../../base/commands";
-import { useScrollBox } from "../../base/scroll_box";
+import { ScrollBox } from "../../base/scroll_area";
 import { objectOrEmpty, textOf, todayLocal } from "../../base/format";
 import { filaHistorial, type HistoryMeta } from "../../withholding/history";
 import type { TaxProfileView } from "../../withholding/profiles";
@@ -34,7 +34,7 @@ export function Calculator({ titulo, texto, formulario, resultado }: {
       <TabHeader titulo={titulo} texto={texto} />
       <div class="ret-calc">
         <div class="ret-form">{formulario}</div>
-        <div class="ret-resultado">{resultado}</div>
+        <ScrollBox class="ret-resultado" axis="y" controls>{resultado}</ScrollBox>
       </div>
     </div>
   );
@@ -50,9 +50,8 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
   const bloqueo = { titulo: textOf(b.titulo), explicacion: textOf(b.explicacion), alternativa: textOf(b.alternativa) };
   const heading = useId();
   // Beside the form, the details scroll inside the card when room is short: the card is then a stop of the keyboard's.
-  const scroll = useScrollBox(".ret-titular");
   return (
-    <article class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`} ref={scroll} aria-labelledby={heading}>
+    <ScrollBox as="article" class={`ret-tarjeta${s.valor === undefined ? " problema" : ""}`} axis="y" pinned=".ret-titular" labelledBy={heading}>
       <div class="ret-titular">
         <h3 id={heading}>{cardHeader(s)}</h3>
         {s.valor === undefined ? (
@@ -83,7 +82,7 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
         <p class="nota">{calculatedLine(s)}</p>
         {nota ? <p class="nota">Nota: {nota}</p> : null}
       </div>
-    </article>
+    </ScrollBox>
   );
 }
 
@@ -142,7 +141,7 @@ export function ControlGuardar({ snapshot, meta, clave }: { snapshot: TaxSnapsho
   return (
     <div class="ret-guardar">
       <TextInput label="Nota para el historial" placeholder="Nota (opcional)" value={nota} onChange={setNota} />
-      <button type="button" class="btn" disabled={control.saved || control.busy} onClick={save}>
+      <button type="button" class="btn" {...saveButtonRefusal(control)} onClick={save}>
         {control.saved ? "Guardado en el historial" : "Guardar en el historial"}
       </button>
       {control.failure !== "" ? <p class="ret-pendiente">{SAVE_FAILED}</p> : null}

@@ -1,0 +1,222 @@
+// The keyboard's place in the program's window (WebKitGTK), at 960 by 640 and at 1280
+// by 800, with real key presses, over a store filled as the phone fills it: the loan's
+// amortization table over 360 months is reached by Tab from "Plazo en meses", the
+// accessibility tree reads its name, End shows month 360 and Home month 1, and Down at
+// its end goes on to what holds it; a sort button reached by Tab at a table's right edge
+// stands wholly in view; and "Guardar en el historial" pressed with Return keeps the focus.
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startTestHost } from "./support/host";
+import { FOCUS_VIEW, type FocusView } from "./support/keyboard_sweep";
+import { freshHome } from "./support/paths";
+import { RETEFUENTE_365 } from "./support/scroll_boxes";
+import { fillPhoneStore } from "./support/tables";
+import { startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { START_MS } from "./support/waits";
+
+// The focused object of the program's accessibility tree, as a screen reader finds it:
+// its role and name. Rows and cells are not walked (the table has 360 of them).
+const FOCUSED = `
+import json, sys, gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+skip = {Atspi.Role.TABLE_ROW, Atspi.Role.TABLE_CELL, Atspi.Role.TABLE, Atspi.Role.ROW_HEADER, Atspi.Role.COLUMN_HEADER}
+# The deepest focused object: the window's own containers (its frame, the web view's pane) hold the focus too.
+def walk(node, depth=0):
+    try:
+        if node.get_role() in skip or depth > 60:
+            return None
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            found = walk(child, depth + 1) if child is not None else None
+            if found is not None:
+                return found
+        if node.get_state_set().contains(Atspi.StateType.FOCUSED):
+            return node
+    except Exception:
+        return None
+    return None
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    app = desktop.get_child_at_index(i)
+    found = walk(app) if app is not None else None
+    if found is not None:
+        print(json.dumps({"role": found.get_role_name(), "name": found.get_name()}))
+        sys.exit(0)
+print(json.dumps(None))
+`;
+
+describe("the keyboard's place in the program's window", () => {
+  let display: VirtualDisplay;
+  let bus: ChildProcess;
+  let address: string;
+  let win: ProgramWindow;
+  const user = freshHome();
+
+  beforeAll(async () => {
+    display = await startDisplay();
+    const host = await startTestHost(user);
+    await fillPhoneStore(host);
+    await host.stop();
+    // A session bus of the test's own, where the window publishes its accessibility tree.
+    bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { env: user.env, stdio: ["ignore", "pipe", "ignore"] });
+    address = await new Promise<string>((resolve, reject) => {
+      let text = "";
+      bus.stdout!.on("data", (d: Buffer) => {
+        text += d.toString();
+        if (text.includes("\n")) resolve(text.trim());
+      });
+      bus.once("exit", (code) => reject(new Error(`dbus-daemon terminó (${code})`)));
+      setTimeout(() => reject(new Error("dbus-daemon no arrancó")), START_MS).unref();
+    });
+    win = await startProgram(display, user, { accessibility: address });
+    await win.step(KIT);
+  });
+  afterAll(async () => {
+    await win?.quit();
+    bus?.kill("SIGTERM");
+    display?.stop();
+  });
+
+  const KIT = `
+    ${untilInPage}
+    ${typeInPage}
+    const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
+      ?.closest("label").querySelector("input, select");
+    const table = () => document.querySelector(".amortizacion");
+    const go = async (title) => {
+      [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title).click();
+      await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === title, "el título " + title);
+    };
+    const button = (text) => [...document.querySelectorAll(".hoja-cuerpo button")].find((b) => b.textContent.trim() === text);
+    const fill = async (steps) => {
+      for (const [kind, label, value] of steps) {
+        const input = await until(() => control(label), label);
+        if (kind !== "select") {
+          await typeInPage(input, value);
+        } else {
+          input.value = value;
+          input.dispatchEvent(new Event("change", { bubbles: true }));
+        }
+        await frame();
+      }
+    };
+    window.kit = {
+      until,
+      focusView: async () => { await frame(); return (${FOCUS_VIEW})(); },
+      // A screen opened afresh, with \`tab\` the withholding tab of that name.
+      screen: async (screen, tab) => {
+        await go("Inicio");
+        await go(screen);
+        if (tab) {
+          await until(async () => {
+            const t = [...document.querySelectorAll("[role=tab]")].find((e) => e.textContent === tab);
+            if (t?.getAttribute("aria-selected") !== "true") t?.click();
+            await frame();
+            return t?.getAttribute("aria-selected") === "true";
+          }, tab);
+        }
+        return true;
+      },
+      focusButton: async (text) => { (await until(() => button(text), text)).focus(); await frame(); return true; },
+      fill: async (steps) => { await fill(steps); return true; },
+      saved: () => until(() => button("Guardado en el historial"), "el registro guardado").then(() => true),
+      open: async () => {
+        await go("Préstamo y cuotas");
+        await fill([["fill", "Valor del préstamo", "150000000"], ["fill", "Tasa (%)", "24,5"], ["fill", "Plazo en meses", "360"]]);
+        await until(() => table()?.querySelectorAll("tbody tr").length === 360, "los 360 meses");
+        return true;
+      },
+      focusMonths: async () => { control("Plazo en meses").focus(); await frame(); return true; },
+      // The table: whether it has the focus, the first and last months wholly shown in it,
+      // and how far it and what holds it are scrolled.
+      view: async () => {
+        await frame();
+        const box = table();
+        const b = box.getBoundingClientRect();
+        const head = box.querySelector("thead").getBoundingClientRect().bottom;
+        const shown = [...box.querySelectorAll("tbody tr")].filter((r) => {
+          const x = r.getBoundingClientRect();
+          return x.top >= head - 1 && x.bottom <= b.top + box.clientTop + box.clientHeight + 1;
+        }).map((r) => r.firstElementChild.textContent);
+        let outer = 0;
+        for (let p = box.parentElement; p !== null; p = p.parentElement) outer += p.scrollTop;
+        let room = 0;
+        for (let p = box.parentElement; p !== null; p = p.parentElement) {
+          const s = getComputedStyle(p).overflowY;
+          if (s === "auto" || s === "scroll") room += p.scrollHeight - p.clientHeight - p.scrollTop;
+        }
+        return { focused: document.activeElement === box, first: shown[0], last: shown[shown.length - 1], top: box.scrollTop, outer, room };
+      },
+    };
+    return true;
+  `;
+  const view = () => win.step<{ focused: boolean; first: string; last: string; top: number; outer: number; room: number }>(`return await window.kit.view();`);
+  const focused = (): { role: string; name: string } | null => {
+    const r = spawnSync("/usr/bin/python3", ["-c", FOCUSED], {
+      env: { ...user.env, DISPLAY: display.display, DBUS_SESSION_BUS_ADDRESS: address }, encoding: "utf8", timeout: START_MS,
+    });
+    return JSON.parse(r.stdout.trim() || "null");
+  };
+
+  it.each([[960, 640], [1280, 800]] as const)("at %d by %d: Tab reaches the named table, End shows month 360, Home month 1, Down at its end goes on", async (width, height) => {
+    win.resize(width, height);
+    await win.step(`return await window.kit.open();`);
+    await win.step(`return await window.kit.focusMonths();`);
+    let seen = await view();
+    for (let i = 0; i < 6 && !seen.focused; i++) {
+      await win.press(["Tab"]);
+      seen = await view();
+    }
+    expect(seen.focused, "the Tab from «Plazo en meses» reaches the table").toBe(true);
+    expect(focused(), "the table as the accessibility tree reads it").toMatchObject({ name: "Tabla de amortización" });
+    await win.press(["End"]);
+    const end = await view();
+    expect(end.last, "End shows month 360").toBe("360");
+    win.screenshot(`ventana-tabla-amortizacion-fin-${width}`, true);
+    await win.press(["Home"]);
+    const home = await view();
+    expect(home).toMatchObject({ first: "1", top: 0 });
+    await win.press(["End"]);
+    const before = await view();
+    await win.press(["Down"]);
+    const after = await view();
+    expect(after.last, "the table stays at its end").toBe("360");
+    // At its end Down is the page's: what holds the table scrolls on, where it has room to.
+    if (before.room > 1) expect(after.outer, "Down at the table's end scrolls what holds it").toBeGreaterThan(before.outer);
+  });
+
+  const focusView = () => win.step<FocusView>(`return await window.kit.focusView();`);
+
+  // [window, screen, the button before, the button at the table's right edge the Tab reaches]
+  it.each([
+    [1280, 800, "Facturas", "Estado", "Origen"],
+    [960, 640, "Proveedores", "Última operación", "Último concepto"],
+  ] as const)("at %d by %d: on %s the Tab from «%s» brings «%s» wholly into view", async (width, height, screen, before, edge) => {
+    win.resize(width, height);
+    await win.step(`return await window.kit.screen(${JSON.stringify(screen)});`);
+    await win.step(`return await window.kit.focusButton(${JSON.stringify(before)});`);
+    await win.press(["Tab"]);
+    const v = await focusView();
+    win.screenshot(`ventana-orden-${edge.replace(/\W+/g, "-")}-${width}`, true);
+    expect(v.where).toContain(edge);
+    expect(v.cut.join("\n"), `«${edge}» wholly in view`).toBe("");
+  });
+
+  // [what is saved, its screen, its tab, what is filled first]
+  it.each([
+    ["UVT y conversiones", "UVT y conversiones", undefined, [["fill", "Cantidad", "1250"]]],
+    ["ReteFuente", "Retenciones", "ReteFuente", RETEFUENTE_365],
+  ] as const)("keeps the focus on «Guardar en el historial» of %s pressed with Return", async (_name, screen, tab, steps) => {
+    win.resize(960, 640);
+    await win.step(`return await window.kit.screen(${JSON.stringify(screen)}, ${JSON.stringify(tab ?? null)});`);
+    await win.step(`return await window.kit.fill(${JSON.stringify(steps)});`);
+    await win.step(`return await window.kit.focusButton("Guardar en el historial");`);
+    await win.press(["Return"]);
+    await win.step(`return await window.kit.saved();`);
+    const v = await focusView();
+    expect(v.onBody, "the focus on the body").toBe(false);
+    expect(v.where).toContain("Guardado en el historial");
+  });
+});
