@@ -11,7 +11,7 @@ import { FOCUS_VIEW, type FocusView } from "./support/keyboard_sweep";
 import { freshHome } from "./support/paths";
 import { RETEFUENTE_365 } from "./support/scroll_boxes";
 import { fillPhoneStore } from "./support/tables";
-import { startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { START_MS } from "./support/waits";
 
 // The focused object of the program's accessibility tree, as a screen reader finds it:
@@ -81,27 +81,13 @@ describe("the keyboard's place in the program's window", () => {
   const KIT = `
     ${untilInPage}
     ${typeInPage}
-    const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
-      ?.closest("label").querySelector("input, select");
+    ${formInPage}
     const table = () => document.querySelector(".amortizacion");
     const go = async (title) => {
       [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title).click();
       await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === title, "el título " + title);
     };
     const button = (text) => [...document.querySelectorAll(".hoja-cuerpo button")].find((b) => b.textContent.trim() === text);
-    const fill = async (steps) => {
-      for (const [kind, label, value] of steps) {
-        const input = await until(() => control(label), label);
-        if (kind !== "select") {
-          await typeInPage(input, value);
-        } else {
-          input.value = value;
-          input.dispatchEvent(new Event("change", { bubbles: true }));
-        }
-        await frame();
-      }
-    };
     window.kit = {
       until,
       focusView: async () => { await frame(); return (${FOCUS_VIEW})(); },
@@ -120,11 +106,11 @@ describe("the keyboard's place in the program's window", () => {
         return true;
       },
       focusButton: async (text) => { (await until(() => button(text), text)).focus(); await frame(); return true; },
-      fill: async (steps) => { await fill(steps); return true; },
+      fill: async (steps) => { await runSteps(steps); return true; },
       saved: () => until(() => button("Guardado en el historial"), "el registro guardado").then(() => true),
       open: async () => {
         await go("Préstamo y cuotas");
-        await fill([["fill", "Valor del préstamo", "150000000"], ["fill", "Tasa (%)", "24,5"], ["fill", "Plazo en meses", "360"]]);
+        await runSteps([["fill", "Valor del préstamo", "150000000"], ["fill", "Tasa (%)", "24,5"], ["fill", "Plazo en meses", "360"]]);
         await until(() => table()?.querySelectorAll("tbody tr").length === 360, "los 360 meses");
         return true;
       },

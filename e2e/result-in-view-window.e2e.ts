@@ -4,7 +4,7 @@
 // stays inside the sheet's visible area, without the sheet moving under the keys, at
 // the two window sizes.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startDisplay, startProgram, typeInPage, untilInPage, type VirtualDisplay } from "./support/window";
+import { formInPage, startDisplay, startProgram, typeInPage, untilInPage, type VirtualDisplay } from "./support/window";
 import { expectSteady, MEASURE, outside, SETTLE, printFigures, SIZES, viewCasesAt, type Measure } from "./support/result_view";
 
 const figures: [string, Measure][] = [];
@@ -24,9 +24,7 @@ describe("in the program's window", () => {
   const KIT = `
     ${untilInPage}
     ${typeInPage}
-    const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
-      ?.closest("label").querySelector("input, select");
+    ${formInPage}
     const measure = ${MEASURE};
     const settle = ${SETTLE};
     window.kit = {
@@ -43,16 +41,7 @@ describe("in the program's window", () => {
           await frame();
           return document.querySelector(".ret-cabeza h2")?.textContent === c.tab;
         }, c.tab);
-        for (const [kind, label, value] of c.setup) {
-          const input = await until(() => control(label), label);
-          if (kind === "select") {
-            input.value = value;
-            input.dispatchEvent(new Event("change", { bubbles: true }));
-          } else {
-            await typeInPage(input, value);
-          }
-          await frame();
-        }
+        await runSteps(c.setup);
         const body = document.querySelector(".hoja-cuerpo");
         body.scrollTop = 0;
         await frame();

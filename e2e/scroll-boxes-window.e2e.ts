@@ -4,7 +4,7 @@
 // on the result card, and Page_Down and End bring its last line into view; ReteICA's
 // card keeps its details in view beside its open findings; on the municipal calendar the keys alone bring the table's last column wholly into view.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { CALENDAR_BOX, CARD, FINDINGS, LAST_QUESTION, MEASURE_BOX, RETEFUENTE_365, RETEICA_MEDELLIN, type BoxView } from "./support/scroll_boxes";
 
 describe("in the program's window at 960 by 640", () => {
@@ -26,9 +26,7 @@ describe("in the program's window at 960 by 640", () => {
   const KIT = `
     ${untilInPage}
     ${typeInPage}
-    const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
-      ?.closest("label").querySelector("input, select");
+    ${formInPage}
     const measure = ${MEASURE_BOX};
     window.kit = {
       until,
@@ -43,19 +41,7 @@ describe("in the program's window at 960 by 640", () => {
         }, name);
         return true;
       },
-      fill: async (steps) => {
-        for (const [kind, label, value] of steps) {
-          const input = await until(() => control(label), label);
-          if (kind === "fill") {
-            await typeInPage(input, value);
-          } else {
-            input.value = value;
-            input.dispatchEvent(new Event("change", { bubbles: true }));
-          }
-          await frame();
-        }
-        return true;
-      },
+      fill: async (steps) => { await runSteps(steps); return true; },
       focus: async (label) => { (await until(() => control(label), label)).focus(); return true; },
       focusButton: async (text) => {
         (await until(() => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === text), text)).focus();

@@ -80,6 +80,26 @@ export const typeInPage = `const typeInPage = async (input, value) => {
   input.blur();
 };`;
 
+// For a step's script, after `untilInPage` and `typeInPage`: `frame()` waits for a drawn
+// frame, `control(label)` is the field or choice whose label starts with `label`, and
+// `await runSteps(steps)` answers a form's steps (support/form_steps) as the page's own
+// events, a frame apart: a choice changed, any other field typed.
+export const formInPage = `const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+const control = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent.startsWith(label))
+  ?.closest("label").querySelector("input, select");
+const runSteps = async (steps) => {
+  for (const [kind, label, value] of steps) {
+    const input = await until(() => control(label), label);
+    if (kind === "select") {
+      input.value = value;
+      input.dispatchEvent(new Event("change", { bubbles: true }));
+    } else {
+      await typeInPage(input, value);
+    }
+    await frame();
+  }
+};`;
+
 // The display's keyboard and mouse, driven by one helper for the window's life: XTest through
 // ctypes, real key presses and clicks, which GTK hands to WebKitGTK's own editing. Each line
 // sent is {keys, at}; the helper answers "ok" once the X server has them all.
