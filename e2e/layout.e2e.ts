@@ -10,6 +10,9 @@ import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 import { runSteps } from "./support/form_steps";
 import { fillPhoneStore, PURCHASE_SUPPLIER } from "./support/tables";
+import { VIEW_CASES } from "./support/result_view";
+import { labelled } from "./support/form_steps";
+import { openTab } from "./support/scroll_boxes";
 
 const SIZES = [[1280, 800], [960, 640]] as const;
 
@@ -101,6 +104,29 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
       await shot(page, `centavos-${c.tool.replace(/\W+/g, "-").toLowerCase()}-${width}`);
       await page.context().close();
     });
+
+  // The result cards let a long figure break anywhere; a row's name beside a long explanation must not go to a letter a line.
+  it.each(VIEW_CASES)("keeps every word of $name's result rows whole", async (c) => {
+    const page = await openPage(browser, host.url, { now: "2026-08-20T15:00:00-05:00", viewport: { width, height } });
+    await pageStarted(page);
+    if (c.tab !== undefined) await openTab(page, c.tab);
+    else await railEntry(page, c.entry).click();
+    await runSteps(page, c.setup);
+    await labelled(page, c.field).fill(c.keys);
+    for (const [label, value] of c.after ?? []) await labelled(page, label).selectOption(value);
+    await page.locator(c.figure).first().waitFor();
+    const broken = await page.locator(c.column).evaluate((col) => {
+      const pen = document.createElement("canvas").getContext("2d")!;
+      return [...col.querySelectorAll("th")].flatMap((th) => {
+        const s = getComputedStyle(th);
+        pen.font = `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+        const room = th.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight);
+        return th.innerText.split(/\s+/).filter((w) => pen.measureText(w).width > room + 0.5).map((w) => `${th.innerText}: «${w}»`);
+      });
+    });
+    expect(broken).toEqual([]);
+    await page.context().close();
+  });
 
   it("shows the filter's date message within the window", async () => {
     const page = await open(width, height, /^Facturas/);
