@@ -1,8 +1,9 @@
 # The two entry points: `make run` and `make test`; and `make package`, the
 # Debian package. They install what is missing on a fresh Debian 12 machine (as
 # root or through sudo), build the page, embed it, build the program, then run,
-# test or package it. `make run` and `make package` build only the program;
-# `make test` builds every test and benchmark too.
+# test or package it. `make run` and `make package` build only the program,
+# and install only what that needs; `make test` builds every test and benchmark
+# too, and installs the test tools.
 
 SHELL := /bin/bash
 ROOT := $(CURDIR)
@@ -44,14 +45,15 @@ install_debs = missing=""; for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || miss
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing >/dev/null; \
 	fi
 
+# Each list with the build's, in one apt run.
 debs:
 	@$(call install_debs,$(DEBS),node)
 
-test-debs: debs
-	@$(call install_debs,$(TEST_DEBS))
+test-debs:
+	@$(call install_debs,$(DEBS) $(TEST_DEBS),node)
 
-fuzz-debs: debs
-	@$(call install_debs,$(FUZZ_DEBS))
+fuzz-debs:
+	@$(call install_debs,$(DEBS) $(FUZZ_DEBS),node)
 
 # The pinned Node is fetched when the machine's won't do; for the tests (built
 # by `make build`) even when it serves, so that the tests of the choice find it
