@@ -176,10 +176,10 @@ grep -qxF 'WM_COMMAND(STRING) = { "ZADAZ Ovoderuziv" }' "$tmp/leader.log" &&
   grep -q '^WM_CLASS(STRING) = "ZADAZ Ovoderuziv", ' "$tmp/leader.log"
 result $? "the window's client leader names the program \"ZADAZ Ovoderuziv\"" "$tmp/leader.log"
 
-# The accessibility tree names the program "ZADAZ Ovoderuziv", and under it
-# the rail shows "ZADAZ Ovoderuziv v<version>" once the program has answered
-# app_version. Debian's python3 is the one its GObject bindings serve.
-env -i "${user_env[@]}" /usr/bin/python3 - "ZADAZ Ovoderuziv" "ZADAZ Ovoderuziv v0.1.2" 300 \
+# The rail shows "ZADAZ Ovoderuziv v<version>" once the program has answered
+# app_version, and the accessibility tree names the application that shows it.
+# Debian's python3 is the one its GObject bindings serve.
+env -i "${user_env[@]}" /usr/bin/python3 - "ZADAZ Ovoderuziv v0.1.2" 300 \
   >"$tmp/version.log" 2>&1 3>"$tmp/applications" <<'EOF'
 import sys, time, warnings
 import gi
@@ -187,7 +187,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
 
 warnings.simplefilter("ignore", DeprecationWarning)
-name, want, end = sys.argv[1], sys.argv[2], time.monotonic() + float(sys.argv[3])
+want, end = sys.argv[1], time.monotonic() + float(sys.argv[2])
 
 def texts(node, depth=0):
     try:
@@ -207,19 +207,22 @@ def applications():
     found = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
     return [a for a in found if a is not None]
 
+# Fd 3 gets the name of the application that shows the text, then every
+# application's name.
 while True:
     apps = applications()
-    if any(want in t for a in apps if a.get_name() == name for t in texts(a)):
+    holder = next((a for a in apps if any(want in t for t in texts(a))), None)
+    if holder is not None:
         with open(3, "w") as out:
-            out.write("".join((a.get_name() or "") + "\n" for a in apps))
+            out.write("".join((a.get_name() or "") + "\n" for a in [holder] + apps))
         sys.exit(0)
     if time.monotonic() > end:
-        sys.exit(f"no application named {name!r} showed {want!r}; applications: {[a.get_name() for a in apps]}")
+        sys.exit(f"the window never showed {want!r}")
     time.sleep(0.5)
 EOF
 result $? "the packaged program's window shows the version it answers, \"ZADAZ Ovoderuziv v0.1.2\"" "$tmp/version.log"
-[ "$(cat "$tmp/applications")" = "ZADAZ Ovoderuziv" ]
-result $? "the accessibility tree's application is named \"ZADAZ Ovoderuziv\"" "$tmp/version.log" "$tmp/applications"
+[ "$(cat "$tmp/applications")" = "ZADAZ Ovoderuziv"$'\n'"ZADAZ Ovoderuziv" ]
+result $? "the accessibility tree names the program \"ZADAZ Ovoderuziv\", its only application" "$tmp/applications"
 
 mkdir -p "$build/e2e-shots"
 shot=$build/e2e-shots/packaged-window.png
