@@ -223,14 +223,19 @@ describe("the program's window", () => {
     expect(readdirSync(temp).filter((n) => n.startsWith("zunda-webview-"))).toEqual([]);
   });
 
-  it("says what failed when the page's storage folder cannot be made, and runs on a temporary one", async () => {
+  // The data home or the cache home is a file: no folder can be made inside it.
+  for (const { folder, variable, said } of [
+    { folder: "storage", variable: "XDG_DATA_HOME",
+      said: (dir: string, temp: string) => `no se pudo crear la carpeta de datos de la página ${dir}: Not a directory; los datos de la página se guardan en la carpeta temporal ${temp}, que se borra al salir.` },
+    { folder: "cache", variable: "XDG_CACHE_HOME",
+      said: (dir: string, temp: string) => `no se pudo crear la carpeta de caché de la página ${dir}: Not a directory; la caché de la página va a la carpeta temporal ${temp}, que se borra al salir.` },
+  ]) it(`says what failed when the page's ${folder} folder cannot be made, and runs on a temporary one`, async () => {
     const user = freshHome();
     const temp = join(user.home, "tmp");
     mkdirSync(temp);
-    // The data home is a file: no folder can be made inside it.
-    const dataHome = join(user.home, "datos");
-    writeFileSync(dataHome, "");
-    const win = await startProgram(display, { ...user, env: { ...user.env, XDG_DATA_HOME: dataHome, TMPDIR: temp } });
+    const notFolder = join(user.home, "archivo");
+    writeFileSync(notFolder, "");
+    const win = await startProgram(display, { ...user, env: { ...user.env, [variable]: notFolder, TMPDIR: temp } });
     let code: number | null = null;
     try {
       // The database lives elsewhere and is not touched by this.
@@ -238,8 +243,7 @@ describe("the program's window", () => {
         .toMatchObject({ ok: true });
       const folders = readdirSync(temp).filter((n) => n.startsWith("zunda-webview-"));
       expect(folders).toHaveLength(1);
-      expect(win.stderr()).toContain(
-        `no se pudo crear la carpeta de datos de la página ${join(dataHome, "com.revideduvaravaredirere.zunda.desktop", "webview")}: Not a directory; los datos de la página se guardan en la carpeta temporal ${join(temp, folders[0])}, que se borra al salir.`);
+      expect(win.stderr()).toContain(said(join(notFolder, "com.revideduvaravaredirere.zunda.desktop", "webview"), join(temp, folders[0])));
       expect(win.stderr()).not.toContain("sin definir");
     } finally {
       code = await win.quit();
@@ -737,6 +741,27 @@ describe("the program's window", () => {
     } finally {
       await second.quit();
     }
+  });
+
+  it("keeps the web view's cache under the user's cache home, and none among the user's data", async () => {
+    const user = freshHome();
+    const id = "com.revideduvaravaredirere.zunda.desktop";
+    const data = join(user.home, ".local", "share", id);
+    const cache = join(user.home, ".cache", id);
+    // Where earlier builds kept the cache: it goes.
+    mkdirSync(join(data, "webview-cache", "WebKitCache"), { recursive: true });
+    const win = await startProgram(display, user);
+    try {
+      await win.step(`localStorage.setItem("zunda.prueba.v1", "guardado"); return true;`);
+    } finally {
+      await win.quit();
+    }
+    const under = (dir: string): string[] => readdirSync(dir, { recursive: true, encoding: "utf8" });
+    expect(under(data).filter((p) => /cach/i.test(p))).toEqual([]);
+    expect(under(data)).toContain("webview");
+    expect(readdirSync(cache)).toEqual(["webview"]);
+    expect(under(cache)).toContain(join("webview", "WebKitCache"));
+    expect(statSync(join(cache, "webview")).mode & 0o777).toBe(0o700);
   });
 });
 

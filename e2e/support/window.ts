@@ -55,6 +55,13 @@ export interface ProgramWindow {
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
+// The main window's line in `xwininfo -tree`: the only window whose class is the
+// identifier in both halves (GTK's client leader and popups carry the program's name).
+const ID = "com.revideduvaravaredirere.zunda.desktop";
+const mainWindowLine = (display: string) =>
+  spawnSync("xwininfo", ["-display", display, "-root", "-tree"], { encoding: "utf8" })
+    .stdout.split("\n").find((l) => l.includes(`: ("${ID}" "${ID}")`));
+
 // For a step's script: `await until(() => value, "what")` gives the value once it
 // is truthy (f may be async), or fails naming what never came.
 export const untilInPage = `const until = async (f, what = "") => {
@@ -214,8 +221,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
   let next = 1;
   let keyboard: Keyboard | undefined;
   const windowId = () => {
-    const r = spawnSync("xwininfo", ["-display", display.display, "-root", "-tree"], { encoding: "utf8" });
-    const id = r.stdout.split("\n").find((l) => l.includes('"ZADAZ Ovoderuziv"'))?.trim().split(/\s+/)[0];
+    const id = mainWindowLine(display.display)?.trim().split(/\s+/)[0];
     if (!id) throw new Error("no se encontró la ventana");
     return id;
   };
@@ -251,9 +257,7 @@ export async function startProgram(display: VirtualDisplay, user: UserHome = fre
       return file;
     },
     windowGeometry() {
-      const r = spawnSync("xwininfo", ["-display", display.display, "-root", "-tree"], { encoding: "utf8" });
-      const line = r.stdout.split("\n").find((l) => l.includes('"ZADAZ Ovoderuziv"'));
-      const m = line?.match(/"([^"]+)":.*?\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
+      const m = mainWindowLine(display.display)?.match(/"([^"]+)":.*?\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
       if (!m) return null;
       return { title: m[1], width: Number(m[2]), height: Number(m[3]), x: Number(m[4]), y: Number(m[5]) };
     },

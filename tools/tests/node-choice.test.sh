@@ -54,3 +54,13 @@ result $? "under a Node 18 first on PATH, node is the pinned $pinned"
   >"$tmp/build.log" 2>&1
 [ -f "$tmp/dist/index.html" ] && [ ! -e "$old/used" ]
 result $? "under a Node 18 first on PATH, the page is built by the pinned Node" "$tmp/build.log" "$old/used"
+
+# A fetch that fails says npm's own reason: here the real npm, against a
+# registry on a loopback port nobody listens on, with a cache of its own.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+PATH="$build/node/bin:$PATH" npm_config_registry="http://127.0.0.1:$port/" npm_config_cache="$tmp/npm-cache" \
+  npm_config_fetch_retries=0 bash "$root/tools/node.sh" install "$tmp/fresh" >"$tmp/fetch.log" 2>&1
+status=$?
+[ "$status" != 0 ] && grep -qF "No se pudo descargar Node.js $pinned" "$tmp/fetch.log" &&
+  grep -q "ECONNREFUSED 127.0.0.1:$port" "$tmp/fetch.log" && [ ! -e "$tmp/fresh/node" ]
+result $? "a failed fetch of the pinned Node fails and shows npm's reason" "$tmp/fetch.log"

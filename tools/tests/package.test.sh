@@ -36,10 +36,60 @@ rm -f "$deb"
 make_target package >"$tmp/package.log" 2>&1 && [ -f "$deb" ]
 result $? "make package writes zunda-desktop_0.1.2_amd64.deb" "$tmp/package.log"
 
+# A second run of the same commit, once the clock has passed to the next
+# second, gives the same bytes.
+cp "$deb" "$tmp/first.deb"
+first=$(date +%s)
+while [ "$(date +%s)" = "$first" ]; do sleep 0.1; done
+make_target package >"$tmp/again.log" 2>&1 && cmp "$tmp/first.deb" "$deb" >>"$tmp/again.log" 2>&1
+result $? "two make package runs of one commit give byte-identical packages" "$tmp/again.log"
+
+# Installed by another user than the tree's owner, as root installs what a
+# user built: here the system's unprivileged "nobody" installs this tree's
+# build. Nothing in the tree changes, and with nothing built one line says so.
+snapshot() { find "$root" "$build" -printf '%p %s %T@ %C@ %U %m\n' | sort -u; }
+local_files=$(sed 's|^usr/|usr/local/|' <<<"$files")
+as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups env -i PATH=/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8)
+if [ "$(id -u)" != 0 ]; then
+  echo "ok - make install by another user: not tried # SKIP only root can run it as another user"
+elif ! "${as_other[@]}" test -r "$root/Makefile" -a -r "$build/bin/zadaz-ovoderuziv"; then
+  echo "ok - make install by another user: not tried # SKIP the tree is not readable by other users"
+else
+  chmod 711 "$tmp"
+  other=$tmp/other-root
+  mkdir "$other" && chown 65534:65534 "$other"
+  snapshot >"$tmp/tree.before"
+  "${as_other[@]}" make -C "$root" install BUILD="$build" DESTDIR="$other" >"$tmp/other.log" 2>&1 &&
+    tree_files "$other" | diff <(echo "$local_files") - >>"$tmp/other.log" &&
+    "${as_other[@]}" make -C "$root" uninstall BUILD="$build" DESTDIR="$other" >>"$tmp/other.log" 2>&1 &&
+    [ -z "$(tree_files "$other")" ] && snapshot | diff "$tmp/tree.before" - >>"$tmp/other.log"
+  result $? "make install and make uninstall DESTDIR=... by another user lay and remove the files, and change nothing in the tree" \
+    "$tmp/other.log"
+  "${as_other[@]}" make -s -C "$root" install BUILD="$tmp/unbuilt" DESTDIR="$other" >"$tmp/unbuilt.out" 2>"$tmp/unbuilt.log"
+  status=$?
+  [ "$status" != 0 ] && [ ! -s "$tmp/unbuilt.out" ] && [ "$(wc -l <"$tmp/unbuilt.log")" = 1 ] &&
+    grep -qF "El programa no está construido en $tmp/unbuilt: ejecute 'make' como el dueño de la carpeta y luego 'make install'." \
+      "$tmp/unbuilt.log" && [ ! -e "$tmp/unbuilt" ]
+  result $? "make install by another user with nothing built says so in one line, and builds nothing" "$tmp/unbuilt.log"
+fi
+
+# The distribution's hardening: every call bound at start (BIND_NOW, with
+# RELRO), the stack protector and fortified calls, in the packaged program
+# and in the window tests' build of it.
+hardened() {
+  readelf --wide --dynamic --program-headers --dyn-syms "$1" >"$tmp/hardening.log" 2>&1 &&
+    grep -q '(FLAGS) *BIND_NOW' "$tmp/hardening.log" && grep -q 'GNU_RELRO' "$tmp/hardening.log" &&
+    grep -q ' UND __stack_chk_fail@' "$tmp/hardening.log" &&
+    grep -qE ' UND __[a-z0-9_]+_chk@' "$tmp/hardening.log"
+}
+
 pkg=$tmp/pkg
 dpkg-deb -x "$deb" "$pkg" && tree_files "$pkg" >"$tmp/contents" && diff <(echo "$files") "$tmp/contents" >"$tmp/contents.diff"
 result $? "the package holds the program, its desktop entry, six icons, metainfo and its two documents, and nothing else" \
   "$tmp/contents.diff"
+
+hardened "$pkg/usr/bin/zadaz-ovoderuziv" && hardened "$build/bin/zadaz-ovoderuziv-probe"
+result $? "the program is built with BIND_NOW, RELRO, the stack protector and fortified calls" "$tmp/hardening.log"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 release=$(grep -o '<release version="[^"]*"' "$pkg/usr/share/metainfo/$id.metainfo.xml" | head -1)
@@ -74,8 +124,10 @@ desktop-file-validate "$entry" >"$tmp/entry.log" 2>&1 && [ ! -s "$tmp/entry.log"
 result $? "desktop-file-validate accepts the desktop entry" "$tmp/entry.log"
 appstreamcli validate --no-net "$pkg/usr/share/metainfo/$id.metainfo.xml" >"$tmp/metainfo.log" 2>&1
 result $? "appstreamcli validate accepts the metainfo" "$tmp/metainfo.log"
-lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1
+lintian --fail-on error --display-info "$deb" >"$tmp/lintian.log" 2>&1
 result $? "lintian finds no error in the package" "$tmp/lintian.log"
+! grep -q ' hardening-' "$tmp/lintian.log"
+result $? "lintian finds the program hardened (no hardening- tag)" "$tmp/lintian.log"
 # --reinstall: the same answer on a machine that has the package installed.
 apt-get install --simulate --reinstall "$deb" >"$tmp/apt.log" 2>&1 &&
   grep -q '^Inst zunda-desktop \(\[[^]]*\] \)\?(0.1.2 ' "$tmp/apt.log"
@@ -116,9 +168,19 @@ grep -F '"ZADAZ Ovoderuziv"' "$tmp/windows" >>"$tmp/program.log"
 result $? "the packaged program opens its 1280x800 window titled \"ZADAZ Ovoderuziv\" with the class its desktop entry names" \
   "$tmp/program.log"
 
+# The window's client leader carries the program's name, the product's.
+window=$(grep -F "$expected" "$tmp/windows" | awk '{print $1}')
+leader=$(xprop -display ":$number" -id "$window" WM_CLIENT_LEADER 2>&1 | sed -n 's/.*window id # //p')
+xprop -display ":$number" -id "$leader" WM_COMMAND WM_CLASS >"$tmp/leader.log" 2>&1
+grep -qxF 'WM_COMMAND(STRING) = { "ZADAZ Ovoderuziv" }' "$tmp/leader.log" &&
+  grep -q '^WM_CLASS(STRING) = "ZADAZ Ovoderuziv", ' "$tmp/leader.log"
+result $? "the window's client leader names the program \"ZADAZ Ovoderuziv\"" "$tmp/leader.log"
+
 # The rail shows "ZADAZ Ovoderuziv v<version>" once the program has answered
-# app_version. Debian's python3 is the one its GObject bindings serve.
-env -i "${user_env[@]}" /usr/bin/python3 - "ZADAZ Ovoderuziv v0.1.2" 300 >"$tmp/version.log" 2>&1 <<'EOF'
+# app_version, and the accessibility tree names the application that shows it.
+# Debian's python3 is the one its GObject bindings serve.
+env -i "${user_env[@]}" /usr/bin/python3 - "ZADAZ Ovoderuziv v0.1.2" 300 \
+  >"$tmp/version.log" 2>&1 3>"$tmp/applications" <<'EOF'
 import sys, time, warnings
 import gi
 gi.require_version("Atspi", "2.0")
@@ -140,14 +202,27 @@ def texts(node, depth=0):
         if child is not None and depth < 80:
             yield from texts(child, depth + 1)
 
+def applications():
+    desktop = Atspi.get_desktop(0)
+    found = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
+    return [a for a in found if a is not None]
+
+# Fd 3 gets the name of the application that shows the text, then every
+# application's name.
 while True:
-    if any(want in t for t in texts(Atspi.get_desktop(0))):
+    apps = applications()
+    holder = next((a for a in apps if any(want in t for t in texts(a))), None)
+    if holder is not None:
+        with open(3, "w") as out:
+            out.write("".join((a.get_name() or "") + "\n" for a in [holder] + apps))
         sys.exit(0)
     if time.monotonic() > end:
         sys.exit(f"the window never showed {want!r}")
     time.sleep(0.5)
 EOF
 result $? "the packaged program's window shows the version it answers, \"ZADAZ Ovoderuziv v0.1.2\"" "$tmp/version.log"
+[ "$(cat "$tmp/applications")" = "ZADAZ Ovoderuziv"$'\n'"ZADAZ Ovoderuziv" ]
+result $? "the accessibility tree names the program \"ZADAZ Ovoderuziv\", its only application" "$tmp/applications"
 
 mkdir -p "$build/e2e-shots"
 shot=$build/e2e-shots/packaged-window.png

@@ -33,6 +33,21 @@ std::optional<fs::path> xdg_user_download_dir(const fs::path& config, const fs::
   return std::nullopt;
 }
 
+// base/<identifier>/<leaf>, made and left to the user alone (mode 0700, its
+// parent too); what names the folder in the error texts.
+Result<fs::path> private_app_folder(const fs::path& base, const std::string& identifier, const char* leaf,
+                                    const std::string& what) {
+  const fs::path dir = base / identifier / leaf;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return fail("no se pudo crear la carpeta de " + what + " " + dir.string() + ": " + ec.message());
+  ::chmod((base / identifier).c_str(), 0700);
+  if (::chmod(dir.c_str(), 0700) != 0)
+    return fail("no se pudo dejar la carpeta de " + what + " " + dir.string() + " solo para el usuario: " +
+                std::strerror(errno));
+  return dir;
+}
+
 }  // namespace
 
 Result<fs::path> roaming_app_data_dir() {
@@ -54,17 +69,28 @@ Result<fs::path> downloads_dir() {
 Result<std::optional<fs::path>> web_storage_dir(const std::string& identifier) {
   const std::optional<fs::path> data = user_data_home();
   if (!data) return std::optional<fs::path>();
-  const fs::path& base = *data;
-  const fs::path dir = base / identifier / "webview";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return fail("no se pudo crear la carpeta de datos de la página " + dir.string() + ": " + ec.message());
   // Local storage holds the collection keys: only the user may read it.
-  ::chmod((base / identifier).c_str(), 0700);
-  if (::chmod(dir.c_str(), 0700) != 0)
-    return fail("no se pudo dejar la carpeta de datos de la página " + dir.string() + " solo para el usuario: " +
-                std::strerror(errno));
-  return std::optional<fs::path>(dir);
+  auto dir = private_app_folder(*data, identifier, "webview", "datos de la página");
+  if (!dir) return std::move(dir).take_error();
+  return std::optional<fs::path>(std::move(*dir));
+}
+
+Result<std::optional<fs::path>> web_cache_dir(const std::string& identifier) {
+  std::optional<fs::path> cache = absolute_env("XDG_CACHE_HOME");
+  if (!cache) {
+    auto h = home();
+    if (!h) return std::optional<fs::path>();
+    cache = *h / ".cache";
+  }
+  auto dir = private_app_folder(*cache, identifier, "webview", "caché de la página");
+  if (!dir) return std::move(dir).take_error();
+  // Earlier builds kept the cache among the user's data, where a backup would
+  // carry it; it holds nothing the user needs.
+  if (const std::optional<fs::path> data = user_data_home()) {
+    std::error_code ignored;
+    fs::remove_all(*data / identifier / "webview-cache", ignored);
+  }
+  return std::optional<fs::path>(std::move(*dir));
 }
 
 Result<fs::path> temporary_web_storage_dir() {

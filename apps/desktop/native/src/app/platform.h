@@ -29,6 +29,12 @@ Result<std::filesystem::path> downloads_dir();
 // folder that could not be made private and the system's reason.
 Result<std::optional<std::filesystem::path>> web_storage_dir(const std::string& identifier);
 
+// A private folder of the user for the web view's cache, under the user's cache
+// home (created, mode 0700); none when the system names no cache home for the
+// user. The error names the folder and the system's reason. The cache that
+// earlier builds kept beside the page's data is removed.
+Result<std::optional<std::filesystem::path>> web_cache_dir(const std::string& identifier);
+
 // A folder "webview" inside a fresh private folder (mode 0700) under the system's
 // temporary folder, for a run that has no user folder; the caller removes the
 // private folder (the result's parent) when it is done.

@@ -6,6 +6,9 @@
 // answers come back through the main loop, so the window never waits on a
 // command.
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 #include <sodium.h>
 #include <webkit2/webkit2.h>
 
@@ -59,7 +62,7 @@ struct Shell {
   std::shared_ptr<ShellDriver> driver;  // test builds only
   bool setup_failed = false;
   std::string setup_error;
-  std::optional<TemporaryFolder> temporary_storage;  // a run without a user folder
+  std::optional<TemporaryFolder> temporary_storage;  // a run without a user folder for the page's data or cache
   // Last, so its work has finished before anything it reaches goes away.
   std::unique_ptr<CommandQueue> commands;
 };
@@ -276,6 +279,47 @@ void set_window_icon(GtkWindow* window, const std::optional<RgbaImage>& icon) {
   g_object_unref(pixbuf);
 }
 
+// The window's class is the application's identifier, apart from the program's
+// name, so that the desktop finds the installed entry and icon for it: both
+// halves of WM_CLASS on X11, and the app id on Wayland, which GTK takes from the
+// program's name as the window is shown and which is named again right after.
+void name_window_class(GtkWindow* window, const std::string& identifier) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_window_set_wmclass(window, identifier.c_str(), identifier.c_str());
+  G_GNUC_END_IGNORE_DEPRECATIONS
+#ifdef GDK_WINDOWING_WAYLAND
+  g_signal_connect_data(
+      window, "map",
+      G_CALLBACK(+[](GtkWidget* widget, gpointer id) {
+        GdkWindow* shown = gtk_widget_get_window(widget);
+        if (shown != nullptr && GDK_IS_WAYLAND_WINDOW(shown))
+          gdk_wayland_window_set_application_id(shown, static_cast<const char*>(id));
+      }),
+      g_strdup(identifier.c_str()), +[](gpointer id, GClosure*) { g_free(id); }, G_CONNECT_DEFAULT);
+#endif
+}
+
+// The web view's cache: under the user's cache home, else in the run's
+// temporary folder (made here when the page's data has a user folder), which
+// goes at exit. It holds nothing the user needs.
+Result<std::filesystem::path> cache_dir_for(Shell& shell) {
+  auto cache = web_cache_dir(shell.context.identity.identifier);
+  if (cache && *cache) return **cache;
+  // Without any home the page's data line has already named the temporary folder.
+  const bool said = shell.temporary_storage && cache;
+  if (!shell.temporary_storage) {
+    auto temporary = temporary_web_storage_dir();
+    if (!temporary) return std::move(temporary).take_error();
+    shell.temporary_storage.emplace(temporary->parent_path());
+  }
+  if (!said)
+    std::cerr << "ZADAZ Ovoderuziv: "
+              << (cache ? "no hay carpeta de caché del usuario (HOME y XDG_CACHE_HOME sin definir)" : cache.error())
+              << "; la caché de la página va a la carpeta temporal " << shell.temporary_storage->path.string()
+              << ", que se borra al salir.\n";
+  return shell.temporary_storage->path / "webview-cache";
+}
+
 Status create_main_window(Shell& shell) {
   const WindowSettings& w = shell.context.windows.front();
   auto storage = web_storage_dir(shell.context.identity.identifier);
@@ -295,7 +339,9 @@ Status create_main_window(Shell& shell) {
     folder = std::move(*temporary);
   }
   const std::string data_dir = folder.string();
-  const std::string cache_dir = (folder.parent_path() / "webview-cache").string();
+  auto cache_folder = cache_dir_for(shell);
+  if (!cache_folder) return std::move(cache_folder).take_error();
+  const std::string cache_dir = cache_folder->string();
 
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
@@ -357,6 +403,7 @@ Status create_main_window(Shell& shell) {
   set_window_icon(window, shell.context.default_window_icon);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+  name_window_class(window, shell.context.identity.identifier);
   webkit_web_view_load_uri(shell.view, shell.start_url.c_str());
   if (w.visible) {
     gtk_widget_show_all(shell.window);
@@ -414,10 +461,10 @@ void let_webkit_helpers_finish() {
 
 Result<int> run_shell(AppContext context, ShellHooks hooks, const ShellOptions& options) {
   if (Status s = start_sodium(); !s) return std::move(s).take_error();
-  // The window carries the application's identifier (both halves of WM_CLASS,
-  // Wayland's app id), so the desktop finds the installed entry and icon for it.
-  // GTK's start-up sets the class from the program's name, capitalised.
-  g_set_prgname(context.identity.identifier.c_str());
+  // The program's name, which a screen reader announces and the window's
+  // client leader carries, is the product's. The class stays the identifier
+  // (create_main_window); GTK's start-up would set it from the program's name.
+  g_set_prgname(context.identity.product_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("no se pudo abrir la pantalla");
   gdk_set_program_class(context.identity.identifier.c_str());
   if (context.windows.empty()) return fail("no hay ventana configurada");
