@@ -20,7 +20,7 @@ import { START_MS } from "./support/waits";
 
 // Every tool and withholding tab that saves to the history, each filled to its result;
 // ReteFuente, the tab the withholding screen opens with, over its longest one.
-const OWN: Record<string, { tab: string; steps: readonly FormStep[] }> = { ReteFuente: { tab: "ReteFuente", steps: RETEFUENTE_365 } };
+const OWN: Partial<Record<string, { tab: string; steps: readonly FormStep[] }>> = { ReteFuente: { tab: "ReteFuente", steps: RETEFUENTE_365 } };
 // ReteICA reaches no amount yet (no municipality's rate is determined), so it offers no save.
 const UNSAVED = VIEW_CASES.filter((c) => c.name === "ReteICA");
 const SAVES = VIEW_CASES.filter((c) => !UNSAVED.includes(c))
@@ -252,7 +252,7 @@ describe("the keyboard's place in the program's window", () => {
     expect(v.where).toContain("Guardado en el historial");
   });
 
-  it("keeps the focus on the screen after «Crear mi código» pressed with Return, the next Tab on the new code or «Copiar código», and back on «Cambiar mis claves…» after «Cancelar»", async () => {
+  it("keeps the focus on the screen after «Crear mi código» pressed with Return, on the new code and the next Tab on «Copiar código», and back on «Cambiar mis claves…» after «Cancelar»", async () => {
     win.resize(960, 640);
     await win.step(`return await window.kit.screen("Recibir facturas");`);
     await win.step(`return await window.kit.fill(${JSON.stringify([["fill", "Nombre que verán quienes envían", "María Fernanda Gómez Rojas"]])});`);
