@@ -3,16 +3,32 @@
 // amortization table over 360 months is reached by Tab from "Plazo en meses", the
 // accessibility tree reads its name, End shows month 360 and Home month 1, and Down at
 // its end goes on to what holds it; a sort button reached by Tab at a table's right edge
-// stands wholly in view; and "Guardar en el historial" pressed with Return keeps the focus.
+// stands wholly in view; "Guardar en el historial" pressed with Return keeps the focus on
+// every tool and withholding tab that saves; and "Crear mi código" and "Cancelar" under
+// "Cambiar mis claves…" hand the focus on to what they brought.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startTestHost } from "./support/host";
 import { FOCUS_VIEW, type FocusView } from "./support/keyboard_sweep";
 import { freshHome } from "./support/paths";
+import type { FormStep } from "./support/form_steps";
+import { VIEW_CASES, filledSteps } from "./support/result_view";
 import { RETEFUENTE_365 } from "./support/scroll_boxes";
 import { fillPhoneStore } from "./support/tables";
 import { formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { START_MS } from "./support/waits";
+
+// Every tool and withholding tab that saves to the history, each filled to its result;
+// ReteFuente, the tab the withholding screen opens with, over its longest one.
+const OWN: Partial<Record<string, { tab: string; steps: readonly FormStep[] }>> = { ReteFuente: { tab: "ReteFuente", steps: RETEFUENTE_365 } };
+// ReteICA reaches no amount yet (no municipality's rate is determined), so it offers no save.
+const UNSAVED = VIEW_CASES.filter((c) => c.name === "ReteICA");
+const SAVES = VIEW_CASES.filter((c) => !UNSAVED.includes(c))
+  .map((c) => ({ name: c.name, screen: c.entry, tab: c.tab, steps: filledSteps(c), shot: c.shot, ...OWN[c.name] }));
+// The withholding tabs that calculate nothing, and so save nothing (the history's tab shows its count).
+const NO_SAVE_TABS = ["Calendario municipal", "Historial"];
+// How long the focus keeper may take to hand the focus on, on a busy machine.
+const HANDED_MS = 30_000;
 
 // The focused object of the program's accessibility tree, as a screen reader finds it:
 // its role and name. Rows and cells are not walked (the table has 360 of them).
@@ -108,6 +124,23 @@ describe("the keyboard's place in the program's window", () => {
       focusButton: async (text) => { (await until(() => button(text), text)).focus(); await frame(); return true; },
       fill: async (steps) => { await runSteps(steps); return true; },
       saved: () => until(() => button("Guardado en el historial"), "el registro guardado").then(() => true),
+      shown: (text) => until(() => button(text), text).then(() => true),
+      // The result card's headline once drawn, and whether the screen offers to save it.
+      result: async () => {
+        await frame();
+        const headline = await until(() => document.querySelector(".ret-resultado .ret-tarjeta .ret-grande")?.textContent.trim(), "el resultado");
+        return { headline, saves: button("Guardar en el historial") !== undefined };
+      },
+      // The rail's tools (the entries under "Herramientas" but the withholding screen) and the withholding tabs.
+      calculators: async () => {
+        await go("Retenciones");
+        const rail = [...document.querySelectorAll(".riel-entradas > *")];
+        const from = rail.findIndex((e) => e.classList.contains("grupo") && e.textContent.trim() === "Herramientas");
+        const tools = rail.slice(from + 1).filter((e) => e.classList.contains("entrada"))
+          .map((e) => e.querySelector(".entrada-texto").textContent.trim()).filter((t) => t !== "Retenciones");
+        const tabs = [...document.querySelectorAll(".hoja-cuerpo [role=tab]")].map((t) => t.textContent.trim());
+        return { tools, tabs };
+      },
       open: async () => {
         await go("Préstamo y cuotas");
         await runSteps([["fill", "Valor del préstamo", "150000000"], ["fill", "Tasa (%)", "24,5"], ["fill", "Plazo en meses", "360"]]);
@@ -190,11 +223,23 @@ describe("the keyboard's place in the program's window", () => {
     expect(v.cut.join("\n"), `«${edge}» wholly in view`).toBe("");
   });
 
-  // [what is saved, its screen, its tab, what is filled first]
-  it.each([
-    ["UVT y conversiones", "UVT y conversiones", undefined, [["fill", "Cantidad", "1250"]]],
-    ["ReteFuente", "Retenciones", "ReteFuente", RETEFUENTE_365],
-  ] as const)("keeps the focus on «Guardar en el historial» of %s pressed with Return", async (_name, screen, tab, steps) => {
+  it("has a save case for every tool and every withholding tab that calculates", async () => {
+    const { tools, tabs } = await win.step<{ tools: string[]; tabs: string[] }>(`return await window.kit.calculators();`);
+    expect(tools.length, "the rail's tools").toBeGreaterThan(0);
+    expect([...tools].sort()).toEqual(SAVES.filter((c) => c.screen !== "Retenciones").map((c) => c.screen).sort());
+    expect(tabs.filter((t) => !NO_SAVE_TABS.some((n) => t.startsWith(n))).sort())
+      .toEqual([...SAVES, ...UNSAVED].flatMap((c) => c.tab ?? []).sort());
+  });
+
+  it.each(UNSAVED)("offers no save on $name filled, which reaches no amount yet", async (c) => {
+    win.resize(960, 640);
+    await win.step(`return await window.kit.screen(${JSON.stringify(c.entry)}, ${JSON.stringify(c.tab ?? null)});`);
+    await win.step(`return await window.kit.fill(${JSON.stringify(filledSteps(c))});`);
+    const r = await win.step<{ headline: string; saves: boolean }>(`return await window.kit.result();`);
+    expect(r.saves, `${c.name} offers a save now («${r.headline}»): its case belongs with the saves`).toBe(false);
+  });
+
+  it.each(SAVES)("keeps the focus on «Guardar en el historial» of $name pressed with Return", async ({ screen, tab, steps, shot }) => {
     win.resize(960, 640);
     await win.step(`return await window.kit.screen(${JSON.stringify(screen)}, ${JSON.stringify(tab ?? null)});`);
     await win.step(`return await window.kit.fill(${JSON.stringify(steps)});`);
@@ -202,7 +247,27 @@ describe("the keyboard's place in the program's window", () => {
     await win.press(["Return"]);
     await win.step(`return await window.kit.saved();`);
     const v = await focusView();
+    win.screenshot(`ventana-guardado-${shot}-960`, true);
     expect(v.onBody, "the focus on the body").toBe(false);
     expect(v.where).toContain("Guardado en el historial");
+  });
+
+  it("keeps the focus on the screen after «Crear mi código» pressed with Return, on the new code and the next Tab on «Copiar código», and back on «Cambiar mis claves…» after «Cancelar»", async () => {
+    win.resize(960, 640);
+    await win.step(`return await window.kit.screen("Recibir facturas");`);
+    await win.step(`return await window.kit.fill(${JSON.stringify([["fill", "Nombre que verán quienes envían", "María Fernanda Gómez Rojas"]])});`);
+    await win.step(`return await window.kit.focusButton("Crear mi código");`);
+    await win.press(["Return"]);
+    await win.step(`return await window.kit.shown("Copiar código");`);
+    await expect.poll(() => focusView().then((v) => v.inSheet), { timeout: HANDED_MS }).toBe(true);
+    win.screenshot("ventana-codigo-creado-960", true);
+    expect((await focusView()).where, "the focus on the new code").toMatch(/^textarea «Código de recopilación/);
+    await win.press(["Tab"]);
+    expect((await focusView()).where, "the next Tab on its copy button").toContain("Copiar código");
+    await win.step(`return await window.kit.focusButton("Cambiar mis claves…");`);
+    await win.press(["Return"]);
+    await win.step(`return await window.kit.focusButton("Cancelar");`);
+    await win.press(["Return"]);
+    await expect.poll(() => focusView().then((v) => v.where), { timeout: HANDED_MS }).toContain("Cambiar mis claves…");
   });
 });

@@ -12,7 +12,7 @@ import type { Browser, Page } from "playwright-core";
 import { clickRow, openPage, pageStarted, railEntry, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { FOCUS_VIEW, STRAY_STOPS, UNREACHABLE_BOXES, type FocusView } from "./support/keyboard_sweep";
-import { SIZES, VIEW_CASES, type ViewCase } from "./support/result_view";
+import { SIZES, VIEW_CASES, filledSteps, type ViewCase } from "./support/result_view";
 import { FINDINGS, RETEFUENTE_365, RETEICA_MEDELLIN, openTab } from "./support/scroll_boxes";
 import { labelled, runSteps } from "./support/form_steps";
 import { seriousFindings } from "./support/axe";
@@ -31,9 +31,7 @@ const LONGEST: Record<string, Partial<ViewCase>> = {
 async function fillCase(page: Page, c: ViewCase): Promise<void> {
   if (c.tab !== undefined) await openTab(page, c.tab);
   else await railEntry(page, c.entry).click();
-  await runSteps(page, c.setup);
-  await labelled(page, c.field).fill(c.keys);
-  for (const [label, value] of c.after ?? []) await labelled(page, label).selectOption(value);
+  await runSteps(page, filledSteps(c));
 }
 
 type Go = (page: Page) => Promise<void>;

@@ -64,6 +64,12 @@ export const VIEW_CASES: readonly ViewCase[] = [
     field: "Plazo en meses", keys: "24", shows: "24", ...TOOL, shot: "ahorro" },
 ];
 
+// A case's form answered to its result, as one list of steps: what comes first, the
+// amount, and what is answered after it.
+export function filledSteps(c: ViewCase): FormStep[] {
+  return [...c.setup, ["fill", c.field, c.keys], ...(c.after ?? []).map(([label, value]): FormStep => ["select", label, value])];
+}
+
 // The tool screens stack their two columns at most 1040 px of window width, the result
 // below the form; only side by side does their result column stay beside it.
 export function viewCasesAt(width: number): readonly ViewCase[] {
