@@ -7,9 +7,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { formatCases } from "../apps/desktop/ui/base/format.cases";
 import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
-import { startTestHost } from "./support/host";
+import { saveRecords, startTestHost } from "./support/host";
 import { START_MS, STEP_MS } from "./support/waits";
-import { startDisplay, startProgram, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { expectOwnWalk, figureText, REWRITING_CASES, REWRITING_RECORDS, rewritingCaseName, typingKeys, UNDO_WALK, type Shown } from "./support/rewriting_fields";
 import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
@@ -57,34 +58,57 @@ const SCREEN_STEPS = `
   };
 `;
 
-// Real keys into the page's fields, through the display: a screen opened from the rail, a
-// click at the right end of a field (the caret at the end of its text), keys pressed, and
-// the watched fields' texts and the figure once the page has taken them all.
+// Real keys into the page's fields, through the display: a screen opened afresh from the
+// rail, its form answered by the page's own events, a click at the right end of a field (the
+// caret at the end of its text), keys pressed, and the watched fields' texts and the figure
+// once the page has taken them all.
 async function fieldKeys(win: ProgramWindow) {
-  await win.step(`${SCREEN_STEPS}
+  await win.step(`${untilInPage}
+    ${typeInPage}
+    ${formInPage}
     let keys = 0;
     document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
-    const find = (label) => control(label) ?? document.querySelector("input[aria-label='" + label + "']");
+    // A field by its exact label: a form's field, a filter bar's, or a box named by its aria-label.
+    const find = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === label)?.closest("label").querySelector("input, select")
+      ?? [...document.querySelectorAll("label")].find((l) => l.textContent === label)?.control
+      ?? document.querySelector("input[aria-label='" + label + "']");
+    const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === title);
+    const heading = (title) => [...document.querySelectorAll(".hoja-cabeza h1, .herr-cab h2")].some((h) => h.textContent === title);
     window.kit = {
-      open: async (title) => {
-        [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === title).click();
-        await until(() => [...document.querySelectorAll(".hoja-cabeza h1, .herr-cab h2")].some((h) => h.textContent === title), title);
+      // From the home screen, so that the screen opens afresh; a withholding screen's tab clicked until it is
+      // the one shown, since the view settles on the tab it was opened with after its first paint.
+      open: async (title, tab) => {
+        entry("Inicio").click();
+        await until(() => heading("Inicio"), "el inicio");
+        entry(title).click();
+        await until(() => heading(title), title);
+        if (tab) await until(async () => {
+          const t = [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent.trim() === tab);
+          if (t?.getAttribute("aria-selected") !== "true") t?.click();
+          await frame();
+          return document.querySelector(".ret-cabeza h2")?.textContent === tab;
+        }, "la pestaña " + tab);
+        return true;
+      },
+      setup: async (steps) => {
+        await runSteps(steps);
         return true;
       },
       // The point at the right end of a field's box, where a click leaves the caret at the end, once in view.
       point: async (label) => {
         const field = await until(() => find(label), label);
         field.scrollIntoView({ block: "center" });
-        await settle();
+        await frame();
         const r = field.getBoundingClientRect();
         return { x: r.right - 3, y: r.top + r.height / 2 };
       },
       clicked: (label) => until(() => document.activeElement === find(label), "el foco en " + label),
-      // The fields' texts and the figure once the page has taken count keys.
-      taken: async (count, labels) => {
+      // The fields' texts and the figure (null while there is none) once the page has taken count keys.
+      taken: async (count, labels, figure) => {
         await until(() => keys >= count, count + " teclas");
-        await settle();
-        return [...labels.map((l) => find(l).value), document.querySelector(".res-valor")?.textContent ?? null];
+        await frame();
+        const shown = [...document.querySelectorAll(figure)];
+        return [...labels.map((l) => find(l).value), shown.length === 0 ? null : shown.map((e) => e.innerText).join()];
       },
     };
     return true;
@@ -92,10 +116,11 @@ async function fieldKeys(win: ProgramWindow) {
   const kit = <T,>(call: string, ...args: unknown[]) => win.step<T>(`return await window.kit.${call}(...${JSON.stringify(args)});`);
   let sent = 0;
   let watched: string[] = [];
+  let figure = ".res-valor";
   const press = async (keys: readonly string[]) => {
     await win.press(keys);
     sent += keys.length;
-    return kit<(string | null)[]>("taken", sent, watched);
+    return kit<(string | null)[]>("taken", sent, watched, figure);
   };
   // Keys pressed into a field, after a click at its end; what the page then shows.
   const into = async (label: string, keys: readonly string[]) => {
@@ -103,7 +128,7 @@ async function fieldKeys(win: ProgramWindow) {
     await kit("clicked", label);
     return press(keys);
   };
-  return { kit, into, press, watch: (labels: string[]) => { watched = labels; } };
+  return { kit, into, press, watch: (labels: string[], shows = ".res-valor") => { [watched, figure] = [labels, shows]; } };
 }
 
 describe("the program's window", () => {
@@ -634,40 +659,51 @@ describe("the program's window", () => {
     }
   });
 
-  it("steps the own undo list of a date and of the months with the desktop's keys, and redoes the rate at the first press", async () => {
-    const win = await startProgram(display);
-    try {
-      const { kit, into, press, watch } = await fieldKeys(win);
-      const walk = ["Control+z", "Control+z", "Control+z", "Control+z", "Control+Shift+z", "Control+Shift+z", "Control+Shift+z",
-        "Control+Shift+z", "Control+z", "Control+y"];
-      // Typed key by key, left, clicked back, undone and redone: each text on the way with the figure it gave while typed.
-      const walked = async (field: string, keys: readonly string[]) => {
-        watch([field]);
-        const typed = [await into(field, [])];
-        for (const key of [...keys, "Tab"]) typed.push(await press([key]));
-        const left = typed[typed.length - 1];
-        expect(await into(field, [])).toEqual(left);
-        const seen = [];
-        for (const key of walk) seen.push(await press([key]));
-        const where = `${field}: typed ${typed.map((t) => t[0]).join(" · ")}; walked ${seen.map((t) => t[0]).join(" · ")}`;
-        const figureOf = new Map(typed.map(([text, figure]) => [text, figure]));
-        expect(seen.filter(([text, figure]) => figureOf.get(text!) !== figure), where).toEqual([]);
-        return { typed: typed.map((t) => t[0]), seen: seen.map((t) => t[0]) };
-      };
-      await kit("open", "Sanción por extemporaneidad");
-      await into("Impuesto o retención a cargo", [..."35000000"]);
-      await into("Fecha de presentación", [..."20052026", "Tab"]);
-      const date = await walked("Fecha de vencimiento", [..."15032026"]);
-      expect(date.seen).toEqual(["15/03/202", "15/03/20", "15/03/2", "15/03/", "15/03/2", "15/03/20", "15/03/202", "15/03/2026", "15/03/202", "15/03/2026"]);
-      win.screenshot("window-fecha-deshecha-rehecha-1280", true);
+  // One program for every field that rewrites its text, each field a test of its own: on a loaded
+  // machine a field walked key by key takes minutes, and one limit for all would cut the last ones short.
+  describe("steps the own undo list of every field that rewrites its text with the desktop's keys, at 1280 by 800", () => {
+    let win: ProgramWindow;
+    let keys: Awaited<ReturnType<typeof fieldKeys>>;
+    beforeAll(async () => {
+      // The invoices the records' filters count, in the program's store before it starts.
+      const user = freshHome();
+      const host = await startTestHost(user);
+      try {
+        await saveRecords(host, REWRITING_RECORDS);
+      } finally {
+        await host.stop();
+      }
+      win = await startProgram(display, user);
+      keys = await fieldKeys(win);
+    });
+    afterAll(() => win?.quit());
 
+    // Typed key by key, left, clicked back, undone and redone: each text on the way with the figure it gave while typed.
+    it.each(REWRITING_CASES.map((c) => [rewritingCaseName(c), c] as const))("%s", async (_, c) => {
+      const { kit, into, press, watch } = keys;
+      expect(win.windowGeometry()).toMatchObject({ width: 1280, height: 800 });
+      await kit("open", c.entry, c.tab);
+      await kit("setup", c.setup);
+      watch([c.field], c.figure);
+      const shown = ([text, figure]: (string | null)[]): Shown => ({ text: text!, figure: figureText([figure ?? ""]) });
+      const typed = [shown(await into(c.field, []))];
+      for (const key of typingKeys(c, typed[0].text)) typed.push(shown(await press([key])));
+      expect(shown(await into(c.field, []))).toEqual(typed[typed.length - 1]);
+      const walked = [];
+      for (const key of UNDO_WALK) walked.push(shown(await press([key])));
+      expectOwnWalk(c, typed, walked);
+      win.screenshot(`window-deshacer-propio-${c.tab ?? c.entry}-${c.field}-1280`.replace(/[^\w-]+/g, "-"), true);
+    });
+
+    // After the months' own walk, the rate, a plain field: past its own edit the engine's undo finds only
+    // the other fields' edits, which stand, and keeps no hidden step for them.
+    it("redoes the rate at the first press after undos that found nothing to undo", async () => {
+      const { kit, into, press, watch } = keys;
       await kit("open", "Préstamo y cuotas");
       watch([]);
       await into("Valor del préstamo", [..."1500000"]);
-      const months = await walked("Plazo en meses", [..."3x6"]);
-      expect(months.typed).toEqual(["", "3", "3", "36", "36"]);
-      expect(months.seen).toEqual(["3", "", "", "", "3", "36", "36", "36", "3", "36"]);
-      // The rate, a plain field: past its own edit the engine's undo finds only the other fields' edits, which stand.
+      await into("Plazo en meses", [..."3x6", "Tab"]);
+      await into("Plazo en meses", [...UNDO_WALK]);
       watch(["Valor del préstamo", "Plazo en meses", "Tasa (%)"]);
       const figure = (await into("Tasa (%)", [..."24,5"]))[3];
       expect(figure).toMatch(/^\$ \d/);
@@ -677,9 +713,7 @@ describe("the program's window", () => {
       expect(await press(["Control+z", "Control+z", "Control+z"])).toEqual(["1.500.000", "36", "", null]);
       expect(await press(["Control+y"])).toEqual(["1.500.000", "36", "24,5", figure]);
       win.screenshot("window-tasa-rehecha-1280", true);
-    } finally {
-      await win.quit();
-    }
+    });
   });
 
   it("reads a date typed key by key, year first or day first, in WebKitGTK", async () => {
