@@ -108,19 +108,7 @@ describe("the keyboard's place in the program's window", () => {
       until,
       focusView: async () => { await frame(); return (${FOCUS_VIEW})(); },
       // A screen opened afresh, with \`tab\` the withholding tab of that name.
-      screen: async (screen, tab) => {
-        await go("Inicio");
-        await go(screen);
-        if (tab) {
-          await until(async () => {
-            const t = [...document.querySelectorAll("[role=tab]")].find((e) => e.textContent === tab);
-            if (t?.getAttribute("aria-selected") !== "true") t?.click();
-            await frame();
-            return t?.getAttribute("aria-selected") === "true";
-          }, tab);
-        }
-        return true;
-      },
+      screen: async (screen, tab) => { await openScreen(screen, tab); return true; },
       focusButton: async (text) => { (await until(() => button(text), text)).focus(); await frame(); return true; },
       fill: async (steps) => { await runSteps(steps); return true; },
       saved: () => until(() => button("Guardado en el historial"), "el registro guardado").then(() => true),

@@ -29,18 +29,7 @@ describe("in the program's window", () => {
     const settle = ${SETTLE};
     window.kit = {
       open: async (c) => {
-        const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);
-        entry("Inicio").click();
-        await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === "Inicio", "el inicio");
-        entry(c.entry).click();
-        await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === c.entry, c.entry);
-        // The view settles on the tab it was opened with after its first paint: clicked again until the tab is the one shown.
-        if (c.tab) await until(async () => {
-          const tab = [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent === c.tab);
-          if (tab?.getAttribute("aria-selected") !== "true") tab?.click();
-          await frame();
-          return document.querySelector(".ret-cabeza h2")?.textContent === c.tab;
-        }, c.tab);
+        await openScreen(c.entry, c.tab);
         await runSteps(c.setup);
         const body = document.querySelector(".hoja-cuerpo");
         body.scrollTop = 0;

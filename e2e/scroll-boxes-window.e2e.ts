@@ -30,17 +30,7 @@ describe("in the program's window at 960 by 640", () => {
     const measure = ${MEASURE_BOX};
     window.kit = {
       until,
-      tab: async (name) => {
-        const entry = [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === "Retenciones");
-        entry.click();
-        await until(async () => {
-          const tab = [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent === name);
-          if (tab?.getAttribute("aria-selected") !== "true") tab?.click();
-          await frame();
-          return tab?.getAttribute("aria-selected") === "true";
-        }, name);
-        return true;
-      },
+      tab: async (name) => { await openScreen("Retenciones", name); return true; },
       fill: async (steps) => { await runSteps(steps); return true; },
       focus: async (label) => { (await until(() => control(label), label)).focus(); return true; },
       focusButton: async (text) => {

@@ -72,22 +72,10 @@ async function fieldKeys(win: ProgramWindow) {
     const find = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === label)?.closest("label").querySelector("input, select")
       ?? [...document.querySelectorAll("label")].find((l) => l.textContent === label)?.control
       ?? document.querySelector("input[aria-label='" + label + "']");
-    const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === title);
-    const heading = (title) => [...document.querySelectorAll(".hoja-cabeza h1, .herr-cab h2")].some((h) => h.textContent === title);
     window.kit = {
-      // From the home screen, so that the screen opens afresh; a withholding screen's tab clicked until it is
-      // the one shown, since the view settles on the tab it was opened with after its first paint.
+      // From the home screen, so that the screen opens afresh.
       open: async (title, tab) => {
-        entry("Inicio").click();
-        await until(() => heading("Inicio"), "el inicio");
-        entry(title).click();
-        await until(() => heading(title), title);
-        if (tab) await until(async () => {
-          const t = [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent.trim() === tab);
-          if (t?.getAttribute("aria-selected") !== "true") t?.click();
-          await frame();
-          return document.querySelector(".ret-cabeza h2")?.textContent === tab;
-        }, "la pestaña " + tab);
+        await openScreen(title, tab);
         return true;
       },
       setup: async (steps) => {
