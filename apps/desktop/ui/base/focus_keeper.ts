@@ -10,8 +10,7 @@
 // - else to the nearest control around the place, after it first.
 // Screens that place the focus themselves once something is drawn (a table's
 // rows) say so with claimFocus while they wait; the keeper leaves it to them.
-
-const STOPS = "a[href], button, input, select, textarea, summary, [tabindex]";
+import { FOCUS_STOPS, takesTab } from "./focus_stops";
 
 const BROUGHT_MAX = 400;
 
@@ -43,11 +42,11 @@ function rendered(el: HTMLElement): boolean {
 
 // A control the Tab stops on, as it stands now.
 function isStop(el: Element): el is HTMLElement {
-  return el instanceof HTMLElement && el.isConnected && el.tabIndex >= 0 && el.matches(STOPS) && !disabled(el) && rendered(el);
+  return takesTab(el) && el.isConnected && el.matches(FOCUS_STOPS) && !disabled(el) && rendered(el);
 }
 
 function stopsIn(root: Element): HTMLElement[] {
-  return [...(isStop(root) ? [root] : []), ...[...root.querySelectorAll(STOPS)].filter(isStop)];
+  return [...(isStop(root) ? [root] : []), ...[...root.querySelectorAll(FOCUS_STOPS)].filter(isStop)];
 }
 
 // Where the control stood: the parent it was in, and what stood before it there.

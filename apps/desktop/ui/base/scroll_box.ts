@@ -8,6 +8,7 @@
 // that finds the box already at that end is left to the page, which scrolls
 // whatever holds the box, as it would without it.
 import { useCallback, useRef } from "preact/hooks";
+import { FOCUS_STOPS, takesTab } from "./focus_stops";
 
 export interface ScrollMetrics {
   top: number;
@@ -85,9 +86,6 @@ function metricsOf(box: HTMLElement, pinned: string | undefined): ScrollMetrics 
   };
 }
 
-// What the focus stops on inside a box of controls.
-const FOCUSABLE = "a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), summary, [tabindex]:not([tabindex='-1'])";
-
 // A focused control inside a box that scrolls sideways comes wholly into view, the
 // cells pinned over the box (sticky ones in its row) counted out of the view: the
 // engines scroll it only until it shows at the edge, under whatever is pinned there.
@@ -150,7 +148,7 @@ export function useScrollBox(pinned?: string, controls = false): (box: HTMLEleme
       // A box that holds the focus keeps its stop until the focus leaves, or the focus would fall to the page.
       const stop = isTabStop({
         overflows: overflows(metricsOf(box, undefined)),
-        holdsControls: controls && box.querySelector(FOCUSABLE) !== null,
+        holdsControls: controls && [...box.querySelectorAll(FOCUS_STOPS)].some(takesTab),
         holdsFocus: document.activeElement === box,
       });
       if (stop !== (box.getAttribute("tabindex") === "0")) {
