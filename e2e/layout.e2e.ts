@@ -80,6 +80,18 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     await page.context().close();
   });
 
+  // The select lies unseen over the face the kit draws: the face wears the focus outline.
+  it("rings a select's face while the select has the keyboard's focus", async () => {
+    const page = await open(width, height, "Sanción por corrección");
+    const select = page.getByLabel("Actuación de la DIAN");
+    await page.getByLabel("Fecha de la corrección").focus();
+    await page.keyboard.press("Tab");
+    expect(await select.evaluate((e) => e === document.activeElement)).toBe(true);
+    const ring = (e: Element) => { const s = getComputedStyle(e); return `${s.outlineStyle} ${s.outlineWidth}`; };
+    expect(await select.locator("xpath=preceding-sibling::*[contains(@class, 'eleccion-cara')]").evaluate(ring)).toBe("solid 2px");
+    await page.context().close();
+  });
+
   it("reads the rail's version line at a contrast of 4.5:1 or more", async () => {
     const page = await open(width, height, "Inicio");
     const ratio = await page.locator(".riel .version").evaluate((e) => {

@@ -252,5 +252,6 @@ export const WALK_TEXTS = `async (fillings) => {
     }
   }
   await openScreen("Inicio");
+  await settle();
   return cut;
 }`;
