@@ -2,8 +2,11 @@
 
 #include "link/sync_server.h"
 #include "app/platform.h"
+#include "platform/memory.h"
 
 namespace zunda {
+
+void set_up_process() { platform::serve_large_blocks_apart(); }
 
 Result<std::filesystem::path> database_path(const AppContext& context) {
   auto roaming = platform::roaming_app_data_dir();

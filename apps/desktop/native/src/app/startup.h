@@ -10,6 +10,10 @@
 
 namespace zunda {
 
+// The process's first step, before the program does anything else: the heap's
+// policy (platform/memory.h), which the phone link's long replies need.
+void set_up_process();
+
 // The database file: roaming folder / identifier / "zunda-redirazora.db". Creates nothing.
 Result<std::filesystem::path> database_path(const AppContext& context);
 
@@ -19,6 +23,5 @@ Status setup_sync_server(const AppContext& context, SyncState& sync);
 // Builds the context on a thread with an 8 MiB stack and joins it. Errors are
 // the texts that end the process with code 101.
 Result<AppContext> build_context_on_thread();
-
 
 }  // namespace zunda

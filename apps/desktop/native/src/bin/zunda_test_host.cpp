@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     std::cerr << "uso: zunda-test-host --port P\n";
     return 2;
   }
+  zunda::set_up_process();
   auto context = zunda::build_context_on_thread();
   if (!context) {
     std::cerr << context.error() << "\n";
