@@ -65,7 +65,8 @@ Result<std::optional<Reply>> answer(const EncryptedFrame& frame, std::string_vie
 
 }  // namespace
 
-ReplyTurns::ReplyTurns(std::size_t at_once) : free_(at_once) {}
+// Never none: a PULL would wait for ever.
+ReplyTurns::ReplyTurns(std::size_t at_once) : free_(std::max<std::size_t>(at_once, 1)) {}
 
 void ReplyTurns::Turn::give_back() {
   if (turns_ == nullptr) return;
