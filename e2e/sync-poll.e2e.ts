@@ -55,7 +55,7 @@ describe("the sync poll", () => {
   it("counts the first sync after the program starts, and the next, without a press", async () => {
     const user = freshHome();
     const kept = join(user.home, "telefono.json");
-    let host: TestHost | undefined = await startTestHost(user);
+    let host: TestHost | undefined = await startTestHost(user, { anySyncPort: true });
     let page: Page | undefined;
     try {
       // An earlier day: the phone pairs and sends a supplier.
@@ -67,7 +67,7 @@ describe("the sync poll", () => {
       await host.stop();
 
       // Today: the program starts, its page opens and has its first answer.
-      host = await startTestHost(user);
+      host = await startTestHost(user, { anySyncPort: true });
       page = await openPage(browser, host.url);
       const polls = countPolls(page);
       await pageStarted(page);
