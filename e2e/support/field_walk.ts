@@ -94,6 +94,8 @@ export const FIELD_WALK = `(() => {
       neighbour = kind === "field" ? el : null;
       el.scrollIntoView({ block: "nearest" });
       if (kind === "page") {
+        // Off the control first, so that where the focus stands does not wait on the click.
+        document.activeElement?.blur();
         const r = el.getBoundingClientRect();
         return { point: { x: Math.round(r.right - 8), y: Math.round(r.top + 6) } };
       }
