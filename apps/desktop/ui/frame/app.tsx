@@ -11,7 +11,7 @@ import { keepFocus } from "../base/focus_keeper";
 import { latestReceived } from "../base/home_summary";
 import { buildRecordsModel, countCollected, duenio } from "../base/records_model";
 import type { ScreenContext } from "../base/screen_table";
-import { NoticeBox, useNotice } from "./notice";
+import { NoticeBox, NoticeVoice, useNotice } from "./notice";
 import { Rail } from "./rail";
 import { bodyKey, screenSubtitle, screenTitle } from "./screens";
 import { SheetBody } from "./sheet_body";
@@ -79,6 +79,7 @@ export function App(): VNode {
           <SheetBody screen={screen} ctx={ctx} />
         </div>
       </main>
+      <NoticeVoice aviso={notice.aviso} serial={notice.serial} />
       <NoticeBox aviso={notice.aviso} onClose={notice.close} />
     </div>
   );
