@@ -8,12 +8,14 @@
 // "Cambiar mis claves…" hand the focus on to what they brought; each case of the focus
 // after a change (support/focus_cases.ts) leaves it on the screen, wholly in view, the
 // next Tab on the screen; and a notice's message is written into the live region that
-// stood before it.
+// stood before it; and on the invoices, the tax history, ReteICA and the editors every
+// button, summary and column head pressed with Return and then Space leaves the focus
+// on the screen, wholly in view.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startTestHost } from "./support/host";
 import { FOCUS_VIEW, type FocusView } from "./support/keyboard_sweep";
-import { FOCUS_CASES, FOCUS_KIT, NEXT_TAB, X_KEY, focusFault, type CaseStep } from "./support/focus_cases";
+import { FOCUS_CASES, FOCUS_KIT, NEXT_TAB, RETEICA_BOGOTA, X_KEY, focusFault, type CaseStep } from "./support/focus_cases";
 import { freshHome } from "./support/paths";
 import type { FormStep } from "./support/form_steps";
 import { VIEW_CASES, filledSteps } from "./support/result_view";
@@ -291,5 +293,49 @@ describe("the keyboard's place in the program's window", () => {
     await caseStep(["focus", "Descargar Excel"]);
     await win.press(["Return"]);
     await expect.poll(async () => (await region()).text, { timeout: HANDED_MS }).toMatch(/^Excel guardado en Descargas: /);
+  });
+
+  // The views the window's sweep presses through, each opened by its steps.
+  const SWEPT: readonly (readonly [string, readonly CaseStep[]])[] = [
+    ["Facturas, its rows", [["screen", "Facturas"]]],
+    ["Facturas, a row's detail open", [["screen", "Facturas"], ["focus", "fila:0"], ["keys", ["Enter"]], ["shown", "Cerrar detalle"]]],
+    ["Facturas, a new invoice's editor open", [["screen", "Facturas"], ["focus", "Nueva factura"], ["keys", ["Enter"]], ["shown", "Guardar factura"]]],
+    ["Agenda y vencimientos, a new event's editor open", [["screen", "Agenda y vencimientos"], ["focus", "Nuevo evento"], ["keys", ["Enter"]], ["shown", "Guardar evento"]]],
+    ["Perfiles, a profile's editor open", [["screen", "Perfiles"], ["focus", "fila:0"], ["keys", ["Enter"]], ["focus", "Editar"], ["keys", ["Enter"]], ["shown", "Guardar cambios"]]],
+    ["Historial tributario, its rows", [["screen", "Historial tributario"]]],
+    ["Historial tributario, a row's detail open", [["screen", "Historial tributario"], ["focus", "fila:0"], ["keys", ["Enter"]], ["shown", "Quitar del historial"]]],
+    ["ReteICA, filled", [["screen", "Retenciones", "ReteICA"], ["fill", RETEICA_BOGOTA]]],
+  ];
+
+  it.each([[960, 640], [1280, 800]] as const)("at %d by %d: every press by real keys on the invoices, the tax history, ReteICA and the editors keeps the focus on the screen, wholly in view", async (width, height) => {
+    win.resize(width, height);
+    const faults: string[] = [];
+    let presses = 0;
+    for (const [name, steps] of SWEPT) {
+      const open = async () => { for (const step of steps) await caseStep(step); };
+      await open();
+      const screen = await win.step<string>(`return window.focusKit.title();`);
+      const count = (await win.step<string[]>(`return window.focusKit.pressable();`)).length;
+      // From the last on: a press that takes a panel away leaves the controls before it in their places.
+      for (let k = 1; k <= count; k++) {
+        if (await win.step<string>(`return window.focusKit.title();`) !== screen) await open();
+        const list = await win.step<string[]>(`return window.focusKit.pressable();`);
+        const i = list.length - k;
+        if (i < 0) break;
+        for (const key of ["Return", "space"]) {
+          if (key === "space" && (await win.step<string>(`return window.focusKit.title();`) !== screen
+            || (await win.step<string[]>(`return window.focusKit.pressable();`))[i] !== list[i])) break;
+          await win.step(`return await window.focusKit.focusAt(${i});`);
+          await win.press([key]);
+          presses += 1;
+          let fault = "";
+          await expect.poll(async () => (fault = focusFault(await caseView())), { timeout: 5_000 }).toBe("").catch(() => {});
+          if (fault !== "") faults.push(`${name}: «${list[i]}» by ${key}: ${fault}`);
+        }
+      }
+    }
+    console.log(`${width}x${height}: ${presses} presses`);
+    expect(presses).toBeGreaterThan(0);
+    expect(faults.join("\n")).toBe("");
   });
 });

@@ -15,7 +15,8 @@ export type CaseStep =
   | readonly ["focus", string] // the control whose name starts so; "fila:TEXT" the row holding TEXT, "fila:N" the Nth drawn row
   | readonly ["keys", readonly Key[]]
   | readonly ["shown", string] // waits for a control whose name starts so
-  | readonly ["gone", string]; // waits until none does
+  | readonly ["gone", string] // waits until none does
+  | readonly ["code", string]; // the collection's code, made under that name unless one stands
 
 export interface FocusCase {
   name: string;
@@ -23,7 +24,7 @@ export interface FocusCase {
   steps: readonly CaseStep[];
 }
 
-const RETEICA_BOGOTA: readonly FormStep[] = [
+export const RETEICA_BOGOTA: readonly FormStep[] = [
   ["select", "Municipio donde se causa el impuesto", "11001"],
   ["select", "¿El pagador es agente de retención de ICA en ese municipio?", "yes"],
   ["select", "Compra o servicio", "servicio"],
@@ -66,8 +67,7 @@ export const FOCUS_CASES: readonly FocusCase[] = [
     ];
   }),
   { name: "«Guardar respaldo» pressed with both passwords typed", size: [960, 640], steps: [
-    ["screen", "Recibir facturas"], ["fill", [["fill", "Nombre que verán quienes envían", "María Fernanda Gómez Rojas"]]],
-    ["focus", "Crear mi código"], ["keys", ["Enter"]], ["shown", "Copiar código"],
+    ["screen", "Recibir facturas"], ["code", "María Fernanda Gómez Rojas"],
     ["fill", [["fill", "Contraseña del respaldo (mínimo 12 caracteres)", "clave-de-respaldo-2026"], ["fill", "Repite la contraseña", "clave-de-respaldo-2026"]]],
     ["focus", "Guardar respaldo"], ["keys", ["Enter"]]] },
   { name: "ReteICA's «Qué falta» closed in its box", size: [960, 640], steps: [
@@ -86,6 +86,8 @@ export const FOCUS_KIT = `
   const visible = (e) => e.getClientRects().length > 0;
   const nameOf = (e) => (e.getAttribute("aria-label") || e.textContent || "").trim();
   const controls = () => [...document.querySelectorAll(".hoja-cuerpo :is(button, summary, a[href])")].filter(visible);
+  // What a sweep presses: the sheet's buttons and summaries that work, but a tab list's tabs (the column heads are buttons).
+  const pressable = () => [...document.querySelectorAll(".hoja-cuerpo :is(button:not([disabled]):not([role=tab]), summary)")].filter(visible);
   const rows = () => [...document.querySelectorAll(".hoja-cuerpo tbody tr[data-fila]")].filter(visible);
   const find = (name) => {
     if (name.startsWith("fila:")) {
@@ -101,12 +103,22 @@ export const FOCUS_KIT = `
     .filter((e) => e.tabIndex >= 0 && !e.disabled && e.closest("[inert]") === null && visible(e));
   let next = null;
   window.focusKit = {
+    title: () => document.querySelector(".hoja-cabeza h1")?.textContent ?? "",
+    pressable: () => pressable().map(nameOf),
+    focusAt: async (i) => { pressable()[i].focus(); await frame(); return true; },
     markNext: () => { const all = stops(); next = all[all.indexOf(document.activeElement) + 1] ?? null; return true; },
     onNext: () => next === null || document.activeElement === next,
     screen: async (title, tab) => { await openScreen(title, tab); await frame(); return true; },
     fill: async (steps) => { await runSteps(steps); return true; },
     focus: async (name) => { (await until(() => find(name), name)).focus(); await frame(); return true; },
     shown: async (name) => { await until(() => find(name), name); await frame(); return true; },
+    code: async (name) => {
+      if (find("Copiar código") === undefined) {
+        await runSteps([["fill", "Nombre que verán quienes envían", name]]);
+        find("Crear mi código").click();
+      }
+      return window.focusKit.shown("Copiar código");
+    },
     gone: async (name) => { await until(() => find(name) === undefined, "sin " + name); await frame(); return true; },
     view: async () => { await frame(); return (${FOCUS_VIEW})(); },
   };
