@@ -240,7 +240,8 @@ describe("notices", () => {
     const notice = page.locator(".aviso");
 
     await raiseNotice(page, { texto: "Excel guardado en Descargas: ZUNDA_Todo_2026-03-10.xlsx", ruta: "/tmp/ZUNDA_Todo_2026-03-10.xlsx" });
-    expect(await notice.getAttribute("role")).toBe("status");
+    // Read out from the live region that stands from the start; the box leaves the reading to it.
+    expect(await page.locator(".aviso-voz").innerText()).toBe("Excel guardado en Descargas: ZUNDA_Todo_2026-03-10.xlsx");
     expect(await notice.innerText()).toContain("Excel guardado en Descargas: ZUNDA_Todo_2026-03-10.xlsx");
     expect(await notice.getByRole("button", { name: "Mostrar en carpeta" }).count()).toBe(1);
     await page.clock.runFor(11_000);

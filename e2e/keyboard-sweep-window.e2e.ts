@@ -4,12 +4,18 @@
 // accessibility tree reads its name, End shows month 360 and Home month 1, and Down at
 // its end goes on to what holds it; a sort button reached by Tab at a table's right edge
 // stands wholly in view; "Guardar en el historial" pressed with Return keeps the focus on
-// every tool and withholding tab that saves; and "Crear mi código" and "Cancelar" under
-// "Cambiar mis claves…" hand the focus on to what they brought.
+// every tool and withholding tab that saves; "Crear mi código" and "Cancelar" under
+// "Cambiar mis claves…" hand the focus on to what they brought; each case of the focus
+// after a change (support/focus_cases.ts) leaves it on the screen, wholly in view, the
+// next Tab on the screen; and a notice's message is written into the live region that
+// stood before it; and on the invoices, the tax history, ReteICA and the editors every
+// button, summary and column head pressed with Return and then Space leaves the focus
+// on the screen, wholly in view.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startTestHost } from "./support/host";
 import { FOCUS_VIEW, type FocusView } from "./support/keyboard_sweep";
+import { FOCUS_CASES, FOCUS_KIT, NEXT_TAB, RETEICA_BOGOTA, X_KEY, focusFault, type CaseStep } from "./support/focus_cases";
 import { freshHome } from "./support/paths";
 import type { FormStep } from "./support/form_steps";
 import { VIEW_CASES, filledSteps } from "./support/result_view";
@@ -87,6 +93,7 @@ describe("the keyboard's place in the program's window", () => {
     });
     win = await startProgram(display, user, { accessibility: address });
     await win.step(KIT);
+    await win.step(FOCUS_KIT);
   });
   afterAll(async () => {
     await win?.quit();
@@ -253,5 +260,84 @@ describe("the keyboard's place in the program's window", () => {
     await win.step(`return await window.kit.focusButton("Cancelar");`);
     await win.press(["Return"]);
     await expect.poll(() => focusView().then((v) => v.where), { timeout: HANDED_MS }).toContain("Cambiar mis claves…");
+  });
+
+  const caseStep = async (step: CaseStep) => {
+    if (step[0] === "keys") await win.press(step[1].map((k) => X_KEY[k]));
+    else if (step[0] === "screen") await win.step(`return await window.focusKit.screen(${JSON.stringify(step[1])}, ${JSON.stringify(step[2] ?? null)});`);
+    else await win.step(`return await window.focusKit.${step[0]}(${JSON.stringify(step[1])});`);
+  };
+  const caseView = () => win.step<FocusView>(`return await window.focusKit.view();`);
+
+  it.each(FOCUS_CASES)("at $size.0 by $size.1: $name leaves the focus on the screen, wholly in view, the next Tab on it", async (c) => {
+    win.resize(c.size[0], c.size[1]);
+    for (const step of c.steps) await caseStep(step);
+    let fault = "";
+    await expect.poll(async () => (fault = focusFault(await caseView())), { timeout: HANDED_MS }).toBe("").catch(() => {});
+    win.screenshot(`ventana-foco-${c.name.replace(/\W+/g, "-")}-${c.size[0]}`, true);
+    expect(fault, c.name).toBe("");
+    await win.step(`return window.focusKit.markNext();`);
+    await win.press(["Tab"]);
+    expect(await win.step<boolean>(`return window.focusKit.onNext();`), NEXT_TAB).toBe(true);
+  });
+
+  it("writes a notice's message into the live region that stood before it", async () => {
+    win.resize(960, 640);
+    await caseStep(["screen", "Facturas"]);
+    const region = () => win.step<{ live: string | null; text: string }>(`const r = document.querySelector(".aviso-voz"); return { live: r?.getAttribute("aria-live") ?? null, text: r?.textContent ?? "" };`);
+    expect(await region()).toEqual({ live: "polite", text: "" });
+    await caseStep(["focus", "Descargar Excel"]);
+    await win.press(["Return"]);
+    await expect.poll(async () => (await region()).text, { timeout: HANDED_MS }).toMatch(/^Excel guardado en Descargas: /);
+  });
+
+  // The views the window's sweep presses through, each opened by its steps.
+  const SWEPT: readonly (readonly [string, readonly CaseStep[]])[] = [
+    ["Facturas, its rows", [["screen", "Facturas"]]],
+    ["Facturas, a row's detail open", [["screen", "Facturas"], ["focus", "fila:0"], ["keys", ["Enter"]], ["shown", "Cerrar detalle"]]],
+    ["Facturas, a new invoice's editor open", [["screen", "Facturas"], ["focus", "Nueva factura"], ["keys", ["Enter"]], ["shown", "Guardar factura"]]],
+    ["Agenda y vencimientos, a new event's editor open", [["screen", "Agenda y vencimientos"], ["focus", "Nuevo evento"], ["keys", ["Enter"]], ["shown", "Guardar evento"]]],
+    ["Perfiles, a profile's editor open", [["screen", "Perfiles"], ["focus", "fila:0"], ["keys", ["Enter"]], ["focus", "Editar"], ["keys", ["Enter"]], ["shown", "Guardar cambios"]]],
+    ["Historial tributario, its rows", [["screen", "Historial tributario"]]],
+    ["Historial tributario, a row's detail open", [["screen", "Historial tributario"], ["focus", "fila:0"], ["keys", ["Enter"]], ["shown", "Quitar del historial"]]],
+    ["ReteICA, filled", [["screen", "Retenciones", "ReteICA"], ["fill", RETEICA_BOGOTA]]],
+  ];
+
+  // "Copiar enlace" is left out: the window's clipboard refuses the copy and the button
+  // opens the engine's own prompt with the link, a dialog this display (no window
+  // manager) never hands back.
+  const UNPRESSED = ["Copiar enlace"];
+
+  it.each([[960, 640], [1280, 800]] as const)("at %d by %d: every press by real keys on the invoices, the tax history, ReteICA and the editors keeps the focus on the screen, wholly in view", async (width, height) => {
+    win.resize(width, height);
+    const faults: string[] = [];
+    let presses = 0;
+    for (const [name, steps] of SWEPT) {
+      const open = async () => { for (const step of steps) await caseStep(step); };
+      await open();
+      const screen = await win.step<string>(`return window.focusKit.title();`);
+      const count = (await win.step<string[]>(`return window.focusKit.pressable();`)).length;
+      // From the last on: a press that takes a panel away leaves the controls before it in their places.
+      for (let k = 1; k <= count; k++) {
+        if (await win.step<string>(`return window.focusKit.title();`) !== screen) await open();
+        const list = await win.step<string[]>(`return window.focusKit.pressable();`);
+        const i = list.length - k;
+        if (i < 0) break;
+        if (UNPRESSED.includes(list[i])) continue;
+        for (const key of ["Return", "space"]) {
+          if (key === "space" && (await win.step<string>(`return window.focusKit.title();`) !== screen
+            || (await win.step<string[]>(`return window.focusKit.pressable();`))[i] !== list[i])) break;
+          await win.step(`return await window.focusKit.focusAt(${i});`);
+          await win.press([key]);
+          presses += 1;
+          let fault = "";
+          await expect.poll(async () => (fault = focusFault(await caseView())), { timeout: 5_000 }).toBe("").catch(() => {});
+          if (fault !== "") faults.push(`${name}: «${list[i]}» by ${key}: ${fault}`);
+        }
+      }
+    }
+    console.log(`${width}x${height}: ${presses} presses`);
+    expect(presses).toBeGreaterThan(0);
+    expect(faults.join("\n")).toBe("");
   });
 });

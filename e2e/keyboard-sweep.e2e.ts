@@ -3,15 +3,18 @@
 // its longest result, the records tables and the tax history with rows, a detail and an
 // editor open, and the collection screen. On each the sweep finds every box that scrolls
 // inside itself instead of listing them, and fails on one that holds nothing to focus and
-// is no Tab stop; it walks the Tab through the screen and fails on a focused control not
-// wholly in view inside a box that scrolls around it; it runs axe-core and fails on a
-// serious or critical finding; and it presses every button of the screen by keys and
-// fails when the focus ends on the page's body. No box that does not overflow is a Tab stop.
+// is no Tab stop, and on one whose overflow did not come from the kit's scroll box (an
+// inline style, say); it walks the Tab through the screen and fails on a focused control
+// not wholly in view inside a box that scrolls around it; it runs axe-core and fails on a
+// serious or critical finding; and it presses every button, summary and column head of
+// the screen by keys, Return and then Space, and fails when a press leaves the focus on
+// the page's body or the focused control less than wholly in view. No box that does not
+// overflow is a Tab stop. Each view is walked once, in one page.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { clickRow, openPage, pageStarted, railEntry, shot } from "./support/browser";
 import type { TestHost } from "./support/host";
-import { FOCUS_VIEW, STRAY_STOPS, UNREACHABLE_BOXES, type FocusView } from "./support/keyboard_sweep";
+import { FOCUS_VIEW, FOREIGN_SCROLLERS, STRAY_STOPS, UNREACHABLE_BOXES, type FocusView } from "./support/keyboard_sweep";
 import { SIZES, VIEW_CASES, filledSteps, type ViewCase } from "./support/result_view";
 import { FINDINGS, RETEFUENTE_365, RETEICA_MEDELLIN, openTab } from "./support/scroll_boxes";
 import { labelled, runSteps } from "./support/form_steps";
@@ -101,34 +104,47 @@ async function tabWalk(page: Page): Promise<string[]> {
   return cut;
 }
 
-// The sheet's buttons as they stand, by their place and their text; a tab list's tabs
-// open other screens, and have their own keys.
-const BUTTONS = ".hoja-cuerpo button:not([disabled]):not([role=tab])";
-const buttons = (page: Page) => page.evaluate((s) => [...document.querySelectorAll<HTMLButtonElement>(s)]
-  .filter((b) => b.getClientRects().length > 0).map((b) => (b.getAttribute("aria-label") || b.textContent || "").trim()), BUTTONS);
+// The sheet's buttons and summaries as they stand (the column heads are buttons), by
+// their place and their name; a tab list's tabs open other screens, and have their own keys.
+const PRESSED = ".hoja-cuerpo :is(button:not([disabled]):not([role=tab]), summary)";
+const pressable = (page: Page) => page.evaluate((s) => [...document.querySelectorAll<HTMLElement>(s)]
+  .filter((b) => b.getClientRects().length > 0).map((b) => (b.getAttribute("aria-label") || b.textContent || "").trim()), PRESSED);
 
-// Presses each button of the view by keys, the view opened again when one leaves it:
-// the buttons pressed, and those whose press left the focus on the body.
-async function pressAll(page: Page, name: string, go: Go): Promise<{ pressed: string[]; dropped: string[] }> {
-  const dropped: string[] = [];
+// What a press left wrong: the focus on the body, or the focused control not wholly in
+// view (the keeper brings it in once the change is drawn); "" when neither.
+async function afterPress(page: Page): Promise<string> {
+  let v = await focusView(page);
+  const settled = () => focusView(page).then((now) => { v = now; return !now.onBody && now.cut.length === 0; });
+  await expect.poll(settled, { timeout: 5_000 }).toBe(true).catch(() => {});
+  return v.onBody ? "the focus on the body" : v.cut.length > 0 ? `${v.where} cut: ${v.cut.join("; ")}` : "";
+}
+
+// Presses each button and summary of the view by keys, Return and then Space while it
+// stands, the view opened again when a press leaves it: what was pressed, and each press
+// that left the focus on the body or out of view.
+async function pressAll(page: Page, name: string, go: Go): Promise<{ pressed: string[]; faults: string[] }> {
+  const faults: string[] = [];
   const pressed: string[] = [];
   const screen = await title(page);
-  const count = (await buttons(page)).length;
-  // From the last on: a press that takes a panel away leaves the buttons before it in their places.
+  const count = (await pressable(page)).length;
+  // From the last on: a press that takes a panel away leaves the controls before it in their places.
   for (let k = 1; k <= count; k++) {
     if (await title(page) !== screen) await go(page);
-    const list = await buttons(page);
+    const list = await pressable(page);
     const i = list.length - k;
     if (i < 0) break;
-    const button = page.locator(BUTTONS).filter({ visible: true }).nth(i);
-    await button.focus();
-    await page.keyboard.press("Enter");
-    pressed.push(list[i]);
-    const settled = await expect.poll(() => focusView(page).then((v) => v.onBody), { timeout: 5_000 }).toBe(false).then(() => true, () => false);
-    if (!settled) dropped.push(`${name}: «${list[i]}»`);
-    // A panel or a confirmation is left as the press made it: the next button is pressed on what stands.
+    const control = page.locator(PRESSED).filter({ visible: true }).nth(i);
+    for (const key of ["Enter", "Space"] as const) {
+      if (key === "Space" && (await title(page) !== screen || (await pressable(page))[i] !== list[i])) break;
+      await control.focus();
+      await page.keyboard.press(key);
+      pressed.push(`${list[i]} (${key})`);
+      const fault = await afterPress(page);
+      if (fault !== "") faults.push(`${name}: «${list[i]}» by ${key}: ${fault}`);
+    }
+    // A panel or a confirmation is left as the press made it: the next control is pressed on what stands.
   }
-  return { pressed, dropped };
+  return { pressed, faults };
 }
 
 describe.each(SIZES)("at %d by %d", (width, height) => {
@@ -148,23 +164,20 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     return page;
   }
 
-  it.each(VIEWS.map(([name, go]) => ({ name, go })))("$name: every scrolling box in reach, the focus in view, axe clean", async ({ name, go }) => {
+  it.each(VIEWS.map(([name, go]) => ({ name, go })))("$name: every scrolling box the kit's and in reach, the focus in view, axe clean, and every press by keys keeps the focus on the screen, wholly in view", async ({ name, go }) => {
     const page = await open(go);
     const unreachable = await page.evaluate(new Function(`return (${UNREACHABLE_BOXES})()`) as () => string[]);
     expect(unreachable.join("\n"), `${name}: boxes out of reach`).toBe("");
+    const foreign = await page.evaluate(new Function(`return (${FOREIGN_SCROLLERS})()`) as () => string[]);
+    expect(foreign.join("\n"), `${name}: boxes that scroll, made without the kit's scroll box`).toBe("");
     const stray = await page.evaluate(new Function(`return (${STRAY_STOPS})()`) as () => string[]);
     expect(stray.join("\n"), `${name}: Tab stops on boxes that do not overflow`).toBe("");
     expect(JSON.stringify(await seriousFindings(page), null, 1), `${name}: axe`).toBe("[]");
     expect((await tabWalk(page)).join("\n"), `${name}: focused controls cut`).toBe("");
-    await page.context().close();
-  });
-
-  it.each(VIEWS.map(([name, go]) => ({ name, go })))("$name: no button pressed by keys leaves the focus on the body", async ({ name, go }) => {
-    const page = await open(go);
-    const { pressed, dropped } = await pressAll(page, name, go);
+    const { pressed, faults } = await pressAll(page, name, go);
     console.log(`${name}: ${pressed.join(" · ")}`);
     expect(pressed.length, "the screen has buttons to press").toBeGreaterThan(0);
-    expect(dropped.join("\n")).toBe("");
+    expect(faults.join("\n")).toBe("");
     await page.context().close();
   });
 

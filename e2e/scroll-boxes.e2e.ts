@@ -135,3 +135,40 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     await page.context().close();
   });
 });
+
+// Every box's observer, counted as the page uses it: each element observed and not let go since.
+const COUNT_WATCHED = () => {
+  const watched = new Set<Element>();
+  const Native = window.ResizeObserver;
+  class Counted extends Native {
+    private own = new Set<Element>();
+    observe(el: Element, o?: ResizeObserverOptions) { this.own.add(el); watched.add(el); super.observe(el, o); }
+    unobserve(el: Element) { this.own.delete(el); watched.delete(el); super.unobserve(el); }
+    disconnect() { for (const el of this.own) watched.delete(el); this.own.clear(); super.disconnect(); }
+  }
+  window.ResizeObserver = Counted;
+  (window as unknown as { watchedGone: () => number }).watchedGone = () => [...watched].filter((e) => !e.isConnected).length;
+};
+
+describe("the boxes' observers", () => {
+  it("let go of what leaves a box: after 50 clears and retypes of ReteFuente's base none that left the page is watched", async () => {
+    const context = await browser.newContext({ locale: "es-CO", timezoneId: "America/Bogota", viewport: { width: 1280, height: 800 } });
+    await context.addInitScript(COUNT_WATCHED);
+    const page = await context.newPage();
+    await page.goto(host.url);
+    await pageStarted(page);
+    await openTab(page, "ReteFuente");
+    await runSteps(page, RETEFUENTE_365.filter(([, label]) => label !== "Base (antes de IVA)"));
+    const base = labelled(page, "Base (antes de IVA)");
+    const save = page.getByRole("button", { name: "Guardar en el historial" });
+    for (let i = 0; i < 50; i++) {
+      await base.fill("1500000");
+      await save.waitFor();
+      await base.fill("");
+      await save.waitFor({ state: "detached" });
+    }
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    expect(await page.evaluate(() => (window as unknown as { watchedGone: () => number }).watchedGone())).toBe(0);
+    await context.close();
+  });
+});

@@ -26,6 +26,17 @@ export const UNREACHABLE_BOXES = `() => {
 }`;
 
 /**
+ * The source of a function of no argument that answers every element that scrolls
+ * its content (overflow auto or scroll, however it came: a style sheet, an inline
+ * style) and is neither a box of the kit's scroll box nor one of the frame's two (a text
+ * area or a list of choices scrolls its own text).
+ */
+export const FOREIGN_SCROLLERS = `() => [...document.querySelectorAll("body *")]
+  .filter((el) => { const s = getComputedStyle(el); return /auto|scroll/.test(s.overflowX + " " + s.overflowY); })
+  .filter((el) => !el.matches(".desliza, .desliza-x, .desliza-y, .hoja-cuerpo, .riel-entradas, textarea, select, input"))
+  .map((el) => el.tagName.toLowerCase() + "." + String(el.className).trim().split(/\\s+/).join("."))`;
+
+/**
  * The source of a function of no argument that answers the boxes made by the kit's
  * scroll box that are Tab stops while nothing in them overflows and they hold no focus.
  */

@@ -1,7 +1,10 @@
 // No rule of the page's style sheets makes a box scroll but the kit's scroll box
-// classes, and only the kit's component writes them: a box that scrolls is made
-// with ScrollBox, and so is in the keyboard's reach. The frame's sheet body and
-// rail hold the controls the focus walks, which the engines scroll for it.
+// classes, and only the kit's component writes them. This reads the sheets and the
+// modules' text, so an overflow written inline (a style in code or in JSX) is none
+// of its business: the keyboard sweep (e2e/keyboard-sweep.e2e.ts) finds every box
+// that scrolls on each screen it walks, however its overflow came, and fails on one
+// that is neither the kit's nor the frame's. The frame's sheet body and rail hold
+// the controls the focus walks, which the engines scroll for it.
 import { describe, expect, it } from "vitest";
 
 // Every style sheet of the page, by its path from this folder, read from the disk

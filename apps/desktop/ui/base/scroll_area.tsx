@@ -4,8 +4,8 @@
 // page's makes a box scroll, and a test holds the style sheets to that), and
 // its keys and Tab stop from useScrollBox. A box of reading matter is a Tab stop
 // while it overflows; a box whose content is controls the focus walks (a table
-// of records) is one only while it holds none, and brings the focused one wholly
-// into view instead.
+// of records) is one only while it holds none, and the focus keeper brings the
+// focused one wholly into view instead.
 import { createElement, type ComponentChildren, type VNode } from "preact";
 import { useCallback } from "preact/hooks";
 import { useScrollBox } from "./scroll_box";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LINE_PX, isTabStop, overflows, scrollTarget, sidewaysShift, type ScrollMetrics } from "./scroll_box";
+import { LINE_PX, isTabStop, overflows, scrollTarget, type ScrollMetrics } from "./scroll_box";
 
 // A card 300 px tall holding 945 px, its headline of 116 px pinned at its top.
 const card: ScrollMetrics = { top: 0, left: 0, height: 300, width: 360, contentHeight: 945, contentWidth: 360, pinned: 116 };
@@ -66,20 +66,5 @@ describe("isTabStop", () => {
     ["a box of controls holding the focus", { overflows: false, holdsControls: true, holdsFocus: true }, true],
   ] as const)("%s", (_what, s, want) => {
     expect(isTabStop(s)).toBe(want);
-  });
-});
-
-describe("sidewaysShift", () => {
-  // A box whose view spans 100 to 500, 80 px of pinned amounts over its right edge.
-  const view = { viewLeft: 100, viewRight: 420 };
-  it.each([
-    ["wholly in view", { left: 150, right: 300 }, 0],
-    ["under the pinned amounts", { left: 380, right: 460 }, 40],
-    ["past the right edge", { left: 600, right: 700 }, 280],
-    ["cut at the left edge", { left: 60, right: 160 }, -40],
-    ["wider than the view, shows its start", { left: 200, right: 900 }, 100],
-    ["a fraction over, already in view", { left: 100, right: 420.4 }, 0],
-  ] as const)("%s", (_what, c, want) => {
-    expect(sidewaysShift({ ...c, ...view })).toBe(want);
   });
 });

@@ -61,18 +61,6 @@ export function isTabStop(s: { overflows: boolean; holdsControls: boolean; holds
   return s.holdsFocus || (s.overflows && !s.holdsControls);
 }
 
-/**
- * How far (px) a box must scroll sideways for a focused control spanning
- * [left, right) to be wholly in view between `viewLeft` and `viewRight` (the
- * box's inside less what stays pinned over it); 0 when it is. A control wider
- * than the view shows its start.
- */
-export function sidewaysShift(c: { left: number; right: number; viewLeft: number; viewRight: number }): number {
-  if (c.left < c.viewLeft - 0.5) return c.left - c.viewLeft;
-  if (c.right > c.viewRight + 0.5) return Math.min(c.right - c.viewRight, c.left - c.viewLeft);
-  return 0;
-}
-
 /** Whether a box's content is larger than the box, either way. */
 export function overflows(m: Pick<ScrollMetrics, "height" | "width" | "contentHeight" | "contentWidth">): boolean {
   return m.contentHeight > m.height + 1 || m.contentWidth > m.width + 1;
@@ -84,40 +72,6 @@ function metricsOf(box: HTMLElement, pinned: string | undefined): ScrollMetrics 
     top: box.scrollTop, left: box.scrollLeft, height: box.clientHeight, width: box.clientWidth,
     contentHeight: box.scrollHeight, contentWidth: box.scrollWidth, pinned: head?.offsetHeight ?? 0,
   };
-}
-
-// A focused control inside a box that scrolls sideways comes wholly into view, the
-// cells pinned over the box (sticky ones in its row) counted out of the view: the
-// engines scroll it only until it shows at the edge, under whatever is pinned there.
-// A cell that stays at the box's side while the rest scrolls beneath it (a head cell
-// sticks only at the top).
-function pinnedAside(cell: Element): boolean {
-  const s = getComputedStyle(cell);
-  return s.position === "sticky" && (s.left !== "auto" || s.right !== "auto");
-}
-
-function bringIntoView(box: HTMLElement, el: HTMLElement): void {
-  if (box.scrollWidth <= box.clientWidth + 1) return;
-  const cell = el.closest("td, th");
-  let viewLeft = 0;
-  let viewRight = 0;
-  if (cell !== null && box.contains(cell) && cell.parentElement !== null) {
-    if (pinnedAside(cell)) return;
-    let after = false;
-    for (const c of cell.parentElement.children) {
-      if (c === cell) { after = true; continue; }
-      if (!pinnedAside(c)) continue;
-      const w = c.getBoundingClientRect().width;
-      if (after) viewRight += w; else viewLeft += w;
-    }
-  }
-  const b = box.getBoundingClientRect();
-  const inside = b.left + box.clientLeft;
-  const r = el.getBoundingClientRect();
-  // Its focus ring too (2 px, 2 px off the control) and a pixel of air.
-  const ring = 5;
-  const shift = sidewaysShift({ left: r.left - ring, right: r.right + ring, viewLeft: inside + viewLeft, viewRight: inside + box.clientWidth - viewRight });
-  if (shift !== 0) box.scrollLeft += shift;
 }
 
 /**
@@ -156,34 +110,32 @@ export function useScrollBox(pinned?: string, controls = false): (box: HTMLEleme
         else box.removeAttribute("tabindex");
       }
     };
+    // The box keeps its size while what it holds grows: its children are watched too,
+    // each as it comes, and let go as it leaves (a result swapped for another while the user types).
     let watch: ResizeObserver | null = null;
+    let children: MutationObserver | null = null;
     if (typeof ResizeObserver !== "undefined") {
-      const seen = new Set<Element>();
-      // The box keeps its size while what it holds grows: its children are watched too, each new one as it comes.
-      const observe = () => {
-        for (const el of [box, ...box.children]) {
-          if (!seen.has(el)) {
-            seen.add(el);
-            watch?.observe(el);
-          }
+      watch = new ResizeObserver(judge);
+      const sizes = watch;
+      sizes.observe(box);
+      for (const el of box.children) sizes.observe(el);
+      children = new MutationObserver((records) => {
+        let removed = false;
+        for (const r of records) {
+          for (const n of r.removedNodes) if (n instanceof Element) { sizes.unobserve(n); removed = true; }
+          for (const n of r.addedNodes) if (n instanceof Element && n.parentNode === box) sizes.observe(n);
         }
-      };
-      watch = new ResizeObserver(() => {
-        observe();
-        judge();
+        // What went is no longer watched, so no observer tells of the content it took: it is judged once drawn.
+        if (removed) requestAnimationFrame(judge);
       });
-      observe();
+      children.observe(box, { childList: true });
     }
     box.addEventListener("focusout", judge);
-    const onFocus = (e: FocusEvent) => {
-      if (e.target instanceof HTMLElement && e.target !== box) bringIntoView(box, e.target);
-    };
-    box.addEventListener("focusin", onFocus);
     done.current = () => {
       box.removeEventListener("keydown", onKey);
-      box.removeEventListener("focusin", onFocus);
       box.removeEventListener("focusout", judge);
       watch?.disconnect();
+      children?.disconnect();
     };
   }, [pinned, controls]);
 }

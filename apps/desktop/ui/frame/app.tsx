@@ -12,7 +12,7 @@ import { keepUndoInFields } from "../base/rewriting_input";
 import { latestReceived } from "../base/home_summary";
 import { buildRecordsModel, countCollected, duenio } from "../base/records_model";
 import type { ScreenContext } from "../base/screen_table";
-import { NoticeBox, useNotice } from "./notice";
+import { NoticeBox, NoticeVoice, useNotice } from "./notice";
 import { Rail } from "./rail";
 import { bodyKey, screenSubtitle, screenTitle } from "./screens";
 import { SheetBody } from "./sheet_body";
@@ -82,6 +82,7 @@ export function App(): VNode {
           <SheetBody screen={screen} ctx={ctx} />
         </div>
       </main>
+      <NoticeVoice aviso={notice.aviso} serial={notice.serial} />
       <NoticeBox aviso={notice.aviso} onClose={notice.close} />
     </div>
   );

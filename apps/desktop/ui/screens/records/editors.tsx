@@ -1,7 +1,7 @@
 // The side-panel editors of agenda events, invoices and profiles. Each holds
 // its form from the moment it opens; saving writes the whole new version of
 // the record and closes the panel, and a failed save keeps the form as typed.
-import { useSaveControl } from "../../base/save_control";
+import { saveButtonRefusal, useSaveControl } from "../../base/save_control";
 import type { ComponentChildren, VNode } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { saveLocalItem } from "../../base/commands";
@@ -33,7 +33,7 @@ function useSave(tipo: string, push: boolean, onClose: CloseEditor) {
     setInvalid("");
     if (await control.save(() => saveLocalItem(tipo, built.payload, push)) && open.current) onClose(recordKey(tipo, built.payload, ""));
   };
-  return { error: invalid || control.failure, busy: control.busy || control.saved, save };
+  return { error: invalid || control.failure, refusal: saveButtonRefusal(control), save };
 }
 
 function useFocus<T extends HTMLElement>() {
@@ -48,7 +48,7 @@ interface PanelProps {
   onClose: CloseEditor;
   error: string;
   saveLabel: string;
-  busy: boolean;
+  refusal: ReturnType<typeof saveButtonRefusal>;
   onSave: () => void;
   hint: string;
   children: ComponentChildren;
@@ -64,7 +64,7 @@ function Panel(p: PanelProps): VNode {
       <form class="panel-campos" onSubmit={(e) => { e.preventDefault(); p.onSave(); }}>
         {p.children}
         {p.error !== "" && <p class="nota error" role="alert">{p.error}</p>}
-        <button type="submit" class="btn" disabled={p.busy}>{p.saveLabel}</button>
+        <button type="submit" class="btn" {...p.refusal}>{p.saveLabel}</button>
         <p class="tenue">{p.hint}</p>
       </form>
     </aside>
@@ -81,12 +81,12 @@ export interface AgendaEventEditorProps {
 export function AgendaEventEditor({ duenio, perfiles, record, onClose }: AgendaEventEditorProps): VNode {
   const [form, setForm] = useState(() => agendaForm(record, todayLocal()));
   const set = (k: keyof typeof form) => (v: string) => setForm((f) => ({ ...f, [k]: v }));
-  const { error, busy, save } = useSave("organizer_item", true, onClose);
+  const { error, refusal, save } = useSave("organizer_item", true, onClose);
   const focus = useFocus<HTMLInputElement>();
   const editing = record !== null;
   const profileOptions = agendaProfileOptions(perfiles);
   return (
-    <Panel label="Evento" heading={editing ? "Editar evento" : "Nuevo evento"} onClose={onClose} error={error} busy={busy}
+    <Panel label="Evento" heading={editing ? "Editar evento" : "Nuevo evento"} onClose={onClose} error={error} refusal={refusal}
       saveLabel={editing ? "Guardar cambios" : "Guardar evento"}
       hint="Llegará a tu celular la próxima vez que lo sincronices con este computador."
       onSave={() => void save(agendaPayload(form, record, duenio, nowIso(), newDeskId()))}>
@@ -110,11 +110,11 @@ export interface InvoiceEditorProps {
 export function InvoiceEditor({ record, onClose }: InvoiceEditorProps): VNode {
   const [form, setForm] = useState(() => invoiceForm(record, todayLocal()));
   const set = (k: keyof typeof form) => (v: string) => setForm((f) => ({ ...f, [k]: v }));
-  const { error, busy, save } = useSave("invoice_capture", false, onClose);
+  const { error, refusal, save } = useSave("invoice_capture", false, onClose);
   const focus = useFocus<HTMLInputElement>();
   const editing = record !== null;
   return (
-    <Panel label="Factura" heading={editing ? "Editar factura" : "Nueva factura"} onClose={onClose} error={error} busy={busy}
+    <Panel label="Factura" heading={editing ? "Editar factura" : "Nueva factura"} onClose={onClose} error={error} refusal={refusal}
       saveLabel={editing ? "Guardar cambios" : "Guardar factura"}
       hint="Las facturas del redirazora se quedan en este computador; el total se suma solo si lo dejas vacío."
       onSave={() => void save(invoicePayload(form, record, nowIso(), newDeskId()))}>
@@ -142,12 +142,12 @@ export function ProfileEditor({ tipo, record, onClose }: ProfileEditorProps): VN
   const [form, setForm] = useState(() => profileForm(tipo, record));
   const set = (k: "nombre" | "rol" | "clase" | "documento" | "dv" | "persona" | "iva" | "notas") =>
     (v: string) => setForm((f) => ({ ...f, [k]: v }));
-  const { error, busy, save } = useSave(tipo, true, onClose);
+  const { error, refusal, save } = useSave(tipo, true, onClose);
   const focus = useFocus<HTMLInputElement>();
   const tax = tipo === "tax_profile";
   const municipios = tax ? municipalitiesLine(record) : "";
   return (
-    <Panel label="Perfil" heading="Editar perfil" onClose={onClose} error={error} busy={busy} saveLabel="Guardar cambios"
+    <Panel label="Perfil" heading="Editar perfil" onClose={onClose} error={error} refusal={refusal} saveLabel="Guardar cambios"
       hint="El cambio llega a tu celular en la próxima sincronización. Si el mismo perfil se edita en los dos lados, se queda la edición más reciente."
       onSave={() => void save(profilePayload(tipo, form, record, nowIso()))}>
       <TextField label={tax ? "Razón social o nombre" : "Nombre del perfil"} value={form.nombre} onChange={set("nombre")} inputRef={focus} />

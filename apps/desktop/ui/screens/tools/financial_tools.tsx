@@ -47,7 +47,7 @@ export function LoanTool(): VNode {
 function AmortizationTable({ filas }: { filas: string[][] }): VNode {
   return (
     <ScrollBox class="amortizacion" axis="both" pinned="thead" label="Tabla de amortización">
-      <table class="tabla">
+      <table class="tabla" aria-label="Amortización mes a mes">
         <thead><tr><th>Mes</th><th>Interés</th><th>Abono a capital</th><th>Saldo</th></tr></thead>
         <tbody>
           {filas.map((f) => <tr key={f[0]}>{f.map((c, k) => <td key={k}>{c}</td>)}</tr>)}

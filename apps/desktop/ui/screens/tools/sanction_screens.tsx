@@ -24,10 +24,11 @@ interface PanelProps {
   inputs: Record<string, string>;
 }
 
-function Breakdown({ panel }: { panel: ResultPanel }): VNode | null {
+// A table of its own in the accessibility tree, named by what it breaks down.
+function Breakdown({ panel, titulo }: { panel: ResultPanel; titulo: string }): VNode | null {
   if (panel.desglose.length === 0) return null;
   return (
-    <table class="desglose">
+    <table class="desglose" aria-label={`Desglose: ${titulo}`}>
       <tbody>
         {panel.desglose.map((f, k) => (
           <tr key={k}><th scope="row">{f.concepto}</th><td class="detalle">{f.detalle}</td><td>{f.valor}</td></tr>
@@ -37,7 +38,7 @@ function Breakdown({ panel }: { panel: ResultPanel }): VNode | null {
   );
 }
 
-function PanelBody({ panel }: { panel: ResultPanel }): VNode {
+function PanelBody({ panel, titulo }: { panel: ResultPanel; titulo: string }): VNode {
   return (
     <>
       {panel.bloqueo && (
@@ -47,7 +48,7 @@ function PanelBody({ panel }: { panel: ResultPanel }): VNode {
           {panel.bloqueo.alternativa && <p class="res-linea">{panel.bloqueo.alternativa}</p>}
         </>
       )}
-      <Breakdown panel={panel} />
+      <Breakdown panel={panel} titulo={titulo} />
       {panel.advertencias.map((a, k) => <p key={k} class="advertencia">{a}</p>)}
     </>
   );
@@ -59,24 +60,24 @@ function AmountPanel({ panel, titulo, kind, inputs }: PanelProps): VNode {
     <div class="res">
       <div class="res-et">{titulo}</div>
       <div class="res-valor">{panel.cifra}</div>
-      <PanelBody panel={panel} />
+      <PanelBody panel={panel} titulo={titulo} />
       <div class="res-botones"><SaveButton guardado={panelSave(kind, titulo, panel, inputs)} /></div>
       {panel.fundamento && <p class="fundamentos">{panel.fundamento}</p>}
     </div>
   );
 }
 
-function ProblemPanel({ panel }: { panel: ResultPanel }): VNode {
+function ProblemPanel({ panel, titulo }: { panel: ResultPanel; titulo: string }): VNode {
   return (
     <div class="res problema">
-      <PanelBody panel={panel} />
+      <PanelBody panel={panel} titulo={titulo} />
       {panel.fundamento && <p class="fundamentos">{panel.fundamento}</p>}
     </div>
   );
 }
 
 function EnginePanel(props: PanelProps): VNode {
-  return props.panel.monto === undefined ? <ProblemPanel panel={props.panel} /> : <AmountPanel {...props} />;
+  return props.panel.monto === undefined ? <ProblemPanel panel={props.panel} titulo={props.titulo} /> : <AmountPanel {...props} />;
 }
 
 const REDUCTION = "Reducción del art. 640";

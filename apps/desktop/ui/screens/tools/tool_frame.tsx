@@ -85,7 +85,7 @@ export function FinancialPanel({ r }: { r: FinancialResult }): VNode {
     <div class="res">
       <div class="res-et">{r.etiqueta}</div>
       <div class="res-valor">{r.cifra}</div>
-      <table class="desglose">
+      <table class="desglose" aria-label={`Desglose: ${r.etiqueta}`}>
         <tbody>
           {r.filas.map((f) => (
             <tr key={f.concepto}><th scope="row">{f.concepto}</th><td>{f.valor}</td></tr>
