@@ -103,9 +103,11 @@ make -C "$root" program BUILD="$build" >"$tmp/again.log" 2>&1 && grep -q "npm ru
 result $? "a page built again to the same files leaves its embedded table and the program as they were" "$tmp/again.log"
 
 # Root (as `sudo make ...` in one's own clone) in a tree that is another
-# user's: a throwaway user's copy of this tree, sharing its installed page
-# packages and pinned Node but not its build, so that the page and the program
-# are built there afresh.
+# user's: a throwaway user's copy of this tree. It shares what it can with this
+# one: the page's installed packages, the pinned Node and, once root's
+# `make configure` has configured it, this build's compiled objects (the same
+# commands give the same objects wherever the tree lies). The page, its
+# table, the libraries and every program are still made there afresh.
 if [ "$(id -u)" != 0 ]; then
   echo "ok - root's builds in another user's tree: not tried # SKIP only root can make a user and act as root"
 else
@@ -126,8 +128,11 @@ else
     [ -n "$owner" ] && [ -z "$others" ]
   }
 
-  make -C "$tree" package >"$tmp/root-package.log" 2>&1 && [ -f "$tree/build/zunda-desktop_0.1.2_amd64.deb" ] &&
-    owners_only "$tmp/root-package.log"
+  make -C "$tree" configure >"$tmp/root-package.log" 2>&1 &&
+    (cd "$build" && find . -name '*.o' -print0 | "${as_owner[@]}" xargs -0 cp --parents -t "$tree/build") \
+      >>"$tmp/root-package.log" 2>&1 &&
+    make -C "$tree" package >>"$tmp/root-package.log" 2>&1 && grep -q "npm run build" "$tmp/root-package.log" &&
+    [ -f "$tree/build/zunda-desktop_0.1.2_amd64.deb" ] && owners_only "$tmp/root-package.log"
   result $? "root's make package in another user's tree builds and packages as that user: no path there is root's" \
     "$tmp/root-package.log"
 
@@ -152,21 +157,7 @@ else
   result $? "root's make run in another user's tree builds and runs as that user up to the window: no path there is root's" \
     "$tmp/root-run.log"
 
-  # `make build` builds the tests too: stopped once it has compiled the first
-  # object that the program does not need, which is enough to show who writes.
-  touch "$tmp/before-build"
-  setsid make -C "$tree" build >"$tmp/root-build.log" 2>&1 &
-  builder=$!
-  compiled=""
-  for _ in $(seq 3000); do
-    compiled=$(find "$tree/build" -name '*.o' -newer "$tmp/before-build" -print -quit)
-    [ -n "$compiled" ] && break
-    kill -0 "$builder" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -- -"$builder" 2>/dev/null
-  wait "$builder"
-  echo "compiled: $compiled" >>"$tmp/root-build.log"
-  [ -n "$compiled" ] && owners_only "$tmp/root-build.log"
+  make -C "$tree" build >"$tmp/root-build.log" 2>&1 && [ -x "$tree/build/bin/native_tests" ] &&
+    owners_only "$tmp/root-build.log"
   result $? "root's make build in another user's tree builds as that user: no path there is root's" "$tmp/root-build.log"
 fi
