@@ -99,10 +99,6 @@ describe("the keyboard's place in the program's window", () => {
     ${typeInPage}
     ${formInPage}
     const table = () => document.querySelector(".amortizacion");
-    const go = async (title) => {
-      [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title).click();
-      await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === title, "el título " + title);
-    };
     const button = (text) => [...document.querySelectorAll(".hoja-cuerpo button")].find((b) => b.textContent.trim() === text);
     window.kit = {
       until,
@@ -121,7 +117,7 @@ describe("the keyboard's place in the program's window", () => {
       },
       // The rail's tools (the entries under "Herramientas" but the withholding screen) and the withholding tabs.
       calculators: async () => {
-        await go("Retenciones");
+        await openScreen("Retenciones");
         const rail = [...document.querySelectorAll(".riel-entradas > *")];
         const from = rail.findIndex((e) => e.classList.contains("grupo") && e.textContent.trim() === "Herramientas");
         const tools = rail.slice(from + 1).filter((e) => e.classList.contains("entrada"))
@@ -130,7 +126,7 @@ describe("the keyboard's place in the program's window", () => {
         return { tools, tabs };
       },
       open: async () => {
-        await go("Préstamo y cuotas");
+        await openScreen("Préstamo y cuotas");
         await runSteps([["fill", "Valor del préstamo", "150000000"], ["fill", "Tasa (%)", "24,5"], ["fill", "Plazo en meses", "360"]]);
         await until(() => table()?.querySelectorAll("tbody tr").length === 360, "los 360 meses");
         return true;

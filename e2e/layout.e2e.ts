@@ -113,7 +113,7 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     else await railEntry(page, c.entry).click();
     await runSteps(page, c.setup);
     await labelled(page, c.field).fill(c.keys);
-    for (const [label, value] of c.after ?? []) await labelled(page, label).selectOption(value);
+    await runSteps(page, c.after ?? []);
     await page.locator(c.figure).first().waitFor();
     const broken = await page.locator(c.column).evaluate((col) => {
       const pen = document.createElement("canvas").getContext("2d")!;

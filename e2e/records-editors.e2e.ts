@@ -3,7 +3,7 @@
 // form as typed, and a clipboard that refuses the copy.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { openPage, pageStarted } from "./support/browser";
+import { openPage, pageStarted, railEntry } from "./support/browser";
 import type { TestHost } from "./support/host";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
 
@@ -19,7 +19,7 @@ beforeAll(async () => {
 afterAll(() => stopHostAndBrowser(host, browser));
 
 const openSection = async (section: RegExp) => {
-  await page.locator(".riel .entrada", { hasText: section }).click();
+  await railEntry(page, section).click();
   await page.locator(".navegador").waitFor();
 };
 

@@ -55,11 +55,8 @@ describe("in the program's window", () => {
         field.removeEventListener("input", window.typing);
         const typed = window.seen;
         const answered = [];
-        for (const [label, value] of c.after ?? []) {
-          const select = await until(() => control(label), label);
-          select.value = value;
-          select.dispatchEvent(new Event("change", { bubbles: true }));
-          await frame();
+        for (const step of c.after ?? []) {
+          await runSteps([step]);
           answered.push(measure(c.figure, field));
         }
         const body = document.querySelector(".hoja-cuerpo");

@@ -77,10 +77,10 @@ describe("in Chromium", () => {
       expectSteady(`${c.name} at ${width}`, seen);
       expect(outside(typed), `${c.name} at ${width}`).toBe(0);
       // The rest of the form, answered further down.
-      for (const [label, value] of c.after ?? []) {
-        await labelled(page, label).selectOption(value);
+      for (const step of c.after ?? []) {
+        await runSteps(page, [step]);
         await frame(page);
-        expect(outside(await measure()), `${c.name} at ${width}, after ${label}`).toBe(0);
+        expect(outside(await measure()), `${c.name} at ${width}, after ${step[1]}`).toBe(0);
       }
       // And down to the sheet's end.
       await wheelUntil(() => body.evaluate((e) => e.scrollTop + e.clientHeight >= e.scrollHeight - 1));

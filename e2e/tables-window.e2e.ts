@@ -12,7 +12,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freshHome, type UserHome } from "./support/paths";
 import { startTestHost } from "./support/host";
-import { startDisplay, startProgram, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { fillPhoneStore, MEASURE_FOCUSED_ROW, MEASURE_TABLE, TABLES, type FocusedRow } from "./support/tables";
 
 const ROOM = 40;
@@ -30,18 +30,14 @@ beforeAll(async () => {
 });
 afterAll(() => display?.stop());
 
-// The page's side: opening a rail entry, a frame's wait, and what has the focus.
+// The page's side: a table opened afresh, a frame's wait, and what has the focus.
 const STEPS = `
   ${untilInPage}
-  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-  const go = async (title) => {
-    [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title).click();
-    await until(() => document.querySelector(".hoja-cabeza h1")?.textContent === title, "el título " + title);
-  };
+  ${typeInPage}
+  ${formInPage}
   // A table opened afresh, by way of the home screen: its first row.
   const entry = async (title) => {
-    await go("Inicio");
-    await go(title);
+    await openScreen(title);
     return until(() => document.querySelector("tbody tr[data-fila]"), "las filas de " + title);
   };
   const focused = () => {

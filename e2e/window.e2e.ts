@@ -32,19 +32,14 @@ beforeAll(async () => {
 });
 afterAll(() => display?.stop());
 
-// The page's side of the steps that work a screen: waiting for a condition (null after a
-// minute), settling, a control found by its label, choosing an option, and typing one key
-// at a time at the end of a field's text, as WebKitGTK's editing hands each to the page.
+// The page's side of the steps that work a screen: the form's steps (support/window), settling,
+// and typing one key at a time at the end of a field's text, as WebKitGTK's editing hands each
+// to the page.
 const SCREEN_STEPS = `
   ${untilInPage}
+  ${typeInPage}
+  ${formInPage}
   const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-  const control = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text)?.closest("label").querySelector("input, select");
-  const choose = async (label, value) => {
-    const select = await until(() => control(label));
-    select.value = value;
-    select.dispatchEvent(new Event("change", { bubbles: true }));
-    await settle();
-  };
   const typeAtEnd = async (input, keys) => {
     input.focus();
     input.value = "";
@@ -352,26 +347,24 @@ describe("the program's window", () => {
         // Typed as the keyboard would: the value, then the input event the page listens to.
         const got = await win.step<Record<string, unknown>>(`
           ${untilInPage}
-          const open = async (title) => {
-            [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === title).click();
-            await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title), title);
-          };
+          ${typeInPage}
+          ${formInPage}
           const field = (text) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === text).closest("label").querySelector("input");
           const type = (input, text) => {
             input.value = text;
             input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: text }));
           };
-          await open("Intereses de mora");
+          await openScreen("Intereses de mora");
           const pago = field("Fecha de pago");
           const today = pago.value;
           const due = field("Fecha de vencimiento");
           const empty = { type: due.type, value: due.value, placeholder: due.placeholder, shown: due.matches(":placeholder-shown") };
-          await open("Sanción por extemporaneidad");
+          await openScreen("Sanción por extemporaneidad");
           type(field("Fecha de vencimiento"), "10/04/2026");
           type(field("Fecha de presentación"), "15/06/2026");
           type(field("Impuesto o retención a cargo"), "10000000");
           const sanction = await until(() => document.querySelector(".res .res-valor")?.textContent, "la sanción");
-          await open("Sanción por corrección");
+          await openScreen("Sanción por corrección");
           type(field("Fecha de vencimiento"), "10/03/2026");
           type(field("Presentación de la declaración inicial"), "31/02/2026");
           const error = await until(() => document.querySelector(".herr .campo-ayuda.pendiente")?.textContent, "el aviso de la fecha");
@@ -415,26 +408,20 @@ describe("the program's window", () => {
       await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
       return { size: [innerWidth, innerHeight], rule: rule.querySelector("td").textContent,
         past: Math.max(0, ...[...range.getClientRects()].map((r) => r.right - edge)), right: card.getBoundingClientRect().right };`;
-    const helpers = `${SCREEN_STEPS}
-      const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => e.querySelector(".entrada-texto").textContent.trim() === title);`;
     try {
       for (const [width, height] of [[1280, 800], [960, 640]]) {
         win.resize(width, height);
-        const history = await win.step<Record<string, unknown>>(`${helpers}
-          entry("Inicio").click();
-          await settle();
-          entry("Historial tributario").click();
+        const history = await win.step<Record<string, unknown>>(`${SCREEN_STEPS}
+          await openScreen("Historial tributario");
           (await until(() => document.querySelector(".hist-cuerpo tbody tr td"))).click();
           const CARD = ".hist-detalle .ret-tarjeta";
           ${measure}`);
         win.screenshot(`window-historial-detalle-${width}`, true);
-        const calculator = await win.step<Record<string, unknown>>(`${helpers}
-          entry("Retenciones").click();
-          await choose("Concepto", "bienes");
-          await choose("¿Qué tipo de bien es?", "ordinario");
-          await typeAtEnd(await until(() => control("Base (antes de IVA)")), "1500000");
-          await choose("¿El perfil que paga está en el régimen SIMPLE de tributación?", "no");
-          await choose("¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes");
+        const calculator = await win.step<Record<string, unknown>>(`${SCREEN_STEPS}
+          await openScreen("Retenciones");
+          await runSteps([["select", "Concepto", "bienes"], ["select", "¿Qué tipo de bien es?", "ordinario"],
+            ["fill", "Base (antes de IVA)", "1500000"], ["select", "¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
+            ["select", "¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"]]);
           const CARD = ".ret-resultado .ret-tarjeta";
           ${measure}`);
         win.screenshot(`window-retefuente-regla-${width}`, true);
@@ -463,30 +450,11 @@ describe("the program's window", () => {
       // The page's side of the steps below, kept on window between them.
       await win.step(`${SCREEN_STEPS}
         ${WATCH_SOURCE}
-        const entry = (title) => [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === title);
         let field = null;
         window.kit = {
           // A tool, or a tab of the withholding screen, opened afresh from the home screen.
-          open: async (title) => {
-            document.querySelector(".riel .entrada").click();
-            await until(() => !document.querySelector(".herr, .ret-resultado"), "la pantalla de inicio");
-            const tool = entry(title);
-            if (tool !== undefined) {
-              tool.click();
-              await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === title), title);
-            } else {
-              entry("Retenciones").click();
-              const tab = () => [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent.trim() === title);
-              // Clicked until it is the chosen tab: a click may come before the view takes clicks.
-              await until(() => {
-                if (tab()?.getAttribute("aria-selected") === "true") return true;
-                tab()?.click();
-                return false;
-              }, "la pestaña " + title);
-            }
-          },
-          choose,
-          fill: (label, keys) => typeAtEnd(control(label), keys),
+          open: (title) => railEntry(title) !== undefined ? openScreen(title) : openScreen("Retenciones", title),
+          setup: (steps) => runSteps(steps),
           // The field watched, with the focus in it.
           watch: async (label, area, noAmount) => {
             field = await until(() => control(label), label);
@@ -530,7 +498,7 @@ describe("the program's window", () => {
 
     it.each([...withholdingFields, ...toolFields])("$screen, $field", async (target) => {
       await kit("open", target.screen);
-      for (const [kind, label, text] of target.setup) await kit(kind === "select" ? "choose" : "fill", label, text);
+      await kit("setup", target.setup);
       await kit("watch", target.field, target.area, target.noAmount);
       // WebKitGTK hands the page a click before keys pressed ahead of it: a click waits for the keys
       // before it to be taken, and the keys after it for the click, as a hand moves between them.
@@ -559,7 +527,7 @@ describe("the program's window", () => {
     const win = await startProgram(display);
     try {
       const at = await win.step<{ x: number; y: number }>(`${SCREEN_STEPS}
-        [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Préstamo y cuotas").click();
+        await openScreen("Préstamo y cuotas");
         const field = await until(() => control("Valor del préstamo"), "Valor del préstamo");
         let keys = 0;
         document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
@@ -708,8 +676,7 @@ describe("the program's window", () => {
     const win = await startProgram(display);
     try {
       const got = await win.step<[string, string, string | null][]>(`${SCREEN_STEPS}
-        [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por extemporaneidad").click();
-        await until(() => document.querySelector(".herr"), "Sanción por extemporaneidad");
+        await openScreen("Sanción por extemporaneidad");
         const input = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Fecha de vencimiento").closest("label").querySelector("input");
         const out = [];
         for (const keys of ["2026-03-05", "05032026", "05/03/2026"]) {
@@ -729,12 +696,11 @@ describe("the program's window", () => {
       // The correction's longest DIAN action, chosen: the select makes room for its whole text.
       const fit = await win.step<{ needed: number; room: number }>(`
         ${untilInPage}
-        [...document.querySelectorAll(".riel .entrada")].find((e) => e.textContent.trim() === "Sanción por corrección").click();
-        await until(() => [...document.querySelectorAll(".herr-cab h2")].find((h) => h.textContent === "Sanción por corrección"), "Sanción por corrección");
-        const e = [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === "Actuación de la DIAN").closest("label").querySelector("select");
-        e.value = "despues_emplazamiento";
-        e.dispatchEvent(new Event("change", { bubbles: true }));
-        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        ${typeInPage}
+        ${formInPage}
+        await openScreen("Sanción por corrección");
+        await runSteps([["select", "Actuación de la DIAN", "despues_emplazamiento"]]);
+        const e = control("Actuación de la DIAN");
         const s = getComputedStyle(e);
         const probe = document.createElement("div");
         probe.textContent = e.selectedOptions[0].text;

@@ -3,9 +3,10 @@
 import type { Page } from "playwright-core";
 
 /**
- * [kind, label, value]: "select" chooses the option `value` of the choice whose label starts
- * with `label`; "type" writes the text key by key into the field labelled `label`; "fill"
- * writes it at once into the field whose label starts with `label`.
+ * [kind, label, value], `label` the start of the control's label whatever the kind:
+ * "select" chooses the option `value`; "type" writes the text key by key; "fill" writes it
+ * at once. The window's runner (formInPage, support/window) carries out "fill" key by key
+ * too, since it drives the page with the page's own input events, one a key.
  */
 export type FormStep = readonly ["select" | "type" | "fill", string, string];
 
@@ -15,8 +16,9 @@ export const labelled = (page: Page, label: string) =>
 
 export async function runSteps(page: Page, steps: readonly FormStep[]): Promise<void> {
   for (const [kind, label, value] of steps) {
-    if (kind === "select") await labelled(page, label).selectOption(value);
-    else if (kind === "type") await page.getByLabel(label, { exact: true }).pressSequentially(value);
-    else await labelled(page, label).fill(value);
+    const control = labelled(page, label);
+    if (kind === "select") await control.selectOption(value);
+    else if (kind === "type") await control.pressSequentially(value);
+    else await control.fill(value);
   }
 }

@@ -21,7 +21,7 @@ export interface ViewCase {
   shows: string; // what the field shows once they are typed
   column: string; // the result column's selector
   figure: string; // the headline figure's selector
-  after?: readonly (readonly [string, string])[]; // selects answered once the amount is in
+  after?: readonly FormStep[]; // answered once the amount is in
   shot: string;
 }
 
@@ -33,8 +33,8 @@ export const VIEW_CASES: readonly ViewCase[] = [
   { name: "ReteFuente", entry: "Retenciones", setup: [["fill", "Proveedor", "Hoteles y Restaurantes del Caribe SAS"],
     ["fill", "NIT o documento del proveedor", "900.123.456-7"]],
   field: "Base (antes de IVA)", keys: "48750000", shows: "48.750.000", ...CARD, shot: "retefuente",
-  after: [["¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
-    ["¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"]] },
+  after: [["select", "¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
+    ["select", "¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"]] },
   { name: "ReteIVA", entry: "Retenciones", tab: "ReteIVA",
     setup: [["select", "¿El pagador es agente de retención de IVA?", "yes"], ["select", "Supuesto de la operación", "general"]],
     field: "IVA de la operación", keys: "9262500", shows: "9.262.500", ...CARD, shot: "reteiva" },
@@ -67,7 +67,7 @@ export const VIEW_CASES: readonly ViewCase[] = [
 // A case's form answered to its result, as one list of steps: what comes first, the
 // amount, and what is answered after it.
 export function filledSteps(c: ViewCase): FormStep[] {
-  return [...c.setup, ["fill", c.field, c.keys], ...(c.after ?? []).map(([label, value]): FormStep => ["select", label, value])];
+  return [...c.setup, ["fill", c.field, c.keys], ...(c.after ?? [])];
 }
 
 // The tool screens stack their two columns at most 1040 px of window width, the result

@@ -88,17 +88,18 @@ export const typeInPage = `const typeInPage = async (input, value) => {
 };`;
 
 // For a step's script, after `untilInPage` and `typeInPage`: `frame()` waits for a drawn
-// frame, `await openScreen(title, tab)` opens a screen afresh from the home screen (and
-// a withholding screen's tab), `control(label)` is the field or choice whose label starts
+// frame, `railEntry(title)` is the rail's entry of that exact label (or undefined),
+// `await openScreen(title, tab)` opens a screen afresh from the home screen (and a
+// withholding screen's tab), `control(label)` is the field or choice whose label starts
 // with `label`, and `await runSteps(steps)` answers a form's steps (support/form_steps) as
-// the page's own events, a frame apart: a choice changed, any other field typed.
+// the page's own events, a frame apart: a choice changed, a field typed key by key.
 export const formInPage = `const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+const railEntry = (t) => [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === t);
 const openScreen = async (title, tab) => {
-  const entry = (t) => [...document.querySelectorAll(".riel .entrada")].find((e) => (e.querySelector(".entrada-texto") ?? e).textContent.trim() === t);
   const heading = (t) => [...document.querySelectorAll(".hoja-cabeza h1, .herr-cab h2")].some((h) => h.textContent === t);
-  entry("Inicio").click();
+  railEntry("Inicio").click();
   await until(() => heading("Inicio"), "el inicio");
-  entry(title).click();
+  railEntry(title).click();
   await until(() => heading(title), title);
   // The view settles on the tab it was opened with after its first paint: the tab is clicked
   // until it is the one shown, its heading too where it has one.
