@@ -8,7 +8,7 @@
 # or packaging it) is done as the tree's owner. `make run` and `make package`
 # build only the program, and install only what that needs; `make test` builds
 # every test and benchmark too, and installs the test tools. A build with
-# nothing changed writes nothing.
+# nothing changed changes no file.
 
 SHELL := /bin/bash
 ROOT := $(CURDIR)
@@ -24,16 +24,19 @@ NODE_RUN = bash $(ROOT)/tools/node.sh run $(abspath $(BUILD))
 # Root never builds in a tree that is another user's (a `sudo make run` in
 # one's own clone): it installs the Debian packages itself and runs every step
 # that writes into the tree as the tree's owner, in the owner's home, so that
-# no path of the tree becomes root's.
+# no path of the tree becomes root's. An owner without an account here cannot
+# be acted as: one line says so, and nothing is built.
 TREE_OWNER := $(shell stat -c %u $(ROOT))
 ifeq ($(shell id -u),0)
 ifneq ($(TREE_OWNER),0)
 OWNER_ENTRY := $(shell getent passwd $(TREE_OWNER) | cut -d: -f1,4,6 | tr : ' ')
-AS_OWNER = $(if $(OWNER_ENTRY),setpriv --reuid=$(TREE_OWNER) --regid=$(word 2,$(OWNER_ENTRY)) --init-groups \
-	env HOME=$(word 3,$(OWNER_ENTRY)) USER=$(word 1,$(OWNER_ENTRY)) LOGNAME=$(word 1,$(OWNER_ENTRY)),\
-	$(error La carpeta $(ROOT) es del usuario $(TREE_OWNER), que no tiene cuenta en esta máquina: ejecute 'make $@' como el dueño de la carpeta))
+AS_OWNER = setpriv --reuid=$(TREE_OWNER) --regid=$(word 2,$(OWNER_ENTRY)) --init-groups \
+	env HOME=$(word 3,$(OWNER_ENTRY)) USER=$(word 1,$(OWNER_ENTRY)) LOGNAME=$(word 1,$(OWNER_ENTRY))
 ifneq ($(filter-out install uninstall clean,$(or $(MAKECMDGOALS),all)),)
-$(if $(OWNER_ENTRY),$(info La carpeta es de $(word 1,$(OWNER_ENTRY)): se construye como $(word 1,$(OWNER_ENTRY)), y solo los paquetes de Debian se instalan como root.))
+ifeq ($(OWNER_ENTRY),)
+$(error La carpeta $(ROOT) es del usuario $(TREE_OWNER), que no tiene cuenta en esta máquina: ejecute 'make$(if $(MAKECMDGOALS), $(MAKECMDGOALS))' como el dueño de la carpeta)
+endif
+$(info La carpeta es de $(word 1,$(OWNER_ENTRY)): se construye como $(word 1,$(OWNER_ENTRY)), y solo los paquetes de Debian se instalan como root.)
 endif
 endif
 endif

@@ -76,9 +76,9 @@ else
   result $? "make install by another user with nothing built says so in one line, and builds nothing" "$tmp/unbuilt.log"
 fi
 
-# Under another umask, time zone and language the same bytes, and Debian's
-# modes in every member: the package's own, and in its two archives folders
-# drwxr-xr-x, files -rw-r--r--, the program -rwxr-xr-x.
+# Under another umask, time zone and language: the same bytes, and Debian's
+# modes in every member of the package and of its two archives (folders
+# drwxr-xr-x, files -rw-r--r--, the program -rwxr-xr-x).
 debian_modes() {
   local others
   others=$({ ar tv "$1" | awk '{print "-" $1, $NF}'
@@ -92,7 +92,7 @@ for shell_set in "077 America/Bogota es_CO.UTF-8" "002 Pacific/Kiritimati C.UTF-
   read -r mask zone language <<<"$shell_set"
   (umask "$mask" && TZ=$zone LANG=$language LC_ALL=$language make_target package) >"$tmp/umask-$mask.log" 2>&1 &&
     cmp "$tmp/first.deb" "$deb" >>"$tmp/umask-$mask.log" 2>&1 && debian_modes "$deb" >>"$tmp/umask-$mask.log"
-  result $? "make package under umask $mask, TZ=$zone and LANG=$language gives the same bytes, every folder drwxr-xr-x" \
+  result $? "make package under umask $mask, TZ=$zone and LANG=$language gives the same bytes, in Debian's modes" \
     "$tmp/umask-$mask.log"
 done
 cp "$tmp/first.deb" "$deb"

@@ -160,4 +160,15 @@ else
   make -C "$tree" build >"$tmp/root-build.log" 2>&1 && [ -x "$tree/build/bin/native_tests" ] &&
     owners_only "$tmp/root-build.log"
   result $? "root's make build in another user's tree builds as that user: no path there is root's" "$tmp/root-build.log"
+
+  # A tree whose owner has no account here: one line, and nothing built.
+  for stranger in $(seq 59000 59999); do getent passwd "$stranger" >/dev/null || break; done
+  lost=$tmp/lost
+  mkdir "$lost" && cp "$root/Makefile" "$lost/" && chown -R "$stranger" "$lost"
+  make -s -C "$lost" program >"$tmp/lost.out" 2>"$tmp/lost.log"
+  status=$?
+  [ "$status" != 0 ] && [ "$(wc -l <"$tmp/lost.log")" = 1 ] &&
+    grep -qF "La carpeta $lost es del usuario $stranger, que no tiene cuenta en esta máquina: ejecute 'make program' como el dueño de la carpeta." \
+      "$tmp/lost.log" && [ "$(ls -A "$lost")" = Makefile ]
+  result $? "root in a tree whose owner has no account here says so in one line, and builds nothing" "$tmp/lost.log" "$tmp/lost.out"
 fi
