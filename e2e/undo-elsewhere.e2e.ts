@@ -1,9 +1,8 @@
 // Undo and redo in another field of a screen with a whole-peso amount, in the real page
-// in Chromium: the engine keeps one undo list for the page, and its undo and redo pressed
-// in a plain field, past that field's own edits, reach the amount's old edits; a field that
-// rewrites its text (a date, the months) steps its own list instead, and the engine's undo
-// never runs. The amount and the figure stand as they were; back in the amount, its own
-// Ctrl+Z steps it.
+// in Chromium: the other field, plain (a note, the rate) or one that rewrites its text (a
+// date, the months), steps its own list, past its own edits nothing changes, and the
+// engine's undo never runs. The amount and the figure stand as they were; back in the
+// amount, its own Ctrl+Z steps it.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser } from "playwright-core";
 import { openPage, pageStarted, railEntry, shot } from "./support/browser";
@@ -28,8 +27,6 @@ interface ElsewhereCase {
   // Answered once the amount is in, where the questions come with it.
   after?: readonly FormStep[];
   other: string;
-  // The other field keeps its own undo list: its Ctrl+Z steps that list, as many redos bring it back.
-  ownList?: true;
   // A key typed and one erased in the other field, from the end of its text.
   edit: readonly string[];
   figure: string;
@@ -42,10 +39,10 @@ const loanTerms: FormStep[] = [["type", "Tasa (%)", "24,5"], ["type", "Plazo en 
 const cases: readonly ElsewhereCase[] = [
   { name: "ReteIVA, its date", entry: "Retenciones", tab: "ReteIVA",
     before: [["select", "¿El pagador es agente de retención de IVA?", "yes"], ["select", "Supuesto de la operación", "general"]],
-    amount: "IVA de la operación", other: "Fecha del pago o abono en cuenta", ownList: true, edit: ["End", "Backspace", "6"], figure: CARD },
+    amount: "IVA de la operación", other: "Fecha del pago o abono en cuenta", edit: ["End", "Backspace", "6"], figure: CARD },
   { name: "late filing, its filing date", entry: "Sanción por extemporaneidad",
     before: [["type", "Fecha de vencimiento", "10/04/2026"], ["type", "Fecha de presentación", "15/06/2026"]],
-    amount: "Impuesto o retención a cargo", other: "Fecha de presentación", ownList: true, edit: ["End", "Backspace", "6"], figure: TOOL },
+    amount: "Impuesto o retención a cargo", other: "Fecha de presentación", edit: ["End", "Backspace", "6"], figure: TOOL },
   { name: "ReteFuente, its note", entry: "Retenciones", before: [], amount: "Base (antes de IVA)",
     after: [["select", "¿El perfil que paga está en el régimen SIMPLE de tributación?", "no"],
       ["select", "¿El perfil que paga es agente de retención en la fuente a título de renta?", "yes"]],
@@ -53,7 +50,7 @@ const cases: readonly ElsewhereCase[] = [
   { name: "the loan, its rate", entry: "Préstamo y cuotas", before: loanTerms, amount: "Valor del préstamo",
     other: "Tasa (%)", edit: ["End", "Backspace", "5"], figure: TOOL },
   { name: "the loan, its months", entry: "Préstamo y cuotas", before: loanTerms, amount: "Valor del préstamo",
-    other: "Plazo en meses", ownList: true, edit: ["End", "Backspace", "2"], figure: TOOL },
+    other: "Plazo en meses", edit: ["End", "Backspace", "2"], figure: TOOL },
 ];
 
 describe("undo and redo in another field of the screen", () => {
@@ -93,7 +90,7 @@ describe("undo and redo in another field of the screen", () => {
         });
       }
     });
-    for (const key of [...c.edit, ...Array(5).fill("Control+z"), ...Array(c.ownList ? 5 : 2).fill("Control+Shift+z")]) {
+    for (const key of [...c.edit, ...Array(5).fill("Control+z"), ...Array(5).fill("Control+Shift+z")]) {
       await page.keyboard.press(key);
       // The page has taken the key once a frame has gone by.
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -106,9 +103,8 @@ describe("undo and redo in another field of the screen", () => {
     // Its own edits undone and redone, the other field stands as it was left.
     expect(await stands(), `${c.name}: ${seen.join(", ")}`).toEqual(left);
     const reached = await page.evaluate(() => (window as unknown as { reached: string[] }).reached);
-    if (c.ownList) expect(reached, `${c.name}: the engine's undo never ran`).toEqual([]);
-    else expect(reached.length, `${c.name}: the engine's undo reached the amount`).toBeGreaterThan(0);
-    console.log(`${c.name}: ${left.amount} and ${left.figure} stand; ${seen.join(", ")}; the amount was reached by ${reached.join(", ")}`);
+    expect(reached, `${c.name}: the engine's undo never ran`).toEqual([]);
+    console.log(`${c.name}: ${left.amount} and ${left.figure} stand; ${seen.join(", ")}`);
     // Back in the amount, at the end of its text: its own last edit, the last zero typed.
     const box = (await amount.boundingBox())!;
     await page.mouse.click(box.x + box.width - 3, box.y + box.height / 2);

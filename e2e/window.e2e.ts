@@ -589,12 +589,12 @@ describe("the program's window", () => {
       await into(months, [..."12"]);
       const figure = (await into(rate, [..."24,5"]))[3];
       expect(figure).toMatch(/^\$ \d/);
-      // Plain fields: the engine's own undo and redo, through the desktop's keys.
+      // Plain fields: their own lists, a run of typing one step.
       expect(await press(["Control+z"])).toEqual(["1.500.000", "12", "", null]);
       expect(await press(["Control+Shift+z"])).toEqual(["1.500.000", "12", "24,5", figure]);
       expect(await press(["Control+z"])).toEqual(["1.500.000", "12", "", null]);
       expect(await press(["Control+y"])).toEqual(["1.500.000", "12", "24,5", figure]);
-      // Past the rate's edits the engine's undo reaches the months' and the amount's, fields that keep their own lists: they stand.
+      // Past the rate's own edit nothing changes: the other fields' edits are theirs alone.
       expect(await press(["Control+z", "Control+z", "Control+z", "Control+z"])).toEqual(["1.500.000", "12", "", null]);
       expect(await into(amount, ["Control+z"])).toEqual(["150.000", "12", "", null]);
       win.screenshot("window-deshacer-prestamo-1280", true);
@@ -651,8 +651,8 @@ describe("the program's window", () => {
       win.screenshot(`window-deshacer-propio-${c.tab ?? c.entry}-${c.field}-1280`.replace(/[^\w-]+/g, "-"), true);
     });
 
-    // After the months' own walk, the rate, a plain field: past its own edit the engine's undo finds only
-    // the other fields' edits, which stand, and keeps no hidden step for them.
+    // After the months' own walk, the rate, a plain field: past its own edit nothing changes, and
+    // its redo comes at the first press.
     it("redoes the rate at the first press after undos that found nothing to undo", async () => {
       const { kit, into, press, watch } = keys;
       await kit("open", "Préstamo y cuotas");

@@ -41,9 +41,12 @@ async function waitUntilServing(url: string, child: ChildProcess): Promise<void>
   throw new Error("zunda-test-host no respondió a tiempo");
 }
 
-export async function startTestHost(user: UserHome = freshHome()): Promise<TestHost> {
+// With `anySyncPort` its reconnect server takes a port the system chooses, not
+// one of the program's ten, which the other hosts running beside it may hold.
+export async function startTestHost(user: UserHome = freshHome(), opts: { anySyncPort?: boolean } = {}): Promise<TestHost> {
   const port = await freePort();
-  const child = spawn(join(binDir, "zunda-test-host"), ["--port", String(port)], {
+  const args = ["--port", String(port), ...(opts.anySyncPort ? ["--sync-port", "0"] : [])];
+  const child = spawn(join(binDir, "zunda-test-host"), args, {
     env: user.env,
     stdio: ["ignore", "ignore", "inherit"],
   });

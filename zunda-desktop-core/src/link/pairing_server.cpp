@@ -18,7 +18,6 @@
 #include "link/pairing_qr.h"
 #include "link/session.h"
 #include "link/wire_records.h"
-#include "platform/memory.h"
 #include "platform/socket.h"
 #include "store/store.h"
 
@@ -163,9 +162,6 @@ void pairing_thread(PairingThreadState st) {
 
 Result<PairingHandle> PairingServer::start(std::string host, std::uint16_t port, std::filesystem::path database,
                                            std::uint16_t resume_port, PairingTimings timings) {
-  // Its session's replies can be megabytes: held in pages of their own,
-  // they go back to the system as soon as they are dropped.
-  platform::serve_large_blocks_apart();
   auto listener = platform::Listener::bind(host, port);
   if (!listener) return std::move(listener).take_error();
   if (auto s = listener->set_nonblocking(true); !s) return std::move(s).take_error();

@@ -170,7 +170,8 @@ Result<bool> handle_resume(platform::Stream socket, const ResumeContext& context
                                                   if (!phone_spoke) gate.opened();
                                                   phone_spoke = true;
                                                 },
-                                            .session_idle = context.session_idle});
+                                            .session_idle = context.session_idle,
+                                            .pull_turns = &server.pull_turns});
   if (gate.closed()) return false;
   if (!session) return std::move(session).take_error();
   if (!phone_spoke) return false;

@@ -65,6 +65,31 @@ Result<std::optional<Reply>> answer(const EncryptedFrame& frame, std::string_vie
 
 }  // namespace
 
+// Never none: a PULL would wait for ever.
+ReplyTurns::ReplyTurns(std::size_t at_once) : free_(std::max<std::size_t>(at_once, 1)) {}
+
+void ReplyTurns::Turn::give_back() {
+  if (turns_ == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(turns_->mutex_);
+    ++turns_->free_;
+  }
+  turns_->freed_.notify_one();
+  turns_ = nullptr;
+}
+
+std::optional<ReplyTurns::Turn> ReplyTurns::take(const std::atomic<bool>& stop) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // The stop flag is looked at now and then, as the server's other waits do.
+  while (free_ == 0) {
+    if (stop.load()) return std::nullopt;
+    freed_.wait_for(lock, std::chrono::milliseconds{100});
+  }
+  if (stop.load()) return std::nullopt;
+  --free_;
+  return Turn(*this);
+}
+
 std::size_t pull_items_room(std::string_view pairing_id, std::uint64_t seq) {
   // The line less its ciphertext: the frame's other fields, and its LF.
   const std::size_t frame =
@@ -103,8 +128,8 @@ Result<std::string> frame_line(const SessionKeys& keys, std::string_view pairing
       EncryptedFrame{std::string(PROTOCOL_VERSION), std::string(pairing_id), std::string(type), seq, ""}, *sealed);
 }
 
-// A session that made a reply of more than this leaves the pieces it was made
-// of freed in the heap, which keeps them unless asked.
+// Making a reply of more than this frees pieces of about its size, which the
+// heaps would keep unless asked.
 constexpr std::size_t kGiveBackAfter = std::size_t{1} << 20;
 
 // Waits until the phone's system has taken the whole of the last reply, or
@@ -136,41 +161,38 @@ Result<bool> reply_taken(PhoneConnection& connection, const std::atomic<bool>& s
 Status run_session(PhoneConnection connection, SessionSetup setup) {
   std::uint64_t next_out = 0;
   std::uint64_t expected_in = 0;
-  // What a long reply left in the heap goes back to the system once the
-  // session ends, on every path.
-  bool made_long_reply = false;
-  struct GiveBackAtEnd {
-    const bool& needed;
-    ~GiveBackAtEnd() {
-      if (needed) platform::give_back_free_memory();
-    }
-  } give_back_at_end{made_long_reply};
 
-  // True once the reply is out and, with an idle bound, taken by the phone
-  // (or the phone speaks again); false when the phone took none of it for
-  // the whole bound, which ends the session as the phone's silence does.
-  auto send = [&](Reply reply) -> Result<bool> {
+  // The reply's line under the next sequence number. Once a long one is
+  // made, what making it freed goes back to the system: the line is all that
+  // is kept while the phone takes it, however long that is.
+  auto make = [&](Reply reply) -> Result<std::string> {
     auto seq = take_sequence(next_out);
     if (!seq) return std::move(seq).take_error();
     auto line = frame_line(setup.outbound, setup.pairing_id, reply.type, *seq, std::move(reply.payload));
-    if (!line) return std::move(line).take_error();
-    // While the phone takes the reply, however long that is, only its line is
-    // kept, and not even that once the system holds all of it.
-    reply = Reply{};
-    made_long_reply = made_long_reply || line->size() > kGiveBackAfter;
+    if (line && line->size() > kGiveBackAfter) platform::give_back_free_memory();
+    return line;
+  };
+
+  // True once the line is out and, with an idle bound, taken by the phone
+  // (or the phone speaks again); false when the phone took none of it for
+  // the whole bound, which ends the session as the phone's silence does.
+  auto send = [&](std::string line) -> Result<bool> {
     if (!setup.session_idle) {
-      if (auto sent = connection.writer.write_all(*line); !sent) return std::move(sent).take_error();
+      if (auto sent = connection.writer.write_all(line); !sent) return std::move(sent).take_error();
       return true;
     }
-    auto sent = connection.writer.write_all_bounded(*line, *setup.session_idle);
+    auto sent = connection.writer.write_all_bounded(line, *setup.session_idle);
     if (!sent) return std::move(sent).take_error();
     if (*sent == platform::Written::stalled) return false;
-    line->clear();
-    line->shrink_to_fit();
+    // Not even the line is kept once the system holds all of it.
+    line.clear();
+    line.shrink_to_fit();
     return reply_taken(connection, setup.stop, *setup.session_idle);
   };
 
-  auto opened = send(Reply{"ACK", setup.first_payload});
+  auto opening = make(Reply{"ACK", setup.first_payload});
+  if (!opening) return std::move(opening).take_error();
+  auto opened = send(std::move(*opening));
   if (!opened) return std::move(opened).take_error();
   if (!*opened) return ok_status();
   for (;;) {
@@ -191,10 +213,17 @@ Status run_session(PhoneConnection connection, SessionSetup setup) {
     if (!plaintext) return std::move(plaintext).take_error();
     if (setup.on_opened) setup.on_opened();
 
+    // A PULL's reply is fetched and made in a turn of the server's.
+    const bool in_turn = frame->type == "PULL" && setup.pull_turns != nullptr;
+    std::optional<ReplyTurns::Turn> turn = in_turn ? setup.pull_turns->take(setup.stop) : std::nullopt;
+    if (in_turn && !turn) return fail("cancelado");
     auto reply = answer(*frame, *plaintext, setup, next_out);
     if (!reply) return std::move(reply).take_error();
     if (!reply->has_value()) return ok_status();
-    auto sent = send(std::move(**reply));
+    auto made = make(std::move(**reply));
+    turn.reset();
+    if (!made) return std::move(made).take_error();
+    auto sent = send(std::move(*made));
     if (!sent) return std::move(sent).take_error();
     if (!*sent) return ok_status();
   }

@@ -7,11 +7,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,6 +51,43 @@ void bump_counter(Shared& shared, const CounterEvent& event) {
   });
 }
 
+// Turns at making a reply to PULL, shared by the sessions of one server. While
+// a reply is made, the envelopes it carries, their text and its sealed bytes
+// stand beside its line, each nearly as large, so sessions that PULL together
+// would hold several times their lines at once; with turns, only so many
+// replies are made at a time. A turn runs from the fetch to the made line.
+class ReplyTurns {
+ public:
+  explicit ReplyTurns(std::size_t at_once);
+
+  // Gives its turn back when dropped.
+  class Turn {
+   public:
+    explicit Turn(ReplyTurns& turns) : turns_(&turns) {}
+    Turn(Turn&& other) noexcept : turns_(std::exchange(other.turns_, nullptr)) {}
+    Turn& operator=(Turn&& other) noexcept {
+      if (this != &other) {
+        give_back();
+        turns_ = std::exchange(other.turns_, nullptr);
+      }
+      return *this;
+    }
+    ~Turn() { give_back(); }
+
+   private:
+    void give_back();
+    ReplyTurns* turns_;
+  };
+
+  // Waits for a turn; none once `stop` is raised.
+  std::optional<Turn> take(const std::atomic<bool>& stop);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::size_t free_;
+};
+
 struct SessionSetup {
   const SessionKeys& inbound;   // opens the phone's frames
   const SessionKeys& outbound;  // seals the desktop's frames
@@ -62,6 +103,8 @@ struct SessionSetup {
   // ends as if it had closed. None: the phone may wait as long as it likes,
   // and a reply waits as long as the phone does not read it.
   std::optional<std::chrono::milliseconds> session_idle = std::nullopt;
+  // The server's turns at making a PULL's reply; none: each is made at once.
+  ReplyTurns* pull_turns = nullptr;
 };
 
 // Success when the phone sent CLOSE, closed its end or let the idle bound

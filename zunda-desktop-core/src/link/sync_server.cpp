@@ -12,7 +12,6 @@
 
 #include "link/doorkeeper.h"
 #include "link/resume_handshake.h"
-#include "platform/memory.h"
 #include "platform/socket.h"
 #include "platform/threads.h"
 #include "store/clock.h"
@@ -139,9 +138,6 @@ std::vector<std::uint16_t> candidate_ports(std::uint16_t start_port) {
 
 Result<SyncServerHandle> SyncServer::start(std::filesystem::path database, std::string_view host,
                                            std::uint16_t start_port, SyncServerLimits limits) {
-  // Each session's replies can be megabytes, 64 of them held at once: in
-  // pages of their own, they go back to the system as soon as they are dropped.
-  platform::serve_large_blocks_apart();
   std::optional<platform::Listener> listener;
   std::string last_error;
   for (std::uint16_t port : candidate_ports(start_port)) {
@@ -160,7 +156,7 @@ Result<SyncServerHandle> SyncServer::start(std::filesystem::path database, std::
   // Creates or migrates the file before any phone arrives.
   if (auto check = Store::open(database); !check) return std::move(check).take_error();
 
-  auto shared = std::make_shared<SyncServerShared>();
+  auto shared = std::make_shared<SyncServerShared>(limits.pulls_made_at_once);
   (void)shared->status.try_with([&](SyncServerStatus& s) { s.port = *port; });
   ServerRun run{std::move(database), shared, std::make_shared<SeenNonces>(),
                 std::make_shared<Doorkeeper>(limits), limits};

@@ -20,6 +20,7 @@
 #include "base/result.h"
 #include "link/handshake_limits.h"
 #include "link/line_reader.h"
+#include "link/session.h"
 #include "platform/socket.h"
 
 namespace zunda {
@@ -34,34 +35,6 @@ struct SyncServerStatus {
   std::optional<std::string> last_error;
   std::uint64_t received = 0;
   std::uint64_t sent = 0;
-};
-
-struct SyncServerShared {
-  std::atomic<bool> stop{false};
-  PoisonLock<SyncServerStatus> status;
-};
-
-class SyncServerHandle {
- public:
-  explicit SyncServerHandle(std::shared_ptr<SyncServerShared> shared) : shared_(std::move(shared)) {}
-  SyncServerHandle(SyncServerHandle&&) noexcept = default;
-  SyncServerHandle& operator=(SyncServerHandle&& other) noexcept {
-    if (this != &other) {
-      stop();
-      shared_ = std::move(other.shared_);
-    }
-    return *this;
-  }
-  ~SyncServerHandle() { stop(); }
-
-  const std::shared_ptr<SyncServerShared>& shared() const { return shared_; }
-
- private:
-  // SyncServer::stop: raises the flag and waits for nothing.
-  void stop() {
-    if (shared_) shared_->stop.store(true);
-  }
-  std::shared_ptr<SyncServerShared> shared_;
 };
 
 // Time limits and bounds of the server, and their rules: this is the one place
@@ -124,6 +97,11 @@ struct SyncServerLimits {
   // finished sync, and a phone whose stack came back answers the first probe
   // with a reset.
   platform::KeepAlive keep_alive{std::chrono::seconds{30}, std::chrono::seconds{10}, 3};
+  // Replies to PULL made at once (ReplyTurns): the others wait for a turn.
+  // Making one takes a few milliseconds of work and no wait on the phone, so
+  // a turn comes soon, while what stands beside the lines being made stays
+  // within four replies' pieces, however many sessions PULL together.
+  std::size_t pulls_made_at_once = 4;
   // Connection threads run, closed or not, at most max_sessions + 2 *
   // max_unproven at once (the second max_unproven for closed ones still
   // finishing what they began, such as opening the store). A thread counts
@@ -132,6 +110,37 @@ struct SyncServerLimits {
   // stack among it) it counts as leaving. Beyond that a new connection waits
   // in the system's queue until one ends.
   std::size_t connection_thread_cap() const { return max_sessions + 2 * std::max<std::size_t>(max_unproven, 1); }
+};
+
+struct SyncServerShared {
+  explicit SyncServerShared(std::size_t pulls_made_at_once = SyncServerLimits{}.pulls_made_at_once)
+      : pull_turns(pulls_made_at_once) {}
+  std::atomic<bool> stop{false};
+  PoisonLock<SyncServerStatus> status;
+  ReplyTurns pull_turns;
+};
+
+class SyncServerHandle {
+ public:
+  explicit SyncServerHandle(std::shared_ptr<SyncServerShared> shared) : shared_(std::move(shared)) {}
+  SyncServerHandle(SyncServerHandle&&) noexcept = default;
+  SyncServerHandle& operator=(SyncServerHandle&& other) noexcept {
+    if (this != &other) {
+      stop();
+      shared_ = std::move(other.shared_);
+    }
+    return *this;
+  }
+  ~SyncServerHandle() { stop(); }
+
+  const std::shared_ptr<SyncServerShared>& shared() const { return shared_; }
+
+ private:
+  // SyncServer::stop: raises the flag and waits for nothing.
+  void stop() {
+    if (shared_) shared_->stop.store(true);
+  }
+  std::shared_ptr<SyncServerShared> shared_;
 };
 
 class SyncServer {

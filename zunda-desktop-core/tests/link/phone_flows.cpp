@@ -1,7 +1,11 @@
 #include "phone_flows.h"
 
+#include <chrono>
+#include <thread>
+
 #include "base/base64.h"
 #include "base/random.h"
+#include "link/pairing_server.h"
 
 namespace zunda::testing {
 
@@ -65,6 +69,20 @@ std::string random_nonce_b64() {
   std::uint8_t bytes[16];
   random_bytes(bytes);
   return encode_b64(bytes, sizeof bytes);
+}
+
+Result<PairedPhone> pair_through_listener(const std::filesystem::path& database, std::uint16_t resume_port) {
+  using namespace std::chrono_literals;
+  auto handle = PairingServer::start("127.0.0.1", 0, database, resume_port, PairingTimings{600s, 5ms, 100ms});
+  if (!handle) return std::move(handle).take_error();
+  auto paired = pair_phone(handle->qr());
+  if (!paired) return std::move(paired).take_error();
+  if (auto closed = paired->session.link->send("CLOSE", "{}"); !closed) return std::move(closed).take_error();
+  for (const auto until = std::chrono::steady_clock::now() + 10s; PairingServer::status(*handle).phase != "done";) {
+    if (std::chrono::steady_clock::now() > until) return fail("la vinculación no terminó");
+    std::this_thread::sleep_for(5ms);
+  }
+  return std::move(paired->phone);
 }
 
 Result<Resumed> resume_phone(std::string_view host, std::uint16_t port, const PairedPhone& phone,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ struct Paired {
 
 // Reads the QR text, connects to its host and port and pairs.
 Result<Paired> pair_phone(std::string_view qr_text);
+
+// Pairs through a pairing listener of the store's on 127.0.0.1, which tells
+// the phone the reconnect port; the pairing ends with CLOSE and its phase "done".
+Result<PairedPhone> pair_through_listener(const std::filesystem::path& database, std::uint16_t resume_port);
 
 // The desktop's answer to a resume hello: a session, or the reject reason.
 struct Resumed {

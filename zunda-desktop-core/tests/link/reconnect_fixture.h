@@ -74,14 +74,11 @@ class Reconnect : public ::testing::Test {
 
   // A phone paired through the pairing listener, which told it this server's port.
   PairedPhone pair() {
-    using namespace std::chrono_literals;
-    auto handle = PairingServer::start("127.0.0.1", 0, db(), port_, PairingTimings{600s, 5ms, 100ms}).value();
-    auto paired = pair_phone(handle.qr());
+    auto paired = pair_through_listener(db(), port_);
     EXPECT_TRUE(paired.ok()) << paired.error();
-    EXPECT_TRUE(paired->session.link->send("CLOSE", "{}").ok());
-    EXPECT_TRUE(eventually([&] { return PairingServer::status(handle).phase == "done"; }));
-    EXPECT_EQ(paired->phone.resume_port, port_);
-    return std::move(paired->phone);
+    if (!paired.ok()) return {};
+    EXPECT_EQ(paired->resume_port, port_);
+    return std::move(*paired);
   }
 
   Resumed resume(const PairedPhone& phone, std::string nonce = random_nonce_b64()) {

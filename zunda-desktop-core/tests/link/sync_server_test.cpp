@@ -185,6 +185,48 @@ TEST_F(Reconnect, SynchronisesAgainAndAgainAfterPairing) {
   EXPECT_EQ(status().sent, 1u);
 }
 
+// A PULL's reply is made in one of the server's turns, and waits while every
+// turn is taken; a DATA of another session is answered meanwhile. A stop
+// reaches a reply that waits for its turn.
+TEST_F(Reconnect, APullsReplyWaitsForATurnOfTheServers) {
+  SyncServerLimits limits = quick_limits();
+  limits.pulls_made_at_once = 2;
+  restart(limits);
+  const PairedPhone phone = pair();
+  ReplyTurns& turns = server_->shared()->pull_turns;
+  const std::atomic<bool> never{false};
+  std::optional<ReplyTurns::Turn> first = turns.take(never);
+  std::optional<ReplyTurns::Turn> second = turns.take(never);
+  ASSERT_TRUE(first && second);
+
+  auto pulling = resume(phone);
+  ASSERT_TRUE(pulling.session.has_value()) << pulling.reject_reason;
+  PhoneLink& link = *pulling.session->link;
+  ASSERT_TRUE(link.send("PULL", "{}").ok());
+  auto other = resume(phone);
+  ASSERT_TRUE(other.session.has_value()) << other.reject_reason;
+  auto ack = testing::request(*other.session->link, "DATA", testing::envelope_json("t-1", "supplier", R"({"id":"s"})"));
+  ASSERT_TRUE(ack.ok()) << ack.error();
+  EXPECT_EQ(ack->type, "ACK");
+  EXPECT_FALSE(link.writer().wait_readable(500ms).value()) << "the reply was made without a turn";
+
+  first.reset();
+  auto pulled = link.receive();
+  ASSERT_TRUE(pulled.ok()) << pulled.error();
+  ASSERT_TRUE(pulled->has_value());
+  EXPECT_EQ((*pulled)->type, "PULL_RESULT");
+
+  // Both turns taken again: the next PULL waits until the server stops.
+  first = turns.take(never);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(link.send("PULL", "{}").ok());
+  auto shared = server_->shared();
+  server_.reset();
+  EXPECT_TRUE(eventually([&] { return shared->status.copy_or(SyncServerStatus{}).last_error == "cancelado"; }, 3s));
+  first.reset();
+  second.reset();
+}
+
 TEST_F(Reconnect, RefusesEachHelloWithItsReason) {
   const PairedPhone phone = pair();
   const std::string other_key = testing::PhonePairing().public_key_b64;

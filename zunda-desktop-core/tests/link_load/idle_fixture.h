@@ -19,6 +19,7 @@
 #include "phone_flows.h"
 #include "reconnect_fixture.h"
 #include "store/store.h"
+#include "unread_pulls.h"
 
 namespace zunda::testing {
 
@@ -50,23 +51,13 @@ class ReconnectIdle : public Reconnect {
   // on a connection whose buffer is that small.
   std::optional<PhoneSession> spoken_session(const PairedPhone& phone, const std::string& id,
                                              std::size_t receive_buffer = 0) {
-    Result<Resumed> r = [&]() -> Result<Resumed> {
-      if (receive_buffer == 0) return resume_phone("127.0.0.1", port_, phone);
-      auto stream = platform::Stream::connect_from("127.0.0.1", "127.0.0.1", port_, receive_buffer);
-      if (!stream.ok()) return std::move(stream).take_error();
-      return resume_phone_on(std::move(*stream), phone);
-    }();
-    if (!r.ok() || !r->session.has_value()) {
-      ADD_FAILURE() << id << ": " << (r.ok() ? r->reject_reason : r.error());
-      return std::nullopt;
-    }
-    auto ack = request(*r->session->link, "DATA", envelope_json(id, "supplier", R"({"id":"s"})"));
-    if (!ack.ok() || ack->type != "ACK") {
-      ADD_FAILURE() << id << ": " << (ack.ok() ? ack->type : ack.error());
+    auto s = spoken_session_on(port_, phone, id, receive_buffer);
+    if (!s.ok()) {
+      ADD_FAILURE() << id << ": " << s.error();
       return std::nullopt;
     }
     acknowledged_.push_back(id);
-    return std::move(*r->session);
+    return std::move(*s);
   }
 
   // 30 tries of the phone to synchronise over the next 60 s (scaled): at least

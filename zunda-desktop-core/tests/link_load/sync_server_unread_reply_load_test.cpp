@@ -4,10 +4,12 @@
 // with their replies stuck, and once the idle bound has passed the desktop has
 // ended them all and the phone, on 127.0.0.1, synchronises again. A phone that
 // reads its long reply slowly is never cut. Each phone connection has a 4 KB
-// receive buffer. The bound in use and how these times scale with it:
-// idle_fixture.h.
+// receive buffer. The desktop is a process of its own, set up as the program
+// is, so that its memory and threads are counted apart from the phones'. The
+// bound in use and how these times scale with it: idle_fixture.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <iostream>
@@ -16,14 +18,14 @@
 #include <thread>
 #include <vector>
 
-#include "../support/memory.h"
-#include "../support/threads.h"
 #include "idle_fixture.h"
 #include "json/json.h"
 #include "link/sync_server.h"
 #include "phone_flows.h"
 #include "reconnect_fixture.h"
+#include "reconnect_host.h"
 #include "store/store.h"
+#include "unread_pulls.h"
 
 namespace zunda {
 namespace {
@@ -33,15 +35,12 @@ using testing::eventually;
 using testing::idle_bound;
 using testing::PairedPhone;
 using testing::PhoneSession;
-using testing::resident_bytes;
+using testing::ReconnectHost;
 using testing::ReconnectIdle;
 using testing::scaled;
 using testing::seconds;
 using testing::sync_once;
-using testing::thread_count;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::size_t kSmallReceiveBuffer = 4096;
 
 // True when the desktop has ended this connection: read to its end (the rest
 // of a reply the system still delivers, then the end or a reset) within `within`.
@@ -58,22 +57,32 @@ bool ended_by_the_desktop(platform::Stream& stream, std::chrono::milliseconds wi
 
 class ReconnectUnreadReply : public ReconnectIdle {
  protected:
-  // 40 agenda items of 50 KB queued for the phone: one PULL_RESULT of about 2.7 MB.
+  void SetUp() override {
+    auto started = ReconnectHost::start(db(), idle_bound());
+    ASSERT_TRUE(started.ok()) << started.error();
+    host_.emplace(std::move(*started));
+    port_ = host_->port();
+    std::cout << "límite de inactividad: " << seconds(idle_bound()) << " s\n";
+  }
+
   std::vector<std::string> queue_large_outbox() {
     Store s = store();
-    std::vector<std::string> ids;
-    for (int i = 0; i < 40; ++i) {
-      json::Object item;
-      item.set("id", "nota-" + std::to_string(i));
-      item.set("texto", std::string(50'000, 'n'));
-      auto id = s.save_item("organizer_item", json::Value(std::move(item)), true);
-      EXPECT_TRUE(id.ok()) << id.error();
-      if (id.ok()) ids.push_back(*id);
-    }
+    auto ids = testing::queue_large_outbox(s);
+    EXPECT_TRUE(ids.ok()) << ids.error();
+    if (!ids.ok()) return {};
     // Kept beside the phone's records, as every local save is.
-    acknowledged_.insert(acknowledged_.end(), ids.begin(), ids.end());
-    return ids;
+    acknowledged_.insert(acknowledged_.end(), ids->begin(), ids->end());
+    return *ids;
   }
+
+  testing::HostStatus status() {
+    auto s = host_->status();
+    EXPECT_TRUE(s.ok()) << s.error();
+    return s.ok() ? *s : testing::HostStatus{};
+  }
+  bool idle() { return !status().connected; }
+
+  std::optional<ReconnectHost> host_;
 };
 
 // 64 sessions of the phone, each with a 4 KB receive buffer and one
@@ -83,38 +92,33 @@ class ReconnectUnreadReply : public ReconnectIdle {
 // the next 60 s. Beside those tries a phone that takes 16 KB every 0.25 s
 // receives its whole PULL_RESULT, which takes it longer than the bound in
 // CTest, and confirms it. Threads go back to rest; every acknowledged
-// envelope is stored. While the 64 replies are held the process has grown
-// by at most twice their size, and once the sessions are gone it is back
-// within 64 MB of its start.
+// envelope is stored. While the 64 replies are made and held the desktop has
+// grown by at most twice their size, and once the sessions are gone it is
+// back within 64 MB of its start (a safety check: what it reaches, and the
+// target, are the figures of bench/unread_replies_bench.cpp).
 TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhoneItsPlacesBack) {
   const PairedPhone phone = pair();
   const std::vector<std::string> queued = queue_large_outbox();
   ASSERT_EQ(queued.size(), 40u);
-  const std::size_t at_rest = thread_count();
-  const std::size_t resident_at_start = resident_bytes();
+  const std::size_t at_rest = host_->thread_count();
+  const std::size_t resident_at_start = host_->resident_bytes();
   const SyncServerLimits limits;
-  std::vector<PhoneSession> unread;
-  for (std::size_t i = 0; i < limits.max_sessions; ++i) {
-    auto s = spoken_session(phone, "sin-leer-" + std::to_string(i), kSmallReceiveBuffer);
-    ASSERT_TRUE(s.has_value());
-    unread.push_back(std::move(*s));
-  }
-  // The PULLs one after another once all have spoken, so that even a busy
-  // machine has all 64 replies stuck before the first bound passes.
-  std::vector<Clock::time_point> pulled;
-  for (PhoneSession& s : unread) {
-    ASSERT_TRUE(s.link->send("PULL", "{}").ok());
-    pulled.push_back(Clock::now());
-  }
-  const std::size_t most_threads = thread_count();
-  // Every reply is held once its first bytes reach its phone.
+  // Started together, as a phone's retries after a freeze come; the PULLs
+  // once all have spoken, so that even a busy machine has all 64 replies
+  // stuck before the first bound passes.
+  auto started = testing::sessions_that_never_read_their_pull(port_, phone, "sin-leer-", limits.max_sessions);
+  ASSERT_TRUE(started.ok()) << started.error();
+  const auto pulled = Clock::now();
+  std::vector<PhoneSession> unread = std::move(*started);
+  for (std::size_t i = 0; i < unread.size(); ++i) acknowledged_.push_back("sin-leer-" + std::to_string(i));
+  const std::size_t most_threads = host_->thread_count();
+  // Every reply is held once its first bytes reach its phone; the desktop's
+  // memory is the most it reached until then.
+  std::size_t resident_held = 0;
   const bool all_held = eventually([&] {
-    for (PhoneSession& s : unread) {
-      if (auto reached = s.link->writer().wait_readable(0ms); !reached.ok() || !*reached) return false;
-    }
-    return true;
+    resident_held = std::max(resident_held, host_->resident_bytes());
+    return testing::every_reply_reached(unread);
   }, scaled(60s) + 30s);
-  const std::size_t resident_held = resident_bytes();
 
   // Shut out while all 64 hold their places: a try at least every second.
   // Making 64 replies of 2.7 MB takes the same time whatever the bound, and
@@ -122,7 +126,7 @@ TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhone
   std::optional<Clock::time_point> back;
   int refused = 0;
   std::string last_failure;
-  const auto give_up = pulled.back() + scaled(240s) + (idle_bound() < SyncServerLimits{}.session_idle ? 30s : 0s);
+  const auto give_up = pulled + scaled(240s) + (idle_bound() < SyncServerLimits{}.session_idle ? 30s : 0s);
   for (auto next = Clock::now(); !back && Clock::now() < give_up; next += scaled(1s)) {
     std::this_thread::sleep_until(next);
     const std::string id = "vuelta-" + std::to_string(refused);
@@ -135,12 +139,12 @@ TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhone
     }
   }
   ASSERT_TRUE(back.has_value()) << "the phone never synchronised again: " << last_failure;
-  std::cout << "el teléfono sincronizó de nuevo a los " << seconds(*back - pulled.front())
+  std::cout << "el teléfono sincronizó de nuevo a los " << seconds(*back - pulled)
             << " s del primer PULL sin leer (" << refused << " intentos sin lugar antes)\n";
-  EXPECT_GE(*back - pulled.front(), idle_bound()) << "a place was free beside 64 sessions";
+  EXPECT_GE(*back - pulled, idle_bound()) << "a place was free beside 64 sessions";
 
   // The slow phone, and beside it 30 tries over the next 60 s.
-  std::optional<PhoneSession> slow = spoken_session(phone, "lenta", kSmallReceiveBuffer);
+  std::optional<PhoneSession> slow = spoken_session(phone, "lenta", testing::kSmallReceiveBuffer);
   ASSERT_TRUE(slow.has_value());
   const auto slow_began = Clock::now();
   Result<std::optional<testing::PhoneLink::Reply>> slow_reply = fail("sin leer");
@@ -173,12 +177,12 @@ TEST_F(ReconnectUnreadReply, SixtyFourSessionsThatNeverReadTheirPullGiveThePhone
   for (PhoneSession& s : unread) ended += ended_by_the_desktop(s.link->writer(), 30s) ? 1 : 0;
   EXPECT_EQ(ended, static_cast<int>(unread.size()));
   unread.clear();
-  EXPECT_TRUE(eventually([&] { return idle() && thread_count() <= at_rest + 2; }, 30s))
-      << thread_count() << " threads, " << at_rest << " at rest";
-  const std::size_t resident_at_end = resident_bytes();
+  EXPECT_TRUE(eventually([&] { return idle() && host_->thread_count() <= at_rest + 2; }, 30s))
+      << host_->thread_count() << " threads, " << at_rest << " at rest";
+  const std::size_t resident_at_end = host_->resident_bytes();
   std::cout << "memoria residente al final: " << resident_at_end / 1'000'000 << " MB\n";
   EXPECT_LE(resident_at_end, resident_at_start + (std::size_t{64} << 20));
-  std::cout << "hilos: " << at_rest << " en reposo, " << most_threads << " con las 64 sesiones, " << thread_count()
+  std::cout << "hilos: " << at_rest << " en reposo, " << most_threads << " con las 64 sesiones, " << host_->thread_count()
             << " al final\n";
   EXPECT_EQ(status().last_error, std::nullopt);
   EXPECT_EQ(store().count_pending().value(), 0);

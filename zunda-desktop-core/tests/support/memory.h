@@ -1,4 +1,4 @@
-// The test's own process's resident memory, read from /proc.
+// A process's resident memory, read from /proc: the test's own, or a child's.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +7,9 @@
 
 namespace zunda::testing {
 
-// Resident bytes of this process now (VmRSS), 0 when the system does not say.
-inline std::size_t resident_bytes() {
-  std::ifstream status("/proc/self/status");
+// Resident bytes of the process now (VmRSS), 0 when the system does not say.
+inline std::size_t resident_bytes(const std::string& process = "self") {
+  std::ifstream status("/proc/" + process + "/status");
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;  // given in kB
   }

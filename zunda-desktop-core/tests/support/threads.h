@@ -1,6 +1,6 @@
-// The threads of the test's own process, counted from /proc: how many run now,
-// and the most that ran while a watch looked, with the keyring's helpers among
-// them.
+// The threads of the test's own process, counted from /proc: how many run now
+// (of a child's too), and the most that ran while a watch looked, with the
+// keyring's helpers among them.
 #pragma once
 
 #include <atomic>
@@ -16,9 +16,9 @@
 
 namespace zunda::testing {
 
-// The threads this process runs now.
-inline std::size_t thread_count() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+// The threads the process runs now: the test's own, or a child's.
+inline std::size_t thread_count(const std::string& process = "self") {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/" + process + "/task"), {}));
 }
 
 // The keyring's helpers the process has run so far, each thread once.

@@ -1,6 +1,9 @@
-// Start-up pieces: the context thread and where the database lives.
+// Start-up pieces: the process's first step, the context thread and where the
+// database lives.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,11 +11,35 @@
 #include "app/startup.h"
 #include "app/platform.h"
 #include "environment.h"
+#include "fresh_process.h"
 
 namespace zunda {
 namespace {
 
 using EnvVar = testing::EnvironmentVariable;
+
+// Whether a block of 1 MB gets pages of its own once one of 8 MB has been
+// freed, in a process whose heap has no free megabyte yet.
+bool served_apart_after_a_larger_one_freed() {
+  auto* larger = static_cast<volatile char*>(std::malloc(8 << 20));
+  larger[0] = 1;
+  std::free(const_cast<char*>(larger));
+  const std::size_t apart_before = mallinfo2().hblks;
+  auto* block = static_cast<volatile char*>(std::malloc(1 << 20));
+  block[0] = 1;
+  const bool apart = mallinfo2().hblks > apart_before;
+  std::free(const_cast<char*>(block));
+  return apart;
+}
+
+// Left to itself, the allocator serves such a block from its heaps, which keep
+// the pages; from the program's first step on, it maps it apart.
+TEST(Startup, TheFirstStepServesLargeBlocksApart) {
+  const auto role = testing::in_fresh_processes_side_by_side({"left to itself", "after the first step"});
+  if (!role) return;
+  if (*role == "after the first step") set_up_process();
+  EXPECT_EQ(served_apart_after_a_larger_one_freed(), *role == "after the first step") << *role;
+}
 
 TEST(Startup, BuildsTheContextOnItsOwnThread) {
   auto context = build_context_on_thread();

@@ -2,7 +2,7 @@
 // with its own undo list. It is a field that rewrites its text (rewriting_input.ts) of the
 // whole-peso kind (whole_amount_field.ts); this component adds its label and its note.
 import type { VNode } from "preact";
-import { amountFieldAt, amountKind, type AmountFieldState } from "./whole_amount_field";
+import { amountKind } from "./whole_amount_field";
 import { useRewritingInput } from "./rewriting_input";
 import { Field } from "./form_kit";
 
@@ -26,8 +26,7 @@ export function AmountField({ label, value, onChange, hint, error, placeholder, 
   label: string; value: string; onChange: (text: string) => void; hint?: string; error?: string;
   placeholder?: string; decimalRefusal: string; refusedAsText?: boolean;
 }): VNode {
-  const { state, props } = useRewritingInput<AmountFieldState["reading"], AmountFieldState>(
-    amountKind(refusedAsText), value, onChange, (v) => amountFieldAt(v, refusedAsText));
+  const { state, props } = useRewritingInput(amountKind(refusedAsText), value, onChange);
   const reading = state.reading.state;
   const refused = reading.kind === "refused";
   const note = reading.kind === "refused" ? reading.reason ?? decimalRefusal : error ?? hint;

@@ -57,4 +57,5 @@ export const dateKind: RewritingKind<DateReading> = {
   // A date read in another form is shown as the field asks for it.
   left: (text, reading) => (reading.iso !== "" ? shownDate(reading.iso) : text),
   alike: (a, b) => a.iso === b.iso && a.unread === b.unread,
+  groupsTyping: false,
 };

@@ -1,7 +1,8 @@
-// The undo list of a field that writes its own text after each key (the whole-peso
-// fields): the engine's own list cannot follow a text the page rewrites, so the field
-// keeps its edits here, each with the text and selection that stood before it and after
-// it, and Ctrl+Z and Ctrl+Shift+Z step through them. Pure: the field applies what it gives.
+// The undo list of one text field of the page (every one keeps its own, rewriting_field.ts):
+// the engine's own list is one for the whole page and replays over a text the page rewrites,
+// so each field keeps its edits here, each with the text and selection that stood before it
+// and after it, and Ctrl+Z and Ctrl+Shift+Z step through them. Pure: the field applies what
+// it gives.
 
 /** A field's text and its selection (start = end for a caret). */
 export interface FieldState {
@@ -19,38 +20,49 @@ interface EditStep {
 export interface EditHistory {
   readonly steps: readonly EditStep[];
   readonly at: number;
+  /** Whether the last edit is a run of typing that the next key typed joins. */
+  readonly open: boolean;
 }
 
-export const emptyHistory: EditHistory = { steps: [], at: 0 };
+export const emptyHistory: EditHistory = { steps: [], at: 0, open: false };
 
-// The text that stands once the history's standing edits are applied; null for none.
-function standing(h: EditHistory): string | null {
-  if (h.at > 0) return h.steps[h.at - 1].after.text;
-  return h.steps.length > 0 ? h.steps[0].before.text : null;
-}
+const same = (a: FieldState, b: FieldState) => a.text === b.text && a.start === b.start && a.end === b.end;
 
 /**
  * The history with one more edit, from `before` to `after`; the edits undone before it
- * can no longer be redone. An edit that leaves the text as it was is none. A `before`
- * that is not the text the history ends on was set from outside (a form reset, a value
- * loaded): the edits before it no longer lead to it, and the history starts afresh.
+ * can no longer be redone. An edit that leaves the text as it was is none. A `typing` edit
+ * that starts where an open run of typing left the text and caret joins that run, as the
+ * engines group typing: one step however many keys, until the caret is moved, the field
+ * is left, or anything but typing edits it.
  */
-export function recordEdit(h: EditHistory, before: FieldState, after: FieldState): EditHistory {
+export function recordEdit(h: EditHistory, before: FieldState, after: FieldState, typing = false): EditHistory {
   if (before.text === after.text) return h;
-  const kept = standing(h) === before.text ? h.steps.slice(0, h.at) : [];
-  return { steps: [...kept, { before, after }], at: kept.length + 1 };
+  const kept = h.steps.slice(0, h.at);
+  const last = kept[kept.length - 1];
+  if (typing && h.open && h.at === h.steps.length && last !== undefined && same(last.after, before)) {
+    // A run that ends where it began (a key typed and erased) is no step.
+    const run = last.before.text === after.text ? [] : [{ before: last.before, after }];
+    const steps = [...kept.slice(0, -1), ...run];
+    return { steps, at: steps.length, open: run.length > 0 };
+  }
+  return { steps: [...kept, { before, after }], at: kept.length + 1, open: typing };
 }
 
-/** One edit back from the text `shown`: the state that stood before it, or null when there is none to undo. */
-export function undoEdit(h: EditHistory, shown: string): { history: EditHistory; state: FieldState } | null {
-  if (h.at === 0 || standing(h) !== shown) return null;
-  return { history: { steps: h.steps, at: h.at - 1 }, state: h.steps[h.at - 1].before };
+/** The history with its run of typing closed: the next key typed is a step of its own. */
+export function closeRun(h: EditHistory): EditHistory {
+  return h.open ? { ...h, open: false } : h;
 }
 
-/** One undone edit again from the text `shown`: the state that stood after it, or null when there is none to redo. */
-export function redoEdit(h: EditHistory, shown: string): { history: EditHistory; state: FieldState } | null {
-  if (h.at === h.steps.length || standing(h) !== shown) return null;
-  return { history: { steps: h.steps, at: h.at + 1 }, state: h.steps[h.at].after };
+/** One edit back: the state that stood before it, or null when there is none to undo. */
+export function undoEdit(h: EditHistory): { history: EditHistory; state: FieldState } | null {
+  if (h.at === 0) return null;
+  return { history: { steps: h.steps, at: h.at - 1, open: false }, state: h.steps[h.at - 1].before };
+}
+
+/** One undone edit again: the state that stood after it, or null when there is none to redo. */
+export function redoEdit(h: EditHistory): { history: EditHistory; state: FieldState } | null {
+  if (h.at === h.steps.length) return null;
+  return { history: { steps: h.steps, at: h.at + 1, open: false }, state: h.steps[h.at].after };
 }
 
 /** Which way a key or an engine's own command steps the history: Ctrl+Z back, Ctrl+Shift+Z and Ctrl+Y forward. */
@@ -64,4 +76,13 @@ export function historyKey(e: { key: string; ctrlKey: boolean; metaKey: boolean;
 /** The same for an engine's own undo and redo (its menu, its shortcut), as its input events name them. */
 export function historyInput(inputType: string | undefined): "undo" | "redo" | null {
   return inputType === "historyUndo" ? "undo" : inputType === "historyRedo" ? "redo" : null;
+}
+
+// The edits the engines group into one run of typing: keys that insert or delete where the caret stands.
+const TYPING = new Set(["insertText", "insertCompositionText", "insertLineBreak", "insertParagraph",
+  "deleteContentBackward", "deleteContentForward", "deleteWordBackward", "deleteWordForward"]);
+
+/** Whether an engine's edit, as its input event names it, is typing (a paste, a cut or a drop is not). */
+export function isTyping(inputType: string | undefined): boolean {
+  return inputType !== undefined && TYPING.has(inputType);
 }

@@ -8,7 +8,7 @@ import { cloneElement, type ComponentChildren, type Ref, type VNode } from "prea
 import { useEffect, useId, useMemo, useRef, useState } from "preact/hooks";
 import { DATE_LENGTH, DATE_PLACEHOLDER, dateKind } from "./date_text";
 import { Icon } from "./icons";
-import { keptTextKind } from "./rewriting_field";
+import { keptTextKind, plainTextKind } from "./rewriting_field";
 import { useRewritingInput } from "./rewriting_input";
 import "./form_kit.css";
 
@@ -49,27 +49,19 @@ export interface TextInputProps {
   label?: string;
   /** The id of a list of suggestions. */
   list?: string;
-  /** Rewrites the text as it is typed (digits only, say); the kept text is written back at once and is the value, and the line keeps its own undo list. */
+  /** Rewrites the text as it is typed (digits only, say); the kept text is written back at once and is the value. */
   keep?: (text: string) => string;
 }
 
-/** The bare line of text; as "password" it hides what is typed. */
-export function TextInput(props: TextInputProps): VNode {
-  if (props.keep !== undefined) return <KeptInput {...props} keep={props.keep} />;
-  const { value, onChange, type = "text", inputMode, maxLength, placeholder, autoComplete, inputRef, id, label, list } = props;
-  const attrs = {
-    ref: inputRef, id, inputMode, maxLength, placeholder, autoComplete, list, value, "aria-label": label,
-    onInput: (e: Event) => onChange((e.currentTarget as HTMLInputElement).value),
-  };
-  return type === "password" ? <input type="password" {...attrs} /> : <input type="text" {...attrs} />;
-}
-
-// A line whose text a rule keeps as it is typed: a field that rewrites its text, with its own undo list.
-function KeptInput({ value, onChange, inputMode, maxLength, placeholder, autoComplete, inputRef, id, label, list, keep }: TextInputProps & { keep: (text: string) => string }): VNode {
-  const kind = useMemo(() => keptTextKind(keep), [keep]);
+/**
+ * The bare line of text; as "password" it hides what is typed. It is a field of the plain
+ * kind, or of the kind that `keep` gives, with its own undo list either way.
+ */
+export function TextInput({ value, onChange, type = "text", inputMode, maxLength, placeholder, autoComplete, inputRef, id, label, list, keep }: TextInputProps): VNode {
+  const kind = useMemo(() => (keep === undefined ? plainTextKind : keptTextKind(keep)), [keep]);
   const { props } = useRewritingInput(kind, value, onChange);
-  return <input type="text" ref={inputRef} id={id} inputMode={inputMode} maxLength={maxLength} placeholder={placeholder}
-    autoComplete={autoComplete} list={list} aria-label={label} {...props} />;
+  const attrs = { ref: inputRef, id, inputMode, maxLength, placeholder, autoComplete, list, "aria-label": label, ...props };
+  return type === "password" ? <input type="password" {...attrs} /> : <input type="text" {...attrs} />;
 }
 
 /** A labelled line of text, with its hint, or anything else under it in `extra`. */
@@ -207,11 +199,11 @@ export function DateField({ label, value, onChange, hint }: {
 export function SearchBox({ class: cls, label, placeholder, value, onChange, iconSize }: {
   class: string; label?: string; placeholder: string; value: string; onChange: (text: string) => void; iconSize?: number;
 }): VNode {
+  const { props } = useRewritingInput(plainTextKind, value, onChange);
   return (
     <label class={cls}>
       <Icon name="buscar" size={iconSize} />
-      <input type="search" placeholder={placeholder} aria-label={label} value={value}
-        onInput={(e) => onChange(e.currentTarget.value)} />
+      <input type="search" placeholder={placeholder} aria-label={label} {...props} />
     </label>
   );
 }
@@ -228,10 +220,15 @@ export function CodeBox({ label, value, rows, class: cls, onChange, placeholder,
   if (onChange === undefined) {
     return <textarea class={cls} rows={rows} readOnly value={value} aria-label={label} onFocus={(e) => e.currentTarget.select()} />;
   }
-  return (
-    <textarea class={cls} rows={rows} placeholder={placeholder} aria-label={label} disabled={disabled} value={value}
-      onInput={(e) => onChange(e.currentTarget.value)} />
-  );
+  return <PastingBox label={label} value={value} rows={rows} class={cls} onChange={onChange} placeholder={placeholder} disabled={disabled} />;
+}
+
+// The box to paste into: a field of the plain kind over several lines.
+function PastingBox({ label, value, rows, class: cls, onChange, placeholder, disabled }: {
+  label: string; value: string; rows: number; class?: string; onChange: (text: string) => void; placeholder?: string; disabled?: boolean;
+}): VNode {
+  const { props } = useRewritingInput(plainTextKind, value, onChange);
+  return <textarea class={cls} rows={rows} placeholder={placeholder} aria-label={label} disabled={disabled} {...props} />;
 }
 
 /** A labelled file chooser over the kinds `accept` names; it hands on the file chosen, or none. */

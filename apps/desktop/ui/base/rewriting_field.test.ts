@@ -1,21 +1,24 @@
 import { describe, expect, it } from "vitest";
 import { keysOf } from "./whole_amount.cases";
 import { dateKind } from "./date_text";
-import { keptTextKind, rewritingFieldAt, type RewritingKind, type RewritingState } from "./rewriting_field";
-import { typeInto, type Engine } from "./typing_model";
-import { amountFieldAt, amountKind } from "./whole_amount_field";
+import { keptTextKind, plainTextKind, rewritingFieldAt, type RewritingKind, type RewritingState } from "./rewriting_field";
+import { PASTED, typeInto, type Engine } from "./typing_model";
+import { amountKind } from "./whole_amount_field";
 
-// The three kinds of field that rewrite their text, each as its control holds it.
+// The kinds of text field, each as its control holds it.
 interface Field {
   kind: RewritingKind<unknown>;
   start: () => RewritingState<unknown>;
   maxLength?: number;
 }
 const digits = keptTextKind((t) => t.replace(/\D/g, ""));
-const fields: Record<"date" | "digits" | "pesos", Field> = {
-  date: { kind: dateKind as RewritingKind<unknown>, start: () => rewritingFieldAt(dateKind, "") as RewritingState<unknown>, maxLength: 10 },
-  digits: { kind: digits as RewritingKind<unknown>, start: () => rewritingFieldAt(digits, "") as RewritingState<unknown>, maxLength: 4 },
-  pesos: { kind: amountKind(false) as RewritingKind<unknown>, start: () => amountFieldAt("") as RewritingState<unknown> },
+const field = <R,>(kind: RewritingKind<R>, maxLength?: number): Field =>
+  ({ kind: kind as RewritingKind<unknown>, start: () => rewritingFieldAt(kind, "") as RewritingState<unknown>, maxLength });
+const fields: Record<"date" | "digits" | "pesos" | "plain", Field> = {
+  date: field(dateKind, 10),
+  digits: field(digits, 4),
+  pesos: field(amountKind(false)),
+  plain: field(plainTextKind),
 };
 const type = (f: keyof typeof fields, keys: string, engine?: Engine) =>
   typeInto(fields[f].kind, fields[f].start(), keys, { engine, maxLength: fields[f].maxLength });
@@ -23,6 +26,8 @@ const type = (f: keyof typeof fields, keys: string, engine?: Engine) =>
 const times = (key: string, n: number) => `{${key}}`.repeat(n);
 // A key typed and erased in another field, then its undo and redo pressed past its own edits.
 const ELSEWHERE = `{Elsewhere}1{Backspace}${times("Control+z", 5)}${times("Control+Shift+z", 2)}`;
+// A key typed in another field, then the engine's own undo and redo (its menu) past that field's own edit.
+const MENU_ELSEWHERE = `{Elsewhere}1${times("Undo", 5)}${times("Redo", 2)}`;
 
 describe("a field that rewrites its text, typed key by key, steps its own undo list", () => {
   // [field, keys, the text that stands, the value handed on]
@@ -61,6 +66,76 @@ describe("a field that rewrites its text, typed key by key, steps its own undo l
     for (const engine of ["tells", "asks"] as const) {
       const got = type(f, keys, engine);
       expect({ shown: got.shown, value: got.state.value }, engine).toEqual({ shown, value });
+    }
+  });
+});
+
+describe("a plain field, typed key by key, steps its own undo list as the user saw the edits", () => {
+  // [keys, the text that stands]; the text is the value handed on.
+  it.each([
+    ["hola", "hola"],
+    // A run of typing is one step, its deletes with it.
+    ["hola{Control+z}", ""],
+    ["hola{Control+z}{Control+Shift+z}", "hola"],
+    ["hola{Control+z}{Control+y}", "hola"],
+    ["hola{Backspace}{Backspace}ja{Control+z}", ""],
+    ["hola{Backspace}{Backspace}ja{Control+z}{Control+Shift+z}", "hoja"],
+    // A caret moved, or the field left, ends the run.
+    ["hola{Home}¡{Control+z}", "hola"],
+    ["hola{Home}¡{Control+z}{Control+z}", ""],
+    ["hola{Tab}{Click}s{Control+z}", "hola"],
+    ["hola{Tab}{Click}s{Control+z}{Control+z}{Control+Shift+z}{Control+Shift+z}", "holas"],
+    // A paste is one step of its own.
+    ["hola{Paste}", `hola${PASTED}`],
+    ["hola{Paste}{Control+z}", "hola"],
+    [`{Paste}x{Control+z}`, PASTED],
+    [`{Paste}x{Control+z}{Control+z}`, ""],
+    // A new edit after undos drops what they undid.
+    ["hola{Control+z}x{Control+Shift+z}", "x"],
+    // A value set from outside starts the list afresh.
+    ["hola{Reset}s{Control+z}", ""],
+    ["hola{Reset}s{Control+z}{Control+z}", ""],
+    ["hola{Reset}{Control+z}", ""],
+  ] as const)("%s stands as %j", (keys, shown) => {
+    for (const engine of ["tells", "asks"] as const) {
+      const got = type("plain", keys, engine);
+      expect({ shown: got.shown, value: got.state.value }, engine).toEqual({ shown, value: shown });
+    }
+  });
+
+});
+
+describe("the engine's own undo and redo (its menu), which ask the page first, step the focused field's list alone", () => {
+  // [field, keys, the text that stands]
+  it.each([
+    ["plain", "hola{Undo}", ""],
+    ["plain", "hola{Undo}{Redo}", "hola"],
+    ["plain", `hola${MENU_ELSEWHERE}`, "hola"],
+    ["plain", `hola${MENU_ELSEWHERE}{Click}{Control+z}`, ""],
+    ["date", "1503{Undo}", "15/0"],
+    ["date", `28022026${MENU_ELSEWHERE}`, "28/02/2026"],
+    ["pesos", `35000000${MENU_ELSEWHERE}`, "35.000.000"],
+  ] as const)("%s: %s stands as %j", (f, keys, shown) => {
+    expect(type(f, keys, "asks").shown).toBe(shown);
+  });
+});
+
+describe("the undo and redo keys, wherever the focus is, never reach another field", () => {
+  // [field, keys, the text that stands in it, the other field's text]
+  it.each(Object.keys(fields).flatMap((f) => [
+    // The field has nothing to step: the other field's typing stands, and the focus stays.
+    [f, "{Elsewhere}36{Click}{Control+z}", "", "36"],
+    [f, "{Elsewhere}36{Click}{Control+z}7", "7", "36"],
+    [f, "{Elsewhere}36{Click}{Control+z}{Control+Shift+z}{Control+y}", "", "36"],
+    // Past its own edit.
+    [f, "{Elsewhere}36{Click}4{Control+z}{Control+z}{Control+z}{Control+Shift+z}", "4", "36"],
+    // In the other field, past its own edits.
+    [f, `5{Elsewhere}36${times("Control+z", 3)}`, "5", ""],
+    [f, `5{Elsewhere}36${times("Control+z", 3)}{Control+Shift+z}`, "5", "36"],
+  ] as const))("%s: %s stands as %j beside %j", (f, keys, shown, other) => {
+    for (const engine of ["tells", "asks"] as const) {
+      const got = type(f as keyof typeof fields, keys, engine);
+      expect({ shown: got.shown, other: got.other }, engine).toEqual({ shown, other });
     }
   });
 });

@@ -1,15 +1,18 @@
-// What a field that rewrites its text as it is typed (a whole-peso amount, a date with its
-// own slashes, a text kept to digits) does with each thing that happens to it: a key, the
+// What a text field of the page does with each thing that happens to it: a key, the
 // engine's input events, leaving, a value set from outside. It gives the text and selection
 // shown next, the value handed on, its own undo list, and whether the engine's own handling
-// is stopped. What differs between such fields is their kind: how the text is read and
-// rewritten. Pure: the field applies what it gives, and the tests call the same function.
+// is stopped. What differs between fields is their kind: how the text is read and rewritten
+// as it is typed (a whole-peso amount, a date with its own slashes, a text kept to digits),
+// or not at all (the plain kind). Pure: the field applies what it gives, and the tests call
+// the same function.
 //
-// The engine's own undo list cannot follow a text the page rewrites: its steps replay over
-// the rewrite. So the field keeps its own list, and the engine's undo and redo step that
-// list only while the field has the focus; one that reaches the field's old edits from
-// another field leaves its text as it stands.
-import { emptyHistory, historyInput, historyKey, recordEdit, redoEdit, undoEdit, type EditHistory, type FieldState } from "./edit_history";
+// The engine keeps one undo list for the whole page, and its steps replay over a text the
+// page rewrites and reach fields other than the focused one, or gone from the page. So every
+// field keeps its own list, and the engine's never acts: the page takes its undo and redo
+// keys wherever the focus is, the focused field steps its own list for them and for the
+// engine's own commands, and one of those that reaches a field from elsewhere leaves its
+// text as it stands.
+import { closeRun, emptyHistory, historyInput, historyKey, isTyping, recordEdit, redoEdit, undoEdit, type EditHistory, type FieldState } from "./edit_history";
 
 /** A selection in the field's text (start = end for a caret). */
 export interface TextRange {
@@ -31,6 +34,8 @@ export interface RewritingKind<R> {
   left(text: string, reading: R): string;
   /** Whether two readings show alike, so that leaving with the same text changes nothing. */
   alike(a: R, b: R): boolean;
+  /** Whether a run of typing is one step of the undo list, as the engines group it, rather than each key one. */
+  readonly groupsTyping: boolean;
 }
 
 export interface RewritingState<R> {
@@ -79,8 +84,6 @@ export interface RewritingStep<S> {
   hand: string | null;
 }
 
-type State<R> = RewritingState<R>;
-
 /** A field showing `value`, set from outside, with no edits behind it. */
 export function rewritingFieldAt<R>(kind: RewritingKind<R>, value: string): RewritingState<R> {
   const text = kind.shown(value);
@@ -91,11 +94,9 @@ const at = (text: string, s: TextRange): FieldState => ({ text, start: s.start, 
 const atEnd = (text: string): FieldState => ({ text, start: text.length, end: text.length });
 const none = <S>(state: S, cancel = false): RewritingStep<S> => ({ state, cancel, show: null, hand: null });
 
-/**
- * The field after one event. A state may carry more than `RewritingState` (a kind's own
- * options): what it carries stays, a value set from outside included.
- */
-export function rewritingFieldNext<R, S extends State<R>>(kind: RewritingKind<R>, state: S, event: RewritingEvent): RewritingStep<S> {
+/** The field after one event. */
+export function rewritingFieldNext<R>(kind: RewritingKind<R>, state: RewritingState<R>, event: RewritingEvent): RewritingStep<RewritingState<R>> {
+  type S = RewritingState<R>;
   // The field showing `shown`, read as `reading`, with the history given: what it hands on follows.
   const give = (shown: FieldState, reading: R, history: EditHistory, show: boolean): RewritingStep<S> => {
     const hand = kind.value(shown.text, reading);
@@ -108,16 +109,17 @@ export function rewritingFieldNext<R, S extends State<R>>(kind: RewritingKind<R>
   };
   // One step of the field's own list, back or forth, with the text and selection it restores; null when there is none to take.
   const step = (way: "undo" | "redo"): RewritingStep<S> | null => {
-    const r = (way === "undo" ? undoEdit : redoEdit)(state.history, state.text);
+    const r = (way === "undo" ? undoEdit : redoEdit)(state.history);
     return r === null ? null : { ...give(r.state, kind.read(r.state.text, true), r.history, true), cancel: true };
   };
   switch (event.kind) {
     case "set":
-      return none({ ...state, ...rewritingFieldAt(kind, event.value) });
+      // The edits before a value set from outside no longer lead to it: the list starts afresh.
+      return none(rewritingFieldAt(kind, event.value));
     case "key": {
-      // Taken from the engine even with nothing to step, so that its undo never reaches another field's edits.
+      // The page has taken the key from the engine (pageTakesKey), with or without a step to take.
       const way = historyKey(event.key);
-      return way === null ? none(state) : step(way) ?? none(state, true);
+      return way === null ? none(state) : step(way) ?? none(state);
     }
     case "beforeinput": {
       const way = historyInput(event.inputType);
@@ -139,16 +141,19 @@ export function rewritingFieldNext<R, S extends State<R>>(kind: RewritingKind<R>
       const edit = kind.edit(state.text, event.text, event.caret, { inputType: event.inputType, data: event.data });
       const after = { text: edit.text, start: edit.caret, end: edit.caret };
       // Written back at once, so a refused character never shows and what stays on screen is what is read.
-      return give(after, kind.read(edit.text, true), recordEdit(state.history, from, after), edit.text !== event.text);
+      const typing = kind.groupsTyping && isTyping(event.inputType);
+      return give(after, kind.read(edit.text, true), recordEdit(state.history, from, after, typing), edit.text !== event.text);
     }
     case "leave": {
       // Once left, the text is judged as a whole and shown as the field shows it: that rewrite is an edit of its own.
-      if (!state.edited) return none(state);
+      // Leaving ends a run of typing, as in the engines.
+      const history = closeRun(state.history);
+      if (!state.edited) return none({ ...state, history });
       const reading = kind.read(state.text, false);
       const shown = kind.left(state.text, reading);
-      if (shown === state.text && kind.alike(reading, state.reading)) return none(state);
+      if (shown === state.text && kind.alike(reading, state.reading)) return none({ ...state, history });
       const after = atEnd(shown);
-      return give(after, reading, recordEdit(state.history, at(state.text, event.selection), after), shown !== state.text);
+      return give(after, reading, recordEdit(history, at(state.text, event.selection), after), shown !== state.text);
     }
   }
 }
@@ -168,5 +173,23 @@ export function keptTextKind(keep: (text: string) => string): RewritingKind<stri
     },
     left: (text) => text,
     alike: (a, b) => a === b,
+    groupsTyping: false,
   };
+}
+
+/**
+ * The kind of a field that rewrites nothing (a name, a note, a search, a password, a box of
+ * pasted text): the text is the value, and its undo list holds what the user saw, a run of
+ * typing one step (inserts and deletes alike, until the caret is moved or the field left),
+ * a paste, a cut or a drop one step, a value set from outside none.
+ */
+export const plainTextKind: RewritingKind<string> = { ...keptTextKind((text) => text), groupsTyping: true };
+
+/**
+ * Whether the engine gets a key, wherever the focus is: never an undo or redo key, even
+ * with nothing for the focused field to step or no field focused, so that the engine's
+ * page-wide list never reaches a field other than the focused one.
+ */
+export function engineGetsKey(key: FieldKey): boolean {
+  return historyKey(key) === null;
 }

@@ -1,7 +1,8 @@
 // The class of fields that rewrite their text as it is typed is made in one place: a
 // control's text is written back only by the rewriting glue, so every such field keeps its
-// own undo list by being of that kind. A page module that wrote an input's text itself
-// would be a member of the class outside it, with the engine's undo replaying over it.
+// own undo list by being of that kind. This test finds the direct writes (`.value =`) in the
+// source; the glue's own check, on in the browser walk (e2e/undo-own-lists.e2e.ts), finds
+// every other form on the page itself: a value handed back changed, a text set behind it.
 import { describe, expect, it } from "vitest";
 
 const files = import.meta.glob(["../**/*.ts", "../**/*.tsx", "!**/node_modules/**", "!../dist/**", "!**/*.test.ts", "!**/*.test.tsx"],

@@ -1,13 +1,15 @@
 import { describe, expect, it } from "vitest";
 import { CENTAVOS_REFUSAL, wholeAmountCases } from "./whole_amount.cases";
 import { leftAmountText, readWholeAmount, wholeAmountEdit } from "./whole_amount";
-import { amountFieldAt, amountFieldNext, amountKind, type AmountFieldState } from "./whole_amount_field";
+import { rewritingFieldAt, rewritingFieldNext, type RewritingEvent, type RewritingState } from "./rewriting_field";
+import type { WholeAmountReading } from "./whole_amount";
+import { amountKind } from "./whole_amount_field";
 import { typeInto, type Engine } from "./typing_model";
 
 // The whole-peso field of the model page, with what the table says of it.
 function typeAmount(keys: string, engine: Engine = "tells") {
   let firstMarked: string | undefined;
-  const { state } = typeInto(amountKind(false), amountFieldAt(""), keys, {
+  const { state } = typeInto(amountKind(false), rewritingFieldAt(amountKind(false), ""), keys, {
     engine, afterKey: (field, text) => { if (firstMarked === undefined && field.reading.state.kind === "refused") firstMarked = text; },
   });
   const reading = state.reading.state;
@@ -103,13 +105,16 @@ describe("a correction under way in a whole-peso field", () => {
 });
 
 describe("the field's glue, for what keys alone do not show", () => {
+  type AmountState = RewritingState<WholeAmountReading>;
+  // The field after one event, of the kind that hands on a refused text itself or not.
+  const next = (s: AmountState, event: RewritingEvent, refusedAsText = false) => rewritingFieldNext(amountKind(refusedAsText), s, event);
   // The field after "1500000" typed at its end, as the engine hands each key on.
-  function typed(refusedAsText = false): AmountFieldState {
-    let s = amountFieldAt("", refusedAsText);
+  function typed(refusedAsText = false): AmountState {
+    let s = rewritingFieldAt(amountKind(refusedAsText), "");
     for (let i = 1; i <= 7; i++) {
       const raw = s.text + "1500000"[i - 1];
-      s = amountFieldNext(s, { kind: "beforeinput", inputType: "insertText", focused: true, selection: { start: s.text.length, end: s.text.length } }).state;
-      s = amountFieldNext(s, { kind: "input", inputType: "insertText", data: raw.slice(-1), text: raw, caret: raw.length, focused: true }).state;
+      s = next(s, { kind: "beforeinput", inputType: "insertText", focused: true, selection: { start: s.text.length, end: s.text.length } }, refusedAsText).state;
+      s = next(s, { kind: "input", inputType: "insertText", data: raw.slice(-1), text: raw, caret: raw.length, focused: true }, refusedAsText).state;
     }
     return s;
   }
@@ -117,27 +122,27 @@ describe("the field's glue, for what keys alone do not show", () => {
   const undone = (text: string, focused: boolean) => ({ kind: "input", inputType: "historyUndo", data: null, text, caret: 0, focused }) as const;
 
   it("steps its own list for the engine's undo meant for it, and keeps its text should the engine's edit come all the same", () => {
-    const asked = amountFieldNext(typed(), undo(true));
+    const asked = next(typed(), undo(true));
     expect(asked).toMatchObject({ cancel: true, show: { text: "150.000", start: 7, end: 7 }, hand: "150.000" });
-    expect(amountFieldNext(asked.state, undone("1500", true))).toMatchObject({ show: { text: "150.000" }, hand: null });
+    expect(next(asked.state, undone("1500", true))).toMatchObject({ show: { text: "150.000" }, hand: null });
   });
 
   it("steps its own list for an engine's undo that comes with no beforeinput, while it has the focus", () => {
-    expect(amountFieldNext(typed(), undone("150000", true))).toMatchObject({ show: { text: "150.000" }, hand: "150.000" });
+    expect(next(typed(), undone("150000", true))).toMatchObject({ show: { text: "150.000" }, hand: "150.000" });
   });
 
   it("takes an engine's undo from another field for none, whether the engine asks first or edits its text", () => {
     const s = typed();
-    expect(amountFieldNext(s, undo(false))).toEqual({ state: { ...s, held: { text: "1.500.000", start: 0, end: 0 } }, cancel: true, show: null, hand: null });
-    expect(amountFieldNext(s, undone("150000", false))).toEqual({ state: s, cancel: false, show: { text: "1.500.000", start: 9, end: 9 }, hand: null });
+    expect(next(s, undo(false))).toEqual({ state: { ...s, held: { text: "1.500.000", start: 0, end: 0 } }, cancel: true, show: null, hand: null });
+    expect(next(s, undone("150000", false))).toEqual({ state: s, cancel: false, show: { text: "1.500.000", start: 9, end: 9 }, hand: null });
   });
 
   it("hands on a refused text itself where the screen keeps it, and leaves a value set from outside as it came", () => {
     let s = typed(true);
-    s = amountFieldNext(s, { kind: "input", inputType: "insertText", data: ",", text: "1.500.000,", caret: 10, focused: true }).state;
-    const r = amountFieldNext(s, { kind: "input", inputType: "insertText", data: "7", text: "1.500.000,7", caret: 11, focused: true });
+    s = next(s, { kind: "input", inputType: "insertText", data: ",", text: "1.500.000,", caret: 10, focused: true }, true).state;
+    const r = next(s, { kind: "input", inputType: "insertText", data: "7", text: "1.500.000,7", caret: 11, focused: true }, true);
     expect(r.hand).toBe("1.500.000,7");
-    const loaded = amountFieldNext(r.state, { kind: "set", value: "1500000" }).state;
-    expect(amountFieldNext(loaded, { kind: "leave", selection: { start: 0, end: 0 } })).toEqual({ state: loaded, cancel: false, show: null, hand: null });
+    const loaded = next(r.state, { kind: "set", value: "1500000" }, true).state;
+    expect(next(loaded, { kind: "leave", selection: { start: 0, end: 0 } }, true)).toEqual({ state: loaded, cancel: false, show: null, hand: null });
   });
 });

@@ -8,6 +8,7 @@ import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { downloadFullWorkbook } from "../records/full_workbook";
 import { NOTICE_EVENT, type Notice } from "../base/commands";
 import { keepFocus } from "../base/focus_keeper";
+import { keepUndoInFields } from "../base/rewriting_input";
 import { latestReceived } from "../base/home_summary";
 import { buildRecordsModel, countCollected, duenio } from "../base/records_model";
 import type { ScreenContext } from "../base/screen_table";
@@ -28,6 +29,8 @@ export function App(): VNode {
   const visibleHeight = useVisibleHeight();
   // No control that gives way drops the focus to the page.
   useEffect(() => keepFocus(document.body), []);
+  // Undo and redo are each text field's own, never the engine's for the whole page.
+  useEffect(() => keepUndoInFields(window), []);
 
   useEffect(() => {
     // A notice without a detail object has nothing to show.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { footerLines, nextSyncSeen, relativeTime } from "./link_status";
+import { NOTHING_SEEN, footerLines, nextSyncSeen, relativeTime } from "./link_status";
 import type { PairingStatus, SyncServerStatus, SyncStatus, TrustedDevice } from "../base/replies";
 
 const NOW = Date.parse("2026-03-10T15:00:00.000Z");
@@ -26,25 +26,27 @@ const server = (lastSyncAt: string | null, more: Partial<SyncServerStatus> = {})
 const sync = (estado: SyncServerStatus | null, telefonos: TrustedDevice[] = []): SyncStatus => ({ activo: estado !== null, estado, telefonos });
 const phone = (lastSyncAt: string | null): TrustedDevice => ({ deviceId: "0123456789abcdef", name: "Teléfono", createdAt: ago(9000), lastSyncAt });
 
+const T1 = "2026-03-10T14:00:00Z";
+const T2 = "2026-03-10T14:05:00Z";
+
 describe("sync poll: which lastSyncAt reloads", () => {
-  it("only remembers the first value, reloads on a later different one, ignores a return to none", () => {
-    const steps: [SyncStatus, boolean][] = [
-      [sync(null), false],
-      [sync(server(null)), false],
-      [sync(server("2026-03-10T14:00:00Z")), false], // first value seen: remembered only
-      [sync(server("2026-03-10T14:00:00Z")), false],
-      [sync(server("2026-03-10T14:05:00Z")), true],
-      [sync(server(null)), false],
-      [sync(server("2026-03-10T14:05:00Z")), false], // same as the last seen
-      [sync(server("2026-03-10T14:09:00Z")), true],
-    ];
-    let seen: string | null = null;
-    for (const [answer, reload] of steps) {
+  // Each row: the answers in the order the poll gets them, and which of them reload.
+  it.each<[string, SyncStatus[], boolean[]]>([
+    ["a first answer without a sync, then the run's first sync", [sync(server(null)), sync(server(T1))], [false, true]],
+    ["no server at first, then its first sync", [sync(null), sync(server(T1))], [false, true]],
+    ["a first answer with a sync: only remembered", [sync(server(T1)), sync(server(T1))], [false, false]],
+    ["a later change", [sync(server(T1)), sync(server(T2))], [false, true]],
+    ["a change after the run's first sync", [sync(server(null)), sync(server(T1)), sync(server(T1)), sync(server(T2))], [false, true, false, true]],
+    ["back to none, then the same value again", [sync(server(T1)), sync(server(null)), sync(null), sync(server(T1))], [false, false, false, false]],
+    ["back to none, then another value", [sync(server(T1)), sync(server(null)), sync(server(T2))], [false, false, true]],
+  ])("%s", (_, answers, reloads) => {
+    let seen = NOTHING_SEEN;
+    const got = answers.map((answer) => {
       const next = nextSyncSeen(seen, answer);
-      expect(next.reload).toBe(reload);
-      seen = next.lastSeen;
-    }
-    expect(seen).toBe("2026-03-10T14:09:00Z");
+      seen = next.seen;
+      return next.reload;
+    });
+    expect(got).toEqual(reloads);
   });
 });
 

@@ -23,13 +23,24 @@ export function relativeTime(t: string | null | undefined, nowMs: number): strin
   return `hace ${Math.floor(s / 86400)} d`;
 }
 
-// The sync poll remembers the last lastSyncAt it saw. The first value after the
-// page starts is only remembered; a later, different value reloads; a value that
-// turns back to none changes nothing.
-export function nextSyncSeen(lastSeen: string | null, answer: SyncStatus): { reload: boolean; lastSeen: string | null } {
+// What the sync poll remembers of lastSyncAt: whether the server has answered
+// yet, and the last value it gave. The first answer's value is only
+// remembered, since the page loaded that sync's records when it started; a
+// value that appears after an answer that had none (the first sync since the
+// program started) or that changes reloads; a value that turns back to none
+// changes nothing.
+export interface SyncSeen {
+  answered: boolean;
+  lastSeen: string | null;
+}
+
+export const NOTHING_SEEN: SyncSeen = { answered: false, lastSeen: null };
+
+export function nextSyncSeen(seen: SyncSeen, answer: SyncStatus): { reload: boolean; seen: SyncSeen } {
   const value = answer.estado?.lastSyncAt ?? null;
-  if (value === null || value === lastSeen) return { reload: false, lastSeen };
-  return { reload: lastSeen !== null, lastSeen: value };
+  if (!seen.answered) return { reload: false, seen: { answered: true, lastSeen: value } };
+  if (value === null || value === seen.lastSeen) return { reload: false, seen };
+  return { reload: true, seen: { answered: true, lastSeen: value } };
 }
 
 export interface FooterInput {

@@ -5,7 +5,7 @@
 // is kept as the last one, so nothing draws again for it.
 import { useEffect, useRef, useState } from "preact/hooks";
 import { pairingStatus, syncStatus } from "../base/commands";
-import { nextSyncSeen, pairingFinished } from "./link_status";
+import { NOTHING_SEEN, nextSyncSeen, pairingFinished } from "./link_status";
 import type { PairingStatus, SyncStatus } from "../base/replies";
 
 export const SYNC_POLL_MS = 3000;
@@ -67,13 +67,13 @@ export function useSyncPoll(onAnswer: (s: SyncStatus) => void, reload: () => voi
   const callbacks = useLatest({ onAnswer, reload });
   useEffect(() => {
     let alive = true;
-    let lastSeen: string | null = null;
+    let seen = NOTHING_SEEN;
     const tick = () => {
       syncStatus().then((answer) => {
         if (!alive) return;
         callbacks.current.onAnswer(answer);
-        const next = nextSyncSeen(lastSeen, answer);
-        lastSeen = next.lastSeen;
+        const next = nextSyncSeen(seen, answer);
+        seen = next.seen;
         if (next.reload) callbacks.current.reload();
       }, () => {});
     };

@@ -2,8 +2,11 @@
 
 #include "link/sync_server.h"
 #include "app/platform.h"
+#include "platform/memory.h"
 
 namespace zunda {
+
+void set_up_process() { platform::serve_large_blocks_apart(); }
 
 Result<std::filesystem::path> database_path(const AppContext& context) {
   auto roaming = platform::roaming_app_data_dir();
@@ -11,11 +14,11 @@ Result<std::filesystem::path> database_path(const AppContext& context) {
   return *roaming / context.identity.identifier / "zunda-redirazora.db";
 }
 
-Status setup_sync_server(const AppContext& context, SyncState& sync) {
+Status setup_sync_server(const AppContext& context, SyncState& sync, std::uint16_t start_port) {
   // Without a path or a free port the program runs without a reconnect server.
   auto path = database_path(context);
   if (!path) return ok_status();
-  auto server = SyncServer::start(std::move(*path), "0.0.0.0", SYNC_BASE_PORT);
+  auto server = SyncServer::start(std::move(*path), "0.0.0.0", start_port);
   if (!server) return ok_status();
   // On a poisoned state the new handle is dropped unheld, which stops its server.
   auto held = sync.server.with([&](std::optional<SyncServerHandle>& handle) { handle = std::move(*server); });

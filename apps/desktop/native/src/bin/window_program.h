@@ -13,6 +13,7 @@
 namespace zunda {
 
 inline int run_window_program(const platform::ShellOptions& options) {
+  set_up_process();
   AppState state;
   SyncState sync;
   auto context = build_context_on_thread();

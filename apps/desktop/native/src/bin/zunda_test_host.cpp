@@ -2,7 +2,9 @@
 // http://127.0.0.1:P/ with the program's own asset code, and answers
 // POST /invoke {"cmd", "args"} through the same command queue, dispatcher,
 // command bodies and setup step as the window. Binds loopback only; never part
-// of `make run`.
+// of `make run`. Its reconnect server takes the program's ports, or with
+// --sync-port 0 one the system chooses, for a test that must have one
+// whatever other hosts hold.
 #include <cstdlib>
 #include <future>
 #include <iostream>
@@ -19,12 +21,16 @@
 
 int main(int argc, char** argv) {
   long port = 0;
-  for (int i = 1; i + 1 < argc; ++i)
+  long sync_port = zunda::SYNC_BASE_PORT;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--port") port = std::strtol(argv[i + 1], nullptr, 10);
-  if (port <= 0 || port > 65535) {
-    std::cerr << "uso: zunda-test-host --port P\n";
+    if (std::string(argv[i]) == "--sync-port") sync_port = std::strtol(argv[i + 1], nullptr, 10);
+  }
+  if (port <= 0 || port > 65535 || sync_port < 0 || sync_port > 65535) {
+    std::cerr << "uso: zunda-test-host --port P [--sync-port P|0]\n";
     return 2;
   }
+  zunda::set_up_process();
   auto context = zunda::build_context_on_thread();
   if (!context) {
     std::cerr << context.error() << "\n";
@@ -33,7 +39,7 @@ int main(int argc, char** argv) {
   const zunda::AppContext& ctx = context.value();
   zunda::AppState state;
   zunda::SyncState sync;
-  if (auto setup = zunda::setup_sync_server(ctx, sync); !setup) {
+  if (auto setup = zunda::setup_sync_server(ctx, sync, static_cast<std::uint16_t>(sync_port)); !setup) {
     std::cerr << setup.error() << "\n";
     return 101;
   }

@@ -31,7 +31,6 @@
 #include "base/random.h"
 #include "base/sodium_ready.h"
 #include "json/json.h"
-#include "edit_keys.h"
 #include "js_text.h"
 #include "platform/glib_owners.h"
 #include "shell_driver.h"
@@ -254,17 +253,6 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_FINISHED && shell->driver) shell->driver->page_loaded();
 }
 
-// --- the desktop's undo of typing --------------------------------------------------
-
-// A key comes here only once the page has left it to the engine, which hands it back
-// unhandled: WebKitGTK binds no key to its own undo and redo.
-gboolean on_key_left_by_page(GtkWidget* view, GdkEventKey* event, gpointer) {
-  const char* command = editing_command_for_key(event->keyval, static_cast<GdkModifierType>(event->state));
-  if (command == nullptr) return FALSE;
-  webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(view), command);
-  return TRUE;
-}
-
 // --- the window ------------------------------------------------------------------
 
 void set_window_icon(GtkWindow* window, const std::optional<RgbaImage>& icon) {
@@ -367,10 +355,6 @@ Status create_main_window(Shell& shell) {
                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
   webkit_user_script_unref(user_script);
-  WebKitUserScript* history_script = webkit_user_script_new(refused_history_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, history_script);
-  webkit_user_script_unref(history_script);
   g_signal_connect(content, "script-message-with-reply-received::zunda", G_CALLBACK(on_message_with_reply), &shell);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "zunda", nullptr);
 
@@ -386,7 +370,6 @@ Status create_main_window(Shell& shell) {
   g_object_unref(web_context);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
-  g_signal_connect_after(shell.view, "key-press-event", G_CALLBACK(on_key_left_by_page), nullptr);
 
   shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(shell.window);
