@@ -117,8 +117,8 @@ else
   as_owner=(setpriv --reuid="$owner" --regid="$owner" --init-groups)
   tree=$tmp/tree
   mkdir "$tree" && chown "$owner:" "$tree"
-  tar -C "$root" --exclude="./$(basename "$build")" --exclude='./build-*' --exclude=./.git \
-    --exclude=./apps/desktop/ui/dist -cf - . | "${as_owner[@]}" tar -C "$tree" -xf -
+  tar -C "$root" --exclude="./$(basename "$build")" --exclude='./build-*' --exclude=./apps/desktop/ui/dist \
+    -cf - . | "${as_owner[@]}" tar -C "$tree" -xf -
   if [ -d "$build/node" ]; then "${as_owner[@]}" mkdir "$tree/build" && "${as_owner[@]}" ln -s "$build/node" "$tree/build/node"; fi
   # None but the owner's: the paths that are not go to the log.
   owners_only() {
@@ -135,6 +135,14 @@ else
     [ -f "$tree/build/zunda-desktop_0.1.2_amd64.deb" ] && owners_only "$tmp/root-package.log"
   result $? "root's make package in another user's tree builds and packages as that user: no path there is root's" \
     "$tmp/root-package.log"
+  # The commit's time is read as the owner too (git refuses root a repository
+  # that is another user's), so the package is the commit's still.
+  if commit=$(git -C "$root" log -1 --format=%ct 2>/dev/null); then
+    dpkg-deb --fsys-tarfile "$tree/build/zunda-desktop_0.1.2_amd64.deb" | TZ=UTC tar -tv --full-time -f - |
+      awk '{print $4, $5}' | sort -u >"$tmp/package-times"
+    [ "$(cat "$tmp/package-times")" = "$(TZ=UTC date -d "@$commit" '+%F %T')" ]
+    result $? "root's make package in another user's tree gives its members the commit's time" "$tmp/package-times"
+  fi
 
   # Up to the window on a virtual display of its own (the session bus left
   # out, so that nothing of the run outlives it); then the runner is stopped
