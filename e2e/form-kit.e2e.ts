@@ -106,6 +106,19 @@ describe("choices", () => {
     await net.selectOption("10.0.0.7");
     expect(await seen("red")).toBe("10.0.0.7");
   });
+
+  // The engine's select keeps its keys; the face the kit draws over it shows what they chose.
+  it("shows the chosen option on its face, which follows a choice made with the keys", async () => {
+    const net = page.getByRole("combobox", { name: "Red local" });
+    const face = page.locator(".eleccion", { has: net }).locator(".eleccion-cara");
+    await net.selectOption("10.0.0.7");
+    expect(await face.innerText()).toBe("eth0 · 10.0.0.7");
+    expect(await face.getAttribute("aria-hidden")).toBe("true");
+    await net.focus();
+    await page.keyboard.press("ArrowDown");
+    expect(await seen("red")).toBe("192.168.1.20");
+    expect(await face.innerText()).toBe("Wi-Fi · 192.168.1.20");
+  });
 });
 
 describe("labelled choices", () => {

@@ -1,13 +1,18 @@
 // Boxes measured in Chromium at the two window sizes the program is used at:
 // the correction's DIAN action shows its whole text, the rail's version line
-// reads against the rail, and a long figure or rule id stays inside its card.
-// Each screen is also kept as a screenshot. The tables have their own file.
+// reads against the rail, and a long figure or rule id stays inside its card;
+// and on every screen and tab, empty and filled, every text of a control, a
+// heading or a column head shows whole. Each screen is also kept as a
+// screenshot. The tables have their own file.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { clickRow, openPage, railEntry, pageStarted, shot } from "./support/browser";
-import type { TestHost } from "./support/host";
+import { startTestHost, type TestHost } from "./support/host";
 import { CENTAVOS, wholePesoCases } from "./support/whole_pesos";
 import { startHostAndBrowser, stopHostAndBrowser } from "./support/stage";
+import { pairPhone } from "./support/pairing";
+import { FILLINGS, WALK_TEXTS } from "./support/whole_texts";
+import { formInPage, typeInPage, untilInPage } from "./support/window";
 import { runSteps } from "./support/form_steps";
 import { fillPhoneStore, PURCHASE_SUPPLIER } from "./support/tables";
 import { VIEW_CASES } from "./support/result_view";
@@ -72,6 +77,18 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     }
     await select.selectOption("despues_emplazamiento");
     await shot(page, `correccion-${width}`);
+    await page.context().close();
+  });
+
+  // The select lies unseen over the face the kit draws: the face wears the focus outline.
+  it("rings a select's face while the select has the keyboard's focus", async () => {
+    const page = await open(width, height, "Sanción por corrección");
+    const select = page.getByLabel("Actuación de la DIAN");
+    await page.getByLabel("Fecha de la corrección").focus();
+    await page.keyboard.press("Tab");
+    expect(await select.evaluate((e) => e === document.activeElement)).toBe(true);
+    const ring = (e: Element) => { const s = getComputedStyle(e); return `${s.outlineStyle} ${s.outlineWidth}`; };
+    expect(await select.locator("xpath=preceding-sibling::*[contains(@class, 'eleccion-cara')]").evaluate(ring)).toBe("solid 2px");
     await page.context().close();
   });
 
@@ -187,6 +204,38 @@ describe.each(SIZES)("at %d by %d", (width, height) => {
     expect(b.right).toBeLessThanOrEqual(width);
     expect(await block.evaluate((e) => e.scrollWidth <= e.clientWidth)).toBe(true);
     await shot(page, `uvt-demasiado-grande-${width}`);
+    await page.context().close();
+  });
+});
+
+// One store left empty and one filled as the phone fills it, with a phone paired; each
+// walked once at each size, every screen and tab opened from the rail in one page.
+describe("every text whole", () => {
+  let empty: TestHost;
+  let filled: TestHost;
+  beforeAll(async () => {
+    [empty, filled] = await Promise.all([startTestHost(), startTestHost()]);
+    await fillPhoneStore(filled);
+    await pairPhone(filled.invoke);
+  });
+  afterAll(async () => {
+    await Promise.all([empty?.stop(), filled?.stop()]);
+  });
+
+  it.each([["empty", false], ["filled", true]] as const)("on every screen and tab of the %s store, at both sizes", async (state, full) => {
+    const store = full ? filled : empty;
+    const page = await openPage(browser, store.url, { now: "2026-03-05T15:00:00-05:00" });
+    await pageStarted(page);
+    if (full) await page.locator(".riel-pie button", { hasText: "Olvidar teléfono" }).waitFor();
+    const walk = new Function("fillings", `${untilInPage}\n${typeInPage}\n${formInPage}\nreturn (${WALK_TEXTS})(fillings);`) as
+      (f: typeof FILLINGS | null) => Promise<string[]>;
+    const cut: string[] = [];
+    for (const [width, height] of SIZES) {
+      await page.setViewportSize({ width, height });
+      for (const c of await page.evaluate(walk, full ? FILLINGS : null)) cut.push(`${width}x${height} ${c}`);
+      await shot(page, `textos-${state}-${width}`);
+    }
+    expect(cut.join("\n")).toBe("");
     await page.context().close();
   });
 });

@@ -76,7 +76,7 @@ export async function startTestHost(user: UserHome = freshHome(), opts: { anySyn
 }
 
 // Records saved as the desktop saves them, each [payload type, payload], none queued for the phone.
-export async function saveRecords(host: TestHost, records: readonly (readonly [string, Record<string, unknown>])[]): Promise<void> {
+export async function saveRecords(host: Pick<TestHost, "invoke">, records: readonly (readonly [string, Record<string, unknown>])[]): Promise<void> {
   for (const [payloadType, d] of records) {
     const r = await host.invoke("save_local_item", { payloadType, payloadJson: JSON.stringify(d), push: false });
     if (!r.ok) throw new Error(`no se guardó ${payloadType}: ${r.error}`);

@@ -45,7 +45,7 @@ export const PHONE_RECORDS: readonly (readonly [string, Record<string, unknown>]
 ];
 
 // Three rows of the tax history, as the withholding screen stores them.
-export async function saveHistoryRows(host: TestHost): Promise<void> {
+export async function saveHistoryRows(host: Pick<TestHost, "invoke">): Promise<void> {
   for (const [base, proveedor, concepto, subtipo] of [
     ["1.500.000", PURCHASE_SUPPLIER, "bienes", "ordinario"],
     ["48.750.000", "Hoteles y Restaurantes del Caribe Colombiano SAS", "servicios", "restaurante_hotel"],
@@ -62,7 +62,7 @@ export async function saveHistoryRows(host: TestHost): Promise<void> {
   }
 }
 
-export async function fillPhoneStore(host: TestHost): Promise<void> {
+export async function fillPhoneStore(host: Pick<TestHost, "invoke">): Promise<void> {
   await saveRecords(host, PHONE_RECORDS);
   await saveHistoryRows(host);
 }

@@ -95,14 +95,22 @@ export function CheckField({ label, checked, onChange }: {
   );
 }
 
-/** A choice among options; `label` names it for assistive technology where no label is shown. */
+/**
+ * A choice among options; `label` names it for assistive technology where no label is shown.
+ * Engines cut a long chosen option on one line, or wrap it in one and not in the other: the
+ * kit draws the face that shows it, wrapping, and the engine's own select lies over the face,
+ * unseen, so its keys, the list it opens and what assistive technology reads stay the engine's.
+ */
 export function Select<T extends string>({ id, label, value, options, onChange }: {
   id?: string; label?: string; value: T; options: readonly Option<T>[]; onChange: (value: T) => void;
 }): VNode {
   return (
-    <select id={id} aria-label={label} value={value} onChange={(e) => onChange(e.currentTarget.value as T)}>
-      {options.map((o) => <option key={o.value} value={o.value} hidden={o.hidden}>{o.label}</option>)}
-    </select>
+    <span class="eleccion">
+      <span class="eleccion-cara" aria-hidden="true">{options.find((o) => o.value === value)?.label ?? ""}</span>
+      <select id={id} aria-label={label} value={value} onChange={(e) => onChange(e.currentTarget.value as T)}>
+        {options.map((o) => <option key={o.value} value={o.value} hidden={o.hidden}>{o.label}</option>)}
+      </select>
+    </span>
   );
 }
 
@@ -195,7 +203,12 @@ export function DateField({ label, value, onChange, hint }: {
   );
 }
 
-/** A search box: the search icon and the box inside one label; `label` names the box where its placeholder would not. */
+/**
+ * A search box: the search icon and the box inside one label; `label` names the box where its
+ * placeholder would not. An unseen copy of the placeholder beside the box (drawn by the style
+ * sheet, so that it is no text of the label) keeps it at least as wide as the placeholder,
+ * which a line of text cannot wrap.
+ */
 export function SearchBox({ class: cls, label, placeholder, value, onChange, iconSize }: {
   class: string; label?: string; placeholder: string; value: string; onChange: (text: string) => void; iconSize?: number;
 }): VNode {
@@ -203,7 +216,10 @@ export function SearchBox({ class: cls, label, placeholder, value, onChange, ico
   return (
     <label class={cls}>
       <Icon name="buscar" size={iconSize} />
-      <input type="search" placeholder={placeholder} aria-label={label} {...props} />
+      <span class="buscar-caja">
+        <input type="search" placeholder={placeholder} aria-label={label} {...props} />
+        <span class="buscar-medida" aria-hidden="true" data-medida={placeholder} />
+      </span>
     </label>
   );
 }

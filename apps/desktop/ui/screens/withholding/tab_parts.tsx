@@ -8,6 +8,7 @@ import { triStateLabels, type TaxSnapshot, type TriState } from "../../rules";
 import { DateField, SelectField, TextInput } from "../../base/form_kit";
 import { saveTaxSnapshot } from "../../base/commands";
 import { ScrollBox } from "../../base/scroll_area";
+import { WithCodeBreaks } from "../../base/code_breaks";
 import { objectOrEmpty, textOf, todayLocal } from "../../base/format";
 import { filaHistorial, type HistoryMeta } from "../../withholding/history";
 import type { TaxProfileView } from "../../withholding/profiles";
@@ -73,7 +74,7 @@ export function TarjetaResultado({ snapshot, nota }: { snapshot: TaxSnapshot; no
         ) : null}
         <table class="ret-datos">
           <tbody>
-            {cardRows(s).map((f, i) => <tr key={i}><th>{f.etiqueta}</th><td>{f.valor}</td></tr>)}
+            {cardRows(s).map((f, i) => <tr key={i}><th>{f.etiqueta}</th><td><WithCodeBreaks text={f.valor} /></td></tr>)}
           </tbody>
         </table>
         {s.advertencias.map((a, i) => <p key={i} class="advertencia">{String(a)}</p>)}
