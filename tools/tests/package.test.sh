@@ -3,7 +3,10 @@
 # the program, its desktop entry, its six icons and its metainfo; each format's
 # own validator accepts them; the program taken out of the package opens its
 # window under the application's identifier and shows the version it answers.
+# Nothing of the builder's shell reaches them: the umask, the zone, the language.
 set -uo pipefail
+# Debian's own, which the other umasks below are held to.
+umask 022
 root=$1
 build=$2
 tmp=$(mktemp -d)
@@ -72,6 +75,27 @@ else
       "$tmp/unbuilt.log" && [ ! -e "$tmp/unbuilt" ]
   result $? "make install by another user with nothing built says so in one line, and builds nothing" "$tmp/unbuilt.log"
 fi
+
+# Under another umask, time zone and language: the same bytes, and Debian's
+# modes in every member of the package and of its two archives (folders
+# drwxr-xr-x, files -rw-r--r--, the program -rwxr-xr-x).
+debian_modes() {
+  local others
+  others=$({ ar tv "$1" | awk '{print "-" $1, $NF}'
+    dpkg-deb --ctrl-tarfile "$1" | tar -tvf - | awk '{print $1, $NF}'
+    dpkg-deb --fsys-tarfile "$1" | tar -tvf - | awk '{print $1, $NF}'; } |
+    awk '{ want = /^d/ ? "drwxr-xr-x" : $2 == "./usr/bin/zadaz-ovoderuziv" ? "-rwxr-xr-x" : "-rw-r--r--" } $1 != want')
+  echo "not Debian's modes: $others"
+  [ -z "$others" ]
+}
+for shell_set in "077 America/Bogota es_CO.UTF-8" "002 Pacific/Kiritimati C.UTF-8"; do
+  read -r mask zone language <<<"$shell_set"
+  (umask "$mask" && TZ=$zone LANG=$language LC_ALL=$language make_target package) >"$tmp/umask-$mask.log" 2>&1 &&
+    cmp "$tmp/first.deb" "$deb" >>"$tmp/umask-$mask.log" 2>&1 && debian_modes "$deb" >>"$tmp/umask-$mask.log"
+  result $? "make package under umask $mask, TZ=$zone and LANG=$language gives the same bytes, in Debian's modes" \
+    "$tmp/umask-$mask.log"
+done
+cp "$tmp/first.deb" "$deb"
 
 # The distribution's hardening: every call bound at start (BIND_NOW, with
 # RELRO), the stack protector and fortified calls, in the packaged program
@@ -237,10 +261,15 @@ same_as_package() {
     [ "$f" = usr/bin/zadaz-ovoderuziv ] || cmp "$pkg/$f" "$1/$f" || return 1
   done
 }
-make_target install PREFIX=/usr DESTDIR="$tmp/usr-root" >"$tmp/install.log" 2>&1 &&
+# Run under umask 077, as a careful user's `sudo` has it.
+(umask 077 && make_target install PREFIX=/usr DESTDIR="$tmp/usr-root") >"$tmp/install.log" 2>&1 &&
   tree_files "$tmp/usr-root" >"$tmp/installed" && diff <(echo "$files") "$tmp/installed" >>"$tmp/install.log" &&
   same_as_package "$tmp/usr-root" >>"$tmp/install.log" 2>&1
 result $? "make install PREFIX=/usr DESTDIR=... lays the package's files" "$tmp/install.log"
+find "$tmp/usr-root" \( -type d ! -perm 755 -o -type f ! -perm 644 ! -path '*/usr/bin/zadaz-ovoderuziv' \
+  -o -path '*/usr/bin/zadaz-ovoderuziv' ! -perm 755 \) -printf '%m %p\n' >"$tmp/install-modes.log" &&
+  [ ! -s "$tmp/install-modes.log" ]
+result $? "make install under umask 077 lays every folder 0755, every file 0644 and the program 0755" "$tmp/install-modes.log"
 
 # By default under /usr/local; `make uninstall` takes away those files and no other.
 local_root=$tmp/local-root

@@ -109,12 +109,16 @@ int main(int argc, char** argv) {
       << "const AssetTable " << symbol << " = {kEntries, " << keys.size() << ", kHashes, " << hashes.size()
       << "};\n}  // namespace zunda\n";
 
+  // A table that would not change is left as it is, so that nothing compiled
+  // from it is built again.
+  const std::string table = out.str();
+  if (fs::is_regular_file(output) && read_file(output) == table) return 0;
   // Written beside and renamed, so a failed run leaves no half table behind.
   fs::create_directories(output.parent_path());
   const fs::path partial = output.string() + ".part";
   {
     std::ofstream file(partial, std::ios::binary);
-    file << out.str();
+    file << table;
     if (!file.flush()) {
       std::cerr << "no se pudo escribir " << partial << "\n";
       return 1;
