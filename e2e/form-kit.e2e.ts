@@ -9,7 +9,7 @@ let browser: Browser;
 let page: Page;
 
 const kitBundle = () => bundleModules(
-  ["base/form_kit.tsx", "node_modules/preact/dist/preact.mjs", "node_modules/preact/hooks/dist/hooks.mjs"], "zundaKit");
+  ["base/fields/form_kit.tsx", "node_modules/preact/dist/preact.mjs", "node_modules/preact/hooks/dist/hooks.mjs"], "zundaKit");
 
 beforeAll(async () => {
   const [b, code] = await Promise.all([launchBrowser(), kitBundle()]);

@@ -4,7 +4,7 @@ import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { formatCases } from "../apps/desktop/ui/base/format.cases";
+import { formatCases } from "../apps/desktop/ui/base/format.fixture";
 import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
 import { saveRecords, startTestHost } from "./support/host";
@@ -14,7 +14,7 @@ import { expectOwnWalk, figureText, REWRITING_CASES, REWRITING_RECORDS, rewritin
 import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
 import { crearSeleccion } from "../apps/desktop/ui/withholding/retefuente_concepts";
-import { wholeAmountCases } from "../apps/desktop/ui/base/whole_amount.cases";
+import { wholeAmountCases } from "../apps/desktop/ui/base/fields/whole_amount.fixture";
 import { CENTAVOS, WATCH_SOURCE, expectKeyedSnapshots, keyStream, toolFields, withholdingFields, type KeyedSnapshot } from "./support/whole_pesos";
 
 let display: VirtualDisplay;
@@ -261,7 +261,7 @@ describe("the program's window", () => {
   });
 
   it("formats amounts, dates and day counts in WebKitGTK as in Node", async () => {
-    const code = await bundleModules(["base/format.cases.ts"], "zundaFormat");
+    const code = await bundleModules(["base/format.fixture.ts"], "zundaFormat");
     const win = await startProgram(display);
     try {
       const got = await win.step<unknown[]>(`${code}

@@ -4,7 +4,7 @@
 // (plain data and page-side source: the window test sends them into the page as text).
 import type { Locator, Page } from "playwright-core";
 import { expect } from "vitest";
-import { CENTAVOS_REFUSAL, keysOf, wholeAmountCases, type WholeAmountCase } from "../../apps/desktop/ui/base/whole_amount.cases";
+import { CENTAVOS_REFUSAL, keysOf, wholeAmountCases, type WholeAmountCase } from "../../apps/desktop/ui/base/fields/whole_amount.fixture";
 import type { FormStep } from "./form_steps";
 
 

@@ -39,6 +39,6 @@ describe("the boxes that scroll", () => {
 
   it("are made by the kit's component alone, which writes those classes", () => {
     const writers = Object.entries(modules).filter(([, text]) => /["'` ]desliza(-x|-y)?["'` ]/.test(text)).map(([f]) => f);
-    expect(writers).toEqual(["./base/scroll_area.tsx"]);
+    expect(writers).toEqual(["./base/keyboard/scroll_area.tsx"]);
   });
 });

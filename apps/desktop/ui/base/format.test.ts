@@ -3,7 +3,7 @@ import {
   columnLetters, datePart, dayDifference, escapeXml, excelSerialDate, fieldValue,
   isoTimeMs, localDateTime, objectOrEmpty, readNumber, textOf, todayLocal,
 } from "./format";
-import { formatCases, runFormatCase } from "./format.cases";
+import { formatCases, runFormatCase } from "./format.fixture";
 
 describe("the cases shared with the window test", () => {
   it.each(formatCases.map((c) => [c.helper, JSON.stringify(c.args), c]))("%s%s", (_h, _a, c) => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { decimalNumber, formatInteger, plainDecimal } from "./format";
 
-// The engine-sensitive cases run in Node and in the window from base/format.cases.ts;
+// The engine-sensitive cases run in Node and in the window from base/format.fixture.ts;
 // these are the inputs a loosely typed record can hand over.
 describe("whole numbers in the es-CO form", () => {
   it.each([

@@ -18,7 +18,7 @@ import {
   type KeyStorage, type BackupState,
 } from "../../collection/key_store";
 import { errorText } from "../../base/format";
-import { CodeBox, FileField, TextField } from "../../base/form_kit";
+import { CodeBox, FileField, TextField } from "../../base/fields/form_kit";
 import { runImport } from "../../collection/package_import";
 import { SYSTEM_SEALER, type Sealer } from "../../collection/sealing";
 import "./collection_screen.css";

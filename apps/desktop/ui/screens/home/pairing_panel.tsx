@@ -5,7 +5,7 @@ import { labelOrCode } from "../../base/labels";
 import type { VNode } from "preact";
 import { useLayoutEffect, useRef } from "preact/hooks";
 import logo from "../../logo.png";
-import { CodeBox, Select } from "../../base/form_kit";
+import { CodeBox, Select } from "../../base/fields/form_kit";
 import { Icon } from "../../base/icons";
 import type { PairingStatus } from "../../base/replies";
 import type { PairingView } from "../../base/screen_table";

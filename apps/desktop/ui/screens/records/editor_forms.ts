@@ -3,7 +3,7 @@
 // does not edit (or does not know) travel on unchanged. The time and a new id
 // come from the caller, which keeps these functions pure.
 import { fieldValue, objectOrEmpty, readNumber, textOf, type Loose } from "../../base/format";
-import { labelOptions, type Option } from "../../base/form_kit";
+import { labelOptions, type Option } from "../../base/fields/form_kit";
 import { formatInteger } from "../../rules";
 import { agendaDate, agendaTypeLabels, priorityLabels } from "../../base/labels";
 import { isCollectedRecord, isDeskRecord, pushFor, stampAfter, tombstone } from "../../base/payloads";

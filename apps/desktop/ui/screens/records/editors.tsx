@@ -10,8 +10,8 @@ import { Icon } from "../../base/icons";
 import { newDeskId, nowIso } from "../../base/payloads";
 import { recordKey, type SectionRecord } from "../../base/records_model";
 import { agendaForm, agendaPayload, agendaProfileOptions, agendaTypeOptions, answerOptions, invoiceForm, invoicePayload, kindOptions, municipalitiesLine, personTypeOptions, priorityOptions, profileForm, profilePayload, roleOptions, totalPlaceholder, vatOptions, WITHHOLDING_ROLES, type SaveOutcome } from "./editor_forms";
-import { DateField, SelectField, TextField, type Option } from "../../base/form_kit";
-import { closesOnEscape } from "../../base/row_keys";
+import { DateField, SelectField, TextField, type Option } from "../../base/fields/form_kit";
+import { closesOnEscape } from "../../base/keyboard/row_keys";
 import "./records_browser.css";
 
 /** An editor's close action: told the saved record's key (the rows' id) when it closes on a save. */

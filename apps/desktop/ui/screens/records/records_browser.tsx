@@ -9,7 +9,7 @@ import type { VNode } from "preact";
 import { memo } from "preact/compat";
 import { useCallback, useEffect, useId, useMemo, useRef, useState } from "preact/hooks";
 import { todayLocal } from "../../base/format";
-import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/form_kit";
+import { FilterBar, FilterDate, FilterSelect, SearchBox } from "../../base/fields/form_kit";
 import { formatInteger } from "../../rules";
 import { Icon } from "../../base/icons";
 import { agendaState, agendaStateClass } from "../../base/labels";
@@ -24,10 +24,10 @@ import { RecordActions } from "./record_actions";
 import { useRowWindow } from "./row_window";
 import { saveWorkbook } from "../../base/export/save";
 import { usePinning } from "../../base/pinned_columns";
-import { closesOnEscape } from "../../base/row_keys";
-import { rowNaming } from "../../base/row_naming";
-import { useRowPanel } from "../../base/row_panel";
-import { ScrollBox } from "../../base/scroll_area";
+import { closesOnEscape } from "../../base/keyboard/row_keys";
+import { rowNaming } from "../../base/keyboard/row_naming";
+import { useRowPanel } from "../../base/keyboard/row_panel";
+import { ScrollBox } from "../../base/keyboard/scroll_area";
 import "./records_browser.css";
 
 export interface RecordsBrowserProps {

@@ -4,7 +4,7 @@
 // scroll position and the table's height are those of the whole table.
 import type { RefObject } from "preact";
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
-import { scrollingParent } from "../../base/scrolling_parent";
+import { scrollingParent } from "../../base/keyboard/scrolling_parent";
 
 /** Rows drawn beyond what is in view, on each side. */
 export const ROW_MARGIN = 40;

@@ -8,8 +8,8 @@ import {
   calculateLoan, amortizationRows, readLoan, savingsModes, savingsResult, loanResult, ratesResult,
   type SavingsMode,
 } from "./financial_view";
-import { SelectField } from "../../base/form_kit";
-import { ScrollBox } from "../../base/scroll_area";
+import { SelectField } from "../../base/fields/form_kit";
+import { ScrollBox } from "../../base/keyboard/scroll_area";
 import { DecimalField, MonthsField, PesosField, ToolFrame, FinancialOutcome } from "./tool_frame";
 
 function RateTypeSelect({ value, onChange }: { value: RateType; onChange: (t: RateType) => void }): VNode {

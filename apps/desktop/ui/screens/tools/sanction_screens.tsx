@@ -8,7 +8,7 @@ import { correctionSanction } from "../../rules/correction";
 import { moratoriumInterest } from "../../rules/interest";
 import { lateFilingSanction } from "../../rules/late_filing";
 import type { CorrectionActuacion, LateFilingActuacion, Reduction } from "../../rules/sanction_rules";
-import { CheckField, DateField, SelectField } from "../../base/form_kit";
+import { CheckField, DateField, SelectField } from "../../base/fields/form_kit";
 import { PesosField, SaveButton, ToolFrame, EmptyResult } from "./tool_frame";
 import {
   effectWithValue, runEngine, correctionInput, lateFilingInput, interestInput, amountLabel,

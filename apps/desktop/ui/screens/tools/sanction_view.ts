@@ -17,7 +17,7 @@ import type { Blocker } from "../../rules/snapshot";
 import { findNationalSource } from "../../rules/sources";
 import type { CalculationToSave } from "./calculation_record";
 import { amountFieldValue, pesos } from "../../base/format";
-import { labelOptions, type Option } from "../../base/form_kit";
+import { labelOptions, type Option } from "../../base/fields/form_kit";
 import { exactRun, isTooLarge } from "./too_large";
 
 function labelOf<T extends string>(list: readonly Option<T>[], value: T): string {

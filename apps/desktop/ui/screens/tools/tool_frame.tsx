@@ -8,9 +8,9 @@ import { nowIso, newDeskId } from "../../base/payloads";
 import { calculationRecord, type CalculationToSave } from "./calculation_record";
 import { rowsExplanation, FINANCIAL_GROUNDS, type FinancialResult } from "./financial_view";
 import { monthsFieldText } from "./readings";
-import { TextField } from "../../base/form_kit";
-import { ScrollBox } from "../../base/scroll_area";
-import { AmountField, wholePesosHint } from "../../base/amount_field";
+import { TextField } from "../../base/fields/form_kit";
+import { ScrollBox } from "../../base/keyboard/scroll_area";
+import { AmountField, wholePesosHint } from "../../base/fields/amount_field";
 import { isTooLarge, type TooLarge } from "./too_large";
 import "./tools.css";
 

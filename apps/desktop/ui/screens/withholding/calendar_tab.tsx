@@ -3,7 +3,7 @@
 // firm it is and a link to its source. The view model does the work.
 import type { VNode } from "preact";
 import { useId, useState } from "preact/hooks";
-import { ScrollBox } from "../../base/scroll_area";
+import { ScrollBox } from "../../base/keyboard/scroll_area";
 import { calendarWorkbookSheets } from "../../records/calendar_workbook";
 import { reportFileName, saveWorkbook } from "../../base/export/save";
 import { todayLocal } from "../../base/format";
@@ -11,7 +11,7 @@ import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
 import type { CalendarEntry } from "../../municipal/calendar_types";
 import { levelClasses, levelLabels, statusMarks } from "../../municipal/calendar_types";
-import { CheckField, FilterBar, FilterSelect, type Option } from "../../base/form_kit";
+import { CheckField, FilterBar, FilterSelect, type Option } from "../../base/fields/form_kit";
 import { STAR, initialCalendarFilters, dueText, shortTitle, calendarView, type CalendarViewRow, type CalendarFilters, type CalendarOption } from "./calendar_view";
 
 export interface MunicipalCalendarProps {

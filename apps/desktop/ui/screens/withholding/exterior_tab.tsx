@@ -6,8 +6,8 @@ import type { TriState } from "../../rules";
 import { ejecutarPagoExterior } from "../../withholding/run";
 import { buscarCategoria408, findCountry, categories408, convenioInvocable, treatyLabels, treatyCountries } from "../../withholding/exterior_rules";
 import type { TaxProfileView } from "../../withholding/profiles";
-import { SelectField, TextField } from "../../base/form_kit";
-import { AmountField, wholePesosHint } from "../../base/amount_field";
+import { SelectField, TextField } from "../../base/fields/form_kit";
+import { AmountField, wholePesosHint } from "../../base/fields/amount_field";
 import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const treatmentOptions = [

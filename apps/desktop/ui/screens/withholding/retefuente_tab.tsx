@@ -11,8 +11,8 @@ import { memoriaProveedor } from "../../withholding/supplier_memory";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { provenanceLabels, preguntasDelResultado, type QuestionItem } from "../../withholding/answers";
 import { retefuenteConcepts, crearSeleccion, preguntaSubtipo, tieneSubtipo, findConcept, type ConceptCode } from "../../withholding/retefuente_concepts";
-import { SelectField, SuggestField, TextField } from "../../base/form_kit";
-import { AmountField, wholePesosHint } from "../../base/amount_field";
+import { SelectField, SuggestField, TextField } from "../../base/fields/form_kit";
+import { AmountField, wholePesosHint } from "../../base/fields/amount_field";
 import { PaymentDateField, ControlGuardar, Calculator, PendingResult, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const conceptOptions = retefuenteConcepts.map((c) => ({ value: c.codigo, label: c.label }));

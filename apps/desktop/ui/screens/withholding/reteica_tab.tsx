@@ -7,12 +7,12 @@ import type { TriState } from "../../rules";
 import { buscarFuente } from "../../sources/source_register";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { BotonCopiarEnlace } from "./copy_link_button";
-import { ScrollBox } from "../../base/scroll_area";
+import { ScrollBox } from "../../base/keyboard/scroll_area";
 import { ejecutarReteIca, type ReteIcaForm } from "../../municipal/ica_run";
 import type { IcaResult } from "../../municipal/ica_engine";
 import { icaQuestionText } from "../../municipal/ica_types";
-import { SelectField, TextField, type Option } from "../../base/form_kit";
-import { AmountField, wholePesosHint } from "../../base/amount_field";
+import { SelectField, TextField, type Option } from "../../base/fields/form_kit";
+import { AmountField, wholePesosHint } from "../../base/fields/amount_field";
 import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate } from "./tab_parts";
 import { municipalityForProfile, icaMunicipalityOptions, municipalityHint, municipalityOptionText } from "./reteica_view";
 

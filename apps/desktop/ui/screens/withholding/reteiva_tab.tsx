@@ -5,8 +5,8 @@ import type { TriState } from "../../rules";
 import { ejecutarReteIva } from "../../withholding/run";
 import type { TaxProfileView } from "../../withholding/profiles";
 import { buscarSupuesto, reteIvaCases } from "../../withholding/reteiva_rules";
-import { SelectField } from "../../base/form_kit";
-import { AmountField, wholePesosHint } from "../../base/amount_field";
+import { SelectField } from "../../base/fields/form_kit";
+import { AmountField, wholePesosHint } from "../../base/fields/amount_field";
 import { PaymentDateField, ControlGuardar, Calculator, TriQuestion, ProfileRole, ProfileSelector, TarjetaResultado, suggestedPaymentDate, type PaymentDate } from "./tab_parts";
 
 const caseOptions = [{ value: "", label: "Elige uno" }, ...reteIvaCases.map((s) => ({ value: s.id, label: s.label }))];

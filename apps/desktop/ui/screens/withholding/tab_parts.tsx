@@ -5,9 +5,9 @@ import { SAVE_FAILED, saveButtonRefusal, useSaveControl } from "../../base/save_
 import type { ComponentChildren, VNode } from "preact";
 import { useId, useState } from "preact/hooks";
 import { triStateLabels, type TaxSnapshot, type TriState } from "../../rules";
-import { DateField, SelectField, TextInput } from "../../base/form_kit";
+import { DateField, SelectField, TextInput } from "../../base/fields/form_kit";
 import { saveTaxSnapshot } from "../../base/commands";
-import { ScrollBox } from "../../base/scroll_area";
+import { ScrollBox } from "../../base/keyboard/scroll_area";
 import { WithCodeBreaks } from "../../base/code_breaks";
 import { objectOrEmpty, textOf, todayLocal } from "../../base/format";
 import { filaHistorial, type HistoryMeta } from "../../withholding/history";

@@ -3,7 +3,7 @@
 import type { VNode } from "preact";
 import { useEffect, useMemo, useState } from "preact/hooks";
 import type { SectionRecord } from "../../base/records_model";
-import { onTabListKey } from "../../base/tab_keys";
+import { onTabListKey } from "../../base/keyboard/tab_keys";
 import type { TaxHistoryRow } from "../../base/replies";
 import { perfilesTributarios, type TaxProfileView } from "../../withholding/profiles";
 import { MunicipalCalendar } from "./calendar_tab";

@@ -7,7 +7,7 @@
 import { cloneElement, type ComponentChildren, type Ref, type VNode } from "preact";
 import { useEffect, useId, useMemo, useRef, useState } from "preact/hooks";
 import { DATE_LENGTH, DATE_PLACEHOLDER, dateKind } from "./date_text";
-import { Icon } from "./icons";
+import { Icon } from "../icons";
 import { keptTextKind, plainTextKind } from "./rewriting_field";
 import { useRewritingInput } from "./rewriting_input";
 import "./form_kit.css";

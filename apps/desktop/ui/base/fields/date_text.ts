@@ -1,7 +1,7 @@
 // The date field's text: how a date it holds is shown, the slashes it writes itself as
 // a date is typed day first, and the field's kind as a field that rewrites its text
 // (rewriting_field.ts): read day first or year first, handed on as the ISO date.
-import { parseDayFirstDate } from "../rules";
+import { parseDayFirstDate } from "../../rules";
 import type { RewritingKind } from "./rewriting_field";
 
 export const DATE_PLACEHOLDER = "dd/mm/aaaa";

@@ -2,8 +2,8 @@
 // an edit and where the caret goes, what amount the field hands on, and when its text
 // is refused and why. A text is read as the amount reader reads it; while the field
 // has focus, a text that typing on at its end can still make whole is not refused yet.
-import { groupThousands, parseAmount, separatorsGroupThousands } from "../rules";
-import { amountFieldText } from "./format";
+import { groupThousands, parseAmount, separatorsGroupThousands } from "../../rules";
+import { amountFieldText } from "../format";
 
 /**
  * How a field's text stands: whole (its amount is handed on), pending (typing on at its

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { CENTAVOS_REFUSAL, wholeAmountCases } from "./whole_amount.cases";
+import { CENTAVOS_REFUSAL, wholeAmountCases } from "./whole_amount.fixture";
 import { leftAmountText, readWholeAmount, wholeAmountEdit } from "./whole_amount";
 import { rewritingFieldAt, rewritingFieldNext, type RewritingEvent, type RewritingState } from "./rewriting_field";
 import type { WholeAmountReading } from "./whole_amount";
 import { amountKind } from "./whole_amount_field";
-import { typeInto, type Engine } from "./typing_model";
+import { typeInto, type Engine } from "./typing_model.fixture";
 
 // The whole-peso field of the model page, with what the table says of it.
 function typeAmount(keys: string, engine: Engine = "tells") {

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { keysOf } from "./whole_amount.cases";
+import { keysOf } from "./whole_amount.fixture";
 import { dateKind } from "./date_text";
 import { keptTextKind, plainTextKind, rewritingFieldAt, type RewritingKind, type RewritingState } from "./rewriting_field";
-import { PASTED, typeInto, type Engine } from "./typing_model";
+import { PASTED, typeInto, type Engine } from "./typing_model.fixture";
 import { amountKind } from "./whole_amount_field";
 
 // The kinds of text field, each as its control holds it.

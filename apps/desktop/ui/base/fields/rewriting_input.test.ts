@@ -5,7 +5,7 @@
 // every other form on the page itself: a value handed back changed, a text set behind it.
 import { describe, expect, it } from "vitest";
 
-const files = import.meta.glob(["../**/*.ts", "../**/*.tsx", "!**/node_modules/**", "!../dist/**", "!**/*.test.ts", "!**/*.test.tsx"],
+const files = import.meta.glob(["../../**/*.ts", "../../**/*.tsx", "!**/node_modules/**", "!../../dist/**", "!**/*.test.ts", "!**/*.test.tsx"],
   { query: "?raw", import: "default", eager: true }) as Record<string, string>;
 
 describe("the fields that rewrite their text", () => {
@@ -15,6 +15,6 @@ describe("the fields that rewrite their text", () => {
       .map(([file]) => file)
       .sort();
     // The file chooser emptied after a file is read is no text typed.
-    expect(writers).toEqual(["../screens/collection/collection_screen.tsx", "./rewriting_input.ts"]);
+    expect(writers).toEqual(["../../screens/collection/collection_screen.tsx", "./rewriting_input.ts"]);
   });
 });

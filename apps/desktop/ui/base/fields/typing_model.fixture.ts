@@ -5,7 +5,7 @@
 // was made in, the text it found and the text it left, and steps it for its own undo and redo
 // commands (its menu: the keys Undo and Redo here) and for any undo key the page leaves it.
 import { expect } from "vitest";
-import { keysOf } from "./whole_amount.cases";
+import { keysOf } from "./whole_amount.fixture";
 import { engineGetsKey, plainTextKind, rewritingFieldAt, rewritingFieldNext, type RewritingEvent, type RewritingKind, type RewritingState } from "./rewriting_field";
 
 // The two ways an engine's undo reaches a field's old edits: it asks the field first (a
