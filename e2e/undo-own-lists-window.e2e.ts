@@ -6,7 +6,7 @@
 // undos that found nothing redoing, whatever fields came and went before (a late-filing date,
 // a closed invoice editor).
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { fieldsInPage, formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { FIELD_WALK, walkFields, type WalkDriver } from "./support/field_walk";
 
 let display: VirtualDisplay;
@@ -18,10 +18,7 @@ beforeAll(async () => {
   await win.step(`${untilInPage}
     ${typeInPage}
     ${formInPage}
-    let keys = 0;
-    document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
-    const find = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === label)?.closest("label").querySelector("input, select")
-      ?? document.querySelector("[aria-label='" + label + "']");
+    ${fieldsInPage}
     const name = (el) => el === document.body ? "la página" : (el.getAttribute("aria-label") || el.labels?.[0]?.querySelector(".campo-et")?.textContent || el.textContent || "").trim();
     window.kit = {
       open: async (title, opener) => {

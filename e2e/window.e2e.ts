@@ -9,7 +9,7 @@ import { bundleModules } from "./support/bundle";
 import { binDir, databaseFile, freshHome } from "./support/paths";
 import { saveRecords, startTestHost } from "./support/host";
 import { START_MS, STEP_MS } from "./support/waits";
-import { formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
+import { fieldsInPage, formInPage, startDisplay, startProgram, typeInPage, untilInPage, type ProgramWindow, type VirtualDisplay } from "./support/window";
 import { expectOwnWalk, figureText, REWRITING_CASES, REWRITING_RECORDS, rewritingCaseName, typingKeys, UNDO_WALK, type Shown } from "./support/rewriting_fields";
 import { ejecutarRetefuente } from "../apps/desktop/ui/withholding/run";
 import { filaHistorial } from "../apps/desktop/ui/withholding/history";
@@ -61,12 +61,7 @@ async function fieldKeys(win: ProgramWindow) {
   await win.step(`${untilInPage}
     ${typeInPage}
     ${formInPage}
-    let keys = 0;
-    document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
-    // A field by its exact label: a form's field, a filter bar's, or a box named by its aria-label.
-    const find = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === label)?.closest("label").querySelector("input, select")
-      ?? [...document.querySelectorAll("label")].find((l) => l.textContent === label)?.control
-      ?? document.querySelector("input[aria-label='" + label + "']");
+    ${fieldsInPage}
     window.kit = {
       // From the home screen, so that the screen opens afresh.
       open: async (title, tab) => {

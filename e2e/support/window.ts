@@ -126,6 +126,16 @@ const runSteps = async (steps) => {
   }
 };`;
 
+// For a step's script: `keys` counts the keys the page has taken (but Shift and Control),
+// and `find(label)` is a field by its exact label: a form's field, a filter bar's, or a
+// control named by its aria-label.
+export const fieldsInPage = `let keys = 0;
+  document.addEventListener("keydown", (e) => { if (e.key !== "Shift" && e.key !== "Control") keys++; }, true);
+  const find = (label) => [...document.querySelectorAll(".campo-et")].find((l) => l.textContent === label)?.closest("label").querySelector("input, select")
+    ?? [...document.querySelectorAll("label")].find((l) => l.textContent === label)?.control
+    ?? document.querySelector("input[aria-label='" + label + "'], textarea[aria-label='" + label + "'], select[aria-label='" + label + "']");
+`;
+
 // The display's keyboard and mouse, driven by one helper for the window's life: XTest through
 // ctypes, real key presses and clicks, which GTK hands to WebKitGTK's own editing. Each line
 // sent is {keys, at}; the helper answers "ok" once the X server has them all.
