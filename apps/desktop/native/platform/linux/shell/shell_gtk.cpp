@@ -30,8 +30,8 @@
 #include "app/shell.h"
 #include "base/random.h"
 #include "base/sodium_ready.h"
-#include "json/json.h"
 #include "js_text.h"
+#include "page_scripts.h"
 #include "platform/glib_owners.h"
 #include "shell_driver.h"
 
@@ -217,17 +217,10 @@ gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, Web
   return TRUE;
 }
 
-std::string bridge_script(const Shell& shell) {
-  std::ostringstream js;
-  js << "(() => {\n"
-     << "  if (window.top !== window || location.origin !== " << json::quote(shell.page_origin) << ") return;\n"
-     << "  const key = " << json::quote(shell.invoke_key) << ";\n"
-     << "  const handler = window.webkit.messageHandlers.zunda;\n"
-     << "  const invoke = (cmd, args) => handler.postMessage({ key, cmd: String(cmd), args: JSON.stringify(args ?? {}) })\n"
-     << "    .then((text) => JSON.parse(text));\n"
-     << "  Object.defineProperty(window, '__zundaInvoke', { value: invoke, writable: false, configurable: false });\n"
-     << "})();\n";
-  return js.str();
+// The command bridge: window.__zundaInvoke, in the page's own top window only,
+// carrying this start's invoke key.
+Result<std::string> bridge_script(const Shell& shell) {
+  return page_script("bridge.js", {{"PAGE_ORIGIN", shell.page_origin}, {"INVOKE_KEY", shell.invoke_key}});
 }
 
 // --- navigation ----------------------------------------------------------------
@@ -310,6 +303,8 @@ Result<std::filesystem::path> cache_dir_for(Shell& shell) {
 
 Status create_main_window(Shell& shell) {
   const WindowSettings& w = shell.context.windows.front();
+  auto script = bridge_script(shell);
+  if (!script) return std::move(script).take_error();
   auto storage = web_storage_dir(shell.context.identity.identifier);
   std::filesystem::path folder;
   if (storage && *storage) {
@@ -350,8 +345,7 @@ Status create_main_window(Shell& shell) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const std::string script = bridge_script(shell);
-  WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* user_script = webkit_user_script_new(script->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
   webkit_user_script_unref(user_script);
