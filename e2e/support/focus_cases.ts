@@ -16,6 +16,7 @@ export type CaseStep =
   | readonly ["keys", readonly Key[]]
   | readonly ["shown", string] // waits for a control whose name starts so
   | readonly ["gone", string] // waits until none does
+  | readonly ["said", string] // waits until the sheet shows a text: the change's outcome, so that its focus is settled
   | readonly ["code", string]; // the collection's code, made under that name unless one stands
 
 export interface FocusCase {
@@ -69,7 +70,7 @@ export const FOCUS_CASES: readonly FocusCase[] = [
   { name: "«Guardar respaldo» pressed with both passwords typed", size: [960, 640], steps: [
     ["screen", "Recibir facturas"], ["code", "María Fernanda Gómez Rojas"],
     ["fill", [["fill", "Contraseña del respaldo (mínimo 12 caracteres)", "clave-de-respaldo-2026"], ["fill", "Repite la contraseña", "clave-de-respaldo-2026"]]],
-    ["focus", "Guardar respaldo"], ["keys", ["Enter"]]] },
+    ["focus", "Guardar respaldo"], ["keys", ["Enter"]], ["said", "Respaldo guardado en: "]] },
   { name: "ReteICA's «Qué falta» closed in its box", size: [960, 640], steps: [
     ["screen", "Retenciones", "ReteICA"], ["fill", RETEICA_BOGOTA], ["focus", "Qué falta"], ["keys", ["Enter"]]] },
 ];
@@ -119,6 +120,7 @@ export const FOCUS_KIT = `
       }
       return window.focusKit.shown("Copiar código");
     },
+    said: async (text) => { await until(() => document.querySelector(".hoja-cuerpo")?.textContent.includes(text), text); await frame(); return true; },
     gone: async (name) => { await until(() => find(name) === undefined, "sin " + name); await frame(); return true; },
     view: async () => { await frame(); return (${FOCUS_VIEW})(); },
   };
