@@ -60,7 +60,7 @@ async function walkHere(p: Page, where: string, walked: string[], within?: strin
 
 // A screen opened from the rail and its tab, answered as a user fills it to its result where a case says how.
 async function openState(p: Page, entry: string, tab: string | undefined): Promise<void> {
-  await p.locator(".riel .entrada").filter({ hasText: entry }).first().click();
+  await railEntry(p, entry).click();
   await expect.poll(() => title(p)).toBe(entry);
   if (tab !== undefined) {
     const t = p.locator(".hoja-cuerpo [role=tab]").filter({ hasText: tab }).first();
